@@ -1,0 +1,373 @@
+#pragma once
+// JSON codec for plain records. A record lists its fields once with JSON_FIELDS; reading and writing follow from
+// that list, in declaration order, with the member names as keys (a trailing underscore is dropped, so a member
+// `private_` is the key "private").
+//
+// Reading: missing keys keep the record's own defaults, unknown keys are ignored, null reads as absent, wrong types
+// and out-of-range numbers fail with JsonError. Text must be valid UTF-8 and nest at most kJsonMaxDepth deep.
+// Writing: every field, compact or indented; floats and doubles round-trip exactly; a non-finite number fails.
+// Absent optionals are written as their defaults (saves and requests) or left out (server replies).
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+namespace simdjson::dom {
+class element;
+}
+
+namespace base {
+
+struct JsonError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr std::size_t kJsonMaxDepth = 128;
+inline constexpr std::size_t kJsonMaxBytes = 64u << 20;
+
+enum class JsonAbsent {
+    AsDefault,  // an absent optional is written as a default value: saves and requests carry every field
+    Omit,       // an absent optional is left out: the server's replies
+};
+
+struct JsonStyle {
+    bool indent = false;
+    JsonAbsent absent = JsonAbsent::AsDefault;
+};
+
+// A subtree kept as compact JSON text, for members whose shape the record does not fix.
+struct RawJson {
+    std::string text = "null";
+    bool operator==(const RawJson&) const = default;
+};
+
+namespace json_detail {
+
+consteval std::size_t CountNames(std::string_view names) {
+    std::size_t count = names.empty() ? 0 : 1;
+    for (const char c : names) count += c == ',';
+    return count;
+}
+
+consteval std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\n' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\t')) s.remove_suffix(1);
+    if (!s.empty() && s.back() == '_') s.remove_suffix(1);
+    return s;
+}
+
+template <std::size_t N>
+consteval std::array<std::string_view, N> SplitNames(std::string_view names) {
+    std::array<std::string_view, N> keys{};
+    std::size_t index = 0;
+    while (index < N) {
+        const auto comma = names.find(',');
+        keys[index++] = Trim(names.substr(0, comma));
+        if (comma == std::string_view::npos) break;
+        names.remove_prefix(comma + 1);
+    }
+    return keys;
+}
+
+}  // namespace json_detail
+
+#define JSON_FIELDS(...)                                                                                 \
+    auto JsonTie() { return std::tie(__VA_ARGS__); }                                                     \
+    auto JsonTie() const { return std::tie(__VA_ARGS__); }                                               \
+    static constexpr auto JsonKeys =                                                                     \
+        ::base::json_detail::SplitNames<::base::json_detail::CountNames(#__VA_ARGS__)>(#__VA_ARGS__)
+
+template <class T>
+concept JsonRecord = requires(T& t) {
+    t.JsonTie();
+    T::JsonKeys;
+};
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct Pointee {
+    using type = typename T::value_type;
+};
+template <class T>
+struct Pointee<std::shared_ptr<T>> {
+    using type = T;
+};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+template <class T>
+struct IsStringMap : std::false_type {};
+template <class T>
+struct IsStringMap<std::map<std::string, T, std::less<>>> : std::true_type {};
+template <class T>
+struct IsStringMap<std::map<std::string, T>> : std::true_type {};
+
+// ---- writing ------------------------------------------------------------------------------------------------
+
+class JsonWriter {
+public:
+    explicit JsonWriter(JsonStyle style) : style_(style) {}
+
+    template <class T>
+    void Value(const T& value);
+
+    std::string Take() { return std::move(out_); }
+    const JsonStyle& Style() const { return style_; }
+
+    void Null() { out_ += "null"; }
+    void Bool(bool value) { out_ += value ? "true" : "false"; }
+    void Signed(long long value);
+    void Unsigned(unsigned long long value);
+    void Double(double value);
+    void Float(float value);
+    void String(std::string_view value);
+    void Raw(std::string_view json) { out_ += json; }
+
+    void BeginObject() { Open('{'); }
+    void Key(std::string_view key);
+    void EndObject() { Close('}'); }
+    void BeginArray() { Open('['); }
+    void Element();
+    void EndArray() { Close(']'); }
+
+private:
+    void Open(char bracket);
+    void Close(char bracket);
+    void NewLine();
+
+    JsonStyle style_;
+    std::string out_;
+    std::vector<bool> hasItems_;
+};
+
+template <class T>
+bool JsonIsAbsent(const T& value) {
+    if constexpr (IsOptional<T>::value) return !value.has_value();
+    else if constexpr (IsSharedPtr<T>::value) return value == nullptr;
+    else return false;
+}
+
+template <class T>
+void JsonWriter::Value(const T& value) {
+    using V = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<V, bool>) Bool(value);
+    else if constexpr (std::is_enum_v<V>) Signed(static_cast<long long>(value));
+    else if constexpr (std::is_integral_v<V> && std::is_signed_v<V>) Signed(value);
+    else if constexpr (std::is_integral_v<V>) Unsigned(value);
+    else if constexpr (std::is_same_v<V, float>) Float(value);
+    else if constexpr (std::is_floating_point_v<V>) Double(static_cast<double>(value));
+    else if constexpr (std::is_convertible_v<const V&, std::string_view>) String(value);
+    else if constexpr (std::is_same_v<V, RawJson>) Raw(value.text.empty() ? std::string_view("null") : value.text);
+    else if constexpr (IsOptional<V>::value || IsSharedPtr<V>::value) {
+        if (value) Value(*value);
+        else if (style_.absent == JsonAbsent::AsDefault) Value(typename Pointee<V>::type{});
+        else Null();
+    } else if constexpr (IsVector<V>::value) {
+        BeginArray();
+        for (const auto& item : value) {
+            Element();
+            Value(item);
+        }
+        EndArray();
+    } else if constexpr (IsStringMap<V>::value) {
+        BeginObject();
+        for (const auto& [key, item] : value) {
+            Key(key);
+            Value(item);
+        }
+        EndObject();
+    } else if constexpr (JsonRecord<V>) {
+        BeginObject();
+        std::size_t index = 0;
+        std::apply(
+            [&](const auto&... member) {
+                (
+                    [&] {
+                        const auto key = V::JsonKeys[index++];
+                        if (style_.absent == JsonAbsent::Omit && JsonIsAbsent(member)) return;
+                        Key(key);
+                        Value(member);
+                    }(),
+                    ...);
+            },
+            value.JsonTie());
+        EndObject();
+    } else {
+        static_assert(sizeof(V) == 0, "type has no JSON form: give it JSON_FIELDS");
+    }
+}
+
+template <class T>
+std::string ToJson(const T& value, JsonStyle style = {}) {
+    JsonWriter writer(style);
+    writer.Value(value);
+    return writer.Take();
+}
+
+// ---- reading ------------------------------------------------------------------------------------------------
+
+// One node of a parsed document, valid while the document that made it lives.
+class JsonNode {
+public:
+    enum class Kind { Null, Bool, Int, Uint, Double, String, Array, Object };
+
+    explicit JsonNode(const simdjson::dom::element& element);
+    JsonNode(const JsonNode& other);
+    JsonNode& operator=(const JsonNode& other);
+    ~JsonNode();
+
+    Kind Type() const;
+    bool IsNull() const { return Type() == Kind::Null; }
+    bool AsBool() const;
+    long long AsSigned() const;           // any integer that fits; exact integral doubles too
+    unsigned long long AsUnsigned() const;
+    double AsDouble() const;              // any number
+    std::string_view AsString() const;
+    std::string Minified() const;
+    std::vector<JsonNode> Items() const;                                // array elements
+    std::vector<std::pair<std::string_view, JsonNode>> Members() const;  // object members, in text order
+    std::optional<JsonNode> Find(std::string_view key) const;
+
+    [[noreturn]] void Fail(std::string_view expected) const;
+
+private:
+    alignas(8) unsigned char storage_[16];
+};
+
+template <class T>
+void ReadJson(const JsonNode& node, T& out);
+
+namespace json_detail {
+
+template <class I>
+I ReadInteger(const JsonNode& node) {
+    if constexpr (std::is_signed_v<I>) {
+        const long long value = node.AsSigned();
+        if (value < static_cast<long long>(std::numeric_limits<I>::min()) ||
+            value > static_cast<long long>(std::numeric_limits<I>::max()))
+            node.Fail("a smaller integer");
+        return static_cast<I>(value);
+    } else {
+        const unsigned long long value = node.AsUnsigned();
+        if (value > static_cast<unsigned long long>(std::numeric_limits<I>::max())) node.Fail("a smaller integer");
+        return static_cast<I>(value);
+    }
+}
+
+float ReadFloat(const JsonNode& node);
+
+}  // namespace json_detail
+
+template <class T>
+void ReadJson(const JsonNode& node, T& out) {
+    using V = T;
+    if constexpr (IsOptional<V>::value) {
+        if (node.IsNull()) {
+            out.reset();
+            return;
+        }
+        if (!out) out.emplace();
+        ReadJson(node, *out);
+    } else if constexpr (IsSharedPtr<V>::value) {
+        if (node.IsNull()) {
+            out.reset();
+            return;
+        }
+        auto fresh = std::make_shared<typename V::element_type>();
+        ReadJson(node, *fresh);
+        out = std::move(fresh);
+    } else if constexpr (std::is_same_v<V, RawJson>) {
+        out.text = node.Minified();
+    } else if (node.IsNull()) {
+        return;  // null reads as absent: the default stays
+    } else if constexpr (std::is_same_v<V, bool>) {
+        out = node.AsBool();
+    } else if constexpr (std::is_enum_v<V>) {
+        out = static_cast<V>(json_detail::ReadInteger<std::underlying_type_t<V>>(node));
+    } else if constexpr (std::is_integral_v<V>) {
+        out = json_detail::ReadInteger<V>(node);
+    } else if constexpr (std::is_same_v<V, float>) {
+        out = json_detail::ReadFloat(node);
+    } else if constexpr (std::is_floating_point_v<V>) {
+        out = static_cast<V>(node.AsDouble());
+    } else if constexpr (std::is_same_v<V, std::string>) {
+        out = std::string(node.AsString());
+    } else if constexpr (IsVector<V>::value) {
+        if (node.Type() != JsonNode::Kind::Array) node.Fail("an array");
+        V items;
+        for (const auto& item : node.Items()) {
+            typename V::value_type value{};
+            ReadJson(item, value);
+            items.push_back(std::move(value));
+        }
+        out = std::move(items);
+    } else if constexpr (IsStringMap<V>::value) {
+        if (node.Type() != JsonNode::Kind::Object) node.Fail("an object");
+        V items;
+        for (const auto& [key, item] : node.Members()) ReadJson(item, items[std::string(key)]);
+        out = std::move(items);
+    } else if constexpr (JsonRecord<V>) {
+        if (node.Type() != JsonNode::Kind::Object) node.Fail("an object");
+        auto members = out.JsonTie();
+        for (const auto& [key, item] : node.Members()) {
+            std::size_t index = 0;
+            bool done = false;
+            std::apply(
+                [&](auto&... member) {
+                    ((!done && V::JsonKeys[index++] == key ? (ReadJson(item, member), done = true) : false), ...);
+                },
+                members);
+        }
+    } else {
+        static_assert(sizeof(V) == 0, "type has no JSON form: give it JSON_FIELDS");
+    }
+}
+
+// Parses `text` and hands the root node to `use`; throws JsonError on malformed, too deep, too large or
+// invalid UTF-8 text.
+void ParseJsonDocument(std::string_view text, void (*use)(const JsonNode&, void*), void* context);
+
+// Reads `text` into `out`, keeping the values of keys that are missing. Throws JsonError.
+template <class T>
+void ReadJsonInto(std::string_view text, T& out) {
+    ParseJsonDocument(
+        text, [](const JsonNode& root, void* target) { ReadJson(root, *static_cast<T*>(target)); }, &out);
+}
+
+// Reads a fresh T from `text`. Throws JsonError.
+template <class T>
+T FromJson(std::string_view text) {
+    T value{};
+    ReadJsonInto(text, value);
+    return value;
+}
+
+// Reads a fresh T, or none when the text is not a valid T.
+template <class T>
+std::optional<T> TryFromJson(std::string_view text, std::string* error = nullptr) {
+    try {
+        return FromJson<T>(text);
+    } catch (const JsonError& e) {
+        if (error) *error = e.what();
+        return std::nullopt;
+    }
+}
+
+}  // namespace base

@@ -1,0 +1,119 @@
+#include "base/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct Cooldown {
+    std::string id;
+    double until = 0;
+    JSON_FIELDS(id, until);
+    bool operator==(const Cooldown&) const = default;
+};
+
+struct Sample {
+    int level = 1;
+    float scale = 0.5f;
+    double stock = 0;
+    bool open = false;
+    long long power = 0;
+    std::string name = "fresh";
+    std::vector<int> ids;
+    std::vector<Cooldown> cooldowns;
+    std::optional<Cooldown> pending;
+    std::shared_ptr<Cooldown> shared;
+    std::string private_;
+    JSON_FIELDS(level, scale, stock, open, power, name, ids, cooldowns, pending, shared, private_);
+};
+
+TEST(Json, WritesFieldsInDeclarationOrderAndReadsThemBack) {
+    Sample s;
+    s.level = 7;
+    s.scale = 0.1f;
+    s.stock = 0.1 + 0.2;
+    s.power = 9007199254740993LL;
+    s.ids = {3, 1};
+    s.cooldowns = {{"a", 1.5}};
+    s.pending = Cooldown{"p", 2};
+    s.private_ = "x";
+    const std::string text = base::ToJson(s);
+    EXPECT_EQ(text,
+              R"({"level":7,"scale":0.1,"stock":0.30000000000000004,"open":false,"power":9007199254740993,)"
+              R"("name":"fresh","ids":[3,1],"cooldowns":[{"id":"a","until":1.5}],"pending":{"id":"p","until":2},)"
+              R"("shared":{"id":"","until":0},"private":"x"})");
+    const auto back = base::FromJson<Sample>(text);
+    EXPECT_EQ(back.level, 7);
+    EXPECT_EQ(back.scale, 0.1f);
+    EXPECT_EQ(back.stock, 0.1 + 0.2);
+    EXPECT_EQ(back.power, 9007199254740993LL);
+    EXPECT_EQ(back.cooldowns, s.cooldowns);
+    EXPECT_EQ(back.pending, s.pending);
+    EXPECT_EQ(back.private_, "x");
+}
+
+TEST(Json, OmitModeLeavesAbsentMembersOut) {
+    Sample s;
+    const std::string text = base::ToJson(s, {.absent = base::JsonAbsent::Omit});
+    EXPECT_EQ(text.find("pending"), std::string::npos);
+    EXPECT_EQ(text.find("shared"), std::string::npos);
+}
+
+TEST(Json, IndentedOutputParsesToTheSameRecord) {
+    Sample s;
+    s.cooldowns = {{"a", 1}, {"b", 2}};
+    const auto pretty = base::ToJson(s, {.indent = true});
+    EXPECT_NE(pretty.find("\n    \"level\": 1"), std::string::npos);
+    EXPECT_EQ(base::ToJson(base::FromJson<Sample>(pretty)), base::ToJson(s));
+}
+
+TEST(Json, MissingKeysKeepDefaultsUnknownKeysAndNullAreIgnored) {
+    const auto s = base::FromJson<Sample>(R"({"level":3,"extra":{"deep":[1,2]},"name":null,"pending":null})");
+    EXPECT_EQ(s.level, 3);
+    EXPECT_EQ(s.name, "fresh");
+    EXPECT_EQ(s.scale, 0.5f);
+    EXPECT_FALSE(s.pending.has_value());
+}
+
+TEST(Json, RejectsWrongTypesRangesAndBrokenText) {
+    const char* bad[] = {
+        R"({"level":"3"})",         R"({"level":3.5})",        R"({"level":4294967296})",
+        R"({"open":1})",            R"({"ids":{}})",           R"({"scale":1e300})",
+        R"({"name":5})",            R"({"level":1)",           "",
+        "[1,2]",                    "{\"name\":\"\xff\"}",     R"({"ids":[1,"x"]})",
+    };
+    for (const char* text : bad) {
+        EXPECT_THROW(base::FromJson<Sample>(text), base::JsonError) << text;
+    }
+    std::string deep(200, '[');
+    deep += std::string(200, ']');
+    EXPECT_THROW(base::FromJson<std::vector<int>>(deep), base::JsonError);
+}
+
+TEST(Json, NonFiniteNumbersCannotBeWritten) {
+    Sample s;
+    s.stock = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_THROW(base::ToJson(s), base::JsonError);
+}
+
+TEST(Json, StringsAreEscapedAndInvalidUtf8IsReplaced) {
+    Cooldown c{std::string("q\"\\\n\x01 \xC3\xA9 \xff end"), 0};
+    const auto text = base::ToJson(c);
+    EXPECT_EQ(text, "{\"id\":\"q\\\"\\\\\\n\\u0001 \xC3\xA9 \xEF\xBF\xBD end\",\"until\":0}");
+    EXPECT_EQ(base::FromJson<Cooldown>(text).id, "q\"\\\n\x01 \xC3\xA9 \xEF\xBF\xBD end");
+}
+
+struct Holder {
+    base::RawJson result;
+    JSON_FIELDS(result);
+};
+
+TEST(Json, RawJsonKeepsASubtree) {
+    const auto h = base::FromJson<Holder>(R"({"result": {"a": [1, 2]}})");
+    EXPECT_EQ(h.result.text, R"({"a":[1,2]})");
+    EXPECT_EQ(base::ToJson(h), R"({"result":{"a":[1,2]}})");
+}
+
+}  // namespace
