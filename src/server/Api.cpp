@@ -1,0 +1,83 @@
+#include "server/Api.h"
+
+#include "base/Crypto.h"
+#include "base/Log.h"
+#include "base/Time.h"
+#include "server/Store.h"
+
+#include <chrono>
+
+namespace server {
+
+double ServerClock::Now() const {
+    const double fixed = fixed_.load();
+    return fixed > 0 ? fixed : base::UnixNow();
+}
+
+namespace {
+
+struct Refused {
+    bool ok = false;
+    std::string error;
+    JSON_FIELDS(ok, error);
+};
+
+}  // namespace
+
+HttpReply Refusal(int status, std::string_view error) {
+    return Reply(Refused{false, std::string(error)}, status);
+}
+
+void Api::Get(std::string path, Access access, ApiHandler handler) {
+    routes_[{"GET", std::move(path)}] = {access, std::move(handler)};
+}
+
+void Api::Post(std::string path, Access access, ApiHandler handler) {
+    routes_[{"POST", std::move(path)}] = {access, std::move(handler)};
+}
+
+void Api::Page(std::string path, std::string contentType, std::string body) {
+    pages_[std::move(path)] = {200, std::move(body), std::move(contentType)};
+}
+
+int Api::AccountOf(const HttpRequest& request, std::string& tokenHash) const {
+    const auto authorization = request.Header("authorization");
+    constexpr std::string_view kBearer = "Bearer ";
+    if (!authorization.starts_with(kBearer)) return 0;
+    const auto token = authorization.substr(kBearer.size());
+    if (token.empty() || token.size() > 200) return 0;
+    tokenHash = base::Sha256Hex(token);
+    SQLite::Statement query(store_.Db(), "SELECT account FROM tokens WHERE hash = ?");
+    query.bind(1, tokenHash);
+    return query.executeStep() ? query.getColumn(0).getInt() : 0;
+}
+
+HttpReply Api::Dispatch(const HttpRequest& request) const {
+    if (const auto page = pages_.find(request.path); page != pages_.end() && request.method == "GET")
+        return page->second;
+    if (!request.path.starts_with(kApiBase)) return Refusal(404, "There is nothing here.");
+    const std::string path = request.path.substr(kApiBase.size());
+    if (request.method != "GET" && request.method != "POST") return Refusal(405, "Only GET and POST are used.");
+    const auto route = routes_.find({request.method, path});
+    if (route == routes_.end()) return Refusal(404, "There is nothing here.");
+
+    std::string tokenHash;
+    const int account = AccountOf(request, tokenHash);
+    if (route->second.access == Access::SignedIn && account <= 0)
+        return Refusal(401, "Please sign in again.");
+    try {
+        return route->second.handler(Call{request, account, tokenHash, clock_.Now()});
+    } catch (const ApiError& refusal) {
+        return Refusal(refusal.status, refusal.what());
+    }
+}
+
+HttpReply Api::Handle(const HttpRequest& request) const {
+    const auto started = std::chrono::steady_clock::now();
+    HttpReply reply = Dispatch(request);
+    const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    base::LogInfo("{} {} {} {:.1f} ms", request.method, request.path, reply.status, ms);
+    return reply;
+}
+
+}  // namespace server

@@ -1,0 +1,95 @@
+#pragma once
+// The route table of the game server's API: paths under "/quillmoor/api" by method, each with its sign-in rule.
+// A handler reads its body record, decides, and answers with a record or refuses with ApiError; the table turns
+// refusals into 4xx replies with an `error` a player can read.
+
+#include "base/Json.h"
+#include "server/HttpServer.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace server {
+
+class Store;
+
+inline constexpr std::string_view kApiBase = "/quillmoor/api";
+
+// A refusal: 400, 401, 403, 404, 409, 413 or 429 with the text shown to the player.
+struct ApiError : std::runtime_error {
+    ApiError(int status, const std::string& text) : std::runtime_error(text), status(status) {}
+    int status;
+};
+
+// The server's clock: real time unless a test sets it.
+class ServerClock {
+public:
+    double Now() const;
+    void Set(double unixSeconds) { fixed_ = unixSeconds; }
+    void Advance(double seconds) { fixed_ = Now() + seconds; }
+    void UseRealTime() { fixed_ = 0; }
+
+private:
+    std::atomic<double> fixed_{0};
+};
+
+// One API call as a handler sees it.
+struct Call {
+    const HttpRequest& http;
+    int account = 0;  // the signed-in account, 0 on open paths
+    std::string tokenHash;
+    double now = 0;
+
+    // The body as a T; an empty, malformed or oversized body is a 400.
+    template <class T>
+    T Body() const {
+        if (http.bodyTooLarge) throw ApiError(413, "The request is too large.");
+        if (http.body.empty()) throw ApiError(400, "The request has no body.");
+        try {
+            return base::FromJson<T>(http.body);
+        } catch (const base::JsonError&) {
+            throw ApiError(400, "The request is not valid.");
+        }
+    }
+};
+
+enum class Access { Open, SignedIn };
+
+using ApiHandler = std::function<HttpReply(const Call&)>;
+
+template <class T>
+HttpReply Reply(const T& record, int status = 200) {
+    return {status, base::ToJson(record, {.absent = base::JsonAbsent::Omit})};
+}
+HttpReply Refusal(int status, std::string_view error);
+
+class Api {
+public:
+    Api(const Store& store, const ServerClock& clock) : store_(store), clock_(clock) {}
+
+    void Get(std::string path, Access access, ApiHandler handler);
+    void Post(std::string path, Access access, ApiHandler handler);
+    // A path outside the API base (the policy pages).
+    void Page(std::string path, std::string contentType, std::string body);
+
+    HttpReply Handle(const HttpRequest& request) const;
+
+private:
+    struct Route {
+        Access access;
+        ApiHandler handler;
+    };
+    HttpReply Dispatch(const HttpRequest& request) const;
+    int AccountOf(const HttpRequest& request, std::string& tokenHash) const;
+
+    const Store& store_;
+    const ServerClock& clock_;
+    std::map<std::pair<std::string, std::string>, Route> routes_;
+    std::map<std::string, HttpReply> pages_;
+};
+
+}  // namespace server

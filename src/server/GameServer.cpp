@@ -1,0 +1,46 @@
+#include "server/GameServer.h"
+
+#include "base/Files.h"
+
+namespace server {
+
+GameServer::GameServer(const std::filesystem::path& dataFolder)
+    : store_((base::files::MakeFolders(dataFolder), (dataFolder / "quillmoor.db").string())),
+      api_(store_, clock_),
+      accounts_(store_) {
+    accounts_.Register(api_);
+    AddPolicyPages();
+}
+
+GameServer::~GameServer() { Stop(); }
+
+void GameServer::Listen(const ListenOptions& options) {
+    http_ = std::make_unique<HttpServer>(options, [this](const HttpRequest& request) { return api_.Handle(request); });
+}
+
+void GameServer::Stop() { http_.reset(); }
+
+void GameServer::AddPolicyPages() {
+    constexpr std::string_view kStyle =
+        "<style>body{font-family:sans-serif;max-width:40em;margin:2em auto;background:#15122b;color:#e9e4ff}"
+        "h1{color:#f2b84b}</style>";
+    api_.Page("/quillmoor/privacy.html", "text/html; charset=utf-8",
+              std::string("<!doctype html><meta charset=utf-8><title>Privacy</title>") + std::string(kStyle) +
+                  "<h1>Privacy</h1>"
+                  "<p>This server keeps what the game needs to work: your e-mail address, your player name, a "
+                  "hash of your password, your settlement, your guild and the chat messages you send. Sign-in "
+                  "tokens are kept only as hashes.</p>"
+                  "<p>World chat is kept for 3 days, guild chat for 30 days, and private messages until they are "
+                  "deleted. Nothing is sold or shared with anyone else, and no analytics are collected.</p>"
+                  "<p>Deleting your account in the game's Privacy &amp; Safety page erases it at once; messages "
+                  "that others can still see are kept without your name.</p>");
+    api_.Page("/quillmoor/terms.html", "text/html; charset=utf-8",
+              std::string("<!doctype html><meta charset=utf-8><title>Terms</title>") + std::string(kStyle) +
+                  "<h1>Terms</h1>"
+                  "<p>Be kind in chat. Do not cheat, harass other players or share other people's private "
+                  "information. The operator of this server may warn or suspend accounts that break these rules.</p>"
+                  "<p>The game and this server come without any warranty. Nothing in the game can be bought "
+                  "with money.</p>");
+}
+
+}  // namespace server

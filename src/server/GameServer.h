@@ -1,0 +1,43 @@
+#pragma once
+// The local game server: storage, clock, route table and every feature's routes, behind one HTTP front. The game
+// embeds it on a free loopback port; `quillmoor-server` runs it on its own for several players.
+
+#include "server/Api.h"
+#include "server/HttpServer.h"
+#include "server/Store.h"
+#include "server/account/Accounts.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace server {
+
+class GameServer {
+public:
+    // Opens (creating) the data folder's database and builds the route table. Throws on failure.
+    explicit GameServer(const std::filesystem::path& dataFolder);
+    ~GameServer();
+
+    // Starts answering requests; throws when the address cannot be used.
+    void Listen(const ListenOptions& options);
+    void Stop();
+    std::string Origin() const { return http_ ? http_->Origin() : std::string(); }
+
+    // Handles one request in-process, as the HTTP front would.
+    HttpReply Handle(const HttpRequest& request) const { return api_.Handle(request); }
+
+    ServerClock& Clock() { return clock_; }
+    const Accounts& AccountBook() const { return accounts_; }
+    const Store& Storage() const { return store_; }
+
+private:
+    void AddPolicyPages();
+
+    Store store_;
+    ServerClock clock_;
+    Api api_;
+    Accounts accounts_;
+    std::unique_ptr<HttpServer> http_;
+};
+
+}  // namespace server

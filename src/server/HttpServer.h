@@ -1,0 +1,65 @@
+#pragma once
+// The server's HTTP front: a pool of threads that read each request whole (bodies capped), hand it to one handler
+// and send its reply. Plain HTTP listens only on loopback; any other address needs a certificate and key.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+struct HttpRequest {
+    std::string method;
+    std::string path;                          // without the query
+    std::map<std::string, std::string> query;  // decoded arguments; the last of a repeated name wins
+    std::map<std::string, std::string> headers;  // names in lower case
+    std::string body;
+    bool bodyTooLarge = false;
+
+    std::string_view Header(std::string_view name) const;
+    std::string_view Query(std::string_view name) const;
+};
+
+struct HttpReply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+};
+
+using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
+
+struct ListenOptions {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 0;  // 0 picks a free port
+    std::string certificatePem;
+    std::string keyPem;
+    unsigned threads = 8;
+    std::size_t maxBody = 1u << 20;
+};
+
+class HttpServer {
+public:
+    // Starts listening; throws std::runtime_error when the address cannot be used.
+    HttpServer(const ListenOptions& options, HttpHandler handler);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    std::uint16_t Port() const { return port_; }
+    // The origin clients use, e.g. "http://127.0.0.1:43117".
+    std::string Origin() const;
+
+    static bool IsLoopback(std::string_view host);
+
+private:
+    struct Daemon;
+    std::unique_ptr<Daemon> daemon_;
+    std::string host_;
+    std::uint16_t port_ = 0;
+    bool tls_ = false;
+};
+
+}  // namespace server

@@ -1,0 +1,77 @@
+#include "server/Store.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+namespace server {
+namespace {
+
+std::atomic<unsigned> nextStoreId{1};
+
+}  // namespace
+
+const std::vector<std::string>& Store::Schema() {
+    static const std::vector<std::string> steps = {
+        // 1: accounts, sign-ins and the nonces of applied actions
+        R"(CREATE TABLE accounts (
+               id INTEGER PRIMARY KEY,
+               email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+               name TEXT NOT NULL,
+               password TEXT NOT NULL DEFAULT '',
+               role TEXT NOT NULL DEFAULT '',
+               language TEXT NOT NULL DEFAULT 'en',
+               realm INTEGER NOT NULL DEFAULT 1,
+               created REAL NOT NULL);
+           CREATE TABLE tokens (
+               hash TEXT PRIMARY KEY,
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               created REAL NOT NULL);
+           CREATE INDEX tokens_account ON tokens(account);
+           CREATE TABLE sign_in_failures (
+               email TEXT NOT NULL COLLATE NOCASE,
+               at REAL NOT NULL);
+           CREATE INDEX sign_in_failures_email ON sign_in_failures(email, at);
+           CREATE TABLE nonces (
+               account INTEGER NOT NULL,
+               kind TEXT NOT NULL,
+               nonce TEXT NOT NULL,
+               at REAL NOT NULL,
+               PRIMARY KEY (account, kind, nonce));)",
+    };
+    return steps;
+}
+
+Store::Transaction::~Transaction() {
+    if (done) return;
+    try {
+        db.exec("ROLLBACK");
+    } catch (const SQLite::Exception&) {
+        // the failed statement already ended the transaction
+    }
+}
+
+Store::Store(std::string file) : file_(std::move(file)), id_(nextStoreId++) { Migrate(); }
+
+SQLite::Database& Store::Db() const {
+    thread_local std::map<unsigned, std::unique_ptr<SQLite::Database>> connections;
+    auto& connection = connections[id_];
+    if (!connection) {
+        connection = std::make_unique<SQLite::Database>(file_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        connection->setBusyTimeout(10000);
+        connection->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    }
+    return *connection;
+}
+
+void Store::Migrate() const {
+    Write([](SQLite::Database& db) {
+        const int version = db.execAndGet("PRAGMA user_version").getInt();
+        const auto& steps = Schema();
+        for (int step = version; step < static_cast<int>(steps.size()); ++step) db.exec(steps[step]);
+        if (version < static_cast<int>(steps.size()))
+            db.exec("PRAGMA user_version = " + std::to_string(steps.size()));
+    });
+}
+
+}  // namespace server

@@ -1,0 +1,57 @@
+#pragma once
+// The server's storage: one SQLite file in WAL mode, a connection per thread, a versioned schema, and one
+// transaction a request. Every statement binds its parameters.
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <functional>
+#include <type_traits>
+#include <string>
+#include <vector>
+
+namespace server {
+
+class Store {
+public:
+    // Opens (creating) `file` and brings its schema up to date. Throws on failure.
+    explicit Store(std::string file);
+
+    // This thread's connection.
+    SQLite::Database& Db() const;
+
+    // Runs `work` inside one immediate transaction; commits when it returns, rolls back when it throws.
+    template <class F>
+    decltype(auto) Write(F&& work) const {
+        Transaction transaction(Db());
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, SQLite::Database&>>) {
+            work(transaction.db);
+            transaction.Commit();
+        } else {
+            auto result = work(transaction.db);
+            transaction.Commit();
+            return result;
+        }
+    }
+
+    const std::string& File() const { return file_; }
+
+    // Schema steps in order; step N brings user_version from N to N + 1. Features add theirs at start-up.
+    static const std::vector<std::string>& Schema();
+
+private:
+    struct Transaction {
+        explicit Transaction(SQLite::Database& db) : db(db) { db.exec("BEGIN IMMEDIATE"); }
+        ~Transaction();
+        void Commit() {
+            db.exec("COMMIT");
+            done = true;
+        }
+        SQLite::Database& db;
+        bool done = false;
+    };
+    void Migrate() const;
+    std::string file_;
+    unsigned id_;
+};
+
+}  // namespace server

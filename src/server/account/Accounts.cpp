@@ -1,0 +1,281 @@
+#include "server/account/Accounts.h"
+
+#include "base/Crypto.h"
+#include "server/Store.h"
+
+#include <sodium.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace server {
+namespace {
+
+using protocol::ChatReply;
+using protocol::ChatRequest;
+
+const std::vector<std::string> kChatLanguages = {"en", "es", "pt", "fr", "de", "ru"};
+
+std::string HashPassword(const std::string& password) {
+    char hash[crypto_pwhash_STRBYTES];
+    if (sodium_init() < 0 ||
+        crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw std::runtime_error("password hashing ran out of memory");
+    return hash;
+}
+
+bool PasswordMatches(const std::string& hash, const std::string& password) {
+    return !hash.empty() && crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+std::size_t CodePoints(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+void CheckPassword(const std::string& password) {
+    if (password.size() < 8 || CodePoints(password) > 128)
+        throw ApiError(400, "Passwords need 8 to 128 characters.");
+}
+
+std::string Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+}  // namespace
+
+bool ValidPlayerName(std::string_view name) {
+    const auto length = CodePoints(name);
+    if (length < 3 || length > 24 || name.front() == ' ' || name.back() == ' ') return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 || std::isalnum(u) || c == ' ' || c == '_' || c == '-';
+    });
+}
+
+bool ValidEmail(std::string_view email) {
+    const auto at = email.find('@');
+    return email.size() <= 254 && at != std::string_view::npos && at > 0 && at + 1 < email.size() &&
+           email.find_first_of(" \t\r\n") == std::string_view::npos;
+}
+
+void Accounts::Register(Api& api) const {
+    api.Post("/auth/register", Access::Open, [this](const Call& c) { return SignUp(c); });
+    api.Post("/auth/login", Access::Open, [this](const Call& c) { return SignIn(c); });
+    api.Post("/auth/logout", Access::SignedIn, [this](const Call& c) { return SignOut(c); });
+    api.Post("/auth/password", Access::SignedIn, [this](const Call& c) { return ChangePassword(c); });
+    const auto google = [](const Call&) -> HttpReply {
+        throw ApiError(403, "Google sign-in is unavailable on this server. Sign in with your e-mail instead.");
+    };
+    api.Post("/auth/google", Access::Open, google);
+    api.Post("/auth/google-link", Access::SignedIn, google);
+    api.Get("/profile", Access::SignedIn, [this](const Call& c) { return ProfileReply(c); });
+    api.Post("/profile/name", Access::SignedIn, [this](const Call& c) { return Rename(c); });
+    api.Post("/profile/language", Access::SignedIn, [this](const Call& c) { return ChangeLanguage(c); });
+    api.Get("/time", Access::Open, [](const Call& c) {
+        ChatReply reply;
+        reply.ok = true;
+        reply.serverNow = c.now;
+        return Reply(reply);
+    });
+}
+
+std::optional<protocol::ChatProfile> Accounts::Profile(int account) const {
+    SQLite::Statement query(store_.Db(),
+                            "SELECT id, realm, name, email, role, language, password FROM accounts WHERE id = ?");
+    query.bind(1, account);
+    if (!query.executeStep()) return std::nullopt;
+    protocol::ChatProfile profile;
+    profile.id = query.getColumn(0).getInt();
+    profile.realm = query.getColumn(1).getInt();
+    profile.name = query.getColumn(2).getString();
+    profile.email = query.getColumn(3).getString();
+    profile.role = query.getColumn(4).getString();
+    profile.language = query.getColumn(5).getString();
+    profile.hasPassword = !query.getColumn(6).getString().empty();
+    profile.canRequest = true;
+    profile.canReviewRequests = profile.role == "admin";
+    return profile;
+}
+
+protocol::ChatProfile Accounts::RequireProfile(int account) const {
+    auto profile = Profile(account);
+    if (!profile) throw ApiError(401, "Please sign in again.");
+    return *profile;
+}
+
+std::string Accounts::IssueToken(SQLite::Database& db, int account, double now) const {
+    const std::string raw = base::RandomBytes(32);
+    const std::string secret = base::HexEncode({reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()});
+    SQLite::Statement insert(db, "INSERT INTO tokens (hash, account, created) VALUES (?, ?, ?)");
+    insert.bind(1, base::Sha256Hex(secret));
+    insert.bind(2, account);
+    insert.bind(3, now);
+    insert.exec();
+    return secret;
+}
+
+std::pair<int, std::string> Accounts::Create(const std::string& name, const std::string& email,
+                                             const std::string& password, double now) const {
+    const std::string hash = password.empty() ? std::string() : HashPassword(password);
+    return store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement insert(db, "INSERT INTO accounts (email, name, password, created) VALUES (?, ?, ?, ?)");
+        insert.bind(1, email);
+        insert.bind(2, name);
+        insert.bind(3, hash);
+        insert.bind(4, now);
+        try {
+            insert.exec();
+        } catch (const SQLite::Exception& e) {
+            if (e.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE)
+                throw ApiError(409, "An account with this e-mail already exists. Sign in instead.");
+            throw;
+        }
+        const int id = static_cast<int>(db.getLastInsertRowid());
+        return std::pair{id, IssueToken(db, id, now)};
+    });
+}
+
+HttpReply Accounts::SignUp(const Call& call) const {
+    const auto request = call.Body<ChatRequest>();
+    const std::string email = Trim(request.email);
+    if (!ValidPlayerName(request.name))
+        throw ApiError(400, "Names need 3 to 24 letters, digits, spaces, _ or -.");
+    if (!ValidEmail(email)) throw ApiError(400, "Enter a valid e-mail address.");
+    CheckPassword(request.password);
+    const auto [id, token] = Create(request.name, email, request.password, call.now);
+    ChatReply reply;
+    reply.ok = true;
+    reply.token = token;
+    reply.profile = RequireProfile(id);
+    reply.serverNow = call.now;
+    reply.newAccount = true;
+    return Reply(reply);
+}
+
+HttpReply Accounts::SignIn(const Call& call) const {
+    const auto request = call.Body<ChatRequest>();
+    const std::string email = Trim(request.email);
+    SQLite::Statement failures(store_.Db(), "SELECT COUNT(*) FROM sign_in_failures WHERE email = ? AND at > ?");
+    failures.bind(1, email);
+    failures.bind(2, call.now - kFailureWindowSeconds);
+    failures.executeStep();
+    if (failures.getColumn(0).getInt() >= kMaxFailedSignIns)
+        throw ApiError(429, "Too many sign-in attempts. Wait a few minutes and try again.");
+
+    SQLite::Statement query(store_.Db(), "SELECT id, password FROM accounts WHERE email = ?");
+    query.bind(1, email);
+    const bool known = query.executeStep();
+    if (!known || !PasswordMatches(query.getColumn(1).getString(), request.password)) {
+        store_.Write([&](SQLite::Database& db) {
+            SQLite::Statement insert(db, "INSERT INTO sign_in_failures (email, at) VALUES (?, ?)");
+            insert.bind(1, email);
+            insert.bind(2, call.now);
+            insert.exec();
+        });
+        throw ApiError(401, "The e-mail or password is not right.");
+    }
+    const int id = query.getColumn(0).getInt();
+    ChatReply reply;
+    reply.ok = true;
+    reply.token = store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement clear(db, "DELETE FROM sign_in_failures WHERE email = ?");
+        clear.bind(1, email);
+        clear.exec();
+        return IssueToken(db, id, call.now);
+    });
+    reply.profile = RequireProfile(id);
+    reply.serverNow = call.now;
+    return Reply(reply);
+}
+
+HttpReply Accounts::SignOut(const Call& call) const {
+    store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement revoke(db, "DELETE FROM tokens WHERE hash = ?");
+        revoke.bind(1, call.tokenHash);
+        revoke.exec();
+    });
+    ChatReply reply;
+    reply.ok = true;
+    return Reply(reply);
+}
+
+HttpReply Accounts::ProfileReply(const Call& call) const {
+    ChatReply reply;
+    reply.ok = true;
+    reply.profile = RequireProfile(call.account);
+    reply.serverNow = call.now;
+    return Reply(reply);
+}
+
+HttpReply Accounts::Rename(const Call& call) const {
+    const auto request = call.Body<ChatRequest>();
+    if (!ValidPlayerName(request.name))
+        throw ApiError(400, "Names need 3 to 24 letters, digits, spaces, _ or -.");
+    store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement update(db, "UPDATE accounts SET name = ? WHERE id = ?");
+        update.bind(1, request.name);
+        update.bind(2, call.account);
+        update.exec();
+    });
+    ChatReply reply;
+    reply.ok = true;
+    reply.profile = RequireProfile(call.account);
+    return Reply(reply);
+}
+
+HttpReply Accounts::ChangeLanguage(const Call& call) const {
+    const auto request = call.Body<ChatRequest>();
+    if (std::find(kChatLanguages.begin(), kChatLanguages.end(), request.language) == kChatLanguages.end())
+        throw ApiError(400, "That chat language is not offered.");
+    store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement update(db, "UPDATE accounts SET language = ? WHERE id = ?");
+        update.bind(1, request.language);
+        update.bind(2, call.account);
+        update.exec();
+    });
+    ChatReply reply;
+    reply.ok = true;
+    reply.profile = RequireProfile(call.account);
+    return Reply(reply);
+}
+
+HttpReply Accounts::ChangePassword(const Call& call) const {
+    const auto request = call.Body<ChatRequest>();
+    CheckPassword(request.newPassword);
+    SQLite::Statement query(store_.Db(), "SELECT password FROM accounts WHERE id = ?");
+    query.bind(1, call.account);
+    if (!query.executeStep()) throw ApiError(401, "Please sign in again.");
+    const std::string current = query.getColumn(0).getString();
+    if (!current.empty() && !PasswordMatches(current, request.currentPassword))
+        throw ApiError(403, "The current password is not right.");
+    const std::string hash = HashPassword(request.newPassword);
+    ChatReply reply;
+    reply.ok = true;
+    reply.token = store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement update(db, "UPDATE accounts SET password = ? WHERE id = ?");
+        update.bind(1, hash);
+        update.bind(2, call.account);
+        update.exec();
+        SQLite::Statement revoke(db, "DELETE FROM tokens WHERE account = ?");  // other sign-ins end
+        revoke.bind(1, call.account);
+        revoke.exec();
+        return IssueToken(db, call.account, call.now);
+    });
+    reply.profile = RequireProfile(call.account);
+    return Reply(reply);
+}
+
+bool Accounts::GrantAdmin(const std::string& email) const {
+    return store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement update(db, "UPDATE accounts SET role = 'admin' WHERE email = ?");
+        update.bind(1, email);
+        return update.exec() > 0;
+    });
+}
+
+}  // namespace server

@@ -1,0 +1,54 @@
+#pragma once
+// Accounts, sign-ins and profiles: registration with Argon2id passwords, random tokens kept only as hashes, a
+// limit on failed sign-ins, and the profile that every reply of the account client carries.
+
+#include "protocol/Account.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include "server/Api.h"
+
+#include <optional>
+#include <string>
+
+namespace server {
+
+class Store;
+
+class Accounts {
+public:
+    explicit Accounts(const Store& store) : store_(store) {}
+
+    void Register(Api& api) const;
+
+    // The profile of an account as replies carry it; none for an unknown id.
+    std::optional<protocol::ChatProfile> Profile(int account) const;
+    // Gives an e-mail's account the administrator role; false when there is no such account.
+    bool GrantAdmin(const std::string& email) const;
+    // Creates an account directly (tools and benchmarks); returns its id and a fresh sign-in token.
+    std::pair<int, std::string> Create(const std::string& name, const std::string& email,
+                                       const std::string& password, double now) const;
+
+    static constexpr int kMaxFailedSignIns = 8;
+    static constexpr double kFailureWindowSeconds = 900;
+
+private:
+    HttpReply SignUp(const Call& call) const;
+    HttpReply SignIn(const Call& call) const;
+    HttpReply SignOut(const Call& call) const;
+    HttpReply ProfileReply(const Call& call) const;
+    HttpReply Rename(const Call& call) const;
+    HttpReply ChangeLanguage(const Call& call) const;
+    HttpReply ChangePassword(const Call& call) const;
+
+    std::string IssueToken(SQLite::Database& db, int account, double now) const;
+    protocol::ChatProfile RequireProfile(int account) const;
+
+    const Store& store_;
+};
+
+// Field rules shared with the guild and chat paths.
+bool ValidPlayerName(std::string_view name);
+bool ValidEmail(std::string_view email);
+
+}  // namespace server

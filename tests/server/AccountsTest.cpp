@@ -1,0 +1,145 @@
+#include "LoopbackClient.h"
+#include "base/Crypto.h"
+#include "base/Files.h"
+#include "base/Json.h"
+#include "protocol/Account.h"
+#include "server/GameServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using protocol::ChatReply;
+using protocol::ChatRequest;
+using testing_support::Fetch;
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("quillmoor-server-" + base::NewGuid());
+        Start();
+    }
+    void TearDown() override {
+        game.reset();
+        base::files::DeleteTree(folder);
+    }
+    void Start() {
+        game = std::make_unique<server::GameServer>(folder);
+        game->Listen({});
+        api = game->Origin() + "/quillmoor/api";
+    }
+    testing_support::LoopbackReply Post(const std::string& path, const ChatRequest& request,
+                                        const std::string& token = {}) {
+        const std::string body = base::ToJson(request);
+        return Fetch(api + path, &body, token);
+    }
+    ChatReply Register(const std::string& name, const std::string& email) {
+        const auto reply = Post("/auth/register", {.name = name, .email = email, .password = "moonlit-pass"});
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        return base::FromJson<ChatReply>(reply.body);
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<server::GameServer> game;
+    std::string api;
+};
+
+TEST_F(ServerTest, RegisterSignInAndReadTheProfileAfterARestart) {
+    const auto created = Register("Mira", "mira@example.org");
+    EXPECT_TRUE(created.ok);
+    EXPECT_TRUE(created.newAccount);
+    ASSERT_TRUE(created.profile);
+    EXPECT_GT(created.profile->id, 0);
+    EXPECT_EQ(created.profile->email, "mira@example.org");
+    EXPECT_EQ(created.profile->realm, 1);
+    EXPECT_GE(created.serverNow, 1600000000);
+    EXPECT_EQ(created.token.size(), 64u);
+
+    game->Stop();
+    Start();
+    const auto profile = Fetch(api + "/profile", nullptr, created.token);
+    ASSERT_EQ(profile.status, 200) << profile.body;
+    EXPECT_EQ(base::FromJson<ChatReply>(profile.body).profile->name, "Mira");
+
+    const auto login = Post("/auth/login", {.email = " MIRA@example.org ", .password = "moonlit-pass"});
+    ASSERT_EQ(login.status, 200) << login.body;
+    const auto signedIn = base::FromJson<ChatReply>(login.body);
+    EXPECT_NE(signedIn.token, created.token);
+    EXPECT_EQ(signedIn.profile->id, created.profile->id);
+}
+
+TEST_F(ServerTest, RefusalsCarryAStatusAndAReadableError) {
+    const auto first = Register("Mira", "mira@example.org");
+    struct Case {
+        std::string path;
+        std::string body;
+        long status;
+    };
+    const Case cases[] = {
+        {"/auth/register", R"({"name":"Mira","email":"mira@example.org","password":"moonlit-pass"})", 409},
+        {"/auth/register", R"({"name":"ab","email":"x@y","password":"moonlit-pass"})", 400},
+        {"/auth/register", R"({"name":"Abc","email":"no-at-sign","password":"moonlit-pass"})", 400},
+        {"/auth/register", R"({"name":"Abc","email":"a@b","password":"short"})", 400},
+        {"/auth/register", R"({"name":"Abc<script>","email":"a@b","password":"moonlit-pass"})", 400},
+        {"/auth/register", "", 400},
+        {"/auth/register", "{broken", 400},
+        {"/auth/register", R"({"name":5})", 400},
+        {"/auth/login", R"({"email":"mira@example.org","password":"wrong-pass"})", 401},
+        {"/auth/google", R"({"idToken":"x"})", 403},
+    };
+    for (const auto& c : cases) {
+        const auto reply = Fetch(api + c.path, &c.body);
+        EXPECT_EQ(reply.status, c.status) << c.path << " " << c.body << " -> " << reply.body;
+        const auto parsed = base::FromJson<ChatReply>(reply.body);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_FALSE(parsed.error.empty());
+    }
+    EXPECT_EQ(Fetch(api + "/nowhere").status, 404);
+    EXPECT_EQ(Fetch(api + "/profile").status, 401);
+    EXPECT_EQ(Fetch(api + "/profile", nullptr, "not-a-token").status, 401);
+    EXPECT_EQ(Fetch(api + "/profile", nullptr, first.token).status, 200);
+}
+
+TEST_F(ServerTest, RepeatedFailedSignInsAreLimited) {
+    Register("Mira", "mira@example.org");
+    for (int i = 0; i < server::Accounts::kMaxFailedSignIns; ++i)
+        EXPECT_EQ(Post("/auth/login", {.email = "mira@example.org", .password = "wrong-pass"}).status, 401);
+    EXPECT_EQ(Post("/auth/login", {.email = "mira@example.org", .password = "moonlit-pass"}).status, 429);
+    game->Clock().Advance(server::Accounts::kFailureWindowSeconds + 1);
+    EXPECT_EQ(Post("/auth/login", {.email = "mira@example.org", .password = "moonlit-pass"}).status, 200);
+}
+
+TEST_F(ServerTest, PasswordChangeEndsOtherSignInsAndSignOutRevokes) {
+    const auto first = Register("Mira", "mira@example.org");
+    const auto second = base::FromJson<ChatReply>(
+        Post("/auth/login", {.email = "mira@example.org", .password = "moonlit-pass"}).body);
+    EXPECT_EQ(Post("/auth/password", {.currentPassword = "wrong-pass", .newPassword = "new-moonlit"}, first.token)
+                  .status,
+              403);
+    const auto changed =
+        Post("/auth/password", {.currentPassword = "moonlit-pass", .newPassword = "new-moonlit"}, first.token);
+    ASSERT_EQ(changed.status, 200) << changed.body;
+    const auto reply = base::FromJson<ChatReply>(changed.body);
+    ASSERT_TRUE(reply.profile);
+    EXPECT_EQ(Fetch(api + "/profile", nullptr, second.token).status, 401);
+    EXPECT_EQ(Fetch(api + "/profile", nullptr, reply.token).status, 200);
+    EXPECT_EQ(Post("/auth/logout", {}, reply.token).status, 200);
+    EXPECT_EQ(Fetch(api + "/profile", nullptr, reply.token).status, 401);
+}
+
+TEST_F(ServerTest, PlainHttpRefusesNonLoopbackAddresses) {
+    EXPECT_THROW(server::HttpServer({.host = "0.0.0.0"}, {}), std::runtime_error);
+    EXPECT_TRUE(server::HttpServer::IsLoopback("127.0.0.5"));
+    EXPECT_FALSE(server::HttpServer::IsLoopback("128.0.0.1"));
+}
+
+TEST_F(ServerTest, AdministratorsAreGrantedByEmail) {
+    const auto created = Register("Mira", "mira@example.org");
+    EXPECT_FALSE(game->AccountBook().GrantAdmin("nobody@example.org"));
+    EXPECT_TRUE(game->AccountBook().GrantAdmin("mira@example.org"));
+    EXPECT_EQ(game->AccountBook().Profile(created.profile->id)->role, "admin");
+}
+
+}  // namespace
