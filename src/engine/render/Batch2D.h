@@ -1,0 +1,111 @@
+#pragma once
+// The 2D renderer of the GUI: textured, tinted quads collected into as few draw calls as possible. Positions are GUI
+// units (y grows down from the top-left corner) mapped to screen pixels by the GUI matrix; every colour is multiplied
+// by the global GUI colour. Texture coordinates count y from the bottom, and go beyond 0..1 on REPEAT textures.
+// Clip rectangles nest and cut by scissor; a corner radius rounds a quad's corners (half the size gives a disc).
+
+#include "engine/render/Geometry.h"
+#include "engine/render/Texture.h"
+
+#include <glm/mat4x4.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+namespace gl {
+class Program;
+}
+
+// How a picture fills a rectangle: all of it (stretched), inside it (aspect kept, centred), or over all of it
+// (aspect kept, centred, the rest cut off).
+enum class ScaleMode { StretchToFill, ScaleToFit, ScaleAndCrop };
+
+struct DrawOptions {
+    ScaleMode mode = ScaleMode::StretchToFill;
+    Rect uv{0, 0, 1, 1};       // the part of the texture, in texture coordinates (y from the bottom)
+    float cornerRadius = 0;    // in GUI units, of the drawn rectangle
+    Color tint = Color::White();
+};
+
+// Border widths of a nine-slice picture, in texture pixels (drawn at as many GUI units).
+struct Border {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    bool Empty() const { return left <= 0 && right <= 0 && top <= 0 && bottom <= 0; }
+};
+
+// One corner of a quad as the batch stores it.
+struct Vertex2D {
+    float x, y;        // screen pixels from the top-left corner
+    float u, v;        // texture coordinates
+    std::uint8_t r, g, b, a;
+    float localX, localY;            // position relative to the quad's centre, in GUI units (rounded corners)
+    float halfWidth, halfHeight, radius;
+};
+
+class Batch2D {
+public:
+    Batch2D();
+    ~Batch2D();
+    Batch2D(const Batch2D&) = delete;
+    Batch2D& operator=(const Batch2D&) = delete;
+
+    // Starts drawing into the bound framebuffer of that size in pixels: identity matrix, white colour, no clip.
+    void Begin(int widthPixels, int heightPixels);
+    // Draws what is queued; the batch can be begun again.
+    void End();
+    // Draws what is queued now (before other GL drawing in between, such as an off-screen picture).
+    void Flush();
+    bool Active() const { return active_; }
+    int ScreenWidth() const { return screenWidth_; }
+    int ScreenHeight() const { return screenHeight_; }
+
+    // The GUI matrix: GUI units to screen pixels. Raw pixel drawing sets the identity and restores it afterwards.
+    const glm::mat4& Matrix() const { return matrix_; }
+    void SetMatrix(const glm::mat4& matrix) { matrix_ = matrix; }
+    // Screen pixels per GUI unit along x (the scale text is rasterised at).
+    float PixelScale() const;
+    glm::vec2 ToPixels(glm::vec2 gui) const;
+
+    Color GetColor() const { return color_; }
+    void SetColor(Color color) { color_ = color; }
+
+    // Clips all drawing to the rectangle (GUI units under the current matrix), within the clip already set.
+    void PushClip(const Rect& rect);
+    void PopClip();
+    // The current clip in screen pixels (the whole screen without one).
+    Rect ClipPixels() const;
+
+    void DrawRect(const Rect& rect, Color color, float cornerRadius = 0);
+    void DrawTexture(const Rect& rect, const Texture& texture, const DrawOptions& options = {});
+    // The texture cut in nine: corners at their size, edges stretched one way, the middle both ways.
+    void DrawNineSlice(const Rect& rect, const Texture& texture, const Border& border, Color tint = Color::White());
+    // A quad already in screen pixels, ignoring the matrix but not the GUI colour or the clip (glyphs).
+    void DrawPixelQuad(const Rect& pixels, const Texture& texture, const Rect& uv, Color color);
+
+    // A white 1 x 1 texture for plain fills.
+    const Texture& White() const { return *white_; }
+    // Draw calls issued since Begin; a measure of how well quads batch.
+    int DrawCalls() const { return drawCalls_; }
+
+private:
+    void Quad(const Rect& rect, const Texture& texture, const Rect& uv, Color color, float radius);
+    void Push(const Texture& texture, const Vertex2D (&corners)[4]);
+    void ApplyClip();
+
+    std::unique_ptr<gl::Program> program_;
+    std::unique_ptr<Texture> white_;
+    unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+    int uScreen_ = -1, uTexture_ = -1;
+    std::vector<Vertex2D> vertices_;
+    unsigned currentTexture_ = 0;
+    glm::mat4 matrix_{1.0f};
+    Color color_ = Color::White();
+    std::vector<Rect> clips_;
+    int screenWidth_ = 0, screenHeight_ = 0;
+    int drawCalls_ = 0;
+    bool active_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#include "engine/render/Texture.h"
+
+#include "engine/render/Gl.h"
+
+#include <stdexcept>
+
+namespace engine {
+
+Texture::Texture(int width, int height, TextureOptions options)
+    : width_(width), height_(height), options_(options), pixels_(width, height) {
+    if (width <= 0 || height <= 0) throw std::invalid_argument("texture needs a positive size");
+    glGenTextures(1, &id_);
+    ApplyParameters();
+}
+
+Texture::Texture(Image pixels, TextureOptions options)
+    : width_(pixels.Width()), height_(pixels.Height()), options_(options), pixels_(std::move(pixels)) {
+    if (width_ <= 0 || height_ <= 0) throw std::invalid_argument("texture needs a positive size");
+    glGenTextures(1, &id_);
+    ApplyParameters();
+}
+
+Texture::Texture(GpuOnly, int width, int height)
+    : width_(width), height_(height), dirty_(false), pixelsStale_(true), gpuOnly_(true) {
+    glGenTextures(1, &id_);
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    ApplyParameters();
+}
+
+Texture::~Texture() { glDeleteTextures(1, &id_); }
+
+void Texture::ApplyParameters() const {
+    glBindTexture(GL_TEXTURE_2D, id_);
+    const GLint wrap = options_.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    const bool point = options_.filter == TextureFilter::Point;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    options_.mipmaps ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR)
+                                     : (point ? GL_NEAREST : GL_LINEAR));
+}
+
+const Image& Texture::Pixels() const {
+    if (gpuOnly_ && pixelsStale_) {
+        GLint previous = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id_, 0);
+        pixels_ = Image(width_, height_);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.Pixels().data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+        glDeleteFramebuffers(1, &framebuffer);
+        pixelsStale_ = false;
+    }
+    return pixels_;
+}
+
+void Texture::SetPixel(int x, int y, Color color) { SetPixel(x, y, ToRgba8(color)); }
+
+void Texture::SetPixel(int x, int y, Rgba8 pixel) {
+    Pixels();
+    pixels_.Set(x, y, pixel);
+    dirty_ = true;
+}
+
+void Texture::SetPixels(Image pixels) {
+    if (pixels.Width() != width_ || pixels.Height() != height_)
+        throw std::invalid_argument("SetPixels needs an image of the texture's size");
+    pixels_ = std::move(pixels);
+    pixelsStale_ = false;
+    dirty_ = true;
+}
+
+void Texture::Apply() {
+    if (!dirty_) return;
+    dirty_ = false;
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.Pixels().data());
+    if (options_.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+void Texture::SetWrap(TextureWrap wrap) {
+    options_.wrap = wrap;
+    ApplyParameters();
+}
+
+void Texture::SetFilter(TextureFilter filter) {
+    options_.filter = filter;
+    ApplyParameters();
+}
+
+unsigned Texture::Id() const {
+    if (dirty_) const_cast<Texture*>(this)->Apply();
+    return id_;
+}
+
+}  // namespace engine

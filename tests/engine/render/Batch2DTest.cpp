@@ -1,0 +1,157 @@
+#include "engine/render/Batch2D.h"
+#include "engine/render/RenderTarget.h"
+
+#include "GlTestContext.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+// Draws into a 64 x 64 off-screen picture and reads its pixels back. Pixel (x, yTop) counts y from the top, like the
+// GUI does.
+class Batch2DTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testing::EnsureGlContext());
+        target = std::make_unique<RenderTarget>(64, 64);
+        batch = std::make_unique<Batch2D>();
+        target->Clear(Color::Clear());
+        batch->Begin(64, 64);
+    }
+    Rgba8 At(int x, int yTop) {
+        if (batch->Active()) {
+            batch->End();
+            pixels = target->ReadPixels();
+        }
+        return pixels.Get(x, 63 - yTop);
+    }
+
+    std::unique_ptr<RenderTarget> target;
+    std::unique_ptr<Batch2D> batch;
+    Image pixels;
+};
+
+TEST_F(Batch2DTest, TintedQuadThroughTheGlobalColourWithYGrowingDown) {
+    batch->SetColor({1, 0.5f, 1, 1});
+    batch->DrawRect({8, 0, 16, 10}, {0.2f, 1, 0.4f, 1});
+    EXPECT_EQ(At(10, 2), (Rgba8{51, 128, 102, 255}));
+    EXPECT_EQ(At(10, 12), Rgba8{});  // below the quad
+    EXPECT_EQ(At(30, 2), Rgba8{});   // right of it
+}
+
+TEST_F(Batch2DTest, TexturesMadeInCodeHaveRowZeroAtTheBottom) {
+    Texture texture(2, 2, {.filter = TextureFilter::Point});
+    texture.SetPixel(0, 0, Color{1, 0, 0, 1});  // bottom left
+    texture.SetPixel(1, 1, Color{0, 0, 1, 1});  // top right
+    EXPECT_EQ(texture.GetPixel(0, 0), (Color{1, 0, 0, 1}));
+    batch->DrawTexture({0, 0, 64, 64}, texture);
+    EXPECT_EQ(At(5, 60), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(At(60, 5), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(At(60, 60), Rgba8{});
+}
+
+TEST_F(Batch2DTest, ScaleModesAndTextureParts) {
+    Image wide(4, 2, {255, 255, 255, 255});
+    for (int y = 0; y < 2; ++y) wide.Set(0, y, {255, 0, 0, 255});  // left column red
+    Texture texture(wide, {.filter = TextureFilter::Point});
+    // Fit: a 2:1 picture in a 32 x 32 square is 32 x 16, centred vertically.
+    batch->DrawTexture({0, 0, 32, 32}, texture, {.mode = ScaleMode::ScaleToFit});
+    // Crop: the same square shows the middle half of the picture (no red column).
+    batch->DrawTexture({32, 0, 32, 32}, texture, {.mode = ScaleMode::ScaleAndCrop});
+    // A part: the left quarter only, stretched.
+    batch->DrawTexture({0, 32, 32, 32}, texture, {.uv = {0, 0, 0.25f, 1}});
+    EXPECT_EQ(At(16, 4).a, 0);
+    EXPECT_EQ(At(16, 16).a, 255);
+    EXPECT_EQ(At(2, 16), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(At(34, 16), (Rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(At(30, 50), (Rgba8{255, 0, 0, 255}));
+}
+
+TEST_F(Batch2DTest, RepeatWrapTilesTheTexture) {
+    Image stripes(2, 1, {255, 255, 255, 255});
+    stripes.Set(0, 0, {0, 0, 0, 255});
+    Texture texture(stripes, {.wrap = TextureWrap::Repeat, .filter = TextureFilter::Point});
+    batch->DrawTexture({0, 0, 64, 8}, texture, {.uv = {0, 0, 8, 1}});  // 8 repeats: 8 px per stripe pair
+    EXPECT_EQ(At(1, 4).r, 0);
+    EXPECT_EQ(At(5, 4).r, 255);
+    EXPECT_EQ(At(57, 4).r, 0);
+    EXPECT_EQ(At(61, 4).r, 255);
+}
+
+TEST_F(Batch2DTest, NestedClipsIntersect) {
+    batch->PushClip({10, 10, 30, 30});
+    batch->PushClip({20, 0, 40, 25});
+    batch->DrawRect({0, 0, 64, 64}, Color::White());
+    batch->PopClip();
+    batch->DrawRect({0, 50, 64, 4}, Color::White());  // outside the outer clip: cut away
+    batch->PopClip();
+    batch->DrawRect({0, 60, 4, 4}, Color::White());   // no clip left
+    EXPECT_EQ(At(22, 12).a, 255);
+    EXPECT_EQ(At(15, 12).a, 0);
+    EXPECT_EQ(At(22, 30).a, 0);
+    EXPECT_EQ(At(5, 51).a, 0);
+    EXPECT_EQ(At(1, 62).a, 255);
+}
+
+TEST_F(Batch2DTest, CornerRadiusOfHalfTheSizeGivesADisc) {
+    batch->DrawRect({0, 0, 64, 64}, Color::White(), 32);
+    EXPECT_EQ(At(32, 32).a, 255);
+    EXPECT_EQ(At(1, 1).a, 0);
+    EXPECT_EQ(At(62, 62).a, 0);
+    EXPECT_EQ(At(32, 1).a, 255);
+}
+
+TEST_F(Batch2DTest, GuiMatrixScalesAndMovesEverythingIncludingClips) {
+    batch->SetMatrix(glm::scale(glm::translate(glm::mat4(1), {8, 8, 0}), {2, 2, 1}));
+    EXPECT_FLOAT_EQ(batch->PixelScale(), 2);
+    batch->PushClip({0, 0, 10, 10});  // pixels 8..28
+    batch->DrawRect({0, 0, 20, 20}, Color::White());
+    batch->PopClip();
+    EXPECT_EQ(At(9, 9).a, 255);
+    EXPECT_EQ(At(27, 27).a, 255);
+    EXPECT_EQ(At(30, 30).a, 0);
+    EXPECT_EQ(At(6, 6).a, 0);
+}
+
+TEST_F(Batch2DTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
+    Image frame(8, 8, {0, 255, 0, 255});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (x < 2 || x >= 6 || y < 2 || y >= 6) frame.Set(x, y, {255, 0, 0, 255});
+    Texture texture(frame, {.filter = TextureFilter::Point});
+    batch->DrawNineSlice({0, 0, 64, 40}, texture, {2, 2, 2, 2});
+    EXPECT_EQ(At(1, 1), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(At(62, 38), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(At(3, 20), (Rgba8{0, 255, 0, 255}));  // the border stays 2 units wide
+    EXPECT_EQ(At(32, 20), (Rgba8{0, 255, 0, 255}));
+}
+
+TEST_F(Batch2DTest, QuadsOfOneTextureShareADrawCall) {
+    Texture a(1, 1), b(1, 1);
+    for (int i = 0; i < 221; ++i) batch->DrawTexture({static_cast<float>(i % 60), 0, 2, 2}, a);
+    batch->Flush();
+    EXPECT_EQ(batch->DrawCalls(), 1);
+    batch->DrawTexture({0, 0, 1, 1}, a);
+    batch->DrawTexture({0, 0, 1, 1}, b);
+    batch->End();
+    EXPECT_EQ(batch->DrawCalls(), 3);
+}
+
+TEST_F(Batch2DTest, FrameTargetReadBackIsOpaqueAndAntiAliasingResolves) {
+    batch->End();
+    for (const bool aa : {false, true}) {
+        FrameTarget frame(32, 16, aa);
+        frame.Clear({0.2f, 0.4f, 0.6f, 0.0f});
+        batch->Begin(32, 16);
+        batch->DrawRect({0, 0, 16, 16}, {1, 0, 0, 1}, 8);
+        batch->End();
+        const Image shot = frame.ReadBack();
+        EXPECT_EQ(shot.Get(28, 8), (Rgba8{51, 102, 153, 255})) << aa;
+        EXPECT_EQ(shot.Get(8, 8), (Rgba8{255, 0, 0, 255})) << aa;
+    }
+}
+
+}  // namespace
+}  // namespace engine
