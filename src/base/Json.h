@@ -6,7 +6,7 @@
 // Reading: missing keys keep the record's own defaults, unknown keys are ignored, null reads as absent, wrong types
 // and out-of-range numbers fail with JsonError. Text must be valid UTF-8 and nest at most kJsonMaxDepth deep.
 // Writing: every field, compact or indented; floats and doubles round-trip exactly; a non-finite number fails.
-// Absent optionals are written as their defaults (saves and requests) or left out (server replies).
+// Absent optionals are written as their defaults, as null, or left out (server replies).
 
 #include <array>
 #include <cstdint>
@@ -37,6 +37,7 @@ inline constexpr std::size_t kJsonMaxBytes = 64u << 20;
 enum class JsonAbsent {
     AsDefault,  // an absent optional is written as a default value: saves and requests carry every field
     Omit,       // an absent optional is left out: the server's replies
+    Null,       // an absent optional is written as null: every key stays, and absent and empty stay apart
 };
 
 struct JsonStyle {
