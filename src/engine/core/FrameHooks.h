@@ -1,0 +1,37 @@
+#pragma once
+// The interfaces through which the frame loop drives the GUI toolkit and the renderer without knowing them.
+//
+// A frame: input step (the platform fills `Input`), Start of new components, Update, the routine step, LateUpdate;
+// then `FrameRenderer::BeginFrame` (the scene); then the GUI passes, one per event: for each of this frame's input
+// events a Layout pass followed by the event's pass, and last a Layout pass and a Repaint pass; then
+// `FrameRenderer::EndFrame` (the GUI's batches), the end-of-frame routines (screen capture reads the picture here)
+// and the buffer swap.
+
+#include "engine/core/GuiEvent.h"
+
+namespace engine {
+
+class GuiDriver {
+public:
+    virtual ~GuiDriver() = default;
+    // Begins one GUI pass over the components' OnGui for `event` (a Layout pass, a Repaint or an input event).
+    virtual void BeginPass(const GuiEvent& event) = 0;
+    // Ends it: the driver finishes what the pass drew or measured.
+    virtual void EndPass() = 0;
+};
+
+struct FrameSize {
+    int width = 0;
+    int height = 0;
+};
+
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    // After the late step: prepares the frame's target and draws the scene.
+    virtual void BeginFrame(FrameSize size) = 0;
+    // After the GUI passes: flushes what the GUI drew. The picture is complete after this call.
+    virtual void EndFrame() = 0;
+};
+
+}  // namespace engine

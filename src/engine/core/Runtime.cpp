@@ -1,0 +1,160 @@
+#include "engine/core/Runtime.h"
+
+#include "base/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+namespace engine {
+namespace {
+
+Runtime* current = nullptr;
+
+std::string ExceptionTypeName() {
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    if (!type) return "unknown exception";
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
+                                                           &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type->name());
+}
+
+}  // namespace
+
+void LogCallbackException(const char* what) {
+    const std::string where = std::string("in ") + what;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        base::Log::Exception(ExceptionTypeName() + ": " + e.what(), where);
+    } catch (...) {
+        base::Log::Exception(ExceptionTypeName(), where);
+    }
+}
+
+Runtime::Runtime() : previous_(current) { current = this; }
+
+Runtime::~Runtime() {
+    while (!entities_.empty()) {
+        auto last = std::move(entities_.back());
+        entities_.pop_back();
+        last.reset();
+    }
+    if (current == this) current = previous_;
+}
+
+Runtime* Runtime::Current() { return current; }
+
+Entity& Runtime::CreateEntity(std::string name) {
+    entities_.push_back(std::make_unique<Entity>(std::move(name)));
+    return *entities_.back();
+}
+
+void Runtime::DestroyEntity(Entity& entity) {
+    if (std::find(doomed_.begin(), doomed_.end(), &entity) == doomed_.end()) doomed_.push_back(&entity);
+}
+
+template <class F>
+void Runtime::ForEachComponent(F&& callback) {
+    // Indexes, not iterators: a callback may create entities or attach components.
+    for (std::size_t e = 0; e < entities_.size(); ++e) {
+        Entity* entity = entities_[e].get();
+        if (std::find(doomed_.begin(), doomed_.end(), entity) != doomed_.end()) continue;
+        for (std::size_t c = 0; c < entity->Components().size(); ++c) {
+            Component& component = *entity->Components()[c];
+            if (component.started_) callback(component);
+        }
+    }
+}
+
+void Runtime::StartNewComponents() {
+    for (std::size_t e = 0; e < entities_.size(); ++e) {
+        Entity* entity = entities_[e].get();
+        for (std::size_t c = 0; c < entity->Components().size(); ++c) {
+            Component& component = *entity->Components()[c];
+            if (component.started_) continue;
+            component.started_ = true;
+            Guarded("Start", [&] { component.Start(); });
+        }
+    }
+}
+
+void Runtime::StepRoutines(base::WaitPhase phase) {
+    ForEachComponent([phase](Component& component) {
+        Guarded("a routine", [&] { component.routines_.Step(phase); });
+    });
+}
+
+void Runtime::GuiPass(const GuiEvent& event) {
+    currentEvent_ = &event;
+    if (gui_) Guarded("the GUI pass", [&] { gui_->BeginPass(event); });
+    ForEachComponent([](Component& component) { Guarded("OnGui", [&] { component.OnGui(); }); });
+    if (gui_) Guarded("the GUI pass", [&] { gui_->EndPass(); });
+    currentEvent_ = nullptr;
+}
+
+void Runtime::RunFrame(double measuredSeconds) {
+    Time::BeginFrame(measuredSeconds);
+    StartNewComponents();
+    ForEachComponent([](Component& component) { Guarded("Update", [&] { component.Update(); }); });
+    StepRoutines(base::WaitPhase::Update);
+    ForEachComponent([](Component& component) { Guarded("LateUpdate", [&] { component.LateUpdate(); }); });
+
+    if (renderer_) Guarded("drawing the scene", [&] { renderer_->BeginFrame({Screen::Width(), Screen::Height()}); });
+    const GuiEvent layout{.type = GuiEventType::Layout};
+    // A copy: a pass may feed input (tests do), which must not move the events under it.
+    const std::vector<GuiEvent> events(Input::GuiEvents().begin(), Input::GuiEvents().end());
+    for (const GuiEvent& event : events) {
+        GuiPass(layout);
+        GuiPass(event);
+    }
+    GuiPass(layout);
+    GuiPass(GuiEvent{.type = GuiEventType::Repaint});
+    if (renderer_) Guarded("drawing the GUI", [&] { renderer_->EndFrame(); });
+
+    StepRoutines(base::WaitPhase::EndOfFrame);
+    DestroyPending();
+}
+
+void Runtime::DestroyPending() {
+    while (!doomed_.empty()) {
+        Entity* entity = doomed_.back();
+        doomed_.pop_back();
+        const auto it = std::find_if(entities_.begin(), entities_.end(),
+                                     [entity](const auto& owned) { return owned.get() == entity; });
+        if (it == entities_.end()) continue;
+        auto owned = std::move(*it);
+        entities_.erase(it);
+        owned.reset();
+    }
+}
+
+void Runtime::Pause(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    Application::SetPaused(paused);
+    ForEachComponent([paused](Component& component) { Guarded("OnPause", [&] { component.OnPause(paused); }); });
+}
+
+void Runtime::Focus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    Application::SetFocused(focused);
+    ForEachComponent([focused](Component& component) { Guarded("OnFocus", [&] { component.OnFocus(focused); }); });
+}
+
+void Runtime::Quit() {
+    ForEachComponent([](Component& component) { Guarded("OnQuit", [&] { component.OnQuit(); }); });
+}
+
+}  // namespace engine
