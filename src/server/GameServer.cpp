@@ -7,8 +7,12 @@ namespace server {
 GameServer::GameServer(const std::filesystem::path& dataFolder)
     : store_((base::files::MakeFolders(dataFolder), (dataFolder / "quillmoor.db").string())),
       api_(store_, clock_),
-      accounts_(store_) {
+      accounts_(store_),
+      chat_(store_, accounts_),
+      guilds_(store_, accounts_, newSettlements_) {
     accounts_.Register(api_);
+    chat_.Register(api_);
+    guilds_.Register(api_);
     AddPolicyPages();
 }
 

@@ -5,7 +5,10 @@
 #include "server/Api.h"
 #include "server/HttpServer.h"
 #include "server/Store.h"
+#include "server/Settlements.h"
 #include "server/account/Accounts.h"
+#include "server/chat/Chat.h"
+#include "server/guild/Guilds.h"
 
 #include <filesystem>
 #include <memory>
@@ -36,7 +39,10 @@ private:
     Store store_;
     ServerClock clock_;
     Api api_;
+    NewSettlements newSettlements_;
     Accounts accounts_;
+    Chat chat_;
+    Guilds guilds_;
     std::unique_ptr<HttpServer> http_;
 };
 

@@ -38,6 +38,51 @@ const std::vector<std::string>& Store::Schema() {
                nonce TEXT NOT NULL,
                at REAL NOT NULL,
                PRIMARY KEY (account, kind, nonce));)",
+        // 2: chat and guilds
+        R"(ALTER TABLE accounts ADD COLUMN chat_scope INTEGER NOT NULL DEFAULT 0;
+           CREATE TABLE messages (
+               id INTEGER PRIMARY KEY AUTOINCREMENT,
+               channel TEXT NOT NULL,
+               player INTEGER NOT NULL,
+               name TEXT NOT NULL,
+               body TEXT NOT NULL,
+               guild_invite TEXT NOT NULL DEFAULT '',
+               guild_name TEXT NOT NULL DEFAULT '',
+               created REAL NOT NULL);
+           CREATE INDEX messages_channel ON messages(channel, id);
+           CREATE TABLE guilds (
+               id INTEGER PRIMARY KEY,
+               name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+               tag TEXT NOT NULL DEFAULT '',
+               badge INTEGER NOT NULL DEFAULT 0,
+               minimum INTEGER NOT NULL DEFAULT 1,
+               approval INTEGER NOT NULL DEFAULT 0,
+               language TEXT NOT NULL DEFAULT 'All languages',
+               invite TEXT NOT NULL UNIQUE,
+               owner INTEGER NOT NULL,
+               bulletin TEXT NOT NULL DEFAULT '',
+               created REAL NOT NULL);
+           CREATE TABLE guild_members (
+               player INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+               guild INTEGER NOT NULL REFERENCES guilds(id) ON DELETE CASCADE,
+               rank INTEGER NOT NULL DEFAULT 0,
+               joined REAL NOT NULL);
+           CREATE INDEX guild_members_guild ON guild_members(guild, joined);
+           CREATE TABLE guild_requests (
+               guild INTEGER NOT NULL REFERENCES guilds(id) ON DELETE CASCADE,
+               player INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               created REAL NOT NULL,
+               PRIMARY KEY (guild, player));
+           CREATE TABLE blocks (
+               player INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               blocked INTEGER NOT NULL,
+               created REAL NOT NULL,
+               PRIMARY KEY (player, blocked));
+           CREATE TABLE guild_shares (
+               guild INTEGER NOT NULL,
+               day INTEGER NOT NULL,
+               count INTEGER NOT NULL,
+               PRIMARY KEY (guild, day));)",
     };
     return steps;
 }
@@ -49,6 +94,15 @@ Store::Transaction::~Transaction() {
     } catch (const SQLite::Exception&) {
         // the failed statement already ended the transaction
     }
+}
+
+bool ClaimNonce(SQLite::Database& db, int account, const std::string& kind, const std::string& nonce, double now) {
+    SQLite::Statement insert(db, "INSERT OR IGNORE INTO nonces (account, kind, nonce, at) VALUES (?, ?, ?, ?)");
+    insert.bind(1, account);
+    insert.bind(2, kind);
+    insert.bind(3, nonce);
+    insert.bind(4, now);
+    return insert.exec() > 0;
 }
 
 Store::Store(std::string file) : file_(std::move(file)), id_(nextStoreId++) { Migrate(); }

@@ -54,4 +54,7 @@ private:
     unsigned id_;
 };
 
+// Records that `account` used `nonce` for `kind`; false when it was used before (the action is a repeat).
+bool ClaimNonce(SQLite::Database& db, int account, const std::string& kind, const std::string& nonce, double now);
+
 }  // namespace server

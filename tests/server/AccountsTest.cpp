@@ -1,50 +1,11 @@
-#include "LoopbackClient.h"
-#include "base/Crypto.h"
-#include "base/Files.h"
-#include "base/Json.h"
-#include "protocol/Account.h"
-#include "server/GameServer.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
+#include "ServerFixture.h"
 
 namespace {
 
 using protocol::ChatReply;
 using protocol::ChatRequest;
 using testing_support::Fetch;
-
-class ServerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / ("quillmoor-server-" + base::NewGuid());
-        Start();
-    }
-    void TearDown() override {
-        game.reset();
-        base::files::DeleteTree(folder);
-    }
-    void Start() {
-        game = std::make_unique<server::GameServer>(folder);
-        game->Listen({});
-        api = game->Origin() + "/quillmoor/api";
-    }
-    testing_support::LoopbackReply Post(const std::string& path, const ChatRequest& request,
-                                        const std::string& token = {}) {
-        const std::string body = base::ToJson(request);
-        return Fetch(api + path, &body, token);
-    }
-    ChatReply Register(const std::string& name, const std::string& email) {
-        const auto reply = Post("/auth/register", {.name = name, .email = email, .password = "moonlit-pass"});
-        EXPECT_EQ(reply.status, 200) << reply.body;
-        return base::FromJson<ChatReply>(reply.body);
-    }
-
-    std::filesystem::path folder;
-    std::unique_ptr<server::GameServer> game;
-    std::string api;
-};
+using testing_support::ServerTest;
 
 TEST_F(ServerTest, RegisterSignInAndReadTheProfileAfterARestart) {
     const auto created = Register("Mira", "mira@example.org");

@@ -99,6 +99,25 @@ std::optional<protocol::ChatProfile> Accounts::Profile(int account) const {
     profile.hasPassword = !query.getColumn(6).getString().empty();
     profile.canRequest = true;
     profile.canReviewRequests = profile.role == "admin";
+    SQLite::Statement guild(store_.Db(),
+                            "SELECT g.id, g.owner, (SELECT COUNT(*) FROM guild_members WHERE guild = g.id), g.badge, "
+                            "g.minimum, g.approval, g.name, g.invite, g.tag, g.language "
+                            "FROM guild_members m JOIN guilds g ON g.id = m.guild WHERE m.player = ?");
+    guild.bind(1, account);
+    if (guild.executeStep()) {
+        protocol::GuildInfo info;
+        info.id = guild.getColumn(0).getInt();
+        info.owner = guild.getColumn(1).getInt();
+        info.size = guild.getColumn(2).getInt();
+        info.badge = guild.getColumn(3).getInt();
+        info.minimum = guild.getColumn(4).getInt();
+        info.approval = guild.getColumn(5).getInt() != 0;
+        info.name = guild.getColumn(6).getString();
+        info.invite = guild.getColumn(7).getString();
+        info.tag = guild.getColumn(8).getString();
+        info.language = guild.getColumn(9).getString();
+        profile.guild = info;
+    }
     return profile;
 }
 

@@ -1,0 +1,181 @@
+#include "server/chat/Chat.h"
+
+#include "protocol/Account.h"
+#include "server/Store.h"
+#include "server/account/Accounts.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+
+namespace server {
+namespace {
+
+using protocol::ChatMessage;
+using protocol::ChatReply;
+using protocol::ChatRequest;
+
+struct Channel {
+    std::string key;     // "world:<realm>" or "guild:<id>"
+    double keepSeconds;  // messages older than this are gone
+};
+
+Channel ChannelOf(const protocol::ChatProfile& profile, std::string_view name) {
+    if (name == "world") return {fmt::format("world:{}", profile.realm), Chat::kWorldSeconds};
+    if (name == "guild") {
+        if (!profile.InGuild()) throw ApiError(403, "Join a guild to use guild chat.");
+        return {fmt::format("guild:{}", profile.guild->id), Chat::kGuildSeconds};
+    }
+    throw ApiError(400, "There is no such chat channel.");
+}
+
+long long IdArgument(std::string_view text) {
+    if (text.empty()) return 0;
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0)
+        throw ApiError(400, "The message id is not valid.");
+    return value;
+}
+
+std::size_t Utf16Units(std::string_view text) {
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u & 0xC0) != 0x80) units += u >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+std::string Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
+}  // namespace
+
+void Chat::Register(Api& api) const {
+    api.Get("/messages", Access::SignedIn, [this](const Call& c) { return Read(c); });
+    api.Post("/messages", Access::SignedIn, [this](const Call& c) { return Send(c); });
+}
+
+namespace {
+
+enum class PageKind { Newest, After, Before };
+
+// Up to one more than a page of visible messages of a channel, oldest first.
+std::vector<ChatMessage> Page(SQLite::Database& db, const std::string& channel, double cutoff, int viewer,
+                              PageKind kind, long long id) {
+    std::string sql =
+        "SELECT m.id, m.player, m.name, m.body, m.guild_invite, m.guild_name, m.created, "
+        "(m.guild_invite <> '' AND NOT EXISTS (SELECT 1 FROM guilds g WHERE g.invite = m.guild_invite)) "
+        "FROM messages m WHERE m.channel = ? AND m.created >= ? "
+        "AND m.player NOT IN (SELECT blocked FROM blocks WHERE player = ?)";
+    if (kind == PageKind::After) sql += " AND m.id > ? ORDER BY m.id ASC";
+    else if (kind == PageKind::Before) sql += " AND m.id < ? ORDER BY m.id DESC";
+    else sql += " ORDER BY m.id DESC";
+    sql += " LIMIT " + std::to_string(Chat::kPageSize + 1);
+    SQLite::Statement query(db, sql);
+    query.bind(1, channel);
+    query.bind(2, cutoff);
+    query.bind(3, viewer);
+    if (kind != PageKind::Newest) query.bind(4, static_cast<int64_t>(id));
+    std::vector<ChatMessage> messages;
+    while (query.executeStep()) {
+        ChatMessage message;
+        message.id = query.getColumn(0).getInt();
+        message.player = query.getColumn(1).getInt();
+        message.name = query.getColumn(2).getString();
+        message.body = query.getColumn(3).getString();
+        message.guildInvite = query.getColumn(4).getString();
+        message.guildName = query.getColumn(5).getString();
+        message.created = query.getColumn(6).getDouble();
+        message.inviteExpired = query.getColumn(7).getInt() != 0;
+        messages.push_back(std::move(message));
+    }
+    if (kind != PageKind::After) std::reverse(messages.begin(), messages.end());
+    return messages;
+}
+
+}  // namespace
+
+HttpReply Chat::Read(const Call& call) const {
+    const auto profile = accounts_.Profile(call.account);
+    if (!profile) throw ApiError(401, "Please sign in again.");
+    const Channel channel = ChannelOf(*profile, call.http.Query("channel"));
+    SQLite::Statement scopeQuery(store_.Db(), "SELECT chat_scope FROM accounts WHERE id = ?");
+    scopeQuery.bind(1, call.account);
+    scopeQuery.executeStep();
+    const std::string scope = fmt::format("{}.{}", channel.key, scopeQuery.getColumn(0).getInt());
+    const double cutoff = call.now - channel.keepSeconds;
+    const long long after = IdArgument(call.http.Query("after"));
+    const long long before = IdArgument(call.http.Query("before"));
+
+    ChatReply reply;
+    reply.ok = true;
+    reply.chatEpoch = kEpoch;
+    reply.messageScope = scope;
+    reply.messageCutoff = cutoff;
+    reply.profile = profile;
+    auto& db = store_.Db();
+    if (call.http.Query("delta") == "1") {
+        // A delta under another scope (a channel switch, a new guild, a block), or one with more changes than a
+        // page, gets the newest page as a reset instead.
+        reply.delta = true;
+        if (call.http.Query("scope") == scope)
+            reply.messages = Page(db, channel.key, cutoff, call.account, PageKind::After, after);
+        if (call.http.Query("scope") != scope || static_cast<int>(reply.messages.size()) > kPageSize) {
+            reply.delta = false;
+            reply.resetMessages = true;
+            reply.messages = Page(db, channel.key, cutoff, call.account, PageKind::Newest, 0);
+        }
+    } else {
+        reply.messages = Page(db, channel.key, cutoff, call.account,
+                              before > 0 ? PageKind::Before : PageKind::Newest, before);
+    }
+    if (static_cast<int>(reply.messages.size()) > kPageSize) reply.messages.erase(reply.messages.begin());
+    return Reply(reply);
+}
+
+HttpReply Chat::Send(const Call& call) const {
+    const auto request = call.Body<ChatRequest>();
+    const auto profile = accounts_.Profile(call.account);
+    if (!profile) throw ApiError(401, "Please sign in again.");
+    const Channel channel = ChannelOf(*profile, request.channel);
+    const std::string body = Trim(request.body);
+    if (body.empty()) throw ApiError(400, "Write a message first.");
+    if (Utf16Units(body) > kMaxBody) throw ApiError(400, "Messages can be at most 280 characters long.");
+    if (request.nonce.empty() || request.nonce.size() > 64) throw ApiError(400, "The request is not valid.");
+    store_.Write([&](SQLite::Database& db) {
+        if (!ClaimNonce(db, call.account, "message", request.nonce, call.now)) return;
+        SQLite::Statement insert(db, "INSERT INTO messages (channel, player, name, body, created) VALUES (?, ?, ?, ?, ?)");
+        insert.bind(1, channel.key);
+        insert.bind(2, call.account);
+        insert.bind(3, profile->DisplayName());
+        insert.bind(4, body);
+        insert.bind(5, call.now);
+        insert.exec();
+    });
+    ChatReply reply;
+    reply.ok = true;
+    return Reply(reply);
+}
+
+void Chat::PostWorld(SQLite::Database& db, int realm, int player, const std::string& name, const std::string& body,
+                     const std::string& invite, const std::string& guildName, double now) {
+    SQLite::Statement insert(db,
+                             "INSERT INTO messages (channel, player, name, body, guild_invite, guild_name, created) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    insert.bind(1, fmt::format("world:{}", realm));
+    insert.bind(2, player);
+    insert.bind(3, name);
+    insert.bind(4, body);
+    insert.bind(5, invite);
+    insert.bind(6, guildName);
+    insert.bind(7, now);
+    insert.exec();
+}
+
+}  // namespace server

@@ -1,0 +1,39 @@
+#pragma once
+// World and guild chat: messages kept per channel (world chat for 3 days, guild chat for 30), polled in pages of
+// 100 or as changes since the newest id, under a scope token that changes whenever what the player may see
+// changes (channel, guild, blocks), so that the client knows to drop its list.
+
+#include "server/Api.h"
+
+#include <SQLiteCpp/Database.h>
+
+namespace server {
+
+class Accounts;
+class Store;
+
+class Chat {
+public:
+    Chat(const Store& store, const Accounts& accounts) : store_(store), accounts_(accounts) {}
+    void Register(Api& api) const;
+
+    static constexpr int kPageSize = 100;
+    static constexpr int kEpoch = 1;
+    static constexpr std::size_t kMaxBody = 280;
+    static constexpr double kWorldSeconds = 3 * 86400.0;
+    static constexpr double kGuildSeconds = 30 * 86400.0;
+
+    // Posts a message as `player` into the world channel of `realm` (the guild share uses it).
+    static void PostWorld(SQLite::Database& db, int realm, int player, const std::string& name,
+                          const std::string& body, const std::string& invite, const std::string& guildName,
+                          double now);
+
+private:
+    HttpReply Read(const Call& call) const;
+    HttpReply Send(const Call& call) const;
+
+    const Store& store_;
+    const Accounts& accounts_;
+};
+
+}  // namespace server

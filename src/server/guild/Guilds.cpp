@@ -1,0 +1,419 @@
+#include "server/guild/Guilds.h"
+
+#include "base/Crypto.h"
+#include "protocol/Account.h"
+#include "server/Store.h"
+#include "server/account/Accounts.h"
+#include "server/chat/Chat.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace server {
+namespace {
+
+using protocol::ChatReply;
+using protocol::ChatRequest;
+using protocol::GuildMember;
+using protocol::PublicGuild;
+
+constexpr std::array<std::string_view, 6> kGuildLanguages = {"All languages", "English", "Spanish",
+                                                            "French",        "German",  "Portuguese"};
+constexpr std::array<std::string_view, 4> kRankNames = {"Recruit", "Member", "Veteran", "Officer"};
+constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+constexpr double kDay = 86400;
+
+std::size_t CodePoints(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
+std::string NewInviteCode() {
+    std::string code;
+    for (int i = 0; i < 10; ++i) code += kCodeAlphabet[base::RandomBelow(kCodeAlphabet.size())];
+    return code;
+}
+
+void CheckGuildName(const std::string& name) {
+    const auto length = CodePoints(name);
+    if (length < 3 || length > 24) throw ApiError(400, "Guild names need 3 to 24 characters.");
+}
+
+int MemberCount(SQLite::Database& db, int guild) {
+    SQLite::Statement count(db, "SELECT COUNT(*) FROM guild_members WHERE guild = ?");
+    count.bind(1, guild);
+    count.executeStep();
+    return count.getColumn(0).getInt();
+}
+
+void AddMember(SQLite::Database& db, int guild, int player, int rank, double now) {
+    SQLite::Statement insert(db, "INSERT INTO guild_members (player, guild, rank, joined) VALUES (?, ?, ?, ?)");
+    insert.bind(1, player);
+    insert.bind(2, guild);
+    insert.bind(3, rank);
+    insert.bind(4, now);
+    insert.exec();
+    SQLite::Statement clear(db, "DELETE FROM guild_requests WHERE player = ?");
+    clear.bind(1, player);
+    clear.exec();
+}
+
+int Day(double now) { return static_cast<int>(std::floor(now / kDay)); }
+
+int SharesUsed(SQLite::Database& db, int guild, double now) {
+    SQLite::Statement used(db, "SELECT count FROM guild_shares WHERE guild = ? AND day = ?");
+    used.bind(1, guild);
+    used.bind(2, Day(now));
+    return used.executeStep() ? used.getColumn(0).getInt() : 0;
+}
+
+std::string EscapeLike(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '%' || c == '_' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+void Guilds::Register(Api& api) const {
+    api.Get("/guild/details", Access::SignedIn, [this](const Call& c) { return Details(c); });
+    api.Post("/guild/create", Access::SignedIn, [this](const Call& c) { return Create(c); });
+    api.Post("/guild/leave", Access::SignedIn, [this](const Call& c) { return Leave(c); });
+    api.Post("/guild/rank", Access::SignedIn, [this](const Call& c) { return SetRank(c); });
+    api.Post("/guild/request", Access::SignedIn, [this](const Call& c) { return Decide(c); });
+    api.Post("/guild/settings", Access::SignedIn, [this](const Call& c) { return Settings(c); });
+    api.Get("/guild/browse", Access::SignedIn, [this](const Call& c) { return Browse(c); });
+    api.Get("/guild/preview", Access::SignedIn, [this](const Call& c) { return Preview(c); });
+    api.Post("/guild/join", Access::SignedIn, [this](const Call& c) { return Join(c); });
+    api.Post("/guild/share", Access::SignedIn, [this](const Call& c) { return Share(c); });
+}
+
+protocol::ChatProfile Guilds::ProfileOf(int account) const {
+    auto profile = accounts_.Profile(account);
+    if (!profile) throw ApiError(401, "Please sign in again.");
+    return *profile;
+}
+
+protocol::GuildInfo Guilds::LedGuild(int account) const {
+    const auto profile = ProfileOf(account);
+    if (!profile.InGuild()) throw ApiError(403, "You are not in a guild.");
+    if (profile.guild->owner != account) throw ApiError(403, "Only the guild leader can do that.");
+    return *profile.guild;
+}
+
+HttpReply Guilds::Details(const Call& call) const {
+    ChatReply reply;
+    reply.ok = true;
+    reply.profile = ProfileOf(call.account);
+    reply.sharesRemaining = kSharesPerDay;
+    if (!reply.profile->InGuild()) return Reply(reply);
+    const auto& guild = *reply.profile->guild;
+    auto& db = store_.Db();
+    const auto rows = [&](const std::string& sql) {
+        std::vector<GuildMember> list;
+        SQLite::Statement query(db, sql);
+        query.bind(1, guild.id);
+        while (query.executeStep()) {
+            GuildMember member;
+            member.id = query.getColumn(0).getInt();
+            member.rank = query.getColumn(1).getInt();
+            member.name = query.getColumn(2).getString();
+            member.manor = settlements_.ManorLevel(member.id);
+            const bool leader = member.id == guild.owner;
+            member.guildRole = leader ? "Leader" : std::string(kRankNames[std::clamp(member.rank, 0, 3)]);
+            member.nameColor = leader ? "#F2B84B" : member.rank >= 2 ? "#7FE0D2" : "#E9E4FF";
+            list.push_back(std::move(member));
+        }
+        return list;
+    };
+    reply.members = rows("SELECT a.id, m.rank, a.name FROM guild_members m JOIN accounts a ON a.id = m.player "
+                         "WHERE m.guild = ? ORDER BY m.rank DESC, m.joined ASC");
+    if (guild.owner == call.account)
+        reply.requests = rows("SELECT a.id, 0, a.name FROM guild_requests r JOIN accounts a ON a.id = r.player "
+                              "WHERE r.guild = ? ORDER BY r.created ASC");
+    SQLite::Statement bulletin(db, "SELECT bulletin FROM guilds WHERE id = ?");
+    bulletin.bind(1, guild.id);
+    reply.bulletin = bulletin.executeStep() ? bulletin.getColumn(0).getString() : std::string();
+    reply.sharesRemaining = kSharesPerDay - SharesUsed(db, guild.id, call.now);
+    reply.shareResets = (Day(call.now) + 1) * kDay;
+    return Reply(reply);
+}
+
+HttpReply Guilds::Create(const Call& call) const {
+    const auto request = call.Body<ChatRequest>();
+    const std::string name = Trim(request.name);
+    CheckGuildName(name);
+    if (ProfileOf(call.account).InGuild()) throw ApiError(409, "Leave your guild before you found another.");
+    store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement insert(db, "INSERT INTO guilds (name, invite, owner, created) VALUES (?, ?, ?, ?)");
+        insert.bind(1, name);
+        insert.bind(2, NewInviteCode());
+        insert.bind(3, call.account);
+        insert.bind(4, call.now);
+        try {
+            insert.exec();
+        } catch (const SQLite::Exception& e) {
+            if (e.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE)
+                throw ApiError(409, "A guild with that name already exists.");
+            throw;
+        }
+        AddMember(db, static_cast<int>(db.getLastInsertRowid()), call.account, kLeaderRank, call.now);
+    });
+    ChatReply reply;
+    reply.ok = true;
+    reply.profile = ProfileOf(call.account);
+    return Reply(reply);
+}
+
+HttpReply Guilds::Leave(const Call& call) const {
+    const auto profile = ProfileOf(call.account);
+    if (!profile.InGuild()) throw ApiError(409, "You are not in a guild.");
+    const int guild = profile.guild->id;
+    store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement remove(db, "DELETE FROM guild_members WHERE player = ?");
+        remove.bind(1, call.account);
+        remove.exec();
+        if (profile.guild->owner != call.account) return;
+        SQLite::Statement heir(db, "SELECT player FROM guild_members WHERE guild = ? ORDER BY joined ASC LIMIT 1");
+        heir.bind(1, guild);
+        if (heir.executeStep()) {
+            const int next = heir.getColumn(0).getInt();
+            SQLite::Statement hand(db, "UPDATE guilds SET owner = ? WHERE id = ?");
+            hand.bind(1, next);
+            hand.bind(2, guild);
+            hand.exec();
+            SQLite::Statement rank(db, "UPDATE guild_members SET rank = ? WHERE player = ?");
+            rank.bind(1, kLeaderRank);
+            rank.bind(2, next);
+            rank.exec();
+        } else {
+            SQLite::Statement drop(db, "DELETE FROM guilds WHERE id = ?");
+            drop.bind(1, guild);
+            drop.exec();
+        }
+    });
+    ChatReply reply;
+    reply.ok = true;
+    reply.profile = ProfileOf(call.account);
+    return Reply(reply);
+}
+
+HttpReply Guilds::SetRank(const Call& call) const {
+    const auto request = call.Body<ChatRequest>();
+    const auto guild = LedGuild(call.account);
+    if (request.rank < 0 || request.rank > kLeaderRank) throw ApiError(400, "Ranks go from 0 to 3.");
+    if (request.player == call.account) throw ApiError(400, "The leader's rank stays as it is.");
+    const int changed = store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement update(db, "UPDATE guild_members SET rank = ? WHERE player = ? AND guild = ?");
+        update.bind(1, request.rank);
+        update.bind(2, request.player);
+        update.bind(3, guild.id);
+        return update.exec();
+    });
+    if (changed == 0) throw ApiError(404, "That player is not in your guild.");
+    ChatReply reply;
+    reply.ok = true;
+    return Reply(reply);
+}
+
+HttpReply Guilds::Decide(const Call& call) const {
+    const auto request = call.Body<ChatRequest>();
+    const auto guild = LedGuild(call.account);
+    store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement pending(db, "SELECT 1 FROM guild_requests WHERE guild = ? AND player = ?");
+        pending.bind(1, guild.id);
+        pending.bind(2, request.player);
+        if (!pending.executeStep()) throw ApiError(404, "That application is no longer open.");
+        SQLite::Statement clear(db, "DELETE FROM guild_requests WHERE guild = ? AND player = ?");
+        clear.bind(1, guild.id);
+        clear.bind(2, request.player);
+        clear.exec();
+        if (!request.accept) return;
+        SQLite::Statement member(db, "SELECT 1 FROM guild_members WHERE player = ?");
+        member.bind(1, request.player);
+        if (member.executeStep()) throw ApiError(409, "That player has joined another guild.");
+        if (MemberCount(db, guild.id) >= kMaxMembers) throw ApiError(409, "The guild is full (200 members).");
+        AddMember(db, guild.id, request.player, 0, call.now);
+    });
+    ChatReply reply;
+    reply.ok = true;
+    return Reply(reply);
+}
+
+HttpReply Guilds::Settings(const Call& call) const {
+    const auto request = call.Body<ChatRequest>();
+    const auto guild = LedGuild(call.account);
+    const std::string name = Trim(request.name);
+    CheckGuildName(name);
+    if (request.tag.size() > 5 ||
+        !std::all_of(request.tag.begin(), request.tag.end(), [](char c) { return std::isupper(c) || std::isdigit(c); }))
+        throw ApiError(400, "Tags have at most 5 capital letters or digits.");
+    if (request.badge < 0 || request.badge > 5) throw ApiError(400, "Choose one of the six badges.");
+    if (request.minimum < 1 || request.minimum > 100) throw ApiError(400, "The minimum Manor level is 1 to 100.");
+    if (std::find(kGuildLanguages.begin(), kGuildLanguages.end(), request.language) == kGuildLanguages.end())
+        throw ApiError(400, "Choose one of the guild languages.");
+    if (CodePoints(request.body) > 280) throw ApiError(400, "The bulletin can be at most 280 characters long.");
+    store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement update(db, "UPDATE guilds SET name = ?, tag = ?, badge = ?, minimum = ?, approval = ?, "
+                                     "language = ?, bulletin = ? WHERE id = ?");
+        update.bind(1, name);
+        update.bind(2, request.tag);
+        update.bind(3, request.badge);
+        update.bind(4, request.minimum);
+        update.bind(5, request.approval ? 1 : 0);
+        update.bind(6, request.language);
+        update.bind(7, request.body);
+        update.bind(8, guild.id);
+        try {
+            update.exec();
+        } catch (const SQLite::Exception& e) {
+            if (e.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE)
+                throw ApiError(409, "A guild with that name already exists.");
+            throw;
+        }
+    });
+    ChatReply reply;
+    reply.ok = true;
+    reply.profile = ProfileOf(call.account);
+    reply.bulletin = request.body;
+    return Reply(reply);
+}
+
+std::optional<PublicGuild> Guilds::PublicByInvite(SQLite::Database& db, const std::string& code, int viewer) const {
+    SQLite::Statement query(db, "SELECT g.id, g.owner, g.badge, g.minimum, g.approval, g.name, g.invite, g.tag, "
+                                "g.language, a.name FROM guilds g JOIN accounts a ON a.id = g.owner "
+                                "WHERE g.invite = ?");
+    query.bind(1, code);
+    if (!query.executeStep()) return std::nullopt;
+    PublicGuild guild;
+    guild.id = query.getColumn(0).getInt();
+    guild.owner = query.getColumn(1).getInt();
+    guild.badge = query.getColumn(2).getInt();
+    guild.minimum = query.getColumn(3).getInt();
+    guild.approval = query.getColumn(4).getInt() != 0;
+    guild.name = query.getColumn(5).getString();
+    guild.invite = query.getColumn(6).getString();
+    guild.tag = query.getColumn(7).getString();
+    guild.language = query.getColumn(8).getString();
+    guild.leader = query.getColumn(9).getString();
+    guild.size = MemberCount(db, guild.id);
+    SQLite::Statement members(db, "SELECT player FROM guild_members WHERE guild = ?");
+    members.bind(1, guild.id);
+    while (members.executeStep()) guild.power += settlements_.Power(members.getColumn(0).getInt());
+    SQLite::Statement pending(db, "SELECT 1 FROM guild_requests WHERE guild = ? AND player = ?");
+    pending.bind(1, guild.id);
+    pending.bind(2, viewer);
+    guild.pending = pending.executeStep();
+    return guild;
+}
+
+HttpReply Guilds::Browse(const Call& call) const {
+    const std::string term = Trim(call.http.Query("q"));
+    if (CodePoints(term) > 40) throw ApiError(400, "Search for at most 40 characters.");
+    int offset = 0;
+    if (const auto text = call.http.Query("offset"); !text.empty()) {
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), offset);
+        if (error != std::errc() || end != text.data() + text.size() || offset < 0)
+            throw ApiError(400, "The offset is not valid.");
+    }
+    auto& db = store_.Db();
+    SQLite::Statement query(db, "SELECT invite FROM guilds WHERE ? = '' OR name LIKE ? ESCAPE '\\' "
+                                "OR tag LIKE ? ESCAPE '\\' OR invite = ?");
+    const std::string pattern = "%" + EscapeLike(term) + "%";
+    query.bind(1, term);
+    query.bind(2, pattern);
+    query.bind(3, pattern);
+    query.bind(4, term);
+    std::vector<PublicGuild> found;
+    while (query.executeStep())
+        if (auto guild = PublicByInvite(db, query.getColumn(0).getString(), call.account)) found.push_back(*guild);
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.power != b.power ? a.power > b.power : a.id < b.id;
+    });
+    for (std::size_t i = 0; i < found.size(); ++i) found[i].rank = static_cast<int>(i) + 1;
+    ChatReply reply;
+    reply.ok = true;
+    const auto first = std::min<std::size_t>(static_cast<std::size_t>(offset), found.size());
+    const auto last = std::min<std::size_t>(first + kDirectoryPage, found.size());
+    reply.guilds.assign(found.begin() + static_cast<std::ptrdiff_t>(first),
+                        found.begin() + static_cast<std::ptrdiff_t>(last));
+    reply.hasMore = last < found.size();
+    return Reply(reply);
+}
+
+HttpReply Guilds::Preview(const Call& call) const {
+    const auto guild = PublicByInvite(store_.Db(), Trim(call.http.Query("code")), call.account);
+    if (!guild) throw ApiError(404, "No guild has that invitation code.");
+    ChatReply reply;
+    reply.ok = true;
+    reply.publicGuild = guild;
+    return Reply(reply);
+}
+
+HttpReply Guilds::Join(const Call& call) const {
+    const auto request = call.Body<ChatRequest>();
+    if (ProfileOf(call.account).InGuild()) throw ApiError(409, "Leave your guild before you join another.");
+    bool pending = false;
+    store_.Write([&](SQLite::Database& db) {
+        const auto guild = PublicByInvite(db, Trim(request.code), call.account);
+        if (!guild) throw ApiError(404, "No guild has that invitation code.");
+        if (guild->size >= kMaxMembers) throw ApiError(409, "The guild is full (200 members).");
+        if (settlements_.ManorLevel(call.account) < guild->minimum)
+            throw ApiError(403, "Your Manor level is below the guild's minimum.");
+        if (guild->approval) {
+            SQLite::Statement apply(db, "INSERT OR IGNORE INTO guild_requests (guild, player, created) VALUES (?, ?, ?)");
+            apply.bind(1, guild->id);
+            apply.bind(2, call.account);
+            apply.bind(3, call.now);
+            apply.exec();
+            pending = true;
+        } else {
+            AddMember(db, guild->id, call.account, 0, call.now);
+        }
+    });
+    ChatReply reply;
+    reply.ok = true;
+    reply.pending = pending;
+    reply.profile = ProfileOf(call.account);
+    return Reply(reply);
+}
+
+HttpReply Guilds::Share(const Call& call) const {
+    const auto request = call.Body<ChatRequest>();
+    if (request.nonce.empty() || request.nonce.size() > 64) throw ApiError(400, "The request is not valid.");
+    const auto guild = LedGuild(call.account);
+    const auto profile = ProfileOf(call.account);
+    ChatReply reply;
+    store_.Write([&](SQLite::Database& db) {
+        if (ClaimNonce(db, call.account, "guild-share", request.nonce, call.now)) {
+            if (SharesUsed(db, guild.id, call.now) >= kSharesPerDay)
+                throw ApiError(409, "All 5 shares of today are used. They come back tomorrow.");
+            SQLite::Statement count(db, "INSERT INTO guild_shares (guild, day, count) VALUES (?, ?, 1) "
+                                        "ON CONFLICT (guild, day) DO UPDATE SET count = count + 1");
+            count.bind(1, guild.id);
+            count.bind(2, Day(call.now));
+            count.exec();
+            Chat::PostWorld(db, profile.realm, call.account, profile.DisplayName(),
+                            "Join our guild " + guild.name + "!", guild.invite, guild.name, call.now);
+        }
+        reply.sharesRemaining = kSharesPerDay - SharesUsed(db, guild.id, call.now);
+    });
+    reply.ok = true;
+    reply.shareResets = (Day(call.now) + 1) * kDay;
+    return Reply(reply);
+}
+
+}  // namespace server

@@ -1,0 +1,50 @@
+#pragma once
+// Guild membership, administration, the directory, invitations and daily shares. A guild holds at most 200
+// members; its leader decides ranks, applications and settings; leadership passes to the longest-standing member.
+
+#include "protocol/Account.h"
+#include "server/Api.h"
+#include "server/Settlements.h"
+
+#include <SQLiteCpp/Database.h>
+
+namespace server {
+
+class Accounts;
+class Store;
+
+class Guilds {
+public:
+    Guilds(const Store& store, const Accounts& accounts, const SettlementFacts& settlements)
+        : store_(store), accounts_(accounts), settlements_(settlements) {}
+    void Register(Api& api) const;
+
+    static constexpr int kMaxMembers = 200;
+    static constexpr int kSharesPerDay = 5;
+    static constexpr int kDirectoryPage = 20;
+    static constexpr int kLeaderRank = 3;
+
+private:
+    HttpReply Details(const Call& call) const;
+    HttpReply Create(const Call& call) const;
+    HttpReply Leave(const Call& call) const;
+    HttpReply SetRank(const Call& call) const;
+    HttpReply Decide(const Call& call) const;
+    HttpReply Settings(const Call& call) const;
+    HttpReply Browse(const Call& call) const;
+    HttpReply Preview(const Call& call) const;
+    HttpReply Join(const Call& call) const;
+    HttpReply Share(const Call& call) const;
+
+    protocol::ChatProfile ProfileOf(int account) const;
+    // The caller's guild when the caller leads it; 403 otherwise.
+    protocol::GuildInfo LedGuild(int account) const;
+    std::optional<protocol::PublicGuild> PublicByInvite(SQLite::Database& db, const std::string& code,
+                                                       int viewer) const;
+
+    const Store& store_;
+    const Accounts& accounts_;
+    const SettlementFacts& settlements_;
+};
+
+}  // namespace server

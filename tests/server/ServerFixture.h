@@ -1,0 +1,54 @@
+#pragma once
+// A game server on a fresh data folder, answering over real loopback HTTP, with helpers for the account paths.
+
+#include "LoopbackClient.h"
+#include "base/Crypto.h"
+#include "base/Files.h"
+#include "base/Json.h"
+#include "protocol/Account.h"
+#include "server/GameServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace testing_support {
+
+using protocol::ChatReply;
+using protocol::ChatRequest;
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("quillmoor-server-" + base::NewGuid());
+        Start();
+    }
+    void TearDown() override {
+        game.reset();
+        base::files::DeleteTree(folder);
+    }
+    void Start() {
+        game = std::make_unique<server::GameServer>(folder);
+        game->Listen({});
+        api = game->Origin() + "/quillmoor/api";
+    }
+    testing_support::LoopbackReply Post(const std::string& path, const ChatRequest& request,
+                                        const std::string& token = {}) {
+        const std::string body = base::ToJson(request);
+        return Fetch(api + path, &body, token);
+    }
+    testing_support::LoopbackReply Get(const std::string& path, const std::string& token) {
+        return Fetch(api + path, nullptr, token);
+    }
+    ChatReply Register(const std::string& name, const std::string& email) {
+        const auto reply = Post("/auth/register", {.name = name, .email = email, .password = "moonlit-pass"});
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        return base::FromJson<ChatReply>(reply.body);
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<server::GameServer> game;
+    std::string api;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,106 @@
+#include "ServerFixture.h"
+
+namespace {
+
+using protocol::ChatReply;
+using testing_support::ServerTest;
+
+ChatReply Parse(const testing_support::LoopbackReply& reply) { return base::FromJson<ChatReply>(reply.body); }
+
+TEST_F(ServerTest, WorldChatPagesDeltasAndScopes) {
+    const auto mira = Register("Mira", "mira@example.org");
+    const auto owen = Register("Owen", "owen@example.org");
+    for (int i = 0; i < 105; ++i)
+        ASSERT_EQ(Post("/messages", {.channel = "world", .body = " hello " + std::to_string(i) + " ", .nonce = base::NewGuid()},
+                       mira.token).status,
+                  200);
+    const auto full = Parse(Get("/messages?channel=world", owen.token));
+    ASSERT_EQ(full.messages.size(), 100u);
+    EXPECT_EQ(full.messages.back().body, "hello 104");
+    EXPECT_LT(full.messages.front().id, full.messages.back().id);
+    EXPECT_FALSE(full.delta);
+    ASSERT_TRUE(full.profile);
+
+    const auto older = Parse(Get("/messages?channel=world&before=" + std::to_string(full.messages.front().id), owen.token));
+    EXPECT_EQ(older.messages.size(), 5u);
+    EXPECT_EQ(older.messageScope, full.messageScope);
+
+    const std::string nonce = base::NewGuid();
+    for (int i = 0; i < 2; ++i)  // a repeated nonce posts once
+        Post("/messages", {.channel = "world", .body = "late", .nonce = nonce}, owen.token);
+    const auto delta = Parse(Get("/messages?channel=world&delta=1&after=" + std::to_string(full.messages.back().id) +
+                                     "&scope=" + full.messageScope,
+                                 owen.token));
+    EXPECT_TRUE(delta.delta);
+    ASSERT_EQ(delta.messages.size(), 1u);
+    EXPECT_EQ(delta.messages[0].name, "Owen");
+
+    const auto otherScope = Parse(Get("/messages?channel=world&delta=1&after=0&scope=guild:7.0", owen.token));
+    EXPECT_TRUE(otherScope.resetMessages);
+    EXPECT_EQ(otherScope.messages.size(), 100u);
+
+    EXPECT_EQ(Post("/messages", {.channel = "world", .body = "   ", .nonce = base::NewGuid()}, owen.token).status, 400);
+    EXPECT_EQ(Post("/messages", {.channel = "world", .body = std::string(281, 'x'), .nonce = base::NewGuid()},
+                   owen.token).status,
+              400);
+    EXPECT_EQ(Post("/messages", {.channel = "guild", .body = "hi", .nonce = base::NewGuid()}, owen.token).status, 403);
+    EXPECT_EQ(Get("/messages?channel=world&after=-4&delta=1", owen.token).status, 400);
+}
+
+TEST_F(ServerTest, GuildFoundJoinShareAndHandOverLeadership) {
+    const auto mira = Register("Mira", "mira@example.org");
+    const auto owen = Register("Owen", "owen@example.org");
+    const auto created = Post("/guild/create", {.name = " Moonwardens ", .code = " Moonwardens "}, mira.token);
+    ASSERT_EQ(created.status, 200) << created.body;
+    const auto guild = *Parse(created).profile->guild;
+    EXPECT_EQ(guild.name, "Moonwardens");
+    EXPECT_EQ(guild.invite.size(), 10u);
+    EXPECT_EQ(guild.owner, mira.profile->id);
+    EXPECT_EQ(Post("/guild/create", {.name = "moonwardens"}, owen.token).status, 409);
+
+    const auto found = Parse(Get("/guild/browse?q=moon&offset=0", owen.token));
+    ASSERT_EQ(found.guilds.size(), 1u);
+    EXPECT_EQ(found.guilds[0].leader, "Mira");
+    EXPECT_EQ(Get("/guild/preview?code=NOPE", owen.token).status, 404);
+    EXPECT_EQ(Parse(Get("/guild/preview?code=" + guild.invite, owen.token)).publicGuild->size, 1);
+
+    EXPECT_EQ(Post("/guild/settings", {.name = "Moonwardens", .body = "Welcome!", .tag = "MOON", .language = "English",
+                                       .badge = 2, .minimum = 1, .approval = true},
+                   owen.token).status,
+              403);
+    ASSERT_EQ(Post("/guild/settings", {.name = "Moonwardens", .body = "Welcome!", .tag = "MOON", .language = "English",
+                                       .badge = 2, .minimum = 1, .approval = true},
+                   mira.token).status,
+              200);
+    const auto applied = Parse(Post("/guild/join", {.code = guild.invite}, owen.token));
+    EXPECT_TRUE(applied.pending);
+    EXPECT_FALSE(applied.profile->InGuild());
+    const auto details = Parse(Get("/guild/details", mira.token));
+    ASSERT_EQ(details.requests.size(), 1u);
+    EXPECT_EQ(*details.bulletin, "Welcome!");
+    ASSERT_EQ(Post("/guild/request", {.player = owen.profile->id, .accept = true}, mira.token).status, 200);
+    const auto owenNow = Parse(Get("/profile", owen.token)).profile;
+    ASSERT_TRUE(owenNow->InGuild());
+    EXPECT_EQ(owenNow->DisplayName(), "Owen - {MOON}");
+
+    ASSERT_EQ(Post("/messages", {.channel = "guild", .body = "for the moon", .nonce = base::NewGuid()}, owen.token).status,
+              200);
+    EXPECT_EQ(Parse(Get("/messages?channel=guild", mira.token)).messages.size(), 1u);
+
+    const std::string nonce = base::NewGuid();
+    EXPECT_EQ(Parse(Post("/guild/share", {.nonce = nonce}, mira.token)).sharesRemaining, 4);
+    EXPECT_EQ(Parse(Post("/guild/share", {.nonce = nonce}, mira.token)).sharesRemaining, 4);
+    EXPECT_EQ(Post("/guild/share", {.nonce = base::NewGuid()}, owen.token).status, 403);
+    const auto world = Parse(Get("/messages?channel=world", owen.token));
+    ASSERT_EQ(world.messages.size(), 1u);
+    EXPECT_EQ(world.messages[0].guildInvite, guild.invite);
+
+    EXPECT_EQ(Post("/guild/rank", {.player = owen.profile->id, .rank = 4}, mira.token).status, 400);
+    EXPECT_EQ(Post("/guild/rank", {.player = owen.profile->id, .rank = 2}, mira.token).status, 200);
+    ASSERT_EQ(Post("/guild/leave", {}, mira.token).status, 200);
+    EXPECT_EQ(Parse(Get("/profile", owen.token)).profile->guild->owner, owen.profile->id);
+    ASSERT_EQ(Post("/guild/leave", {}, owen.token).status, 200);
+    EXPECT_TRUE(Parse(Get("/messages?channel=world", mira.token)).messages[0].inviteExpired);
+}
+
+}  // namespace
