@@ -101,10 +101,18 @@ Stereo Render(const Score& score) {
         // into its start.
         Stereo warmUp(length);
         room.Process(send, warmUp.left, warmUp.right);
-        room.Process(send, dry.left, dry.right);
-        return dry;
     }
-    room.Process(send, dry.left, dry.right);
+    Stereo wet(send.size());
+    room.Process(send, wet.left, wet.right);
+    double energy = 0;
+    for (std::size_t n = 0; n < wet.Frames(); ++n) {
+        dry.left[n] += wet.left[n];
+        dry.right[n] += wet.right[n];
+        energy += static_cast<double>(wet.left[n]) * wet.left[n] + static_cast<double>(wet.right[n]) * wet.right[n];
+    }
+    if (gReportLevels) {
+        std::fprintf(stderr, "  %-12s RMS %6.1f dB\n", "(room)", 10 * std::log10(std::max(energy / (2.0 * length), 1e-12)));
+    }
     return dry;
 }
 

@@ -1,4 +1,4 @@
-#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,10 @@ using namespace std::chrono_literals;
 
 TEST(AudioDevice, PlaysThroughTheDummyDriverOnItsOwnThread) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    AudioMixer mixer;
     std::vector<std::string> warnings;
-    AudioDevice device(mixer, [&](std::string_view w) { warnings.emplace_back(w); });
+    AudioOutput output([&](std::string_view w) { warnings.emplace_back(w); });
+    AudioMixer& mixer = output.Mixer();
+    AudioDevice& device = output.Device();
     ASSERT_TRUE(device.IsOpen()) << (warnings.empty() ? "" : warnings[0]);
 
     AudioSource& sting = mixer.AddSource(AudioClip::FromSamples("sting", std::vector<float>(2205, 0.5f)), false);
