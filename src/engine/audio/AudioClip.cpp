@@ -1,8 +1,13 @@
 #include "engine/audio/AudioClip.h"
 
+#include "base/Log.h"
+#include "engine/core/Resources.h"
+
 #include <SDL.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -111,6 +116,27 @@ ClipPtr AudioClip::LoadWav(const std::filesystem::path& path, const AudioWarning
         return nullptr;
     }
     return std::make_shared<const AudioClip>(path.stem().string(), ToMixer(samples, spec.channels, spec.freq));
+}
+
+ClipPtr AudioClip::Resource(std::string_view path) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<const AudioClip>, std::less<>> loaded;
+    const std::lock_guard lock(mutex);
+    const auto known = loaded.find(path);
+    if (known != loaded.end()) {
+        if (ClipPtr clip = known->second.lock()) {
+            return clip;
+        }
+    }
+    const auto file = Resources::Locate(path, {".wav"});
+    if (!file) {
+        return nullptr;
+    }
+    ClipPtr clip = LoadWav(*file, [](std::string_view warning) { base::Log::Warning(warning); });
+    if (clip != nullptr) {
+        loaded[std::string(path)] = clip;
+    }
+    return clip;
 }
 
 }  // namespace engine

@@ -29,6 +29,11 @@ public:
     // A WAV file, converted to the mixer's format; none, and a warning, when it is missing or unreadable.
     static std::shared_ptr<const AudioClip> LoadWav(const std::filesystem::path& path, const AudioWarning& warn);
 
+    // The clip resource at `path`, without its extension ("Audio020/impact" is the baked Audio020/impact.wav).
+    // None when there is no such resource, which is no fault: the source stays silent. A file that is there but
+    // cannot be read is a warning in the log. Clips still in use are shared, not loaded twice.
+    static std::shared_ptr<const AudioClip> Resource(std::string_view path);
+
     const std::string& Name() const { return name_; }
     std::size_t Frames() const { return samples_.size() / kChannels; }
     double Seconds() const { return static_cast<double>(Frames()) / kRate; }

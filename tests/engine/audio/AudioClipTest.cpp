@@ -1,5 +1,8 @@
 #include "engine/audio/AudioClip.h"
 
+#include "base/Log.h"
+#include "engine/core/Resources.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,6 +104,34 @@ TEST(AudioClip, MissingOrBrokenFilesWarnAndGiveNoClip) {
     }
     fs::remove(broken);
     EXPECT_EQ(AudioClip::LoadWav("/nonexistent.wav", {}), nullptr) << "no warning sink is fine too";
+}
+
+TEST(AudioClip, ResourcesLoadByPathAndAMissingOneIsNoFault) {
+    const fs::path root = fs::temp_directory_path() / ("quillmoor-audio-root-" + std::to_string(::getpid()));
+    fs::create_directories(root / "Audio020");
+    const fs::path made = WriteWav("blow.wav", std::vector<std::int16_t>(200, 1000), 2, 44100);
+    fs::rename(made, root / "Audio020" / "blow.wav");
+    std::ofstream(root / "Audio020" / "broken.wav", std::ios::binary) << "not a sound";
+    Resources::SetRoot(root);
+    std::vector<std::string> warnings;
+    base::Log::SetTerminal(false);
+    const int subscription = base::Log::Subscribe([&](const base::LogLine& line) {
+        if (line.kind == base::LogKind::Warning) warnings.push_back(line.text);
+    });
+
+    const ClipPtr blow = AudioClip::Resource("Audio020/blow");
+    ASSERT_NE(blow, nullptr);
+    EXPECT_EQ(blow->Frames(), 100u);
+    EXPECT_EQ(AudioClip::Resource("Audio020/blow"), blow) << "a clip in use is shared";
+    EXPECT_EQ(AudioClip::Resource("Audio020/victory"), nullptr);
+    EXPECT_TRUE(warnings.empty()) << "a missing clip leaves its source silent without a word";
+    EXPECT_EQ(AudioClip::Resource("Audio020/broken"), nullptr);
+    EXPECT_EQ(warnings.size(), 1u) << "a clip that is there but unreadable is worth a warning";
+
+    base::Log::Unsubscribe(subscription);
+    base::Log::SetTerminal(true);
+    Resources::SetRoot({});
+    fs::remove_all(root);
 }
 
 }  // namespace
