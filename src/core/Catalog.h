@@ -6,7 +6,9 @@
 #include "core/Balance.h"
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -180,6 +182,10 @@ struct Catalog {
         "Let us build a lasting home. Claim construction supplies below, place the highlighted building, and return "
         "here when it finishes. Each completed building unlocks supplies for the next one. Your final crate pays for "
         "Manor level 2. Higher-Manor buildings and paid squads are not required."};
+
+    // The names and descriptions of the areas of the active content catalogue, index = zone; built on each call.
+    static std::vector<std::string> ZoneNames();
+    static std::vector<std::string> ZoneDescriptions();
 
     // Experience needed from `level` to the next.
     static constexpr int LevelXP(int level) { return 40 * level + 60; }

@@ -3,6 +3,7 @@
 #include "base/Crypto.h"
 #include "base/Log.h"
 #include "core/BuiltInText.h"
+#include "core/Catalog.h"
 #include "core/MonsterCatalog.h"
 
 #include <algorithm>
@@ -142,5 +143,23 @@ int ContentCatalog::AddListener(std::function<void()> listener) {
 }
 
 void ContentCatalog::RemoveListener(int handle) { State().listeners.erase(handle); }
+
+}  // namespace core
+
+// ---- zone names of the static tables ------------------------------------------------------------------------
+
+namespace core {
+
+std::vector<std::string> Catalog::ZoneNames() {
+    std::vector<std::string> names;
+    for (const auto& area : ContentCatalog::Current().areas) names.push_back(area.name);
+    return names;
+}
+
+std::vector<std::string> Catalog::ZoneDescriptions() {
+    std::vector<std::string> texts;
+    for (const auto& area : ContentCatalog::Current().areas) texts.push_back(area.description);
+    return texts;
+}
 
 }  // namespace core

@@ -77,14 +77,16 @@ struct ElementTable {
     std::string error;
 };
 
+// The resource "CreatureElements".
+struct ElementResource {
+    std::vector<std::string> elements;
+    JSON_FIELDS(elements);
+};
+
 ElementTable LoadElements() {
     ElementTable table;
-    struct Resource {
-        std::vector<std::string> elements;
-        JSON_FIELDS(elements);
-    };
     try {
-        const auto resource = base::FromJson<Resource>(BuiltInText("CreatureElements"));
+        const auto resource = base::FromJson<ElementResource>(BuiltInText("CreatureElements"));
         if (resource.elements.size() != 176) {
             table.error = "176 creature elements required";
             return table;
