@@ -2,6 +2,7 @@
 
 #include "engine/render/Gl.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine {
@@ -74,6 +75,20 @@ void Texture::SetPixels(Image pixels) {
     pixels_ = std::move(pixels);
     pixelsStale_ = false;
     dirty_ = true;
+}
+
+void Texture::SetRegion(int x, int y, const Image& block) {
+    if (block.Empty()) return;
+    if (x < 0 || y < 0 || x + block.Width() > width_ || y + block.Height() > height_)
+        throw std::invalid_argument("SetRegion outside the texture");
+    Pixels();
+    for (int row = 0; row < block.Height(); ++row)
+        std::copy(block.Row(row), block.Row(row) + block.Width(), pixels_.Row(y + row) + x);
+    if (dirty_) return;  // the whole texture goes up at the next Apply anyway
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, block.Width(), block.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                    block.Pixels().data());
 }
 
 void Texture::Apply() {

@@ -40,6 +40,8 @@ public:
     void SetPixel(int x, int y, Rgba8 pixel);
     // Replaces all pixels; the image must have the texture's size.
     void SetPixels(Image pixels);
+    // Writes a block of pixels with its bottom-left corner at (x, y) and sends just that block to the card.
+    void SetRegion(int x, int y, const Image& block);
     // Uploads edited pixels to the card.
     void Apply();
 

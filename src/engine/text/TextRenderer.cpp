@@ -1,0 +1,455 @@
+#include "engine/text/TextRenderer.h"
+
+#include "engine/text/Unicode.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include <hb.h>
+#include <linebreak.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+namespace engine {
+
+// One glyph of a laid-out line, in pixels from the line's left end and baseline.
+struct PlacedGlyph {
+    const Font* font;
+    std::uint32_t glyph;
+    float x, xOffset, yOffset, advance;
+    std::uint32_t cluster;  // byte offset of its first character in the text
+};
+
+struct LayoutLine {
+    std::vector<PlacedGlyph> glyphs;
+    float width = 0;  // without trailing white space
+    std::uint32_t begin = 0, end = 0;  // byte range of the text
+};
+
+struct TextLayout {
+    std::vector<LayoutLine> lines;
+    float lineHeight = 0, ascender = 0, width = 0;
+    int pixelSize = 0;
+    bool bold = false;
+    float scale = 1;  // pixels per GUI unit it was made for
+};
+
+// Rasterised glyphs packed on shelves into 1024 x 1024 pages of white pixels whose alpha is the coverage.
+class GlyphAtlas {
+public:
+    static constexpr int kPageSize = 1024;
+    static constexpr int kMaxPages = 6;
+
+    struct Entry {
+        int page = -1;
+        Rect uv;
+        int width = 0, height = 0, left = 0, top = 0;
+    };
+
+    explicit GlyphAtlas(Batch2D& batch) : batch_(batch) {}
+
+    const Entry& Get(const Font& font, std::uint32_t glyph, int pixelSize, bool bold) {
+        const Key key{&font, glyph, pixelSize, bold};
+        if (const auto found = entries_.find(key); found != entries_.end()) return found->second;
+        return entries_.emplace(key, Rasterise(font, glyph, pixelSize, bold)).first->second;
+    }
+    const Texture& Page(int page) const { return *pages_[static_cast<std::size_t>(page)]; }
+    int Pages() const { return static_cast<int>(pages_.size()); }
+
+private:
+    struct Key {
+        const Font* font;
+        std::uint32_t glyph;
+        int pixelSize;
+        bool bold;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.font) ^ (std::size_t(k.glyph) * 0x9e3779b97f4a7c15ull) ^
+                   (std::size_t(k.pixelSize) << 40) ^ (k.bold ? 0x5bd1e995u : 0u);
+        }
+    };
+
+    Entry Rasterise(const Font& font, std::uint32_t glyph, int pixelSize, bool bold) {
+        Entry entry;
+        FT_Face face = font.Face();
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return entry;
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return entry;
+        if (bold && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+            FT_Outline_Embolden(&face->glyph->outline, BoldStrength(pixelSize));
+        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return entry;
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        entry.width = static_cast<int>(bitmap.width);
+        entry.height = static_cast<int>(bitmap.rows);
+        entry.left = face->glyph->bitmap_left;
+        entry.top = face->glyph->bitmap_top;
+        if (entry.width == 0 || entry.height == 0 || entry.width > kPageSize - 2 || entry.height > kPageSize - 2)
+            return entry;
+        Image block(entry.width, entry.height);
+        for (int row = 0; row < entry.height; ++row) {
+            const unsigned char* source = bitmap.buffer + row * bitmap.pitch;
+            // Bitmap rows run top down; texture rows bottom up.
+            Rgba8* target = block.Row(entry.height - 1 - row);
+            for (int col = 0; col < entry.width; ++col) target[col] = {255, 255, 255, source[col]};
+        }
+        const auto [page, x, y] = Allocate(entry.width, entry.height);
+        pages_[static_cast<std::size_t>(page)]->SetRegion(x, y, block);
+        const float size = kPageSize;
+        entry.page = page;
+        entry.uv = {static_cast<float>(x) / size, static_cast<float>(y) / size, static_cast<float>(entry.width) / size,
+                    static_cast<float>(entry.height) / size};
+        return entry;
+    }
+
+    struct Slot {
+        int page, x, y;
+    };
+
+    Slot Allocate(int w, int h) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (pages_.empty()) AddPage();
+            // Shelves of the last page: the first one tall enough with room, else a new shelf.
+            for (Shelf& shelf : shelves_)
+                if (h <= shelf.height && shelf.x + w + 1 <= kPageSize) {
+                    const Slot slot{shelf.page, shelf.x, shelf.y};
+                    shelf.x += w + 1;
+                    return slot;
+                }
+            const int y = shelves_.empty() || shelves_.back().page != Pages() - 1
+                              ? 1
+                              : shelves_.back().y + shelves_.back().height + 1;
+            if (y + h + 1 <= kPageSize) {
+                shelves_.push_back({Pages() - 1, 1 + w + 1, y, h + h / 4});
+                return {Pages() - 1, 1, y};
+            }
+            if (Pages() < kMaxPages) {
+                AddPage();
+                shelves_.clear();
+                continue;
+            }
+            // Every page is full: start again from nothing. Queued glyphs are drawn first.
+            batch_.Flush();
+            entries_.clear();
+            shelves_.clear();
+            pages_.clear();
+        }
+        return {0, 1, 1};
+    }
+
+    void AddPage() {
+        pages_.push_back(std::make_unique<Texture>(kPageSize, kPageSize));
+        pages_.back()->SetName(fmt::format("glyph atlas {}", pages_.size()));
+    }
+
+public:
+    static FT_Pos BoldStrength(int pixelSize) { return std::max<FT_Pos>(32, pixelSize * 64 / 22); }
+
+private:
+    struct Shelf {
+        int page, x, y, height;
+    };
+    Batch2D& batch_;
+    std::vector<std::unique_ptr<Texture>> pages_;
+    std::vector<Shelf> shelves_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+};
+
+namespace {
+
+bool IsSpace(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000 || c == 0x00a0 || (c >= 0x2000 && c <= 0x200a) || c == 0x205f;
+}
+
+int PixelSize(const TextStyle& style, const Font& font, float scale) {
+    const float size = style.size > 0 ? style.size : static_cast<float>(font.DefaultSize());
+    return std::clamp(static_cast<int>(std::lround(size * scale)), 1, 1024);
+}
+
+struct ShapedRun {
+    const Font* font;
+    std::uint32_t begin, end;  // byte range
+};
+
+// Splits a paragraph into runs of one font each: the style's font where it has the character, else the first
+// fallback that has it. Marks and joiners stay with the character before them.
+std::vector<ShapedRun> FontRuns(std::string_view text, const std::vector<DecodedChar>& chars, const Font& primary,
+                                const std::vector<std::shared_ptr<Font>>& fallbacks) {
+    std::vector<ShapedRun> runs;
+    const Font* previous = nullptr;
+    for (const DecodedChar& c : chars) {
+        const Font* font = &primary;
+        if (previous && (ExtendsCluster(c.code) || IsSpace(c.code))) {
+            font = previous->HasGlyph(c.code) || ExtendsCluster(c.code) ? previous : &primary;
+        } else if (!primary.HasGlyph(c.code)) {
+            for (const auto& fallback : fallbacks)
+                if (fallback->HasGlyph(c.code)) {
+                    font = fallback.get();
+                    break;
+                }
+        }
+        if (!runs.empty() && runs.back().font == font) runs.back().end = c.offset + c.length;
+        else runs.push_back({font, c.offset, c.offset + c.length});
+        previous = font;
+    }
+    (void)text;
+    return runs;
+}
+
+}  // namespace
+
+TextRenderer::TextRenderer(FontLibrary& fonts, Batch2D& batch)
+    : fonts_(fonts), batch_(batch), atlas_(std::make_unique<GlyphAtlas>(batch)) {
+    static const bool initialised = [] {
+        init_linebreak();
+        return true;
+    }();
+    (void)initialised;
+}
+
+TextRenderer::~TextRenderer() = default;
+
+int TextRenderer::AtlasPages() const { return atlas_->Pages(); }
+
+const TextLayout& TextRenderer::Layout(std::string_view text, const TextStyle& style, float wrapWidthPixels) {
+    std::shared_ptr<const Font> font = style.font ? style.font : fonts_.Default();
+    const float scale = std::max(batch_.PixelScale(), 1e-3f);
+    const int pixelSize = font ? PixelSize(style, *font, scale) : 1;
+    const int wrap = style.wrap ? std::max(0, static_cast<int>(std::floor(wrapWidthPixels + 0.5f))) : -1;
+    std::string key = fmt::format("{}|{}|{}|{}|{}|{}|", static_cast<const void*>(font.get()), pixelSize,
+                                  style.bold ? 1 : 0, style.displayOrder ? 1 : 0, wrap, scale);
+    key.append(text);
+    if (const auto found = layouts_.find(key); found != layouts_.end()) return *found->second;
+    if (layouts_.size() > 4096) layouts_.clear();
+
+    auto layout = std::make_unique<TextLayout>();
+    layout->pixelSize = pixelSize;
+    layout->bold = style.bold;
+    layout->scale = scale;
+    if (!font) return *layouts_.emplace(std::move(key), std::move(layout)).first->second;
+
+    hb_font_extents_t extents{};
+    hb_font_get_h_extents(font->Shaper(pixelSize), &extents);
+    layout->ascender = static_cast<float>(extents.ascender) / 64.0f;
+    layout->lineHeight =
+        static_cast<float>(extents.ascender - extents.descender + extents.line_gap) / 64.0f;
+    const float boldExtra = style.bold ? static_cast<float>(GlyphAtlas::BoldStrength(pixelSize)) / 64.0f : 0.0f;
+    const auto& fallbacks = fonts_.Fallbacks();
+
+    std::size_t start = 0;
+    hb_buffer_t* buffer = hb_buffer_create();
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::size_t lineEnd = end;
+        if (lineEnd > start && text[lineEnd - 1] == '\r') --lineEnd;
+        const std::string_view paragraph = text.substr(start, lineEnd - start);
+        const std::vector<DecodedChar> chars = DecodeUtf8(paragraph);
+
+        // Shape each font run with the whole paragraph as context; collect advances per character.
+        std::vector<PlacedGlyph> glyphs;
+        std::vector<float> advance(chars.size(), 0.0f);
+        std::vector<std::uint32_t> charAt(paragraph.size() + 1, 0);
+        for (std::uint32_t i = 0; i < chars.size(); ++i)
+            for (std::uint32_t b = 0; b < chars[i].length; ++b) charAt[chars[i].offset + b] = i;
+        for (const ShapedRun& run : FontRuns(paragraph, chars, *font, fallbacks)) {
+            hb_buffer_clear_contents(buffer);
+            hb_buffer_add_utf8(buffer, paragraph.data(), static_cast<int>(paragraph.size()),
+                               static_cast<unsigned>(run.begin), static_cast<int>(run.end - run.begin));
+            hb_buffer_guess_segment_properties(buffer);
+            if (style.displayOrder) hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+            const auto& features = run.font->Features();
+            hb_shape(run.font->Shaper(pixelSize), buffer, features.data(), static_cast<unsigned>(features.size()));
+            unsigned count = 0;
+            const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+            const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
+            for (unsigned g = 0; g < count; ++g) {
+                const float adv = static_cast<float>(position[g].x_advance) / 64.0f + (position[g].x_advance ? boldExtra : 0);
+                glyphs.push_back({run.font, info[g].codepoint, 0, static_cast<float>(position[g].x_offset) / 64.0f,
+                                  static_cast<float>(position[g].y_offset) / 64.0f, adv, info[g].cluster});
+                advance[charAt[std::min<std::size_t>(info[g].cluster, paragraph.size())]] += adv;
+            }
+        }
+
+        // Break into lines: at break opportunities, else between grapheme clusters.
+        std::vector<std::pair<std::size_t, std::size_t>> ranges;  // character index ranges
+        if (wrap >= 0 && !chars.empty()) {
+            std::vector<utf32_t> codes(chars.size());
+            for (std::size_t i = 0; i < chars.size(); ++i) codes[i] = chars[i].code;
+            std::vector<char> breaks(chars.size());
+            set_linebreaks_utf32(codes.data(), codes.size(), nullptr, breaks.data());
+            std::vector<bool> clusterStart(chars.size(), true);
+            for (std::size_t i = 1; i < chars.size(); ++i) clusterStart[i] = false;
+            for (const std::size_t b : GraphemeBoundaries(paragraph))
+                if (b < paragraph.size()) clusterStart[charAt[b]] = true;
+            const float limit = static_cast<float>(wrap);
+            std::size_t lineStart = 0;
+            float width = 0;
+            std::ptrdiff_t lastBreak = -1;
+            for (std::size_t i = 0; i < chars.size(); ++i) {
+                if (!IsSpace(chars[i].code) && width + advance[i] > limit + 0.01f && i > lineStart) {
+                    std::size_t cut;
+                    if (lastBreak >= static_cast<std::ptrdiff_t>(lineStart)) {
+                        cut = static_cast<std::size_t>(lastBreak) + 1;
+                    } else {
+                        cut = i;
+                        while (cut > lineStart + 1 && !clusterStart[cut]) --cut;
+                    }
+                    ranges.emplace_back(lineStart, cut);
+                    lineStart = cut;
+                    lastBreak = -1;
+                    width = 0;
+                    for (std::size_t k = lineStart; k < i; ++k) width += advance[k];
+                }
+                width += advance[i];
+                if (breaks[i] == LINEBREAK_ALLOWBREAK && clusterStart[std::min(i + 1, chars.size() - 1)])
+                    lastBreak = static_cast<std::ptrdiff_t>(i);
+            }
+            ranges.emplace_back(lineStart, chars.size());
+        } else {
+            ranges.emplace_back(0, chars.size());
+        }
+
+        for (const auto& [first, last] : ranges) {
+            LayoutLine line;
+            line.begin = static_cast<std::uint32_t>(start + (first < chars.size() ? chars[first].offset : paragraph.size()));
+            line.end = static_cast<std::uint32_t>(start + (last < chars.size() ? chars[last].offset : paragraph.size()));
+            float x = 0;
+            for (const PlacedGlyph& g : glyphs) {
+                const std::uint32_t c = charAt[std::min<std::size_t>(g.cluster, paragraph.size())];
+                if (c < first || c >= last) continue;
+                PlacedGlyph placed = g;
+                placed.x = x;
+                placed.cluster += static_cast<std::uint32_t>(start);
+                x += g.advance;
+                line.glyphs.push_back(placed);
+            }
+            std::size_t trimmed = last;
+            while (trimmed > first && IsSpace(chars[trimmed - 1].code)) --trimmed;
+            float trailing = 0;
+            for (std::size_t k = trimmed; k < last; ++k) trailing += advance[k];
+            line.width = std::max(0.0f, x - trailing);
+            layout->width = std::max(layout->width, line.width);
+            layout->lines.push_back(std::move(line));
+        }
+        if (end >= text.size()) break;
+        start = end + 1;
+    }
+    hb_buffer_destroy(buffer);
+    return *layouts_.emplace(std::move(key), std::move(layout)).first->second;
+}
+
+float TextRenderer::Width(std::string_view text, const TextStyle& style) { return Size(text, style).x; }
+
+glm::vec2 TextRenderer::Size(std::string_view text, const TextStyle& style) {
+    TextStyle single = style;
+    single.wrap = false;
+    const TextLayout& layout = Layout(text, single, 0);
+    return {layout.width / layout.scale,
+            static_cast<float>(layout.lines.size()) * layout.lineHeight / layout.scale};
+}
+
+float TextRenderer::Height(std::string_view text, const TextStyle& style, float width) {
+    const TextLayout& layout = Layout(text, style, width * std::max(batch_.PixelScale(), 1e-3f));
+    return static_cast<float>(layout.lines.size()) * layout.lineHeight / layout.scale;
+}
+
+int TextRenderer::LineCount(std::string_view text, const TextStyle& style, float width) {
+    return static_cast<int>(Layout(text, style, width * std::max(batch_.PixelScale(), 1e-3f)).lines.size());
+}
+
+float TextRenderer::LineHeight(const TextStyle& style) {
+    const TextLayout& layout = Layout("", style, 0);
+    return layout.lineHeight / layout.scale;
+}
+
+// Where a layout goes in a rectangle, in screen pixels: the top of the first line and each line's left end.
+struct TextRenderer::Placement {
+    float top = 0;
+    std::vector<float> left;
+};
+
+TextRenderer::Placement TextRenderer::Place(const Rect& rect, const TextLayout& layout, const TextStyle& style) const {
+    const glm::vec2 origin = batch_.ToPixels({rect.x, rect.y});
+    const float width = rect.width * layout.scale, height = rect.height * layout.scale;
+    const float total = static_cast<float>(layout.lines.size()) * layout.lineHeight;
+    const int column = static_cast<int>(style.align) % 3, row = static_cast<int>(style.align) / 3;
+    Placement placement;
+    placement.top = origin.y + (row == 0 ? 0.0f : row == 1 ? (height - total) / 2 : height - total);
+    for (const LayoutLine& line : layout.lines)
+        placement.left.push_back(origin.x +
+                                 (column == 0 ? 0.0f : column == 1 ? (width - line.width) / 2 : width - line.width));
+    return placement;
+}
+
+void TextRenderer::Draw(const Rect& rect, std::string_view text, const TextStyle& style) {
+    if (text.empty()) return;
+    const TextLayout& layout = Layout(text, style, rect.width * std::max(batch_.PixelScale(), 1e-3f));
+    const Placement placement = Place(rect, layout, style);
+    if (style.clip) batch_.PushClip(rect);
+    for (std::size_t k = 0; k < layout.lines.size(); ++k) {
+        const LayoutLine& line = layout.lines[k];
+        const float baseline =
+            std::floor(placement.top + static_cast<float>(k) * layout.lineHeight + layout.ascender + 0.5f);
+        const float left = std::floor(placement.left[k] + 0.5f);
+        for (const PlacedGlyph& g : line.glyphs) {
+            const GlyphAtlas::Entry& entry = atlas_->Get(*g.font, g.glyph, layout.pixelSize, layout.bold);
+            if (entry.page < 0) continue;
+            const float x = std::floor(left + g.x + g.xOffset + 0.5f) + static_cast<float>(entry.left);
+            const float y = std::floor(baseline - g.yOffset + 0.5f) - static_cast<float>(entry.top);
+            batch_.DrawPixelQuad({x, y, static_cast<float>(entry.width), static_cast<float>(entry.height)},
+                                 atlas_->Page(entry.page), entry.uv, style.color);
+        }
+    }
+    if (style.clip) batch_.PopClip();
+}
+
+glm::vec2 TextRenderer::CaretPosition(const Rect& rect, std::string_view text, const TextStyle& style,
+                                      std::size_t index) {
+    const TextLayout& layout = Layout(text, style, rect.width * std::max(batch_.PixelScale(), 1e-3f));
+    const Placement placement = Place(rect, layout, style);
+    std::size_t k = 0;
+    while (k + 1 < layout.lines.size() && index >= layout.lines[k + 1].begin) ++k;
+    float x = placement.left.empty() ? batch_.ToPixels({rect.x, rect.y}).x : placement.left[k];
+    if (k < layout.lines.size()) {
+        const LayoutLine& line = layout.lines[k];
+        float offset = 0;
+        for (const PlacedGlyph& g : line.glyphs) {
+            if (g.cluster >= index) break;
+            offset = g.x + g.advance;
+        }
+        x += offset;
+    }
+    const float y = placement.top + static_cast<float>(k) * layout.lineHeight;
+    // Back from pixels to GUI units relative to the rectangle.
+    const glm::vec2 origin = batch_.ToPixels({rect.x, rect.y});
+    return {rect.x + (x - origin.x) / layout.scale, rect.y + (y - origin.y) / layout.scale};
+}
+
+std::size_t TextRenderer::IndexAt(const Rect& rect, std::string_view text, const TextStyle& style, glm::vec2 point) {
+    const TextLayout& layout = Layout(text, style, rect.width * std::max(batch_.PixelScale(), 1e-3f));
+    if (layout.lines.empty()) return 0;
+    const Placement placement = Place(rect, layout, style);
+    const glm::vec2 p = batch_.ToPixels(point);
+    const float row = std::floor((p.y - placement.top) / std::max(layout.lineHeight, 1.0f));
+    const std::size_t k = static_cast<std::size_t>(std::clamp(row, 0.0f, static_cast<float>(layout.lines.size() - 1)));
+    const LayoutLine& line = layout.lines[k];
+    const float x = p.x - placement.left[k];
+    std::size_t best = line.begin;
+    float bestDistance = std::abs(x);
+    for (const std::size_t boundary : GraphemeBoundaries(text)) {
+        if (boundary <= line.begin || boundary > line.end) continue;
+        float at = 0;
+        for (const PlacedGlyph& g : line.glyphs)
+            if (g.cluster < boundary) at = g.x + g.advance;
+        if (std::abs(x - at) < bestDistance) {
+            bestDistance = std::abs(x - at);
+            best = boundary;
+        }
+    }
+    return best;
+}
+
+}  // namespace engine

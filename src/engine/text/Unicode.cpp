@@ -1,0 +1,106 @@
+#include "engine/text/Unicode.h"
+
+#include <hb.h>
+
+namespace engine {
+
+std::vector<DecodedChar> DecodeUtf8(std::string_view text) {
+    std::vector<DecodedChar> out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = s[i];
+        char32_t code = 0xfffd;
+        std::size_t length = 1;
+        std::size_t need = 0;
+        char32_t min = 0;
+        if (c < 0x80) {
+            code = c;
+        } else if ((c & 0xe0) == 0xc0) {
+            need = 1, code = c & 0x1f, min = 0x80;
+        } else if ((c & 0xf0) == 0xe0) {
+            need = 2, code = c & 0x0f, min = 0x800;
+        } else if ((c & 0xf8) == 0xf0) {
+            need = 3, code = c & 0x07, min = 0x10000;
+        } else {
+            code = 0xfffd;
+        }
+        if (need) {
+            // A broken sequence becomes one replacement for its lead and the continuation bytes before the break.
+            std::size_t k = 1;
+            for (; k <= need && i + k < n && (s[i + k] & 0xc0) == 0x80; ++k) code = (code << 6) | (s[i + k] & 0x3f);
+            length = k;
+            if (k <= need || code < min || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) code = 0xfffd;
+        }
+        out.push_back({code, static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(length)});
+        i += length;
+    }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xc0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xe0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    }
+}
+
+bool ExtendsCluster(char32_t code) {
+    if (code == 0x200d || code == 0x200c) return true;                       // joiners
+    if ((code >= 0xfe00 && code <= 0xfe0f) || (code >= 0xe0100 && code <= 0xe01ef)) return true;  // selectors
+    if (code >= 0x1f3fb && code <= 0x1f3ff) return true;                      // skin tone modifiers
+    if (code >= 0xe0020 && code <= 0xe007f) return true;                      // emoji tag sequences
+    const hb_unicode_general_category_t category = hb_unicode_general_category(hb_unicode_funcs_get_default(), code);
+    return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+           category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK ||
+           category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK;
+}
+
+namespace {
+
+bool RegionalIndicator(char32_t c) { return c >= 0x1f1e6 && c <= 0x1f1ff; }
+bool Jamo(char32_t c) { return (c >= 0x1100 && c <= 0x11ff) || (c >= 0xa960 && c <= 0xa97f) || (c >= 0xd7b0 && c <= 0xd7ff); }
+bool LeadingJamo(char32_t c) { return (c >= 0x1100 && c <= 0x115f) || (c >= 0xa960 && c <= 0xa97f); }
+bool HangulSyllable(char32_t c) { return c >= 0xac00 && c <= 0xd7a3; }
+bool TrailingJamo(char32_t c) { return (c >= 0x1160 && c <= 0x11ff) || (c >= 0xd7b0 && c <= 0xd7ff); }
+
+}  // namespace
+
+std::vector<std::size_t> GraphemeBoundaries(std::string_view text) {
+    const std::vector<DecodedChar> chars = DecodeUtf8(text);
+    std::vector<std::size_t> out;
+    int regionalRun = 0;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const char32_t c = chars[i].code;
+        bool boundary = true;
+        if (i > 0) {
+            const char32_t p = chars[i - 1].code;
+            if (p == '\r' && c == '\n') boundary = false;
+            else if (p == '\r' || p == '\n' || c == '\r' || c == '\n') boundary = true;
+            else if (ExtendsCluster(c)) boundary = false;
+            else if (p == 0x200d) boundary = false;  // a joined emoji sequence
+            else if (RegionalIndicator(c) && RegionalIndicator(p) && regionalRun % 2 == 1) boundary = false;
+            else if ((LeadingJamo(p) || HangulSyllable(p) || Jamo(p)) && TrailingJamo(c)) boundary = false;
+            else if (LeadingJamo(p) && (Jamo(c) || HangulSyllable(c))) boundary = false;
+        }
+        regionalRun = RegionalIndicator(c) ? regionalRun + 1 : 0;
+        if (boundary) out.push_back(chars[i].offset);
+    }
+    out.push_back(text.size());
+    return out;
+}
+
+}  // namespace engine

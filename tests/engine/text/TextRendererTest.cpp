@@ -1,0 +1,238 @@
+#include "engine/text/TextRenderer.h"
+
+#include "engine/render/RenderTarget.h"
+#include "engine/text/ArabicShaper.h"
+#include "engine/text/Unicode.h"
+
+#include "GlTestContext.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+const std::vector<std::string> kFallbacks = {"Fonts/Locale020/notosans", "Fonts/Locale020/notosansarabic",
+                                             "Fonts/Locale020/zh-CN", "Fonts/Locale020/ja", "Fonts/Locale020/ko"};
+
+// Text drawn white into a transparent off-screen picture whose pixels are then counted.
+class TextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testing::EnsureGlContext());
+        fonts = std::make_unique<FontLibrary>(testing::BakedResources(), "Fonts/Lato-Regular", kFallbacks);
+        batch = std::make_unique<Batch2D>();
+        text = std::make_unique<TextRenderer>(*fonts, *batch);
+        ASSERT_NE(fonts->Default(), nullptr) << "fonts are not baked";
+    }
+
+    void Begin(int w, int h) {
+        target = std::make_unique<RenderTarget>(w, h);
+        target->Clear(Color::Clear());
+        batch->Begin(w, h);
+    }
+    // Pixels with any coverage inside the GUI rectangle (y from the top).
+    int Coverage(const Rect& r) {
+        if (batch->Active()) {
+            batch->End();
+            pixels = target->ReadPixels();
+        }
+        int count = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.YMax()); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.XMax()); ++x)
+                count += pixels.Get(x, pixels.Height() - 1 - y).a > 0;
+        return count;
+    }
+
+    TextStyle Style(float size, std::string_view font = "Fonts/Lato-Regular") {
+        TextStyle style;
+        style.font = fonts->Load(font);
+        style.size = size;
+        return style;
+    }
+
+    std::unique_ptr<FontLibrary> fonts;
+    std::unique_ptr<Batch2D> batch;
+    std::unique_ptr<TextRenderer> text;
+    std::unique_ptr<RenderTarget> target;
+    Image pixels;
+};
+
+TEST_F(TextTest, EveryFontResourceLoadsAndMissesAreCached) {
+    for (const char* name : {"Fonts/Lato-Regular", "Fonts/Cinzel", "Fonts/Locale020/notosans",
+                             "Fonts/Locale020/notosansarabic", "Fonts/Locale020/ja", "Fonts/Locale020/ko",
+                             "Fonts/Locale020/zh-CN", "Fonts/Locale020/zh-TW"})
+        EXPECT_NE(fonts->Load(name), nullptr) << name;
+    EXPECT_TRUE(fonts->Load("Fonts/Locale020/ko")->HasGlyph(U'한'));
+    EXPECT_TRUE(fonts->Load("Fonts/Locale020/notosansarabic")->HasGlyph(0xfefb));
+
+    int reads = 0;
+    FontLibrary counting([&reads](std::string_view) -> std::optional<std::string> {
+        ++reads;
+        return std::nullopt;
+    }, "Fonts/None", {});
+    EXPECT_EQ(counting.Load("Fonts/Nowhere"), nullptr);
+    const int first = reads;
+    EXPECT_EQ(counting.Load("Fonts/Nowhere"), nullptr);
+    EXPECT_EQ(reads, first);
+    EXPECT_EQ(counting.Default(), nullptr);
+}
+
+TEST_F(TextTest, DrawsGlyphsInsideTheRectangleAndClips) {
+    Begin(200, 60);
+    TextStyle style = Style(24);
+    text->Draw({10, 10, 180, 40}, "Quillmoor", style);
+    EXPECT_GT(Coverage({10, 10, 180, 40}), 200);
+    EXPECT_EQ(Coverage({0, 0, 200, 8}), 0);
+
+    Begin(200, 60);
+    style.clip = true;
+    text->Draw({10, 10, 40, 40}, "Quillmoor Quillmoor", style);
+    EXPECT_GT(Coverage({10, 10, 40, 40}), 50);
+    EXPECT_EQ(Coverage({52, 0, 148, 60}), 0);
+}
+
+TEST_F(TextTest, MissingCharactersComeFromTheFallbackFonts) {
+    const TextStyle style = Style(20);
+    EXPECT_FALSE(style.font->HasGlyph(U'日'));
+    // CJK ideographs are one em wide in the fallback; the missing-glyph box of Lato is narrower.
+    EXPECT_NEAR(text->Width("日本語", style), 60, 1);
+    FontLibrary bare(testing::BakedResources(), "Fonts/Lato-Regular", {});
+    TextRenderer plain(bare, *batch);
+    TextStyle lato = style;
+    lato.font = bare.Load("Fonts/Lato-Regular");
+    EXPECT_LT(plain.Width("日本語", lato), 50);
+}
+
+TEST_F(TextTest, WrapsAtSpacesBetweenCjkCharactersAndInsideEndlessWords) {
+    TextStyle style = Style(16);
+    style.wrap = true;
+    const float line = text->LineHeight(style);
+    EXPECT_GT(line, 16);
+    EXPECT_EQ(text->LineCount("alpha beta gamma delta", style, 1000), 1);
+    const float word = text->Width("alpha beta", style);
+    EXPECT_EQ(text->LineCount("alpha beta alpha beta", style, word + 2), 2);
+    EXPECT_EQ(text->LineCount("alpha beta alpha beta", style, word - 2), 4);
+    EXPECT_FLOAT_EQ(text->Height("alpha beta alpha beta", style, word + 2), 2 * line);
+    // No spaces at all: ideographs break between any two, and 1000 W break between letters.
+    EXPECT_EQ(text->LineCount("日本語の文章は空白なしで折り返される", style, 16 * 5 + 1), 4);
+    const std::string ws(1000, 'W');
+    const int lines = text->LineCount(ws, style, 200);
+    const float w = text->Width("W", style);
+    EXPECT_EQ(lines, static_cast<int>(std::ceil(1000 / std::floor(200 / w))));
+    // Without wrapping only line feeds break.
+    style.wrap = false;
+    EXPECT_EQ(text->LineCount("alpha beta\ngamma", style, 10), 2);
+    EXPECT_GT(text->Width(ws, style), 1000);
+}
+
+TEST_F(TextTest, MeasuresInGuiUnitsAtAnyScaleAndRasterisesAtThePixelSize) {
+    const TextStyle style = Style(18);
+    const float width = text->Width("Settlement", style);
+    Begin(400, 200);
+    batch->SetMatrix(glm::scale(glm::mat4(1), {2.25f, 2.25f, 1}));
+    EXPECT_NEAR(text->Width("Settlement", style), width, width * 0.04f);
+    text->Draw({0, 0, 170, 40}, "Settlement", style);
+    const int scaled = Coverage({0, 0, 400, 200});
+    Begin(400, 200);
+    text->Draw({0, 0, 170, 40}, "Settlement", style);
+    const int plain = Coverage({0, 0, 400, 200});
+    // Covered area grows with the square of the scale: glyphs drawn from a 40-pixel rasterisation, not stretched.
+    EXPECT_NEAR(static_cast<float>(scaled) / static_cast<float>(plain), 2.25f * 2.25f, 1.2f);
+}
+
+TEST_F(TextTest, NineAlignmentsPlaceTheTextInTheirCorner) {
+    const TextAlign aligns[] = {TextAlign::UpperLeft,  TextAlign::UpperCenter,  TextAlign::UpperRight,
+                                TextAlign::MiddleLeft, TextAlign::MiddleCenter, TextAlign::MiddleRight,
+                                TextAlign::LowerLeft,  TextAlign::LowerCenter,  TextAlign::LowerRight};
+    for (int i = 0; i < 9; ++i) {
+        Begin(90, 90);
+        TextStyle style = Style(14);
+        style.align = aligns[i];
+        text->Draw({0, 0, 90, 90}, "ab", style);
+        const Rect cell{static_cast<float>(i % 3) * 30, static_cast<float>(i / 3) * 30, 30, 30};
+        EXPECT_GT(Coverage(cell), 10) << i;
+        EXPECT_EQ(Coverage({0, 0, 90, 90}), Coverage(cell)) << i;
+    }
+}
+
+TEST_F(TextTest, SyntheticBoldIsWiderAndDarker) {
+    TextStyle style = Style(20);
+    const float regular = text->Width("Guild", style);
+    Begin(200, 40);
+    text->Draw({0, 0, 200, 40}, "Guild", style);
+    const int thin = Coverage({0, 0, 200, 40});
+    style.bold = true;
+    EXPECT_GT(text->Width("Guild", style), regular);
+    Begin(200, 40);
+    text->Draw({0, 0, 200, 40}, "Guild", style);
+    EXPECT_GT(Coverage({0, 0, 200, 40}), thin * 11 / 10);
+}
+
+TEST_F(TextTest, DisplayOrderTextIsLaidOutLeftToRightAsItStands) {
+    TextStyle style = Style(20, "Fonts/Locale020/notosansarabic");
+    style.displayOrder = true;
+    const std::string shaped = ShapeArabicForDisplay("\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 123");
+    const Rect r{0, 0, 300, 30};
+    float previous = -1;
+    for (const std::size_t boundary : GraphemeBoundaries(shaped)) {
+        const float x = text->CaretPosition(r, shaped, style, boundary).x;
+        EXPECT_GE(x, previous) << boundary;
+        previous = x;
+    }
+    EXPECT_GT(previous, 20);
+}
+
+TEST_F(TextTest, CaretAndIndexRoundTripOverLinesAndClusters) {
+    TextStyle style = Style(16);
+    style.wrap = true;
+    const std::string s = "caf\x65\xcc\x81 and more words here";
+    const Rect r{5, 5, 90, 200};
+    for (const std::size_t index : {std::size_t{0}, std::size_t{3}, std::size_t{6}, std::size_t{11}, s.size()}) {
+        const glm::vec2 caret = text->CaretPosition(r, s, style, index);
+        EXPECT_EQ(text->IndexAt(r, s, style, caret + glm::vec2(0.5f, 4)), index) << index;
+    }
+    // The point between e and its accent is not a caret position.
+    const glm::vec2 e = text->CaretPosition(r, s, style, 3);
+    EXPECT_NE(text->IndexAt(r, s, style, e + glm::vec2(text->Width("e", style) * 0.6f, 4)), 4u);
+    EXPECT_GT(text->CaretPosition(r, s, style, s.size()).y, r.y);  // wrapped onto a later line
+}
+
+TEST_F(TextTest, ScreenshotWithFourScripts) {
+    struct Line {
+        const char* font;
+        std::string text;
+        bool displayOrder;
+    };
+    const Line lines[] = {
+        {"Fonts/Lato-Regular", "Quillmoor Tallory: the lanterns are lit", false},
+        {"Fonts/Locale020/notosans", "\xd0\x9f\xd0\xb5\xd1\x80\xd0\xb5\xd0\xb2\xd0\xb0\xd0\xbb \xd0\x9b\xd1\x83\xd0\xbd\xd0\xbd\xd1\x8b\xd0\xb9 \xd0\xb3\xd0\xbe\xd1\x80\xd0\xbe\xd0\xb4", false},
+        {"Fonts/Locale020/ja", "\xe6\x9c\x88\xe5\xa4\x9c\xe3\x81\xae\xe9\x87\x8c\xe3\x81\xb8\xe3\x82\x88\xe3\x81\x86\xe3\x81\x93\xe3\x81\x9d", false},
+        {"Fonts/Locale020/notosansarabic",
+         ShapeArabicForDisplay("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd8\xa8\xd9\x83\xd9\x85 \xd9\x81\xd9\x8a "
+                               "\xd8\xa7\xd9\x84\xd9\x82\xd8\xb1\xd9\x8a\xd8\xa9 2026"),
+         true},
+    };
+    FrameTarget frame(480, 200, true);
+    frame.Clear({0.06f, 0.08f, 0.2f, 1});
+    batch->Begin(480, 200);
+    for (int i = 0; i < 4; ++i) {
+        TextStyle style = Style(26, lines[i].font);
+        style.displayOrder = lines[i].displayOrder;
+        style.align = lines[i].displayOrder ? TextAlign::MiddleRight : TextAlign::MiddleLeft;
+        style.color = i == 0 ? Color{1, 0.85f, 0.53f, 1} : Color::White();
+        text->Draw({12, 8 + 46.0f * static_cast<float>(i), 456, 44}, lines[i].text, style);
+    }
+    batch->End();
+    const Image shot = frame.ReadBack();
+    testing::SavePicture(shot, "text-four-scripts");
+    for (int i = 0; i < 4; ++i) {
+        int lit = 0;
+        for (int y = 200 - (8 + 46 * i + 44); y < 200 - (8 + 46 * i); ++y)
+            for (int x = 0; x < 480; ++x) lit += shot.Get(x, y).g > 120;
+        EXPECT_GT(lit, 400) << "script " << i;
+    }
+}
+
+}  // namespace
+}  // namespace engine
