@@ -9,7 +9,9 @@ GameServer::GameServer(const std::filesystem::path& dataFolder)
       api_(store_, clock_),
       accounts_(store_),
       chat_(store_, accounts_),
-      guilds_(store_, accounts_, newSettlements_) {
+      guilds_(store_, accounts_, newSettlements_),
+      safety_(store_, accounts_) {
+    safety_.Register(api_);
     accounts_.Register(api_);
     chat_.Register(api_);
     guilds_.Register(api_);

@@ -9,6 +9,7 @@
 #include "server/account/Accounts.h"
 #include "server/chat/Chat.h"
 #include "server/guild/Guilds.h"
+#include "server/safety/Safety.h"
 
 #include <filesystem>
 #include <memory>
@@ -43,6 +44,7 @@ private:
     Accounts accounts_;
     Chat chat_;
     Guilds guilds_;
+    Safety safety_;
     std::unique_ptr<HttpServer> http_;
 };
 

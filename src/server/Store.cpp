@@ -83,6 +83,45 @@ const std::vector<std::string>& Store::Schema() {
                day INTEGER NOT NULL,
                count INTEGER NOT NULL,
                PRIMARY KEY (guild, day));)",
+        // 3: privacy and safety
+        R"(CREATE TABLE privacy (
+               account INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+               accepted INTEGER NOT NULL DEFAULT 0,
+               analytics INTEGER NOT NULL DEFAULT 0,
+               analytics_chosen INTEGER NOT NULL DEFAULT 0,
+               language TEXT NOT NULL DEFAULT '',
+               policy TEXT NOT NULL DEFAULT '');
+           CREATE TABLE warnings (
+               id INTEGER PRIMARY KEY,
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               body TEXT NOT NULL,
+               seen INTEGER NOT NULL DEFAULT 0,
+               created REAL NOT NULL);
+           CREATE TABLE suspensions (
+               account INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+               until REAL NOT NULL,
+               reason TEXT NOT NULL);
+           CREATE TABLE reports (
+               id INTEGER PRIMARY KEY,
+               reporter INTEGER NOT NULL,
+               kind TEXT NOT NULL,
+               reference INTEGER NOT NULL,
+               reason TEXT NOT NULL,
+               evidence TEXT NOT NULL DEFAULT '',
+               status TEXT NOT NULL DEFAULT 'open',
+               created REAL NOT NULL);
+           CREATE INDEX reports_reporter ON reports(reporter);
+           CREATE TABLE private_messages (
+               id INTEGER PRIMARY KEY,
+               sender INTEGER NOT NULL,
+               recipient INTEGER NOT NULL,
+               body TEXT NOT NULL,
+               created REAL NOT NULL);
+           CREATE INDEX private_messages_pair ON private_messages(sender, recipient);
+           CREATE TABLE deletion_challenges (
+               hash TEXT PRIMARY KEY,
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               expires REAL NOT NULL);)",
     };
     return steps;
 }

@@ -25,7 +25,7 @@ std::string HashPassword(const std::string& password) {
     return hash;
 }
 
-bool PasswordMatches(const std::string& hash, const std::string& password) {
+bool HashMatches(const std::string& hash, const std::string& password) {
     return !hash.empty() && crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
@@ -189,7 +189,7 @@ HttpReply Accounts::SignIn(const Call& call) const {
     SQLite::Statement query(store_.Db(), "SELECT id, password FROM accounts WHERE email = ?");
     query.bind(1, email);
     const bool known = query.executeStep();
-    if (!known || !PasswordMatches(query.getColumn(1).getString(), request.password)) {
+    if (!known || !HashMatches(query.getColumn(1).getString(), request.password)) {
         store_.Write([&](SQLite::Database& db) {
             SQLite::Statement insert(db, "INSERT INTO sign_in_failures (email, at) VALUES (?, ?)");
             insert.bind(1, email);
@@ -270,7 +270,7 @@ HttpReply Accounts::ChangePassword(const Call& call) const {
     query.bind(1, call.account);
     if (!query.executeStep()) throw ApiError(401, "Please sign in again.");
     const std::string current = query.getColumn(0).getString();
-    if (!current.empty() && !PasswordMatches(current, request.currentPassword))
+    if (!current.empty() && !HashMatches(current, request.currentPassword))
         throw ApiError(403, "The current password is not right.");
     const std::string hash = HashPassword(request.newPassword);
     ChatReply reply;
@@ -287,6 +287,20 @@ HttpReply Accounts::ChangePassword(const Call& call) const {
     });
     reply.profile = RequireProfile(call.account);
     return Reply(reply);
+}
+
+bool Accounts::Suspended(int account, double now) const {
+    SQLite::Statement query(store_.Db(), "SELECT until FROM suspensions WHERE account = ?");
+    query.bind(1, account);
+    if (!query.executeStep()) return false;
+    const double until = query.getColumn(0).getDouble();
+    return until <= 0 || until > now;
+}
+
+bool Accounts::PasswordMatches(int account, const std::string& password) const {
+    SQLite::Statement query(store_.Db(), "SELECT password FROM accounts WHERE id = ?");
+    query.bind(1, account);
+    return query.executeStep() && HashMatches(query.getColumn(0).getString(), password);
 }
 
 bool Accounts::GrantAdmin(const std::string& email) const {

@@ -29,6 +29,11 @@ public:
     std::pair<int, std::string> Create(const std::string& name, const std::string& email,
                                        const std::string& password, double now) const;
 
+    // True while the account is suspended at `now`.
+    bool Suspended(int account, double now) const;
+    // True when the password is the account's own.
+    bool PasswordMatches(int account, const std::string& password) const;
+
     static constexpr int kMaxFailedSignIns = 8;
     static constexpr double kFailureWindowSeconds = 900;
 

@@ -144,6 +144,7 @@ HttpReply Chat::Send(const Call& call) const {
     const auto profile = accounts_.Profile(call.account);
     if (!profile) throw ApiError(401, "Please sign in again.");
     const Channel channel = ChannelOf(*profile, request.channel);
+    if (accounts_.Suspended(call.account, call.now)) throw ApiError(403, "Your account is suspended.");
     const std::string body = Trim(request.body);
     if (body.empty()) throw ApiError(400, "Write a message first.");
     if (Utf16Units(body) > kMaxBody) throw ApiError(400, "Messages can be at most 280 characters long.");
