@@ -351,6 +351,7 @@ Score ParseScore(const std::string& text) {
             else if (key == "pan") part.pan = Number(value, s.line);
             else if (key == "gain") part.gain = Number(value, s.line);
             else if (key == "room") part.room = Number(value, s.line);
+            else if (key == "spread") part.spread = Number(value, s.line);
             else Fail(s.line, "no part setting " + key);
         }
         if (i == w.size()) {

@@ -38,6 +38,7 @@ struct Part {
     double pan = 0;     // -1 left .. 1 right
     double gain = 0.5;  // linear
     double room = 1;    // share sent to the room
+    double spread = 0;  // pan moved by this much per two octaves above or below middle C, like strings on a harp
     std::vector<Event> events;
     double beats = 0;   // length of the part
 };

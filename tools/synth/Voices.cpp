@@ -102,12 +102,14 @@ struct Note {
     Random& random;
     std::vector<float>& out;
     std::size_t start;
+    std::size_t* written;  // frames from start that the note reached
 
     // Calls f(t) for every sample up to `seconds`, adding what it returns.
     template <class F>
     void Each(double seconds, F f) {
         const std::size_t frames =
             std::min(static_cast<std::size_t>(seconds * kRate) + 1, out.size() > start ? out.size() - start : 0);
+        *written = std::max(*written, frames);
         const double gain = velocity * in.Param("level", 1.0);
         for (std::size_t n = 0; n < frames; ++n) {
             out[start + n] += static_cast<float>(gain * f(static_cast<double>(n) / kRate));
@@ -364,9 +366,11 @@ void CheckModel(const Instrument& instrument) {
     }
 }
 
-void RenderNote(const Instrument& instrument, double pitch, double held, double velocity, Random& random,
-                std::vector<float>& out, std::size_t start) {
-    ModelOf(instrument.model)(Note{instrument, Frequency(pitch), held, velocity, random, out, start});
+std::size_t RenderNote(const Instrument& instrument, double pitch, double held, double velocity, Random& random,
+                       std::vector<float>& out, std::size_t start) {
+    std::size_t written = 0;
+    ModelOf(instrument.model)(Note{instrument, Frequency(pitch), held, velocity, random, out, start, &written});
+    return written;
 }
 
 }  // namespace synth

@@ -27,9 +27,10 @@ private:
 };
 
 // Renders a note of `pitch` (MIDI number) held for `held` seconds, adding it at `velocity` into out from `start`
-// on. The note rings on after it is let go as long as its model does, up to the end of out.
-void RenderNote(const Instrument& instrument, double pitch, double held, double velocity, Random& random,
-                std::vector<float>& out, std::size_t start);
+// on. The note rings on after it is let go as long as its model does, up to the end of out. Returns the frames
+// from start that it reached.
+std::size_t RenderNote(const Instrument& instrument, double pitch, double held, double velocity, Random& random,
+                       std::vector<float>& out, std::size_t start);
 
 // Throws ScoreError when a model is unknown.
 void CheckModel(const Instrument& instrument);

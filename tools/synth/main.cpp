@@ -22,6 +22,8 @@ namespace {
 
 constexpr double kRingSeconds = 8;  // longest a note or the room may ring past the end of the piece
 
+bool gReportLevels = false;
+
 struct Stereo {
     std::vector<float> left, right;
     explicit Stereo(std::size_t frames) : left(frames, 0.0f), right(frames, 0.0f) {}
@@ -36,40 +38,58 @@ std::uint64_t Seed(const std::string& text, std::size_t index) {
     return h ^ (index * 0x9E3779B97F4A7C15ull);
 }
 
-// Every part, panned at constant power, into the dry mix and the room's send.
-bool gReportLevels = false;
+struct PanGains {
+    float left, right;
+};
 
+// Constant power: a centred sound is as loud as one at either side.
+PanGains Pan(double pan, double gain) {
+    const double angle = (std::clamp(pan, -1.0, 1.0) + 1) * 0.25 * 3.14159265358979;
+    return {static_cast<float>(gain * std::cos(angle) * 1.41421356), static_cast<float>(gain * std::sin(angle) * 1.41421356)};
+}
+
+void ReportLevel(const Part& part, const std::vector<float>& left, const std::vector<float>& right) {
+    double energy = 0;
+    for (std::size_t n = 0; n < left.size(); ++n) {
+        energy += (static_cast<double>(left[n]) * left[n] + static_cast<double>(right[n]) * right[n]) / 2;
+    }
+    std::fprintf(stderr, "  %-12s RMS %6.1f dB (before the mix's peak level)\n", part.name.c_str(),
+                 10 * std::log10(std::max(energy / static_cast<double>(left.size()), 1e-12)));
+}
+
+// Every part into the dry mix and the room's send. Notes are rendered one by one into a scratch line and
+// panned by their pitch when the part spreads.
 void RenderParts(const Score& score, Stereo& dry, std::vector<float>& send) {
-    std::vector<float> voice(dry.Frames());
+    std::vector<float> scratch(dry.Frames(), 0.0f);
     for (std::size_t p = 0; p < score.parts.size(); ++p) {
         const Part& part = score.parts[p];
-        std::fill(voice.begin(), voice.end(), 0.0f);
+        Stereo mine(gReportLevels ? dry.Frames() : 0);
+        Stereo& into = gReportLevels ? mine : dry;
         Random random(Seed(score.name + part.name, p));
+        const auto sendGain = static_cast<float>(part.gain * part.room);
         for (const Event& event : part.events) {
             const double shift = score.humanizeTime * random.Signed();
             const double velocity = event.velocity * (1 + score.humanizeVelocity * random.Signed());
             const double at = std::max(0.0, score.Seconds(event.beat) + (event.beat > 0 ? shift : 0));
+            const auto start = static_cast<std::size_t>(at * kRate);
             for (double pitch : event.pitches) {
-                RenderNote(*part.instrument, pitch, score.Seconds(event.beats), velocity, random, voice,
-                           static_cast<std::size_t>(at * kRate));
+                const std::size_t frames =
+                    RenderNote(*part.instrument, pitch, score.Seconds(event.beats), velocity, random, scratch, start);
+                const PanGains gains = Pan(part.pan + part.spread * (pitch - 60) / 24, part.gain);
+                for (std::size_t n = start; n < start + frames; ++n) {
+                    into.left[n] += scratch[n] * gains.left;
+                    into.right[n] += scratch[n] * gains.right;
+                    send[n] += scratch[n] * sendGain;
+                    scratch[n] = 0;
+                }
             }
         }
-        const double angle = (std::clamp(part.pan, -1.0, 1.0) + 1) * 0.25 * 3.14159265358979;
-        const auto l = static_cast<float>(part.gain * std::cos(angle) * 1.41421356);
-        const auto r = static_cast<float>(part.gain * std::sin(angle) * 1.41421356);
-        const auto s = static_cast<float>(part.gain * part.room);
         if (gReportLevels) {
-            double energy = 0;
-            for (float v : voice) {
-                energy += static_cast<double>(v) * v;
+            ReportLevel(part, mine.left, mine.right);
+            for (std::size_t n = 0; n < dry.Frames(); ++n) {
+                dry.left[n] += mine.left[n];
+                dry.right[n] += mine.right[n];
             }
-            std::fprintf(stderr, "  %-12s RMS %6.1f dB (before the mix's peak level)\n", part.name.c_str(),
-                         10 * std::log10(std::max(energy * part.gain * part.gain / static_cast<double>(voice.size()), 1e-12)));
-        }
-        for (std::size_t n = 0; n < voice.size(); ++n) {
-            dry.left[n] += voice[n] * l;
-            dry.right[n] += voice[n] * r;
-            send[n] += voice[n] * s;
         }
     }
 }
