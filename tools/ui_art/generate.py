@@ -20,6 +20,7 @@ import pictures_frames  # noqa: E402,F401
 import pictures_scenes  # noqa: E402,F401
 import pictures_icons  # noqa: E402,F401
 import pictures_items  # noqa: E402,F401
+import pictures_people  # noqa: E402,F401
 
 
 def main(args):

@@ -413,3 +413,8 @@ def shadow_moon():
 def combo(*parts):
     """Several motifs drawn into one box, later ones in front."""
     return "".join(parts)
+
+
+def scaled(content, s, dx=0, dy=0):
+    """A motif shrunk about the box's centre and moved, to share a box with another."""
+    return f'<g transform="translate({256 + dx} {256 + dy}) scale({s}) translate(-256 -256)">{content}</g>'

@@ -160,3 +160,204 @@ def creature_cards():
     for _, rim, rank in RARITIES:
         doc.add(card_frame(rank * cw, cw, h, rim, rank))
     return doc
+
+
+import motifs as m  # noqa: E402
+
+
+def band(x, y, w, h, rim="url(#ui-rim-gold)", fill="url(#ui-panel-violet)", seed=90):
+    """A title band: a plate with pointed ribbon ends."""
+    t = h * .5
+    d = (f"M{fmt(x)} {fmt(y + t)}L{fmt(x + h * .5)} {fmt(y)}H{fmt(x + w - h * .5)}L{fmt(x + w)} {fmt(y + t)}"
+         f"L{fmt(x + w - h * .5)} {fmt(y + h)}H{fmt(x + h * .5)}Z")
+    k = 4
+    d2 = (f"M{fmt(x + k * 1.6)} {fmt(y + t)}L{fmt(x + h * .5 + k * .6)} {fmt(y + k)}H{fmt(x + w - h * .5 - k * .6)}L{fmt(x + w - k * 1.6)} {fmt(y + t)}"
+          f"L{fmt(x + w - h * .5 - k * .6)} {fmt(y + h - k)}H{fmt(x + h * .5 + k * .6)}Z")
+    return (f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="3" stroke-linejoin="round">'
+            f'<path d="{d}" fill="{rim}"/><path d="{d2}" fill="{fill}"/>'
+            f'<path d="M{fmt(x + h * .6)} {fmt(y + k + 3)}H{fmt(x + w - h * .6)}" stroke="#fff" stroke-opacity=".18" stroke-width="2"/></g>')
+
+
+def socket(cx, cy, r, rim="url(#ui-rim-gold)", fill="#0b0a26"):
+    return (f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="3"><circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}" fill="{rim}"/>'
+            f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r * .82)}" fill="{fill}"/>'
+            f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r * .82)}" fill="url(#ui-moonwash)" stroke="none"/></g>')
+
+
+def painted_button(x, y, w, h, face="ui-btn-gold"):
+    return button(x, y, w, h, face)
+
+
+@picture("UI018/research-node")
+def research_node():
+    s = 256
+    doc = Doc(s, s, "Research node medallion, light for tinting: icon well, name plate, level plate.")
+    # icon well x 23-77 %, y 16-66 %
+    cx, cy, r = s * .5, s * .41, s * .29
+    doc.add('<g filter="url(#fin-finish)" stroke="#1b1238" stroke-width="3" stroke-linejoin="round">'
+            + "".join(f'<path d="M{fmt(cx + sx * r * .8)} {fmt(cy + r * .55)}q{fmt(sx * r * .55)} {fmt(-r * .4)} {fmt(sx * r * .4)} {fmt(-r * 1.2)}'
+                      f'q{fmt(-sx * r * .3)} {fmt(r * .3)} {fmt(-sx * r * .4)} {fmt(r * .9)}z" fill="url(#ui-ivory)"/>' for sx in (-1, 1))
+            + f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r)}" fill="url(#ui-ivory)"/>'
+            f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r * .84)}" fill="#23264a"/>'
+            f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="{fmt(r * .84)}" fill="url(#ui-moonwash)" stroke="none"/>'
+            f'<path d="{star(cx, cy - r - 2, 9, 4)}" fill="url(#ui-ivory)"/>'
+            '</g>')
+    # name plate y 70.6-82.6 %, level plate x 30-70 %, y 85-93 %
+    doc.add(frame(s * .06, s * .706, s * .88, s * .12, border=3, radius=12, seed=91, rim="url(#ui-ivory)",
+                  interior="#23264a", alpha=1, inner_line=None, ink=2))
+    doc.add(frame(s * .3, s * .85, s * .4, s * .08, border=2.5, radius=9, seed=92, rim="url(#ui-ivory)",
+                  interior="#23264a", alpha=1, inner_line=None, ink=2))
+    return doc
+
+
+@picture("UI018/research-detail")
+def research_detail():
+    w, h = 600, 858
+    doc = Doc(w, h, "Research detail card: title band at 6-12 % of the height, icon socket upper left.")
+    doc.add(frame(4, 4, w - 8, h - 8, border=8, radius=24, seed=93, wobble=2, curls=18, stars=True))
+    doc.add(band(w * .2, h * .045, w * .72, h * .09, seed=94))
+    doc.add(socket(w * .13, h * .09, w * .1, "url(#ui-rim-teal)"))
+    doc.add(f'<path d="M40 {fmt(h * .17)}Q{w / 2} {fmt(h * .16)} {w - 40} {fmt(h * .17)}" fill="none" stroke="#f2c45c" stroke-opacity=".35" stroke-width="3"/>')
+    return doc
+
+
+@picture("UI018/market-item-frame")
+def market_item_frame():
+    w, h = 320, 538
+    doc = Doc(w, h, "Night market card: title at the top, picture 22-64 %, price at 67 %, a gold button painted at 80.6-95.1 %.")
+    doc.add(frame(4, 4, w - 8, h - 8, border=7, radius=20, seed=95, wobble=1.5, rim="url(#ui-rim-gold)",
+                  interior="url(#ui-panel-violet)", curls=12, stars=True))
+    doc.add(f'<ellipse cx="{w / 2}" cy="{fmt(h * .43)}" rx="{fmt(w * .34)}" ry="{fmt(h * .17)}" fill="url(#pal-halo-amber)" opacity=".35"/>')
+    doc.add(f'<path d="M{fmt(w * .2)} {fmt(h * .6)}h{fmt(w * .6)}l{fmt(w * .06)} {fmt(h * .03)}h{fmt(-w * .72)}z" fill="url(#pal-wood)" stroke="{INK}" stroke-width="2.5" filter="url(#fin-finish)"/>')
+    doc.add(painted_button(w * .09, h * .806, w * .82, h * .145))
+    return doc
+
+
+@picture("UI018/guild-item-card")
+def guild_item_card():
+    w, h = 378, 416
+    doc = Doc(w, h, "Guild shop card: name, picture, quantity, and a foot painted as a button.")
+    doc.add(frame(4, 4, w - 8, h - 8, border=7, radius=22, seed=96, wobble=1.5, rim="url(#ui-rim-teal)",
+                  interior="url(#ui-panel)", curls=0))
+    doc.add(f'<ellipse cx="{w / 2}" cy="{fmt(h * .48)}" rx="{fmt(w * .3)}" ry="{fmt(h * .16)}" fill="url(#pal-halo-teal)" opacity=".25"/>')
+    doc.add(painted_button(w * .08, h * .775, w * .84, h * .195, "ui-btn-blue"))
+    return doc
+
+
+@picture("UI018/map-profile")
+def map_profile():
+    w, h = 720, 750
+    doc = Doc(w, h, "Settlement profile card of the realm map: photo socket upper left, three rows, two buttons below.")
+    doc.add(frame(4, 4, w - 8, h - 8, border=8, radius=26, seed=97, wobble=2, curls=18, stars=True))
+    # the photo frame at (18, 32, 101, 110) of 410 x 428
+    fx, fy, fw, fh = w * 18 / 410, h * 32 / 428, w * 101 / 410, h * 110 / 428
+    doc.add(frame(fx - 8, fy - 8, fw + 16, fh + 16, border=7, radius=14, seed=98, rim="url(#ui-rim-gold)",
+                  interior="#0b0a26", alpha=1, inner_line=None))
+    for i in range(3):
+        y = h * (170 + 43 * i + 36) / 428
+        doc.add(f'<path d="M{fmt(w * .06)} {fmt(y)}Q{w / 2} {fmt(y - 3)} {fmt(w * .94)} {fmt(y)}" fill="none" '
+                f'stroke="#aebfff" stroke-opacity=".18" stroke-width="2.5"/>')
+    return doc
+
+
+@picture("UI018/dispatch-frame")
+def dispatch_frame():
+    w, h = 760, 800
+    doc = Doc(w, h, "March dispatch card: dark ornate frame, title band near the top, plain interior.")
+    doc.add(frame(4, 4, w - 8, h - 8, border=9, radius=28, seed=99, wobble=2, curls=22, stars=True))
+    doc.add(band(w * .16, h * .065, w * .68, h * .09, seed=100))
+    for y in (.195, .47, .58, .75):
+        doc.add(f'<path d="M{fmt(w * .08)} {fmt(h * y)}Q{w / 2} {fmt(h * y - 4)} {fmt(w * .92)} {fmt(h * y)}" fill="none" '
+                f'stroke="#f2c45c" stroke-opacity=".22" stroke-width="3"/>')
+    return doc
+
+
+@picture("UI018/hall-frame")
+def hall_frame():
+    w, h = 760, 1230
+    doc = Doc(w, h, "Hall of fame frame: title plaque, two subtitle lines and a dark list well.")
+    doc.add(frame(4, 4, w - 8, h - 8, border=10, radius=30, seed=101, wobble=2, rim="url(#ui-rim-gold)",
+                  interior="url(#ui-panel-violet)", curls=26, stars=True))
+    doc.add(band(w * .1, h * .06, w * .8, h * .07, seed=102))
+    # the list well from 29.6 % to 90.6 % of the height, 20 units in from the sides
+    doc.add(frame(w * .045, h * .285, w * .91, h * .63, border=4, radius=18, seed=103, rim="url(#ui-rim-silver)",
+                  interior="#0c0b28", alpha=.9, inner_line=None))
+    for sx in (-1, 1):
+        cx = w / 2 + sx * w * .42
+        doc.add(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="3">'
+                + "".join(f'<ellipse cx="{fmt(cx - sx * i * 4)}" cy="{fmt(h * .15 + i * 26)}" rx="9" ry="16" fill="url(#ui-emerald)" '
+                          f'transform="rotate({sx * -25} {fmt(cx - sx * i * 4)} {fmt(h * .15 + i * 26)})"/>' for i in range(4))
+                + '</g>')
+    return doc
+
+
+@picture("UI018/climb-footer")
+def climb_footer():
+    w, h = 960, 440
+    doc = Doc(w, h, "Footer of the climb: a dark stone ledge, soft and transparent at the top.")
+    doc.define('<linearGradient id="ui-cf-fade" x2="0" y2="1"><stop offset="0" stop-color="#0a0b26" stop-opacity="0"/>'
+               '<stop offset=".35" stop-color="#0a0b26" stop-opacity=".75"/><stop offset="1" stop-color="#070818" stop-opacity=".97"/></linearGradient>')
+    doc.add(f'<rect width="{w}" height="{h}" fill="url(#ui-cf-fade)"/>')
+    rail = ""
+    for i in range(13):
+        x = 20 + i * 76
+        rail += f'<path d="M{x} 200q-12 30 0 60q-14 24 0 50h36q14-26 0-50q12-30 0-60z" fill="url(#pal-stone)"/>'
+    doc.add(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="3" opacity=".8">'
+            f'<path d="M-10 186q{w / 2} -14 {w + 20} 0v24h-{w + 20}z" fill="url(#pal-stone-warm)"/>{rail}'
+            f'<path d="M-10 310h{w + 20}v30h-{w + 20}z" fill="url(#pal-stone)"/></g>')
+    doc.add(f'<rect y="330" width="{w}" height="{h - 330}" fill="#070818" opacity=".85"/>')
+    return doc
+
+
+def card_art(k):
+    """Illustrations of the supply cards: header chest, moon stones, speed-up, pact charms."""
+    if k == 0:
+        return m.combo('<ellipse cx="256" cy="250" rx="220" ry="160" fill="url(#pal-halo-amber)" stroke="none"/>', m.chest(True))
+    if k == 1:
+        return m.combo(m.scaled(m.moonstone(), .7, -90, 40), m.scaled(m.moonstone(), .55, 110, 80), m.scaled(m.moonstone(), .5, 30, -120))
+    if k == 2:
+        return m.combo(m.scaled(m.hourglass(), .85, -40, 0), m.scaled(m.hammer(-30), .55, 130, 100))
+    return m.combo(m.scaled(m.charm(), .75, -60, 0), m.scaled(m.charm(), .55, 130, 90))
+
+
+@picture("UI018/supply-cards")
+def supply_cards():
+    cw, ch = 720, 360
+    doc = Doc(cw * 2, ch * 2, "Supply cards 2 x 2: header, Moon Stones, speed-ups, pact charms; text on the left.")
+    rims = ["url(#ui-rim-gold)", "url(#ui-rim-blue)", "url(#ui-rim-teal)", "url(#ui-rim-purple)"]
+    for k in range(4):
+        x, y = (k % 2) * cw, (k // 2) * ch
+        doc.add(f'<g transform="translate({x} {y})">'
+                + frame(5, 5, cw - 10, ch - 10, border=7, radius=24, seed=110 + k, wobble=1.5, rim=rims[k],
+                        interior="url(#ui-panel-violet)" if k % 2 else "url(#ui-panel)", curls=14, stars=True)
+                + f'<ellipse cx="{cw * .8}" cy="{ch * .4}" rx="{cw * .18}" ry="{ch * .32}" fill="url(#pal-halo-{"amber" if k % 2 == 0 else "teal"})" opacity=".35"/>'
+                + place(finished(card_art(k)), cw * .6, ch * .04, ch * .78)
+                + "</g>")
+    return doc
+
+
+def category_art(k):
+    if k == 0:
+        return m.combo(m.cottage(), m.scaled(m.hammer(-35), .5, 150, 110))
+    if k == 1:
+        return m.critter_face()
+    if k == 2:
+        return m.combo(m.shield("url(#ui-ruby)", emblem=False), m.scaled(m.swords_crossed(), .8, 0, 10))
+    return m.combo(m.globe(), m.scaled(m.airship(), .45, 140, -140))
+
+
+@picture("UI018/research-categories")
+def research_categories():
+    cw, ch = 400, 480
+    doc = Doc(cw * 2, ch * 2, "Research categories 2 x 2: Development, Creatures, Squads, World; bar at 74 %, name at 84-96 %.")
+    rims = ["url(#ui-rim-gold)", "url(#ui-rim-green)", "url(#ui-rim-blue)", "url(#ui-rim-teal)"]
+    glows = ["amber", "teal", "amber", "teal"]
+    for k in range(4):
+        x, y = (k % 2) * cw, (k // 2) * ch
+        doc.add(f'<g transform="translate({x} {y})">'
+                + frame(5, 5, cw - 10, ch - 10, border=7, radius=22, seed=120 + k, wobble=1.5, rim=rims[k], curls=12, stars=True)
+                + f'<ellipse cx="{cw / 2}" cy="{ch * .36}" rx="{cw * .36}" ry="{ch * .27}" fill="url(#pal-halo-{glows[k]})" opacity=".4"/>'
+                + place(finished(category_art(k)), cw * .2, ch * .08, cw * .6)
+                + band(cw * .06, ch * .83, cw * .88, ch * .14, rim=rims[k], seed=130 + k)
+                + "</g>")
+    return doc

@@ -3,7 +3,7 @@ that wait for a figure."""
 import random
 
 from registry import picture
-from svgkit import Doc, INK, fmt, smooth, blob, sparkle, lin, rad, rounded_rect, crescent, star
+from svgkit import Doc, INK, fmt, smooth, blob, sparkle, lin, rad, rounded_rect, crescent, star, place, finished
 from scenery import sky, star_field, moon, ridge, pine, mist, glow, fireflies, plinth
 
 
@@ -139,4 +139,188 @@ def building_stage():
     body += plinth(w / 2, h * .74, w * .26, h * .075, 4)
     body += fireflies(w, h, 14, 22, .2, .7, "teal")
     doc.add(grain(w, h, body), vignette(w, h, .45))
+    return doc
+
+
+def arch_window(cx, top, w, h, glass="#2a3f8a"):
+    d = f"M{fmt(cx - w / 2)} {fmt(top + h)}V{fmt(top + w / 2)}A{fmt(w / 2)} {fmt(w / 2)} 0 0 1 {fmt(cx + w / 2)} {fmt(top + w / 2)}V{fmt(top + h)}Z"
+    inner = f"M{fmt(cx - w * .4)} {fmt(top + h - 8)}V{fmt(top + w / 2 + 6)}A{fmt(w * .4)} {fmt(w * .4)} 0 0 1 {fmt(cx + w * .4)} {fmt(top + w / 2 + 6)}V{fmt(top + h - 8)}Z"
+    return (f'<path d="{d}" fill="url(#pal-stone)"/><path d="{inner}" fill="{glass}"/>'
+            f'<path d="{inner}" fill="url(#ui-stars)" opacity=".8"/>'
+            f'<path d="M{fmt(cx)} {fmt(top + 14)}V{fmt(top + h - 8)}M{fmt(cx - w * .4)} {fmt(top + h * .55)}H{fmt(cx + w * .4)}" stroke="#1b1238" stroke-width="6"/>')
+
+
+@picture("UI018/rankings-background")
+def rankings_background():
+    w = h = 1400
+    doc = Doc(w, h, "Hall of the climb rankings: arched moonlit windows above, a calm dark wall where the list goes.")
+    parts = [f'<rect width="{w}" height="{h}" fill="url(#ui-panel-violet)"/>',
+             f'<rect width="{w}" height="{h}" fill="url(#pal-masonry)" opacity=".35"/>']
+    win = ""
+    for cx, top, ww, hh in ((w * .5, h * .12, 220, 380), (w * .3, h * .18, 160, 300), (w * .7, h * .18, 160, 300)):
+        win += arch_window(cx, top, ww, hh)
+        parts.append(f'<path d="M{fmt(cx - ww * .4)} {fmt(top + hh)}L{fmt(cx - ww * 1.2)} {h}H{fmt(cx + ww * .9)}L{fmt(cx + ww * .4)} {fmt(top + hh)}Z" '
+                     f'fill="#a9c4ff" opacity=".05"/>')
+    parts.append(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="4">{win}</g>')
+    for sx in (w * .1, w * .9):
+        parts.append(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="4">'
+                     f'<path d="M{fmt(sx - 70)} {fmt(h * .1)}h140v{fmt(h * .42)}l-70 60l-70-60z" fill="url(#pal-velvet)"/>'
+                     f'<path d="M{fmt(sx - 90)} {fmt(h * .1)}h180" stroke="url(#pal-gold)" stroke-width="14"/>'
+                     + crescent(sx, h * .25, 34, "url(#pal-gold)") + '</g>')
+        parts.append(glow(sx, h * .62, 70, "amber", .7))
+        parts.append(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="3"><path d="M{fmt(sx - 14)} {fmt(h * .62)}h28v90h-28z" fill="url(#pal-metal)"/>'
+                     f'<path d="M{fmt(sx)} {fmt(h * .58)}q-16 24 0 40q16-16 0-40z" fill="url(#pal-flame)"/></g>')
+    parts.append(f'<path d="M0 {fmt(h * .86)}H{w}V{h}H0z" fill="url(#pal-stone)" opacity=".35"/>')
+    parts.append(f'<rect y="{fmt(h * .36)}" width="{w}" height="{fmt(h * .64)}" fill="#090822" opacity=".45"/>')
+    doc.add(grain(w, h, "".join(parts)), vignette(w, h, .5))
+    return doc
+
+
+@picture("UI018/climb-environment")
+def climb_environment():
+    w, h = 1200, 1600
+    doc = Doc(w, h, "Moonlit tower terraces of the climb: foes on the upper terrace, the squad on the lower one.")
+    parts = [sky(w, h, "ui-ce-sky", "#090c2c", "#1d2860", "#2d3b74", .6), star_field(w, h, 60, 41, .3, 2.4, .8),
+             moon(w * .24, h * .08, 70, 3.5)]
+    # the tower behind, on the right
+    parts.append(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="5" opacity=".9">'
+                 f'<path d="M{w * .6} {h * .36}l20-{h * .26}h170l20 {h * .26}z" fill="url(#pal-stone)"/>'
+                 f'<path d="M{w * .6} {h * .36}l20-{h * .26}h170l20 {h * .26}z" fill="url(#pal-masonry)"/>'
+                 f'<path d="M{w * .58} {h * .115}q70-60 90-150q15-30 40-40q-10 60 20 110q30 50 70 80q-110 30-220 0z" fill="url(#pal-roof)"/>'
+                 f'<path d="M{w * .58} {h * .115}q70-60 90-150q15-30 40-40q-10 60 20 110q30 50 70 80q-110 30-220 0z" fill="url(#pal-shingles)"/>'
+                 f'<path d="M{w * .69} {h * .2}a22 26 0 0 1 44 0v50h-44z" fill="url(#pal-lamp)"/></g>')
+    parts.append(glow(w * .71, h * .21, 90, "amber", .6))
+    parts.append(mist(w, h * .3, h * .06, "#8fa8ff", .14, 42, 4))
+
+    def terrace(top, bottom, seed):
+        d = f"M-20 {fmt(top)}Q{w / 2} {fmt(top - 30)} {w + 20} {fmt(top)}V{fmt(bottom)}H-20z"
+        rail = "".join(f'<path d="M{x} {fmt(top - 70)}q-10 24 0 46q-12 18 0 26h30q12-8 0-26q10-22 0-46z" fill="url(#pal-stone)"/>'
+                       for x in range(10, w, 90))
+        return (f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="4">'
+                f'<path d="M-20 {fmt(top - 80)}h{w + 40}v16h-{w + 40}z" fill="url(#pal-stone-warm)"/>{rail}'
+                f'<path d="{d}" fill="url(#pal-stone-warm)"/><path d="{d}" fill="url(#pal-masonry)" opacity=".55"/>'
+                f'<path d="{d}" fill="url(#ui-sink)" stroke="none"/></g>')
+
+    parts.append(terrace(h * .38, h * .5, 43))
+    # stairs between the terraces
+    steps = ""
+    for i in range(6):
+        y = h * .5 + i * 30
+        inset = 90 - i * 12
+        steps += f'<path d="M{fmt(w * .3 - inset)} {fmt(y)}h{fmt(w * .4 + 2 * inset)}v30h-{fmt(w * .4 + 2 * inset)}z" fill="url(#pal-stone)"/>'
+    parts.append(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="3">{steps}</g>')
+    parts.append(f'<path d="M-20 {fmt(h * .5)}H{fmt(w * .3 - 90)}L{fmt(w * .3 - 30)} {fmt(h * .62)}H-20z" fill="#141638"/>'
+                 f'<path d="M{w + 20} {fmt(h * .5)}H{fmt(w * .7 + 90)}L{fmt(w * .7 + 30)} {fmt(h * .62)}H{w + 20}z" fill="#141638"/>')
+    parts.append(terrace(h * .68, h * 1.0, 44))
+    for x, y in ((w * .08, h * .3), (w * .92, h * .3), (w * .06, h * .6), (w * .94, h * .6)):
+        parts.append(glow(x, y, 80, "teal", .6))
+        parts.append(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="3"><path d="M{fmt(x - 12)} {fmt(y)}h24v{fmt(h * .08)}h-24z" fill="url(#pal-metal)"/>'
+                     f'<ellipse cx="{fmt(x)}" cy="{fmt(y - 8)}" rx="22" ry="16" fill="url(#pal-brew)"/></g>')
+    parts.append(fireflies(w, h, 18, 45, .2, .9, "amber"))
+    doc.add(grain(w, h, "".join(parts)), vignette(w, h, .45))
+    return doc
+
+
+def logo(cx, cy, scale=1.0):
+    """The game's title: its crest with a moon and quill over the name on a ribbon."""
+    s = scale
+    crest = place(finished(m.combo(
+        m.P("M256 70q90 40 170 24q10 190-50 280q-50 70-120 100q-70-30-120-100q-60-90-50-280q80 16 170-24z", "url(#pal-gold)"),
+        m.P("M256 110q66 30 130 20q0 150-44 220q-36 54-86 78q-50-24-86-78q-44-70-44-220q64 10 130-20z", "url(#ui-amethyst)"),
+        crescent(236, 250, 78, "url(#pal-moon)"),
+        m.P("M330 140q-60 110-130 220l-10 30 26-20q80-100 130-226z", "url(#ui-ivory)"))), cx - 110 * s, cy - 250 * s, 220 * s)
+    ribbon = (f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="{fmt(5 * s)}" stroke-linejoin="round">'
+              f'<path d="M{fmt(cx - 420 * s)} {fmt(cy - 20 * s)}l-60 70 60 60h70zM{fmt(cx + 420 * s)} {fmt(cy - 20 * s)}l60 70-60 60h-70z" fill="url(#ui-rim-purple)"/>'
+              f'<path d="M{fmt(cx - 400 * s)} {fmt(cy - 40 * s)}Q{fmt(cx)} {fmt(cy - 90 * s)} {fmt(cx + 400 * s)} {fmt(cy - 40 * s)}'
+              f'V{fmt(cy + 110 * s)}Q{fmt(cx)} {fmt(cy + 60 * s)} {fmt(cx - 400 * s)} {fmt(cy + 110 * s)}Z" fill="url(#pal-velvet)"/>'
+              f'<path d="M{fmt(cx - 380 * s)} {fmt(cy - 24 * s)}Q{fmt(cx)} {fmt(cy - 72 * s)} {fmt(cx + 380 * s)} {fmt(cy - 24 * s)}" fill="none" stroke="#f2c45c" stroke-width="{fmt(4 * s)}"/>'
+              '</g>')
+    title = (f'<g font-family="EB Garamond, serif" font-weight="bold" text-anchor="middle" stroke="{INK}" stroke-linejoin="round">'
+             f'<text x="{fmt(cx)}" y="{fmt(cy + 52 * s)}" font-size="{fmt(112 * s)}" fill="url(#ui-rim-gold)" stroke-width="{fmt(7 * s)}" paint-order="stroke">Quillmoor</text>'
+             f'<text x="{fmt(cx)}" y="{fmt(cy + 180 * s)}" font-size="{fmt(74 * s)}" letter-spacing="{fmt(22 * s)}" fill="#eef0ff" stroke-width="{fmt(6 * s)}" paint-order="stroke">TALLORY</text>'
+             '</g>')
+    return glow(cx, cy - 80 * s, 360 * s, "amber", .35) + ribbon + crest + title
+
+
+import motifs as m  # noqa: E402
+
+
+@picture("UI018/account-background")
+def account_background():
+    w, h = 1080, 1920
+    doc = Doc(w, h, "Title scene: the logo in the top quarter over a moonlit valley with the settlement.")
+    parts = [sky(w, h, "ui-ab-sky", "#070a26", "#1c2560", "#3a4a86", .7), star_field(w, h, 120, 51, .6, 2.6, .9),
+             moon(w * .78, h * .07, 80, 4)]
+    parts.append(f'<path d="{ridge(w, h * .62, 120, 52, 6, h=h)}" fill="#23306a"/>')
+    parts.append(mist(w, h * .6, h * .05, "#9fb2ff", .16, 53, 4))
+    parts.append(f'<path d="{ridge(w, h * .72, 90, 54, 7, h=h)}" fill="#1a2352"/>')
+    rnd = random.Random(55)
+    for i in range(9):
+        x = w * (i + rnd.uniform(0, .6)) / 9
+        parts.append(pine(x, h * .74 + rnd.uniform(-20, 30), rnd.uniform(200, 330), 56 + i))
+    # the settlement on the near hill: cottages with warm windows
+    for i, (x, y, s, roof) in enumerate(((w * .2, h * .78, 230, "url(#pal-roof)"), (w * .5, h * .8, 300, "url(#pal-roof-plum)"),
+                                         (w * .8, h * .78, 240, "url(#pal-roof-teal)"))):
+        parts.append(glow(x, y + s * .2, s * .8, "amber", .45))
+        parts.append(place(finished(m.cottage(roof)), x - s / 2, y - s * .6, s))
+    parts.append(f'<path d="{ridge(w, h * .86, 40, 57, 8, h=h)}" fill="url(#pal-leaf-dark)" stroke="{INK}" stroke-width="4"/>')
+    parts.append(fireflies(w, h, 30, 58, .6, .98, "teal"))
+    parts.append(fireflies(w, h, 14, 59, .3, .6, "amber"))
+    doc.add(grain(w, h, "".join(parts)), vignette(w, h, .35), logo(w / 2, h * .12, .95))
+    return doc
+
+
+@picture("UI018/training-stage")
+def training_stage():
+    w, h = 1024, 468
+    doc = Doc(w, h, "Training yard: a sand ring in the middle, dummies and racks at the sides under the stat tiles.")
+    body = stage_backdrop(w, h, 61, h * .56)
+    body += (f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="4">'
+             f'<ellipse cx="{w / 2}" cy="{h * .76}" rx="{w * .3}" ry="{h * .12}" fill="url(#pal-cream)" opacity=".6"/>'
+             f'<ellipse cx="{w / 2}" cy="{h * .76}" rx="{w * .3}" ry="{h * .12}" fill="none" stroke="url(#pal-wood)" stroke-width="10"/></g>')
+    for x in (w * .1, w * .9):
+        body += place(finished(m.combo(
+            m.P("M240 470V240h32v230z", "url(#pal-wood)"), m.P("M120 200h272v40h-272z", "url(#pal-wood)"),
+            m.P("M176 230q0-60 80-60t80 60v120q-80 30-160 0z", "url(#ui-parchment)"),
+            '<circle cx="256" cy="110" r="62" fill="url(#ui-parchment)"/>')), x - 90, h * .36, 180)
+    body += place(finished(m.combo(m.P("M100 470V180h312v290", "none", ' stroke="url(#pal-wood)" stroke-width="24"'),
+                                   m.P("M100 200h312", "none", ' stroke="url(#pal-wood)" stroke-width="24"'),
+                                   m.scaled(m.sword(0), .6, -90, 60), m.scaled(m.sword(0), .6, 0, 60), m.scaled(m.sword(0), .6, 90, 60))),
+                  w * .2 - 70, h * .42, 140)
+    body += glow(w * .8, h * .5, 90, "amber", .5)
+    body += fireflies(w, h, 10, 62, .2, .6, "amber")
+    doc.add(grain(w, h, body), vignette(w, h, .45))
+    return doc
+
+
+@picture("UI018/creature-detail-stage")
+def creature_detail_stage():
+    w, h = 1024, 570
+    doc = Doc(w, h, "Empty lit pedestal for a creature: a moonbeam falls on a round plinth.")
+    body = stage_backdrop(w, h, 71, h * .6)
+    body += (f'<path d="M{w * .42} 0L{w * .3} {h * .8}H{w * .7}L{w * .58} 0z" fill="#cfe0ff" opacity=".08" filter="url(#fin-soft)"/>')
+    body += plinth(w / 2, h * .74, w * .22, h * .06, 7, "url(#pal-stone-warm)", "amber")
+    body += fireflies(w, h, 12, 72, .2, .7, "teal")
+    doc.add(grain(w, h, body), vignette(w, h, .5))
+    return doc
+
+
+@picture("UI018/formation-stage")
+def formation_stage():
+    w, h = 1000, 840
+    doc = Doc(w, h, "Formation ground: two front platforms (upper row) and three back platforms.")
+    parts = [f'<linearGradient id="ui-fs-ground" x2="0" y2="1"><stop offset="0" stop-color="#1d2a55"/><stop offset=".3" stop-color="#2b4a5e"/>'
+             f'<stop offset="1" stop-color="#1a2c44"/></linearGradient><rect width="{w}" height="{h}" fill="url(#ui-fs-ground)"/>',
+             f'<rect width="{w}" height="{h}" fill="url(#pal-leaf)" opacity=".25"/>',
+             sky(w, h * .16, "ui-fs-sky", "#0a0e2c", "#1e2a5e", "#2e3f72", .6),
+             f'<path d="{ridge(w, h * .16, 30, 81, 8, h=h * .2)}" fill="#1c2a52"/>',
+             mist(w, h * .18, h * .05, "#9fb2ff", .16, 82, 4)]
+    rnd = random.Random(83)
+    for i in range(40):
+        x, y = rnd.uniform(0, w), rnd.uniform(h * .22, h)
+        parts.append(f'<path d="M{fmt(x)} {fmt(y)}q4-14 2-22M{fmt(x + 6)} {fmt(y)}q6-10 8-18" fill="none" stroke="#7fd6b0" stroke-opacity=".35" stroke-width="3"/>')
+    for fx, fy in ((.355, .415), (.655, .415), (.23, .74), (.51, .74), (.79, .74)):
+        parts.append(plinth(w * fx, h * fy, w * .11, h * .045, int(fx * 100), "url(#pal-stone)", "teal"))
+    parts.append(fireflies(w, h, 14, 84, .2, .9, "teal"))
+    doc.add(grain(w, h, "".join(parts)), vignette(w, h, .4))
     return doc
