@@ -54,7 +54,7 @@ def store_background():
     doc = Doc(w, h, "Night market backdrop of the store; warm lanterns at the edges, calm middle.")
     parts = [sky(w, h, "ui-sb-sky", "#0d0a2a", "#2a1b52", "#3b2352", .45), star_field(w, h, 60, 3, .5, 2.2, .7)]
     # lantern strings across the top
-    rnd = random.Random(5)
+    lamps = []
     for row, (y0, sag) in enumerate(((h * .08, 90), (h * .16, 70))):
         parts.append(f'<path d="M-20 {fmt(y0)}Q{w / 2} {fmt(y0 + sag * 2)} {w + 20} {fmt(y0)}" fill="none" '
                      f'stroke="#2a1a40" stroke-width="4"/>')
@@ -65,9 +65,11 @@ def store_background():
             col = "amber" if (i + row) % 3 else "teal"
             parts.append(glow(x, y + 26, 60, col, .55))
             fill = "url(#pal-lamp)" if col == "amber" else "url(#pal-brew)"
-            parts.append(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="3"><path d="M{fmt(x - 13)} {fmt(y + 12)}'
-                         f'q13 -10 26 0l-3 30q-10 6 -20 0z" fill="{fill}"/><rect x="{fmt(x - 9)}" y="{fmt(y + 6)}" width="18" height="7" rx="2" fill="#4e2b2c"/></g>')
+            lamps.append(f'<path d="M{fmt(x - 13)} {fmt(y + 12)}'
+                         f'q13 -10 26 0l-3 30q-10 6 -20 0z" fill="{fill}"/><rect x="{fmt(x - 9)}" y="{fmt(y + 6)}" width="18" height="7" rx="2" fill="#4e2b2c"/>')
+    parts.append(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="3">{"".join(lamps)}</g>')
     # market stalls at both edges: striped awnings over warm counters
+    goods = []
     for side in (0, 1):
         sx = 0 if side == 0 else w
         sgn = 1 if side == 0 else -1
@@ -89,9 +91,9 @@ def store_background():
             # goods on the counter: jars and a crate
             for j in range(3):
                 gx = x1 + sgn * (50 + j * 90)
-                parts.append(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="3">'
-                             f'<path d="M{fmt(gx - 18)} {fmt(top + 300)}q-6 -40 8 -52h20q14 12 8 52z" fill="{"url(#pal-brew)" if j % 2 else "url(#pal-lamp)"}"/>'
-                             f'<rect x="{fmt(gx - 11)}" y="{fmt(top + 240)}" width="22" height="10" rx="3" fill="url(#pal-wood)"/></g>')
+                goods.append(f'<path d="M{fmt(gx - 18)} {fmt(top + 300)}q-6 -40 8 -52h20q14 12 8 52z" fill="{"url(#pal-brew)" if j % 2 else "url(#pal-lamp)"}"/>'
+                             f'<rect x="{fmt(gx - 11)}" y="{fmt(top + 240)}" width="22" height="10" rx="3" fill="url(#pal-wood)"/>')
+    parts.append(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="3">{"".join(goods)}</g>')
     parts.append(f'<path d="{ridge(w, h * .9, 20, 4, 6, h=h)}" fill="#1a1130"/>')
     parts.append(mist(w, h * .93, h * .07, "#ffb98a", .12, 6, 5))
     doc.add(grain(w, h, "".join(parts)), vignette(w, h, .5))
