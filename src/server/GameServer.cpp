@@ -10,7 +10,13 @@ GameServer::GameServer(const std::filesystem::path& dataFolder)
       accounts_(store_),
       chat_(store_, accounts_),
       guilds_(store_, accounts_, newSettlements_),
-      safety_(store_, accounts_) {
+      safety_(store_, accounts_),
+      content_(dataFolder / "content"),
+      avatars_(store_),
+      backups_(store_) {
+    content_.Register(api_);
+    avatars_.Register(api_);
+    backups_.Register(api_);
     safety_.Register(api_);
     accounts_.Register(api_);
     chat_.Register(api_);

@@ -10,6 +10,9 @@
 #include "server/chat/Chat.h"
 #include "server/guild/Guilds.h"
 #include "server/safety/Safety.h"
+#include "server/avatar/Avatars.h"
+#include "server/backup/Backups.h"
+#include "server/content/Content.h"
 
 #include <filesystem>
 #include <memory>
@@ -45,6 +48,9 @@ private:
     Chat chat_;
     Guilds guilds_;
     Safety safety_;
+    Content content_;
+    Avatars avatars_;
+    Backups backups_;
     std::unique_ptr<HttpServer> http_;
 };
 

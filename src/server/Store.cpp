@@ -122,6 +122,26 @@ const std::vector<std::string>& Store::Schema() {
                hash TEXT PRIMARY KEY,
                account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
                expires REAL NOT NULL);)",
+        // 4: profile photos and test-mode backups
+        R"(CREATE TABLE avatars (
+               account INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+               image BLOB NOT NULL,
+               digest TEXT NOT NULL);
+           CREATE TABLE upload_chunks (
+               id TEXT NOT NULL,
+               owner INTEGER NOT NULL,
+               part INTEGER NOT NULL,
+               total INTEGER NOT NULL,
+               body TEXT NOT NULL,
+               created REAL NOT NULL,
+               PRIMARY KEY (owner, id, part));
+           CREATE TABLE backups (
+               owner INTEGER PRIMARY KEY,
+               revision INTEGER NOT NULL,
+               device TEXT NOT NULL,
+               nonce TEXT NOT NULL,
+               updated REAL NOT NULL,
+               state TEXT NOT NULL);)",
     };
     return steps;
 }

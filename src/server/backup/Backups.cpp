@@ -1,0 +1,125 @@
+#include "server/backup/Backups.h"
+
+#include "base/Crypto.h"
+#include "protocol/Cloud.h"
+#include "server/Store.h"
+
+namespace server {
+namespace {
+
+using protocol::ProgressReply;
+using protocol::ProgressUpload;
+using protocol::UploadChunk;
+using protocol::UploadFinish;
+
+bool ValidId(const std::string& id) {
+    return !id.empty() && id.size() <= 64 &&
+           id.find_first_not_of("0123456789abcdefABCDEF-") == std::string::npos;
+}
+
+}  // namespace
+
+void Backups::Register(Api& api) const {
+    api.Post("/transfer/chunk", Access::Open, [this](const Call& c) { return Chunk(c); });
+    api.Post("/transfer/finish", Access::Open, [this](const Call& c) { return Finish(c); });
+    api.Get("/progress", Access::Open, [this](const Call& c) { return Latest(c); });
+}
+
+HttpReply Backups::Chunk(const Call& call) const {
+    const auto chunk = call.Body<UploadChunk>();
+    if (!ValidId(chunk.id) || chunk.total < 1 || chunk.total > kMaxSlices || chunk.part < 0 ||
+        chunk.part >= chunk.total || chunk.body.size() > kMaxSlice)
+        throw ApiError(400, "The backup slice is not valid.");
+    store_.Write([&](SQLite::Database& db) {
+        if (chunk.part == 0) {  // an upload may start again from its first slice
+            SQLite::Statement restart(db, "DELETE FROM upload_chunks WHERE owner = ? AND id = ?");
+            restart.bind(1, call.account);
+            restart.bind(2, chunk.id);
+            restart.exec();
+        }
+        SQLite::Statement save(db, "INSERT OR REPLACE INTO upload_chunks (id, owner, part, total, body, created) "
+                                   "VALUES (?, ?, ?, ?, ?, ?)");
+        save.bind(1, chunk.id);
+        save.bind(2, call.account);
+        save.bind(3, chunk.part);
+        save.bind(4, chunk.total);
+        save.bind(5, chunk.body);
+        save.bind(6, call.now);
+        save.exec();
+    });
+    ProgressReply reply;
+    reply.ok = true;
+    return Reply(reply);
+}
+
+HttpReply Backups::Finish(const Call& call) const {
+    const auto finish = call.Body<UploadFinish>();
+    if (!ValidId(finish.id)) throw ApiError(400, "The backup is not valid.");
+    if (finish.path != "/progress/upload") throw ApiError(404, "There is nothing here.");
+    ProgressReply reply;
+    store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement parts(db, "SELECT part, total, body FROM upload_chunks WHERE owner = ? AND id = ? ORDER BY part");
+        parts.bind(1, call.account);
+        parts.bind(2, finish.id);
+        std::string text;
+        int expected = 0, total = -1;
+        while (parts.executeStep()) {
+            if (parts.getColumn(0).getInt() != expected++) throw ApiError(400, "Backup slices are missing.");
+            total = parts.getColumn(1).getInt();
+            text += parts.getColumn(2).getString();
+        }
+        if (total != expected) throw ApiError(400, "Backup slices are missing.");
+        if (base::Sha256Hex(text) != finish.digest) throw ApiError(400, "The backup does not match its digest.");
+        const auto json = base::Base64Decode(text);
+        if (!json) throw ApiError(400, "The backup is not valid.");
+        ProgressUpload upload;
+        try {
+            upload = base::FromJson<ProgressUpload>(*json);
+        } catch (const base::JsonError&) {
+            throw ApiError(400, "The backup is not valid.");
+        }
+        SQLite::Statement current(db, "SELECT revision, nonce FROM backups WHERE owner = ?");
+        current.bind(1, call.account);
+        int revision = 0;
+        if (current.executeStep()) {
+            revision = current.getColumn(0).getInt();
+            if (current.getColumn(1).getString() == upload.nonce) {  // a repeat
+                reply.revision = revision;
+                return;
+            }
+            if (upload.baseRevision < revision) throw ApiError(409, "A newer backup exists on the server.");
+        }
+        reply.revision = revision + 1;
+        SQLite::Statement save(db, "INSERT OR REPLACE INTO backups (owner, revision, device, nonce, updated, state) "
+                                   "VALUES (?, ?, ?, ?, ?, ?)");
+        save.bind(1, call.account);
+        save.bind(2, reply.revision);
+        save.bind(3, upload.device);
+        save.bind(4, upload.nonce);
+        save.bind(5, call.now);
+        save.bind(6, base::ToJson(upload.state));
+        save.exec();
+        SQLite::Statement clear(db, "DELETE FROM upload_chunks WHERE owner = ? AND id = ?");
+        clear.bind(1, call.account);
+        clear.bind(2, finish.id);
+        clear.exec();
+    });
+    reply.ok = true;
+    return Reply(reply);
+}
+
+HttpReply Backups::Latest(const Call& call) const {
+    ProgressReply reply;
+    reply.ok = true;
+    SQLite::Statement query(store_.Db(), "SELECT revision, device, updated, state FROM backups WHERE owner = ?");
+    query.bind(1, call.account);
+    if (query.executeStep()) {
+        reply.revision = query.getColumn(0).getInt();
+        reply.device = query.getColumn(1).getString();
+        reply.updated = query.getColumn(2).getDouble();
+        reply.state = base::FromJson<core::GameState>(query.getColumn(3).getString());
+    }
+    return Reply(reply);
+}
+
+}  // namespace server

@@ -1,0 +1,82 @@
+#include "ServerFixture.h"
+#include "core/ContentCatalog.h"
+#include "protocol/Avatar.h"
+#include "protocol/Cloud.h"
+
+namespace {
+
+using testing_support::Fetch;
+using testing_support::ServerTest;
+
+std::string TinyPng(unsigned width, unsigned height) {
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png += std::string("\0\0\0\x0dIHDR", 8);
+    for (const unsigned v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((v >> shift) & 0xFF);
+    png += std::string("\x08\x06\0\0\0", 5);
+    return png;
+}
+
+TEST_F(ServerTest, ContentIsTheBuiltInCatalogueAndAssetsNeedADigest) {
+    const auto reply = base::FromJson<core::ContentReply>(Fetch(api + "/content").body);
+    ASSERT_TRUE(reply.ok);
+    ASSERT_TRUE(reply.content);
+    EXPECT_TRUE(core::ContentCatalog::Valid(*reply.content));
+    EXPECT_EQ(reply.content->creatures.size(), core::ContentCatalog::BuiltIn().creatures.size());
+    EXPECT_EQ(Fetch(api + "/content/asset?hash=../../quillmoor.db").status, 400);
+    EXPECT_EQ(Fetch(api + "/content/asset?hash=" + std::string(64, 'a')).status, 404);
+}
+
+TEST_F(ServerTest, PhotosAreCheckedStoredAndSharedWithOtherPlayers) {
+    const auto mira = Register("Mira", "mira@example.org");
+    const auto owen = Register("Owen", "owen@example.org");
+    const auto send = [&](const protocol::AvatarPost& post) {
+        const std::string body = base::ToJson(post);
+        return Fetch(api + "/profile/avatar", &body, mira.token);
+    };
+    EXPECT_EQ(send({.image = base::Base64Encode("not a picture")}).status, 400);
+    EXPECT_EQ(send({.image = "%%%"}).status, 400);
+    EXPECT_EQ(send({.image = base::Base64Encode(TinyPng(100000, 2))}).status, 400);
+    EXPECT_EQ(send({.image = base::Base64Encode(TinyPng(2, 2) + std::string(600000, '\0'))}).status, 413);
+    const std::string picture = base::Base64Encode(TinyPng(256, 256));
+    ASSERT_EQ(send({.image = picture}).status, 200);
+    const auto seen = base::FromJson<protocol::AvatarReply>(
+        Get("/profile/avatar?player=" + std::to_string(mira.profile->id), owen.token).body);
+    EXPECT_TRUE(seen.ok);
+    EXPECT_EQ(seen.image, picture);
+    EXPECT_EQ(Get("/profile/avatar?player=x", owen.token).status, 400);
+    ASSERT_EQ(send({.remove = true}).status, 200);
+    EXPECT_TRUE(base::FromJson<protocol::AvatarReply>(
+                    Get("/profile/avatar?player=" + std::to_string(mira.profile->id), owen.token).body)
+                    .image.empty());
+}
+
+TEST_F(ServerTest, BackupsJoinSlicesCheckTheDigestAndRefuseOlderRevisions) {
+    const auto upload = [&](int baseRevision, const std::string& nonce, bool spoilDigest = false) {
+        protocol::ProgressUpload document{.device = "desk", .nonce = nonce, .baseRevision = baseRevision};
+        const std::string encoded = base::Base64Encode(base::ToJson(document));
+        const std::string id = base::NewGuid();
+        const int total = static_cast<int>((encoded.size() + 2599) / 2600);
+        for (int part = 0; part < total; ++part) {
+            const std::string body = base::ToJson(protocol::UploadChunk{
+                .id = id, .body = encoded.substr(static_cast<std::size_t>(part) * 2600, 2600), .part = part, .total = total});
+            EXPECT_EQ(Fetch(api + "/transfer/chunk", &body).status, 200);
+        }
+        const std::string finish = base::ToJson(protocol::UploadFinish{
+            .id = id, .digest = spoilDigest ? std::string(64, '0') : base::Sha256Hex(encoded), .path = "/progress/upload"});
+        return Fetch(api + "/transfer/finish", &finish);
+    };
+    EXPECT_EQ(upload(0, "n1", true).status, 400);
+    const auto first = upload(0, "n1");
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(base::FromJson<protocol::ProgressReply>(first.body).revision, 1);
+    EXPECT_EQ(base::FromJson<protocol::ProgressReply>(upload(0, "n1").body).revision, 1);  // a repeat
+    EXPECT_EQ(upload(1, "n2").status, 200);
+    EXPECT_EQ(upload(1, "n3").status, 409);
+    const auto latest = base::FromJson<protocol::ProgressReply>(Fetch(api + "/progress").body);
+    EXPECT_EQ(latest.revision, 2);
+    EXPECT_EQ(latest.device, "desk");
+    ASSERT_TRUE(latest.state);
+}
+
+}  // namespace
