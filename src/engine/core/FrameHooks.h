@@ -1,7 +1,7 @@
 #pragma once
 // The interfaces through which the frame loop drives the GUI toolkit and the renderer without knowing them.
 //
-// A frame: input step (the platform fills `Input`), Start of new components, Update, the routine step, LateUpdate;
+// A frame: input step (the platform fills `Input`), Start of new components, the messages that arrived, Update, the routine step, LateUpdate;
 // then `FrameRenderer::BeginFrame` (the scene); then the GUI passes, one per event: for each of this frame's input
 // events a Layout pass followed by the event's pass, and last a Layout pass and a Repaint pass; then
 // `FrameRenderer::EndFrame` (the GUI's batches), the end-of-frame routines (screen capture reads the picture here)
@@ -20,9 +20,13 @@ public:
     virtual void EndPass() = 0;
 };
 
+// The surface the game draws (Screen's size, which a requested size can make larger than the window) and the
+// window's drawable area in pixels, into which the finished picture is shown scaled to fit.
 struct FrameSize {
     int width = 0;
     int height = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
 };
 
 class FrameRenderer {

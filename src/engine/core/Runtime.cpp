@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
+#include "engine/core/Messages.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 
@@ -106,11 +107,12 @@ void Runtime::GuiPass(const GuiEvent& event) {
 void Runtime::RunFrame(double measuredSeconds) {
     Time::BeginFrame(measuredSeconds);
     StartNewComponents();
+    Messages::Deliver();
     ForEachComponent([](Component& component) { Guarded("Update", [&] { component.Update(); }); });
     StepRoutines(base::WaitPhase::Update);
     ForEachComponent([](Component& component) { Guarded("LateUpdate", [&] { component.LateUpdate(); }); });
 
-    if (renderer_) Guarded("drawing the scene", [&] { renderer_->BeginFrame({Screen::Width(), Screen::Height()}); });
+    if (renderer_) Guarded("drawing the scene", [&] { renderer_->BeginFrame(CurrentFrameSize()); });
     const GuiEvent layout{.type = GuiEventType::Layout};
     // A copy: a pass may feed input (tests do), which must not move the events under it.
     const std::vector<GuiEvent> events(Input::GuiEvents().begin(), Input::GuiEvents().end());
@@ -124,6 +126,12 @@ void Runtime::RunFrame(double measuredSeconds) {
 
     StepRoutines(base::WaitPhase::EndOfFrame);
     DestroyPending();
+}
+
+FrameSize Runtime::CurrentFrameSize() const {
+    const bool window = windowWidth_ > 0 && windowHeight_ > 0;
+    return {Screen::Width(), Screen::Height(), window ? windowWidth_ : Screen::Width(),
+            window ? windowHeight_ : Screen::Height()};
 }
 
 void Runtime::DestroyPending() {
@@ -147,7 +155,6 @@ void Runtime::Pause(bool paused) {
 }
 
 void Runtime::Focus(bool focused) {
-    if (focused == focused_) return;
     focused_ = focused;
     Application::SetFocused(focused);
     ForEachComponent([focused](Component& component) { Guarded("OnFocus", [&] { component.OnFocus(focused); }); });

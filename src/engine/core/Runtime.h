@@ -38,9 +38,15 @@ public:
     const GuiEvent* CurrentGuiEvent() const { return currentEvent_; }
     bool InGuiPass() const { return currentEvent_ != nullptr; }
 
+    // The platform's events: minimised or restored, focus gained or lost (also once at start), quitting.
     void Pause(bool paused);
     void Focus(bool focused);
     void Quit();
+
+    // The window's drawable size in pixels, which the platform sets; without a window it is the Screen's size.
+    void SetWindowSize(int width, int height) { windowWidth_ = width, windowHeight_ = height; }
+    // What the renderer is told at BeginFrame: Screen's size and the window's.
+    FrameSize CurrentFrameSize() const;
 
     bool Paused() const { return paused_; }
     bool Focused() const { return focused_; }
@@ -59,6 +65,8 @@ private:
     FrameRenderer* renderer_ = nullptr;
     const GuiEvent* currentEvent_ = nullptr;
     Runtime* previous_ = nullptr;
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
     bool paused_ = false;
     bool focused_ = true;
 };

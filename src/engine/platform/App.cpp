@@ -1,0 +1,245 @@
+#include "engine/platform/App.h"
+
+#include "base/Log.h"
+#include "base/Time.h"
+#include "engine/core/Application.h"
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Http.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace engine {
+namespace {
+
+Key KeyOf(SDL_Keycode code) {
+    if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
+    if (code >= SDLK_0 && code <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Digit0) + (code - SDLK_0));
+    if (code >= SDLK_F1 && code <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
+    switch (code) {
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Return;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_DELETE: return Key::Delete;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_END: return Key::End;
+        case SDLK_PAGEUP: return Key::PageUp;
+        case SDLK_PAGEDOWN: return Key::PageDown;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return Key::Shift;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return Key::Control;
+        case SDLK_LALT:
+        case SDLK_RALT: return Key::Alt;
+        default: return Key::None;
+    }
+}
+
+KeyModifiers ModifiersOf(Uint16 mod) {
+    return {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0};
+}
+
+int ButtonOf(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+App::App(int argc, char** argv, AppOptions options) : options_(std::move(options)) {
+    Application::SetCommandLine(std::span<char* const>(argv, static_cast<std::size_t>(std::max(0, argc))));
+    Application::SetTargetFrameRate(60);
+    if (options_.fixedStep > 0) Time::SetFixedStep(options_.fixedStep);
+    OpenWindow();
+}
+
+App::~App() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void App::OpenWindow() {
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw PlatformError(std::string("No display could be opened: ") + SDL_GetError() +
+                            ". Without a display, set SDL_VIDEODRIVER=offscreen.");
+    driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                               options_.height, flags);
+    if (!window_) throw PlatformError(std::string("The window could not be opened: ") + SDL_GetError());
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) throw PlatformError(std::string("No OpenGL ES 3.0 context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    SDL_GL_SetSwapInterval(0);  // the loop paces itself
+    SDL_StartTextInput();
+    FollowWindow();
+    base::LogInfo("Window {} x {} on the '{}' video driver", Screen::Width(), Screen::Height(), driver_);
+}
+
+void App::FollowWindow() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    runtime_.SetWindowSize(w, h);
+    if (!requestedSurface_) Screen::SetSize(w, h);
+}
+
+void App::ApplyScreenRequest() {
+    const auto request = Application::TakeScreenRequest();
+    if (!request) return;
+    // The window shrinks to fit the desktop; the surface keeps the size asked for and is drawn off-screen.
+    int w = request->width, h = request->height;
+    SDL_Rect usable{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        const double fit = std::min({1.0, static_cast<double>(usable.w) / w, static_cast<double>(usable.h) / h});
+        w = std::max(1, static_cast<int>(std::floor(w * fit)));
+        h = std::max(1, static_cast<int>(std::floor(h * fit)));
+    }
+    expectedWidth_ = w;
+    expectedHeight_ = h;
+    SDL_SetWindowSize(window_, w, h);
+    requestedSurface_ = true;
+    Screen::SetSize(request->width, request->height);
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    runtime_.SetWindowSize(dw > 0 ? dw : w, dh > 0 ? dh : h);
+}
+
+glm::vec2 App::ToSurface(float windowX, float windowY) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return {windowX, windowY};
+    return {windowX * static_cast<float>(Screen::Width()) / static_cast<float>(ww),
+            windowY * static_cast<float>(Screen::Height()) / static_cast<float>(wh)};
+}
+
+void App::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT: Application::Quit(Application::ExitCode()); break;
+            case SDL_MOUSEBUTTONDOWN: {
+                if (event.button.which == SDL_TOUCH_MOUSEID) break;
+                const int button = ButtonOf(event.button.button);
+                if (button < 0) break;
+                SDL_CaptureMouse(SDL_TRUE);  // a drag that leaves the window still ends here
+                InputFeed::PointerDown(ToSurface(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+                                       button, event.button.clicks);
+                break;
+            }
+            case SDL_MOUSEBUTTONUP: {
+                const int button = ButtonOf(event.button.button);
+                if (button < 0) break;
+                InputFeed::PointerUp(ToSurface(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+                                     button);
+                if ((SDL_GetMouseState(nullptr, nullptr) & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK | SDL_BUTTON_MMASK)) == 0)
+                    SDL_CaptureMouse(SDL_FALSE);
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                InputFeed::PointerMove(ToSurface(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                break;
+            case SDL_MOUSEWHEEL: {
+                const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                InputFeed::Wheel({event.wheel.preciseX * flip, event.wheel.preciseY * flip});
+                break;
+            }
+            case SDL_KEYDOWN:
+                InputFeed::KeyDown(KeyOf(event.key.keysym.sym), ModifiersOf(event.key.keysym.mod), event.key.repeat != 0);
+                break;
+            case SDL_KEYUP: InputFeed::KeyUp(KeyOf(event.key.keysym.sym), ModifiersOf(event.key.keysym.mod)); break;
+            case SDL_TEXTINPUT: InputFeed::Text(event.text.text); break;
+            case SDL_TEXTEDITING: InputFeed::Composition(event.edit.text); break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        // A size other than the one asked for comes from the player: the surface follows the window.
+                        if (event.window.data1 != expectedWidth_ || event.window.data2 != expectedHeight_)
+                            requestedSurface_ = false;
+                        FollowWindow();
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED: runtime_.Pause(true); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED: runtime_.Pause(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: runtime_.Focus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        InputFeed::ReleaseAll();
+                        runtime_.Focus(false);
+                        break;
+                    default: break;
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+bool App::RunFrame() {
+    const double now = base::MonotonicSeconds();
+    const double measured = firstFrame_ ? 0 : now - lastFrame_;
+    lastFrame_ = now;
+    InputFeed::BeginFrame();
+    ApplyScreenRequest();
+    PumpEvents();
+    Http::Poll();
+    runtime_.RunFrame(measured);
+    if (firstFrame_) {
+        firstFrame_ = false;
+        runtime_.Focus(Application::Focused());  // every component hears the focus once, also without a display
+    }
+    SDL_GL_SwapWindow(window_);
+    ++frames_;
+    if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) Application::Quit(Application::ExitCode());
+    return !Application::QuitRequested();
+}
+
+int App::Run() {
+    nextFrame_ = base::MonotonicSeconds();
+    while (RunFrame()) {
+        const int rate = Application::TargetFrameRate();
+        if (options_.fixedStep > 0 || rate <= 0) continue;
+        // Sleeps until the next frame is due; a loop that fell behind starts counting again from now.
+        nextFrame_ += 1.0 / rate;
+        const double now = base::MonotonicSeconds();
+        if (nextFrame_ < now - 0.25) nextFrame_ = now;
+        if (nextFrame_ > now) std::this_thread::sleep_for(std::chrono::duration<double>(nextFrame_ - now));
+    }
+    runtime_.Quit();
+    return Application::ExitCode();
+}
+
+}  // namespace engine

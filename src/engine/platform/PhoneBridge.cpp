@@ -1,0 +1,170 @@
+#include "engine/platform/PhoneBridge.h"
+
+#include "base/Crypto.h"
+#include "base/Files.h"
+#include "base/Json.h"
+#include "base/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Messages.h"
+#include "engine/platform/Desktop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kCloud = "com.quillmoortallory.game.QuillmoorCloud";
+constexpr std::string_view kPicker = "com.quillmoortallory.feedback.FeedbackPicker";
+constexpr std::uintmax_t kMaxPickedBytes = 64u << 20;
+
+struct PickReplyRecord {
+    std::string owner;
+    std::string error;
+    std::vector<std::string> paths;
+    JSON_FIELDS(owner, error, paths);
+};
+
+template <class T>
+const T& Arg(const std::vector<BridgeArg>& args, std::size_t index, std::string_view method) {
+    if (index >= args.size() || !std::holds_alternative<T>(args[index].Get()))
+        throw BridgeError("Wrong arguments for " + std::string(method));
+    return std::get<T>(args[index].Get());
+}
+
+std::filesystem::path PickFolder() { return Application::DataFolder() / "Picked"; }
+
+// Picks of earlier days go: the copies are only for the request that asked.
+void ForgetOldPicks() {
+    std::error_code error;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& entry : std::filesystem::directory_iterator(PickFolder(), error)) {
+        const auto written = entry.last_write_time(error);
+        if (!error && now - written > std::chrono::hours(24)) std::filesystem::remove(entry.path(), error);
+    }
+}
+
+// The files the player chose, as the helper printed them one a line.
+std::vector<std::string> AskHelper(bool multiple) {
+    if (!Desktop::HasDisplay()) return {};
+    if (const auto zenity = Desktop::FindProgram("zenity")) {
+        std::vector<std::string> args{"--file-selection", "--title=Choose a photo", "--separator=\n",
+                                      "--file-filter=Images | *.png *.jpg *.jpeg *.PNG *.JPG *.JPEG"};
+        if (multiple) args.emplace_back("--multiple");
+        if (const auto result = Desktop::Run(*zenity, args); result && result->exitCode == 0) {
+            std::vector<std::string> files;
+            std::size_t start = 0;
+            const auto& out = result->output;
+            while (start < out.size()) {
+                const auto end = std::min(out.find('\n', start), out.size());
+                if (end > start) files.push_back(out.substr(start, end - start));
+                start = end + 1;
+            }
+            return files;
+        }
+        return {};
+    }
+    if (const auto kdialog = Desktop::FindProgram("kdialog")) {
+        std::vector<std::string> args{"--title", "Choose a photo", "--getopenfilename", ".",
+                                      "*.png *.jpg *.jpeg|Images"};
+        if (multiple) args.insert(args.end(), {"--multiple", "--separate-output"});
+        if (const auto result = Desktop::Run(*kdialog, args); result && result->exitCode == 0) {
+            std::vector<std::string> files;
+            std::size_t start = 0;
+            const auto& out = result->output;
+            while (start < out.size()) {
+                const auto end = std::min(out.find('\n', start), out.size());
+                if (end > start) files.push_back(out.substr(start, end - start));
+                start = end + 1;
+            }
+            return files;
+        }
+    }
+    return {};
+}
+
+// Copies each chosen image into the pick folder under a fresh name; the player's own files stay untouched.
+std::vector<std::string> CopyPicked(const std::vector<std::string>& chosen, std::size_t limit, std::string& error) {
+    std::vector<std::string> copies;
+    std::error_code failure;
+    std::filesystem::create_directories(PickFolder(), failure);
+    for (const auto& file : chosen) {
+        if (copies.size() >= limit) break;
+        const std::filesystem::path source(file);
+        auto extension = source.extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension != ".png" && extension != ".jpg" && extension != ".jpeg") continue;
+        if (!std::filesystem::is_regular_file(source, failure)) continue;
+        try {
+            const auto target = PickFolder() / (base::NewGuid() + extension);
+            base::files::WriteDurably(target, base::files::Read(source, kMaxPickedBytes));
+            copies.push_back(target.string());
+        } catch (const base::IoError& e) {
+            base::LogWarning("A chosen photo could not be copied: {}", e.what());
+            error = "The photo could not be read.";
+        }
+    }
+    if (!copies.empty()) error.clear();
+    return copies;
+}
+
+void OpenPicker(std::string receiver, std::string owner, std::string answer, int count) {
+    std::thread([receiver = std::move(receiver), owner = std::move(owner), answer = std::move(answer), count] {
+        std::string error;
+        std::vector<std::string> paths;
+        try {
+            ForgetOldPicks();
+            if (count > 0) paths = CopyPicked(AskHelper(count > 1), static_cast<std::size_t>(count), error);
+        } catch (const std::exception& e) {
+            error = "The photo picker failed.";
+            base::LogWarning("The photo picker failed: {}", e.what());
+        }
+        Messages::Post(receiver, answer, PhoneBridge::PickReply(owner, error, paths));
+    }).detach();
+}
+
+void CallCloud(std::string_view method, const std::vector<BridgeArg>& args) {
+    if (method == "googleLogin") {
+        const auto& receiver = Arg<std::string>(args, 1, method);
+        Messages::Post(receiver, "OnGoogleError", "Google sign-in is unavailable. Please use your email and password.");
+        return;
+    }
+    // Analytics consent and phone notifications have nothing to do on a desktop.
+    if (method == "privacy" || method == "bind" || method == "requestNotifications") return;
+    throw BridgeError("No method " + std::string(method) + " on this desktop");
+}
+
+void CallPicker(std::string_view method, const std::vector<BridgeArg>& args) {
+    if (method == "open") {
+        const auto& receiver = Arg<std::string>(args, 0, method);
+        const auto& owner = Arg<std::string>(args, 1, method);
+        const auto count = Arg<long long>(args, 2, method);
+        OpenPicker(receiver, owner, "OnFeedbackPhotos", static_cast<int>(std::clamp<long long>(count, 0, 8)));
+        return;
+    }
+    if (method == "openAvatar") {
+        OpenPicker(Arg<std::string>(args, 0, method), Arg<std::string>(args, 1, method), "OnAvatarPhoto", 1);
+        return;
+    }
+    throw BridgeError("No method " + std::string(method) + " on this desktop");
+}
+
+}  // namespace
+
+bool PhoneBridge::HasClass(std::string_view className) { return className == kCloud || className == kPicker; }
+
+void PhoneBridge::CallStatic(std::string_view className, std::string_view method, const std::vector<BridgeArg>& args) {
+    if (className == kCloud) return CallCloud(method, args);
+    if (className == kPicker) return CallPicker(method, args);
+    throw BridgeError("No plug-in class " + std::string(className) + " on this desktop");
+}
+
+std::string PhoneBridge::PickReply(std::string_view owner, std::string_view error,
+                                   const std::vector<std::string>& paths) {
+    return base::ToJson(PickReplyRecord{std::string(owner), std::string(error), paths});
+}
+
+}  // namespace engine

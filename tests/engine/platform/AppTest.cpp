@@ -1,0 +1,141 @@
+#include "base/Json.h"
+#include "engine/core/Application.h"
+#include "engine/core/Messages.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/platform/App.h"
+#include "engine/platform/Clipboard.h"
+#include "engine/platform/PhoneBridge.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct Counter : Component {
+    int starts = 0, updates = 0, guiPasses = 0;
+    std::vector<bool> focus;
+    void Start() override { ++starts; }
+    void Update() override { ++updates; }
+    void OnGui() override { ++guiPasses; }
+    void OnFocus(bool focused) override { focus.push_back(focused); }
+};
+
+// One window for the whole program: SDL's video is opened once, as the game does.
+class AppTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        static char name[] = "quillmoor";
+        static char flag[] = "-quillmoorTest";
+        static char* argv[] = {name, flag, nullptr};
+        app = new App(2, argv, {.fixedStep = 1.0 / 60});
+    }
+    static void TearDownTestSuite() {
+        delete app;
+        app = nullptr;
+        Time::SetFixedStep(0);
+    }
+    void SetUp() override { Application::ClearQuit(); }
+    static App* app;
+};
+App* AppTest::app = nullptr;
+
+TEST_F(AppTest, OpensAGlEs3ContextWithoutADisplayAndRunsFrames) {
+    EXPECT_EQ(app->VideoDriver(), "offscreen");
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    ASSERT_NE(glGetString, nullptr);
+    const auto* version = glGetString(0x1F02);  // GL_VERSION
+    ASSERT_NE(version, nullptr);
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(version)).find("OpenGL ES 3"), std::string::npos) << version;
+
+    EXPECT_EQ(Screen::Width(), 540);
+    EXPECT_EQ(Screen::Height(), 960);
+    EXPECT_EQ(Screen::CurrentOrientation(), Orientation::Portrait);
+    EXPECT_EQ(Application::CommandLine(), (std::vector<std::string>{"quillmoor", "-quillmoorTest"}));
+
+    auto& counter = app->GetRuntime().CreateEntity("root").AddComponent<Counter>();
+    const auto frames = Time::FrameCount();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(app->RunFrame());
+    EXPECT_EQ(Time::FrameCount(), frames + 3);
+    EXPECT_EQ(counter.starts, 1);
+    EXPECT_EQ(counter.updates, 3);
+    EXPECT_GE(counter.guiPasses, 6) << "a layout and a repaint pass each frame";
+    EXPECT_FLOAT_EQ(Time::UnscaledDelta(), 1.0f / 60) << "the fixed step";
+}
+
+TEST_F(AppTest, ARequestedSizeLargerThanTheDesktopBecomesTheSurface) {
+    Application::RequestScreenSize(540, 1170);
+    app->RunFrame();
+    EXPECT_EQ(Screen::Width(), 540);
+    EXPECT_EQ(Screen::Height(), 1170);
+    const auto size = app->GetRuntime().CurrentFrameSize();
+    EXPECT_EQ(size.height, 1170);
+    EXPECT_GT(size.windowHeight, 0);
+    Application::RequestScreenSize(960, 540);
+    app->RunFrame();
+    EXPECT_EQ(Screen::CurrentOrientation(), Orientation::Landscape);
+    Application::RequestScreenSize(540, 960);
+    app->RunFrame();
+}
+
+TEST_F(AppTest, QuittingEndsTheLoopWithTheExitCode) {
+    Application::Quit(3);
+    EXPECT_FALSE(app->RunFrame());
+    EXPECT_EQ(Application::ExitCode(), 3);
+    Application::ClearQuit();
+}
+
+TEST_F(AppTest, TheClipboardWorksWithoutADisplay) {
+    Clipboard::SetText("Привет ×");
+    EXPECT_EQ(Clipboard::Text(), "Привет ×");
+}
+
+struct PickReplyRecord {
+    std::string owner;
+    std::string error;
+    std::vector<std::string> paths;
+    JSON_FIELDS(owner, error, paths);
+};
+
+TEST_F(AppTest, TheBridgeAnswersByMessagesToTheNamedReceiver) {
+    std::vector<std::pair<std::string, std::string>> heard;
+    std::vector<int> handles;
+    for (const char* method : {"OnGoogleError", "OnAvatarPhoto", "OnFeedbackPhotos"})
+        handles.push_back(Messages::Listen("QuillmoorTallory", method, [&heard, method](const std::string& text) {
+            heard.emplace_back(method, text);
+        }));
+    PhoneBridge::CallStatic("com.quillmoortallory.game.QuillmoorCloud", "googleLogin",
+                            {CurrentActivity{}, "QuillmoorTallory"});
+    PhoneBridge::CallStatic("com.quillmoortallory.game.QuillmoorCloud", "privacy", {CurrentActivity{}, true, false});
+    PhoneBridge::CallStatic("com.quillmoortallory.feedback.FeedbackPicker", "openAvatar", {"QuillmoorTallory", "42"});
+    PhoneBridge::CallStatic("com.quillmoortallory.feedback.FeedbackPicker", "open", {"QuillmoorTallory", "42", 3});
+    for (int i = 0; i < 200 && heard.size() < 3; ++i) {
+        app->RunFrame();
+        SDL_Delay(5);
+    }
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].first, "OnGoogleError");
+    EXPECT_NE(heard[0].second.find("unavailable"), std::string::npos);
+    for (const auto& [method, text] : heard) {
+        if (method == "OnGoogleError") continue;
+        const auto reply = base::FromJson<PickReplyRecord>(text);
+        EXPECT_EQ(reply.owner, "42");
+        EXPECT_TRUE(reply.paths.empty()) << "without a display the picker answers as cancelled";
+    }
+    EXPECT_THROW(PhoneBridge::CallStatic("com.quillmoortallory.game.QuillmoorTextEntry", "open", {}), BridgeError);
+    EXPECT_THROW(PhoneBridge::CallStatic("com.quillmoortallory.game.QuillmoorCloud", "googleLogin", {true}),
+                 BridgeError);
+    for (const int handle : handles) Messages::Unlisten(handle);
+}
+
+}  // namespace
+}  // namespace engine
