@@ -1,0 +1,165 @@
+#include "engine/render/Mesh.h"
+
+#include "engine/render/Gl.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+
+#include <cmath>
+#include <cstddef>
+
+namespace engine {
+
+Mesh::~Mesh() {
+    if (vertexArray_) {
+        glDeleteBuffers(1, &vertexBuffer_);
+        glDeleteBuffers(1, &indexBuffer_);
+        glDeleteVertexArrays(1, &vertexArray_);
+    }
+}
+
+void Mesh::Set(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices) {
+    vertices_ = std::move(vertices);
+    indices_ = std::move(indices);
+    indices_.resize(indices_.size() / 3 * 3);
+    for (std::uint32_t& index : indices_)
+        if (index >= vertices_.size()) index = 0;
+    bounds_ = {};
+    if (!vertices_.empty()) {
+        bounds_ = {vertices_[0].position, vertices_[0].position};
+        for (const MeshVertex& v : vertices_) {
+            bounds_.min = glm::min(bounds_.min, v.position);
+            bounds_.max = glm::max(bounds_.max, v.position);
+        }
+    }
+    dirty_ = true;
+}
+
+void Mesh::RecalculateNormals() {
+    std::vector<glm::vec3> sums(vertices_.size(), glm::vec3(0.0f));
+    for (std::size_t t = 0; t + 2 < indices_.size(); t += 3) {
+        const std::uint32_t a = indices_[t], b = indices_[t + 1], c = indices_[t + 2];
+        const glm::vec3 n = glm::cross(vertices_[b].position - vertices_[a].position,
+                                       vertices_[c].position - vertices_[a].position);
+        sums[a] += n, sums[b] += n, sums[c] += n;
+    }
+    for (std::size_t i = 0; i < vertices_.size(); ++i)
+        vertices_[i].normal = glm::length(sums[i]) > 0 ? glm::normalize(sums[i]) : glm::vec3(0, 1, 0);
+    dirty_ = true;
+}
+
+void Mesh::Upload() const {
+    if (!vertexArray_) {
+        glGenVertexArrays(1, &vertexArray_);
+        glGenBuffers(1, &vertexBuffer_);
+        glGenBuffers(1, &indexBuffer_);
+        glBindVertexArray(vertexArray_);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    } else {
+        glBindVertexArray(vertexArray_);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(MeshVertex)), vertices_.data(),
+                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
+                 indices_.data(), GL_DYNAMIC_DRAW);
+    dirty_ = false;
+}
+
+void Mesh::Draw() const {
+    if (indices_.empty()) return;
+    if (dirty_) Upload();
+    glBindVertexArray(vertexArray_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
+
+namespace {
+
+using Vertices = std::vector<MeshVertex>;
+using Indices = std::vector<std::uint32_t>;
+
+void Grid(Vertices& v, Indices& i, int columns, int rows, auto point) {
+    const auto base = static_cast<std::uint32_t>(v.size());
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c <= columns; ++c)
+            v.push_back(point(static_cast<float>(c) / static_cast<float>(columns),
+                              static_cast<float>(r) / static_cast<float>(rows)));
+    const auto stride = static_cast<std::uint32_t>(columns + 1);
+    for (std::uint32_t r = 0; r < static_cast<std::uint32_t>(rows); ++r)
+        for (std::uint32_t c = 0; c < static_cast<std::uint32_t>(columns); ++c) {
+            const std::uint32_t m = base + r * stride + c;
+            i.insert(i.end(), {m, m + stride, m + 1, m + 1, m + stride, m + stride + 1});
+        }
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> MakePrimitive(PrimitiveKind kind) {
+    Vertices v;
+    Indices i;
+    const float pi = glm::pi<float>();
+    switch (kind) {
+        case PrimitiveKind::Plane:
+            Grid(v, i, 10, 10, [](float s, float t) {
+                return MeshVertex{{5 - 10 * s, 0, 5 - 10 * t}, {0, 1, 0}, {1 - s, 1 - t}};
+            });
+            break;
+        case PrimitiveKind::Quad:
+            Grid(v, i, 1, 1, [](float s, float t) { return MeshVertex{{s - 0.5f, t - 0.5f, 0}, {0, 0, -1}, {s, t}}; });
+            break;
+        case PrimitiveKind::Cube: {
+            const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+            for (const glm::vec3& n : normals) {
+                const glm::vec3 a = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+                const glm::vec3 b = glm::cross(n, a);
+                Grid(v, i, 1, 1, [&](float s, float t) {
+                    return MeshVertex{n * 0.5f + a * (s - 0.5f) + b * (t - 0.5f), n, {s, t}};
+                });
+            }
+            break;
+        }
+        case PrimitiveKind::Sphere:
+            Grid(v, i, 24, 16, [pi](float s, float t) {
+                const float theta = s * 2 * pi, phi = t * pi;
+                const glm::vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta)};
+                return MeshVertex{n * 0.5f, n, {s, t}};
+            });
+            break;
+        case PrimitiveKind::Cylinder: {
+            Grid(v, i, 24, 1, [pi](float s, float t) {
+                const float theta = s * 2 * pi;
+                const glm::vec3 n{std::cos(theta), 0, std::sin(theta)};
+                return MeshVertex{{n.x * 0.5f, t - 0.5f, n.z * 0.5f}, n, {s, t}};
+            });
+            for (const float y : {0.5f, -0.5f}) {
+                const auto centre = static_cast<std::uint32_t>(v.size());
+                v.push_back({{0, y, 0}, {0, y * 2, 0}, {0.5f, 0.5f}});
+                for (int k = 0; k <= 24; ++k) {
+                    const float theta = static_cast<float>(k) / 24 * 2 * pi;
+                    v.push_back({{std::cos(theta) * 0.5f, y, std::sin(theta) * 0.5f},
+                                 {0, y * 2, 0},
+                                 {0.5f + std::cos(theta) * 0.5f, 0.5f + std::sin(theta) * 0.5f}});
+                    if (k > 0) i.insert(i.end(), {centre, centre + static_cast<std::uint32_t>(k),
+                                                  centre + static_cast<std::uint32_t>(k) + 1});
+                }
+            }
+            break;
+        }
+    }
+    auto mesh = std::make_shared<Mesh>();
+    static const char* const names[] = {"Plane", "Cube", "Sphere", "Cylinder", "Quad"};
+    mesh->name = names[static_cast<int>(kind)];
+    mesh->Set(std::move(v), std::move(i));
+    return mesh;
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// Triangle meshes for the world: made in code (ground slabs, roads, outlines), rewritten whenever the owner likes
+// (uploaded before the next draw), or one of the primitives. Primitive sizes: the plane is 10 x 10 in x and z
+// facing up; the cube, sphere and cylinder are 1 across (the cylinder 1 high), centred on the origin; the quad is
+// 1 x 1 in x and y facing -z (towards a camera that looks along +z).
+
+#include "engine/render/Camera.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct MeshVertex {
+    glm::vec3 position{0.0f};
+    glm::vec3 normal{0, 1, 0};
+    glm::vec2 uv{0.0f};
+};
+
+enum class PrimitiveKind { Plane, Cube, Sphere, Cylinder, Quad };
+
+class Mesh {
+public:
+    Mesh() = default;
+    ~Mesh();
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    std::string name;
+
+    const std::vector<MeshVertex>& Vertices() const { return vertices_; }
+    const std::vector<std::uint32_t>& Indices() const { return indices_; }
+    // Replaces the geometry; three indices a triangle.
+    void Set(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices);
+    // Vertex normals from the triangles around each vertex.
+    void RecalculateNormals();
+    Bounds LocalBounds() const { return bounds_; }
+
+    // Draws the triangles with the bound program (position 0, normal 1, uv 2), uploading changes first.
+    void Draw() const;
+
+private:
+    void Upload() const;
+
+    std::vector<MeshVertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    Bounds bounds_;
+    mutable bool dirty_ = true;
+    mutable unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+};
+
+// A new mesh of the primitive's shape (each call makes its own, so callers may edit it).
+std::shared_ptr<Mesh> MakePrimitive(PrimitiveKind kind);
+
+}  // namespace engine

@@ -1,0 +1,478 @@
+#include "engine/render/WorldRenderer.h"
+
+#include "engine/render/Gl.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform vec4 uTilingOffset;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uTilingOffset.xy + uTilingOffset.zw;
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uAmbient;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uViewDirection;
+uniform float uGloss;
+uniform vec3 uEmission;
+in vec3 vNormal;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    vec4 albedo = texture(uTexture, vUv) * uColor;
+    vec3 n = normalize(vNormal);
+    vec3 toLight = -uLightDirection;
+    float diffuse = max(dot(n, toLight), 0.0);
+    vec3 halfway = normalize(toLight - uViewDirection);
+    float highlight = pow(max(dot(n, halfway), 0.0), exp2(1.0 + 10.0 * uGloss)) * uGloss * 0.4;
+    vec3 rgb = albedo.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * highlight * step(0.0, diffuse) + uEmission;
+    fragColor = vec4(rgb, 1.0);
+}
+)";
+
+constexpr const char* kUnlitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+uniform vec4 uTilingOffset;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vUv = aUv * uTilingOffset.xy + uTilingOffset.zw;
+    vColor = aColor;
+}
+)";
+
+constexpr const char* kUnlitFragment = R"(
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * uColor * vColor; }
+)";
+
+// Sprites, one instance each. The grid coordinate runs from 0 to 1 across the sprite's rectangle; the bend follows
+// the living-art formulas, then a mirrored sprite negates x.
+constexpr const char* kSpriteVertex = R"(
+layout(location = 0) in vec2 aGrid;
+layout(location = 1) in vec4 aModel0;
+layout(location = 2) in vec4 aModel1;
+layout(location = 3) in vec4 aModel2;
+layout(location = 4) in vec4 aModel3;
+layout(location = 5) in vec4 aColor;
+layout(location = 6) in vec4 aUv;
+layout(location = 7) in vec4 aRect;
+layout(location = 8) in vec4 aDeform;
+layout(location = 9) in float aFlip;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+const float PI = 3.14159265;
+void main() {
+    float width = aRect.z;
+    float height = aRect.w;
+    float x = aRect.x + width * aGrid.x;
+    float y = aRect.y + height * aGrid.y;
+    float kind = aDeform.x;
+    if (kind > -0.5) {
+        float t = aDeform.y;
+        float speed = aDeform.z;
+        float gait = aDeform.w;
+        float g = (y - aRect.y) / height;
+        float h = clamp(g, 0.0, 1.0);
+        float u = x / max(width / 2.0, 0.01);
+        float dx = 0.0;
+        float dy = 0.0;
+        if (kind < 1.5 && kind > 0.5) {
+            dx = 0.013 * height * g * g * sin(1.1 * t + 2.0 * g);
+            dy = 0.005 * height * g * sin(t + u);
+        } else {
+            float s = sin(PI * g);
+            float a = 3.0 * h * h - 2.0 * h * h * h;
+            float k = 0.86 * a + 0.56 * (1.0 - a);
+            float w = s * u * u;
+            float b = 1.0 - g;
+            float side = u > 0.0 ? 0.0 : PI;
+            float step = u > 0.0 ? 1.0 : -1.0;
+            dx = height * (0.007 * w * sin(2.1 * t + 2.0 * u) + 0.009 * k * sin(0.85 * t) +
+                           step * 0.022 * b * speed * sin(gait));
+            dy = height * (0.013 * w * sin(1.3 * t + 3.0 * u) + 0.009 * s * sin(1.7 * t) +
+                           0.018 * b * b * b * speed * sin(gait + side));
+            if (kind > 1.5) {
+                dx += 0.017 * height * b * sin(2.0 * t + 5.0 * g);
+                dy += 0.025 * height * sin(1.4 * t);
+            }
+        }
+        x += dx;
+        y += dy;
+    }
+    if (aFlip > 0.5) x = -x;
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    gl_Position = uViewProjection * model * vec4(x, y, 0.0, 1.0);
+    vUv = aUv.xy + aUv.zw * aGrid;
+    vColor = aColor;
+}
+)";
+
+constexpr const char* kSpriteFragment = R"(
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+constexpr int kGridColumns = 19, kGridRows = 25;
+
+struct TrailVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+};
+
+unsigned GridIndices(int columns, int rows, int& count) {
+    std::vector<std::uint16_t> indices;
+    for (int i = 0; i + 1 < rows; ++i)
+        for (int k = 0; k + 1 < columns; ++k) {
+            const auto m = static_cast<std::uint16_t>(i * columns + k);
+            const auto c = static_cast<std::uint16_t>(columns);
+            indices.insert(indices.end(), {m, static_cast<std::uint16_t>(m + c), static_cast<std::uint16_t>(m + 1),
+                                           static_cast<std::uint16_t>(m + 1), static_cast<std::uint16_t>(m + c),
+                                           static_cast<std::uint16_t>(m + c + 1)});
+        }
+    count = static_cast<int>(indices.size());
+    unsigned buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    return buffer;
+}
+
+unsigned GridVertices(int columns, int rows) {
+    std::vector<glm::vec2> points;
+    for (int i = 0; i < rows; ++i)
+        for (int k = 0; k < columns; ++k)
+            points.emplace_back(static_cast<float>(k) / static_cast<float>(columns - 1),
+                                static_cast<float>(i) / static_cast<float>(rows - 1));
+    unsigned buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(glm::vec2)), points.data(),
+                 GL_STATIC_DRAW);
+    return buffer;
+}
+
+void SetMatrix(const gl::Program& program, const char* name, const glm::mat4& m) {
+    glUniformMatrix4fv(program.Uniform(name), 1, GL_FALSE, glm::value_ptr(m));
+}
+
+void SetColor(const gl::Program& program, const char* name, const Color& c) {
+    glUniform4f(program.Uniform(name), c.r, c.g, c.b, c.a);
+}
+
+}  // namespace
+
+struct WorldRenderer::Instance {
+    glm::mat4 model;
+    glm::vec4 color, uv, rect, deform;
+    float flip;
+};
+
+struct WorldRenderer::Item {
+    enum Kind { Sprite, LitMesh, UnlitMesh, Trail } kind;
+    int order;
+    NodeId id;
+    glm::mat4 world;
+};
+
+WorldRenderer::WorldRenderer() {
+    lit_ = std::make_unique<gl::Program>(kLitVertex, kLitFragment);
+    unlit_ = std::make_unique<gl::Program>(kUnlitVertex, kUnlitFragment);
+    sprite_ = std::make_unique<gl::Program>(kSpriteVertex, kSpriteFragment);
+    white_ = std::make_unique<Texture>(Image(1, 1, {255, 255, 255, 255}));
+
+    GLint previousArray = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
+    glGenBuffers(1, &instances_);
+    int quadCount = 0;
+    for (const bool grid : {false, true}) {
+        unsigned& array = grid ? gridArray_ : quadArray_;
+        glGenVertexArrays(1, &array);
+        glBindVertexArray(array);
+        unsigned& vertices = grid ? gridVertices_ : quadVertices_;
+        vertices = grid ? GridVertices(kGridColumns, kGridRows) : GridVertices(2, 2);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+        (grid ? gridIndices_ : quadIndices_) =
+            grid ? GridIndices(kGridColumns, kGridRows, gridIndexCount_) : GridIndices(2, 2, quadCount);
+        glBindBuffer(GL_ARRAY_BUFFER, instances_);
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        for (int column = 0; column < 4; ++column) {
+            glEnableVertexAttribArray(static_cast<GLuint>(1 + column));
+            glVertexAttribPointer(static_cast<GLuint>(1 + column), 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsetof(Instance, model) + sizeof(glm::vec4) * column));
+            glVertexAttribDivisor(static_cast<GLuint>(1 + column), 1);
+        }
+        const std::size_t offsets[] = {offsetof(Instance, color), offsetof(Instance, uv), offsetof(Instance, rect),
+                                       offsetof(Instance, deform)};
+        for (int k = 0; k < 4; ++k) {
+            glEnableVertexAttribArray(static_cast<GLuint>(5 + k));
+            glVertexAttribPointer(static_cast<GLuint>(5 + k), 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offsets[k]));
+            glVertexAttribDivisor(static_cast<GLuint>(5 + k), 1);
+        }
+        glEnableVertexAttribArray(9);
+        glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, flip)));
+        glVertexAttribDivisor(9, 1);
+    }
+    glGenVertexArrays(1, &trailArray_);
+    glBindVertexArray(trailArray_);
+    glGenBuffers(1, &trailBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, trailBuffer_);
+    const auto stride = static_cast<GLsizei>(sizeof(TrailVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(TrailVertex, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(TrailVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(TrailVertex, color)));
+    glBindVertexArray(static_cast<GLuint>(previousArray));
+}
+
+WorldRenderer::~WorldRenderer() {
+    const unsigned buffers[] = {quadVertices_, gridVertices_, quadIndices_, gridIndices_, instances_, trailBuffer_};
+    glDeleteBuffers(6, buffers);
+    const unsigned arrays[] = {quadArray_, gridArray_, trailArray_};
+    glDeleteVertexArrays(3, arrays);
+}
+
+void WorldRenderer::RenderToTarget(const Scene& scene, const Camera& camera, RenderTarget& target) {
+    const gl::SavedState saved;
+    target.Bind();
+    Render(scene, camera, target.Width(), target.Height());
+    target.Resolve();
+}
+
+void WorldRenderer::Render(const Scene& scene, const Camera& camera, int frameWidth, int frameHeight) {
+    drawCalls_ = 0;
+    const Rect view = camera.PixelViewport(frameWidth, frameHeight);
+    const int vx = static_cast<int>(view.x), vy = static_cast<int>(view.y);
+    const int vw = static_cast<int>(view.width), vh = static_cast<int>(view.height);
+    if (vw <= 0 || vh <= 0) return;
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glDepthMask(GL_TRUE);
+    if (camera.clear) {
+        glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glDisable(GL_CULL_FACE);
+
+    std::vector<Item> opaque, transparent;
+    scene.ForEach([&](NodeId id, const Node& node) {
+        if (!node.active || !camera.DrawsLayer(node.layer) || !scene.ActiveInHierarchy(id)) return;
+        const bool sprite = node.sprite && node.sprite->enabled;
+        const bool mesh = node.mesh && node.mesh->enabled && node.mesh->mesh && node.mesh->material;
+        const bool trail = node.trail && node.trail->enabled && node.trail->points.size() >= 1;
+        if (!sprite && !mesh && !trail) return;
+        const glm::mat4 world = scene.WorldMatrix(id);
+        if (mesh) {
+            if (node.mesh->material->shading == Shading::Lit) opaque.push_back({Item::LitMesh, 0, id, world});
+            else transparent.push_back({Item::UnlitMesh, node.mesh->order, id, world});
+        }
+        if (sprite) transparent.push_back({Item::Sprite, node.sprite->order, id, world});
+        if (trail) transparent.push_back({Item::Trail, node.trail->order, id, world});
+    });
+    const glm::mat4 vp = camera.ViewProjection(frameWidth, frameHeight);
+    DrawOpaque(scene, opaque, camera, vp);
+    DrawTransparent(scene, transparent, camera, vp);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void WorldRenderer::DrawOpaque(const Scene& scene, const std::vector<Item>& items, const Camera& camera,
+                               const glm::mat4& vp) {
+    if (items.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glUseProgram(lit_->Id());
+    SetMatrix(*lit_, "uViewProjection", vp);
+    const Color ambient = scene.ambient;
+    glUniform3f(lit_->Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+    const glm::vec3 light = glm::normalize(scene.sun.Direction());
+    glUniform3f(lit_->Uniform("uLightDirection"), light.x, light.y, light.z);
+    const Color sun = scene.sun.color;
+    const float intensity = scene.sun.intensity;
+    glUniform3f(lit_->Uniform("uLightColor"), sun.r * intensity, sun.g * intensity, sun.b * intensity);
+    const glm::vec3 forward = camera.Forward();
+    glUniform3f(lit_->Uniform("uViewDirection"), forward.x, forward.y, forward.z);
+    glUniform1i(lit_->Uniform("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Item& item : items) {
+        const MeshRenderer& renderer = *scene.Get(item.id)->mesh;
+        const Material& material = *renderer.material;
+        SetMatrix(*lit_, "uModel", item.world);
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.world)));
+        glUniformMatrix3fv(lit_->Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
+        glUniform4f(lit_->Uniform("uTilingOffset"), material.tiling.x, material.tiling.y, material.offset.x,
+                    material.offset.y);
+        SetColor(*lit_, "uColor", material.color);
+        glUniform1f(lit_->Uniform("uGloss"), material.gloss);
+        const Color e = material.emission ? material.emissionColor : Color::Clear();
+        glUniform3f(lit_->Uniform("uEmission"), e.r, e.g, e.b);
+        glBindTexture(GL_TEXTURE_2D, material.texture ? material.texture->Id() : white_->Id());
+        renderer.mesh->Draw();
+        ++drawCalls_;
+    }
+}
+
+void WorldRenderer::DrawTransparent(const Scene& scene, std::vector<Item>& items, const Camera& camera,
+                                    const glm::mat4& vp) {
+    if (items.empty()) return;
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+
+    const Texture* batchTexture = nullptr;
+    bool batchDeformed = false;
+    pending_.clear();
+    for (const Item& item : items) {
+        const Node& node = *scene.Get(item.id);
+        if (item.kind == Item::Sprite) {
+            const SpriteRenderer& s = *node.sprite;
+            const Texture* texture = s.sprite.texture ? s.sprite.texture.get() : white_.get();
+            const bool deformed = s.deform.has_value();
+            if (!pending_.empty() && (texture != batchTexture || deformed != batchDeformed))
+                FlushSprites(batchTexture, batchDeformed);
+            if (pending_.empty()) {
+                glUseProgram(sprite_->Id());
+                SetMatrix(*sprite_, "uViewProjection", vp);
+                glUniform1i(sprite_->Uniform("uTexture"), 0);
+            }
+            batchTexture = texture;
+            batchDeformed = deformed;
+            const Rect local = s.sprite.LocalRect();
+            const float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
+            const Rect& r = s.sprite.rect;
+            const bool whole = !s.sprite.texture || r.width <= 0 || r.height <= 0;
+            Instance instance;
+            instance.model = item.world;
+            instance.color = s.color.Vec();
+            instance.uv = whole ? glm::vec4(0, 0, 1, 1) : glm::vec4(r.x / tw, r.y / th, r.width / tw, r.height / th);
+            instance.rect = {local.x, local.y, local.width, local.height};
+            instance.deform = deformed ? glm::vec4(static_cast<float>(s.deform->kind), s.deform->time, s.deform->speed,
+                                                   s.deform->gait)
+                                       : glm::vec4(-1, 0, 0, 0);
+            instance.flip = s.flipX ? 1.0f : 0.0f;
+            pending_.push_back(instance);
+            continue;
+        }
+        if (!pending_.empty()) FlushSprites(batchTexture, batchDeformed);
+        if (item.kind == Item::UnlitMesh) {
+            const MeshRenderer& renderer = *node.mesh;
+            const Material& material = *renderer.material;
+            glUseProgram(unlit_->Id());
+            SetMatrix(*unlit_, "uViewProjection", vp);
+            SetMatrix(*unlit_, "uModel", item.world);
+            glUniform4f(unlit_->Uniform("uTilingOffset"), material.tiling.x, material.tiling.y, material.offset.x,
+                        material.offset.y);
+            SetColor(*unlit_, "uColor", material.color);
+            glUniform1i(unlit_->Uniform("uTexture"), 0);
+            glBindTexture(GL_TEXTURE_2D, material.texture ? material.texture->Id() : white_->Id());
+            glVertexAttrib4f(3, 1, 1, 1, 1);
+            renderer.mesh->Draw();
+            ++drawCalls_;
+        } else if (item.kind == Item::Trail) {
+            DrawTrail(*node.trail, camera, vp);
+        }
+    }
+    if (!pending_.empty()) FlushSprites(batchTexture, batchDeformed);
+    glDepthMask(GL_TRUE);
+}
+
+void WorldRenderer::FlushSprites(const Texture* texture, bool deformed) {
+    glBindTexture(GL_TEXTURE_2D, texture->Id());
+    glBindVertexArray(deformed ? gridArray_ : quadArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pending_.size() * sizeof(Instance)), pending_.data(),
+                 GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, deformed ? gridIndexCount_ : 6, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(pending_.size()));
+    glBindVertexArray(0);
+    ++drawCalls_;
+    pending_.clear();
+}
+
+void WorldRenderer::DrawTrail(const TrailRenderer& trail, const Camera& camera, const glm::mat4& vp) {
+    if (trail.points.size() < 2) return;
+    const float newest = trail.points.back().time;
+    std::vector<TrailVertex> strip;
+    const glm::vec3 view = camera.Forward();
+    const std::size_t n = trail.points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const glm::vec3 p = trail.points[i].position;
+        const glm::vec3 along = i + 1 < n ? trail.points[i + 1].position - p : p - trail.points[i - 1].position;
+        glm::vec3 side = glm::cross(along, view);
+        side = glm::length(side) > 1e-6f ? glm::normalize(side) : camera.Right();
+        // 0 at the head (newest point), 1 at the tail.
+        const float age = trail.time > 0 ? std::clamp((newest - trail.points[i].time) / trail.time, 0.0f, 1.0f) : 0;
+        const float width = trail.startWidth + (trail.endWidth - trail.startWidth) * age;
+        const glm::vec4 c = trail.startColor.Vec() + (trail.endColor.Vec() - trail.startColor.Vec()) * age;
+        strip.push_back({p + side * (width / 2), {age, 0}, c});
+        strip.push_back({p - side * (width / 2), {age, 1}, c});
+    }
+    glUseProgram(unlit_->Id());
+    SetMatrix(*unlit_, "uViewProjection", vp);
+    SetMatrix(*unlit_, "uModel", glm::mat4(1.0f));
+    glUniform4f(unlit_->Uniform("uTilingOffset"), 1, 1, 0, 0);
+    SetColor(*unlit_, "uColor", Color::White());
+    glUniform1i(unlit_->Uniform("uTexture"), 0);
+    glBindTexture(GL_TEXTURE_2D, white_->Id());
+    glBindVertexArray(trailArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, trailBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(strip.size() * sizeof(TrailVertex)), strip.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(strip.size()));
+    glBindVertexArray(0);
+    ++drawCalls_;
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// Draws a scene as a camera sees it, in two passes: first the lit meshes, opaque and depth-tested, under the scene's
+// ambient colour and its one directional light; then, by sorting order (stable on ties), the alpha-blended things:
+// sprites (flat or bent as a 19 x 25 grid in the vertex shader), unlit meshes and trail ribbons. Sprites of one
+// texture that follow each other in that order share one instanced draw call.
+
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Scene.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+namespace gl {
+class Program;
+}
+
+class WorldRenderer {
+public:
+    WorldRenderer();
+    ~WorldRenderer();
+    WorldRenderer(const WorldRenderer&) = delete;
+    WorldRenderer& operator=(const WorldRenderer&) = delete;
+
+    // Draws into the bound framebuffer, of that size in pixels, within the camera's viewport (clearing it first when
+    // the camera clears). Nodes of layers the camera does not draw, inactive nodes and disabled renderers are left out.
+    void Render(const Scene& scene, const Camera& camera, int frameWidth, int frameHeight);
+    // Renders into an off-screen target on demand and leaves the GL state (framebuffer, viewport, blending, ...)
+    // exactly as it was, so it can run in the middle of the GUI pass (flush the GUI batch first).
+    void RenderToTarget(const Scene& scene, const Camera& camera, RenderTarget& target);
+
+    int DrawCalls() const { return drawCalls_; }
+
+private:
+    struct Item;
+    void DrawOpaque(const Scene& scene, const std::vector<Item>& items, const Camera& camera, const glm::mat4& vp);
+    void DrawTransparent(const Scene& scene, std::vector<Item>& items, const Camera& camera, const glm::mat4& vp);
+    void FlushSprites(const Texture* texture, bool deformed);
+    void DrawTrail(const TrailRenderer& trail, const Camera& camera, const glm::mat4& vp);
+
+    std::unique_ptr<gl::Program> lit_, unlit_, sprite_;
+    std::unique_ptr<Texture> white_;
+    unsigned quadVertices_ = 0, gridVertices_ = 0, quadIndices_ = 0, gridIndices_ = 0, instances_ = 0;
+    unsigned quadArray_ = 0, gridArray_ = 0, trailArray_ = 0, trailBuffer_ = 0;
+    int gridIndexCount_ = 0;
+    struct Instance;
+    std::vector<Instance> pending_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,395 @@
+#include "engine/render/WorldRenderer.h"
+
+#include "engine/render/Gl.h"
+
+#include "GlTestContext.h"
+
+#include "base/Rounding.h"
+
+#include <glm/gtc/constants.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace engine {
+namespace {
+
+constexpr float kSin55 = 0.81915206f;
+
+TEST(Camera, PitchedCameraLooksDownTowardsPlusZ) {
+    Camera camera;
+    camera.SetEuler({55, 0, 0});
+    EXPECT_NEAR(camera.Forward().y, -kSin55, 1e-6f);
+    EXPECT_NEAR(camera.Forward().z, std::cos(glm::radians(55.0f)), 1e-6f);
+    EXPECT_NEAR(camera.Right().x, 1, 1e-6f);
+    EXPECT_GT(camera.Up().y, 0);
+}
+
+TEST(Camera, ScreenRaysAndWorldToScreenAgreeInsideAViewport) {
+    Camera camera;
+    camera.SetEuler({55, 0, 0});
+    camera.position = {3, 20, -10};
+    camera.orthographicSize = 13.5f;
+    camera.viewport = {0, 0.25f, 1, 0.5f};  // the middle half of a 540 x 960 frame
+    EXPECT_FLOAT_EQ(camera.Aspect(540, 960), 540.0f / 480.0f);
+    const Plane ground = Plane::Through({0, 1, 0}, {0, 0, 0});
+    for (const glm::vec2 screen : {glm::vec2(270, 480), glm::vec2(10, 250), glm::vec2(530, 700)}) {
+        const Ray ray = camera.ScreenPointToRay(screen, 540, 960);
+        const auto hit = ground.Raycast(ray);
+        ASSERT_TRUE(hit);
+        const glm::vec3 point = ray.At(*hit);
+        EXPECT_NEAR(point.y, 0, 1e-3f);
+        const glm::vec3 back = camera.WorldToScreenPoint(point, 540, 960);
+        EXPECT_NEAR(back.x, screen.x, 1e-2f);
+        EXPECT_NEAR(back.y, screen.y, 1e-2f);
+        EXPECT_GT(back.z, 0);
+    }
+    // The viewport's centre looks at the point straight ahead of the camera.
+    const Ray middle = camera.ViewportPointToRay({0.5f, 0.5f}, 540, 960);
+    EXPECT_NEAR(middle.origin.x, 3, 1e-4f);
+    EXPECT_NEAR(glm::length(middle.direction - camera.Forward()), 0, 1e-6f);
+    // Half the viewport's height is the orthographic size.
+    const glm::vec3 top = camera.WorldToViewportPoint(camera.position + camera.Up() * 13.5f, 540, 960);
+    EXPECT_NEAR(top.y, 1, 1e-5f);
+    // A ray pointing away from the plane misses it.
+    EXPECT_FALSE(ground.Raycast({{0, 1, 0}, {0, 1, 0}}));
+}
+
+TEST(Scene, DestroyedNodesCountAsNoneAndSlotsDoNotRevive) {
+    Scene scene;
+    const NodeId root = scene.Create("zone");
+    const NodeId child = scene.Create("entity", root);
+    const NodeId grandchild = scene.Create("art", child);
+    EXPECT_EQ(scene.FindChild(root, "entity"), child);
+    scene.Destroy(root);
+    for (const NodeId id : {root, child, grandchild}) {
+        EXPECT_FALSE(scene.Valid(id));
+        EXPECT_EQ(scene.Get(id), nullptr);
+    }
+    EXPECT_EQ(scene.Count(), 0u);
+    const NodeId reused = scene.Create("new");
+    EXPECT_FALSE(scene.Valid(grandchild));
+    EXPECT_EQ(scene.Get(child), nullptr);
+    EXPECT_TRUE(scene.Valid(reused));
+    scene.Destroy(NodeId{});  // none: nothing happens
+    scene.Destroy(child);     // already destroyed: nothing happens
+    EXPECT_TRUE(scene.Valid(reused));
+    // A child of a destroyed parent goes to the top.
+    EXPECT_FALSE(scene.Valid(scene.Parent(scene.Create("orphan", root))));
+}
+
+TEST(Scene, ParentsTransformChildrenAndReparentingCanKeepTheWorldPlacement) {
+    Scene scene;
+    const NodeId parent = scene.Create("parent");
+    scene.Get(parent)->position = {10, 0, 0};
+    scene.Get(parent)->SetEuler({0, 90, 0});
+    scene.Get(parent)->scale = glm::vec3(2);
+    const NodeId child = scene.Create("child", parent);
+    scene.Get(child)->position = {1, 0, 0};
+    const glm::vec3 world = scene.WorldPosition(child);
+    EXPECT_NEAR(world.x, 10, 1e-5f);
+    EXPECT_NEAR(world.z, -2, 1e-5f);  // +x turned 90 degrees about y points to -z
+    scene.SetParent(child, {}, true);
+    EXPECT_NEAR(glm::length(scene.WorldPosition(child) - world), 0, 1e-4f);
+    EXPECT_NEAR(scene.Get(child)->scale.x, 2, 1e-4f);
+    scene.SetParent(child, parent, false);
+    EXPECT_NEAR(glm::length(scene.WorldPosition(child) - glm::vec3(6, 0, -20)), 0, 1e-3f);
+    scene.SetWorldPosition(child, {0, 1, 2});
+    EXPECT_NEAR(glm::length(scene.WorldPosition(child) - glm::vec3(0, 1, 2)), 0, 1e-4f);
+    scene.SetParent(parent, child, true);  // a cycle is refused
+    EXPECT_FALSE(scene.Valid(scene.Parent(parent)));
+    scene.Get(parent)->active = false;
+    EXPECT_FALSE(scene.ActiveInHierarchy(child));
+}
+
+TEST(Mesh, PrimitivesHaveTheirBaseSizes) {
+    struct Case {
+        PrimitiveKind kind;
+        glm::vec3 size;
+    };
+    const Case cases[] = {{PrimitiveKind::Plane, {10, 0, 10}}, {PrimitiveKind::Cube, {1, 1, 1}},
+                          {PrimitiveKind::Sphere, {1, 1, 1}},  {PrimitiveKind::Cylinder, {1, 1, 1}},
+                          {PrimitiveKind::Quad, {1, 1, 0}}};
+    for (const Case& c : cases) {
+        const auto mesh = MakePrimitive(c.kind);
+        EXPECT_NEAR(glm::length(mesh->LocalBounds().Size() - c.size), 0, 1e-3f) << mesh->name;
+        EXPECT_NEAR(glm::length(mesh->LocalBounds().Center()), 0, 1e-3f) << mesh->name;
+        EXPECT_EQ(mesh->Indices().size() % 3, 0u);
+    }
+}
+
+// Renders into a 64 x 64 picture through a camera looking along +z at the x-y plane: one unit is 32 pixels.
+class WorldRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testing::EnsureGlContext());
+        renderer = std::make_unique<WorldRenderer>();
+        target = std::make_unique<RenderTarget>(64, 64);
+        camera.position = {0, 0, -10};
+        camera.orthographicSize = 1;
+        camera.clearColor = Color::Clear();
+    }
+    Rgba8 At(int x, int y) { return pixels.Get(x, y); }  // y from the bottom
+    void Render() {
+        renderer->RenderToTarget(scene, camera, *target);
+        pixels = target->ReadPixels();
+    }
+    NodeId AddSprite(std::shared_ptr<Texture> texture, glm::vec3 position, int order, Color color = Color::White()) {
+        const NodeId id = scene.Create("sprite");
+        scene.Get(id)->position = position;
+        SpriteRenderer sprite;
+        sprite.sprite = {texture, {0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())},
+                         {0.5f, 0.5f}, static_cast<float>(texture->Height())};
+        sprite.order = order;
+        sprite.color = color;
+        scene.Get(id)->sprite = sprite;
+        return id;
+    }
+    std::shared_ptr<Texture> Solid(Rgba8 colour, int w = 4, int h = 4) {
+        return std::make_shared<Texture>(Image(w, h, colour), TextureOptions{.filter = TextureFilter::Point});
+    }
+
+    Scene scene;
+    Camera camera;
+    std::unique_ptr<WorldRenderer> renderer;
+    std::unique_ptr<RenderTarget> target;
+    Image pixels;
+};
+
+TEST_F(WorldRenderTest, SpritesSortByOrderStablyOnTiesWithTint) {
+    AddSprite(Solid({255, 0, 0, 255}), {-0.25f, 0, 0}, 5);
+    AddSprite(Solid({0, 0, 255, 255}), {0.25f, 0, 0}, 1);  // lower order: under the red one
+    AddSprite(Solid({255, 255, 255, 255}), {0, 0.75f, 0}, 7, {0, 1, 0, 1});
+    AddSprite(Solid({255, 255, 0, 255}), {0, 0.75f, 0}, 7);  // same order, later: on top
+    Render();
+    EXPECT_EQ(At(32, 32), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(At(44, 32), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(At(32, 60), (Rgba8{255, 255, 0, 255}));
+    EXPECT_EQ(At(2, 2).a, 0);
+}
+
+TEST_F(WorldRenderTest, SpriteRectPivotPixelsPerUnitAndMirroring) {
+    Image halves(8, 4, {255, 0, 0, 255});
+    for (int y = 0; y < 4; ++y)
+        for (int x = 4; x < 8; ++x) halves.Set(x, y, {0, 0, 255, 255});
+    auto texture = std::make_shared<Texture>(halves, TextureOptions{.filter = TextureFilter::Point});
+    const NodeId id = scene.Create("figure");
+    SpriteRenderer sprite;
+    // The right half only (blue), pivot at its bottom-left corner, 4 pixels per unit: one unit square.
+    sprite.sprite = {texture, {4, 0, 4, 4}, {0, 0}, 4};
+    scene.Get(id)->sprite = sprite;
+    Render();
+    EXPECT_EQ(At(40, 40), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(At(63, 63), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(At(20, 40).a, 0);
+    EXPECT_EQ(At(40, 20).a, 0);
+    const Bounds bounds = *scene.SpriteWorldBounds(id);
+    EXPECT_NEAR(bounds.max.x, 1, 1e-5f);
+    scene.Get(id)->sprite->flipX = true;  // mirrored about the pivot
+    Render();
+    EXPECT_EQ(At(20, 40), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(At(40, 40).a, 0);
+    EXPECT_NEAR(scene.SpriteWorldBounds(id)->min.x, -1, 1e-5f);
+}
+
+TEST_F(WorldRenderTest, CameraSkipsLayersInactiveNodesAndDisabledRenderers) {
+    const NodeId portrait = AddSprite(Solid({255, 255, 255, 255}), {0, 0, 0}, 0);
+    scene.Get(portrait)->layer = 30;
+    camera.cullingMask = ~(1u << 30);
+    Render();
+    EXPECT_EQ(At(32, 32).a, 0);
+    camera.cullingMask = 1u << 30;
+    Render();
+    EXPECT_EQ(At(32, 32).a, 255);
+    const NodeId parent = scene.Create("parent");
+    scene.SetParent(portrait, parent, true);
+    scene.Get(parent)->active = false;
+    Render();
+    EXPECT_EQ(At(32, 32).a, 0);
+}
+
+TEST_F(WorldRenderTest, LitMeshesTakeAmbientSunGlossAndEmissionAndHideSpritesBehind) {
+    camera.SetEuler({90, 0, 0});  // straight down; +z is up on the screen
+    camera.position = {0, 10, 0};
+    camera.orthographicSize = 2;
+    scene.sun.rotation = EulerDegrees({90, 0, 0});  // straight down too
+    scene.sun.intensity = 0.5f;
+    const NodeId ground = scene.Create("ground");
+    scene.Get(ground)->mesh = MeshRenderer{MakePrimitive(PrimitiveKind::Plane),
+                                           std::make_shared<Material>(Material{.color = {0.5f, 0.5f, 0.5f, 1},
+                                                                                .gloss = 0})};
+    const NodeId glow = scene.Create("glow");
+    scene.Get(glow)->position = {1.5f, 1, 1.5f};
+    scene.Get(glow)->scale = glm::vec3(0.5f);
+    scene.Get(glow)->mesh = MeshRenderer{MakePrimitive(PrimitiveKind::Cube),
+                                         std::make_shared<Material>(Material{.color = {0, 0, 0, 1},
+                                                                              .gloss = 0,
+                                                                              .emission = true,
+                                                                              .emissionColor = {1.8f, 0, 1.8f, 1}})};
+    // A sprite under the ground is hidden by depth.
+    const NodeId buried = AddSprite(Solid({0, 255, 0, 255}), {-1, -1, -1}, 100);
+    scene.Get(buried)->SetEuler({90, 0, 0});
+    Render();
+    const Color ambient = Color::FromHex("#8da4b9");
+    const Rgba8 lit = At(16, 16);
+    EXPECT_NEAR(lit.r, 255 * 0.5f * (ambient.r + 0.5f), 2);
+    EXPECT_NEAR(lit.b, 255 * 0.5f * (ambient.b + 0.5f), 2);
+    EXPECT_EQ(lit.a, 255);
+    EXPECT_EQ(At(56, 56), (Rgba8{255, 0, 255, 255}));  // emission above 1 saturates
+}
+
+TEST_F(WorldRenderTest, TiledRepeatingTextureOnALitMesh) {
+    camera.SetEuler({90, 0, 0});
+    camera.position = {0, 10, 0};
+    camera.orthographicSize = 5;
+    scene.ambient = Color::White();
+    scene.sun.intensity = 0;
+    Image checker(2, 1, {255, 255, 255, 255});
+    checker.Set(1, 0, {0, 0, 0, 255});
+    auto texture = std::make_shared<Texture>(
+        checker, TextureOptions{.wrap = TextureWrap::Repeat, .filter = TextureFilter::Point});
+    const NodeId ground = scene.Create("ground");
+    scene.Get(ground)->mesh = MeshRenderer{
+        MakePrimitive(PrimitiveKind::Plane),
+        std::make_shared<Material>(Material{.texture = texture, .tiling = {4, 1}, .gloss = 0})};
+    Render();
+    // 4 repeats of 2 texels over 64 pixels: stripes 8 pixels wide.
+    int changes = 0;
+    for (int x = 1; x < 64; ++x) changes += (At(x, 32).r > 128) != (At(x - 1, 32).r > 128);
+    EXPECT_EQ(changes, 7);
+}
+
+TEST_F(WorldRenderTest, DeformedSpriteBendsItsTopAndKeepsItsFoot) {
+    Image tall(16, 32, {255, 255, 255, 255});
+    auto texture = std::make_shared<Texture>(tall, TextureOptions{.filter = TextureFilter::Point});
+    camera.orthographicSize = 1.2f;
+    const NodeId plant = scene.Create("plant");
+    scene.Get(plant)->position = {0, -1, 0};
+    SpriteRenderer sprite;
+    sprite.sprite = {texture, {0, 0, 16, 32}, {0.5f, 0}, 16};  // 1 x 2 units standing on its foot
+    scene.Get(plant)->sprite = sprite;
+    Render();
+    const Image flat = pixels;
+    scene.Get(plant)->sprite->deform = SpriteDeform{.kind = 1, .time = 12.0f};
+    Render();
+    const Image swayed = pixels;
+    auto rowCoverage = [](const Image& image, int y) {
+        int first = -1, last = -1;
+        for (int x = 0; x < image.Width(); ++x)
+            if (image.Get(x, y).a > 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        return std::pair{first, last};
+    };
+    const int foot = 64 * (1 - 1 / 1.2f) / 2 + 2;
+    EXPECT_EQ(rowCoverage(flat, foot), rowCoverage(swayed, foot));
+    const int top = 64 - 64 * (1 - 1 / 1.2f) / 2 - 3;
+    // dx = 0.013 x height x sin(1.1 t + 2) at the top: about 0.026 units, over half a pixel at 26.7 px a unit.
+    EXPECT_NE(rowCoverage(flat, top), rowCoverage(swayed, top));
+}
+
+TEST_F(WorldRenderTest, TrailRibbonFollowsTheNodeAndFades) {
+    const NodeId spark = scene.Create("spark");
+    scene.Get(spark)->trail = TrailRenderer{.time = 0.16f, .startWidth = 0.3f, .endWidth = 0.3f};
+    for (int frame = 0; frame <= 8; ++frame) {
+        scene.Get(spark)->position = {-0.9f + 0.2f * static_cast<float>(frame), 0, 0};
+        scene.StepTrails(static_cast<float>(frame) / 60.0f);
+    }
+    Render();
+    EXPECT_GT(At(32, 32).a, 0);
+    EXPECT_GT(At(32, 32).a, At(8, 32).a);  // older parts are more transparent
+    EXPECT_EQ(At(32, 50).a, 0);
+    scene.StepTrails(1.0f);  // everything older than 0.16 s falls off
+    EXPECT_EQ(scene.Get(spark)->trail->points.size(), 1u);
+}
+
+TEST_F(WorldRenderTest, OffScreenRenderingLeavesTheGlStateAsItWas) {
+    RenderTarget other(32, 32);
+    other.Bind();
+    glViewport(3, 4, 20, 21);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glDisable(GL_DEPTH_TEST);
+    AddSprite(Solid({255, 255, 255, 128}), {0, 0, 0}, 0);
+    renderer->RenderToTarget(scene, camera, *target);
+    GLint framebuffer = 0, viewport[4] = {}, source = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    EXPECT_EQ(static_cast<unsigned>(framebuffer), other.Framebuffer());
+    EXPECT_EQ(viewport[0], 3);
+    EXPECT_EQ(viewport[3], 21);
+    EXPECT_EQ(source, GL_ONE);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    // Alpha of the picture is the sprite's own over a transparent clear, for the GUI to blend later.
+    pixels = target->ReadPixels();
+    EXPECT_NEAR(At(32, 32).a, 128, 2);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(WorldPicture, TiltedSceneWithPrimitivesSpritesAndATrail) {
+    ASSERT_TRUE(testing::EnsureGlContext());
+    Scene scene;
+    Camera camera;
+    camera.SetEuler({55, 0, 0});
+    camera.orthographicSize = 4;
+    camera.position = glm::vec3(0, 0, 2) - camera.Forward() * 24.0f;
+    camera.clearColor = Color::FromHex("#121e38");
+    scene.sun.rotation = EulerDegrees({50, -35, 0});
+    scene.sun.intensity = 1.05f;
+    auto add = [&](PrimitiveKind kind, glm::vec3 at, glm::vec3 size, Color color) {
+        const NodeId id = scene.Create("shape");
+        scene.Get(id)->position = at;
+        scene.Get(id)->scale = size;
+        scene.Get(id)->mesh = MeshRenderer{MakePrimitive(kind), std::make_shared<Material>(Material{.color = color})};
+        return id;
+    };
+    add(PrimitiveKind::Plane, {0, 0, 2}, glm::vec3(1), {0.25f, 0.3f, 0.55f, 1});
+    add(PrimitiveKind::Cube, {-2.5f, 0.5f, 2}, glm::vec3(1), {0.9f, 0.6f, 0.3f, 1});
+    const NodeId sphere = add(PrimitiveKind::Sphere, {0, 0.75f, 2}, glm::vec3(1.5f), {0.4f, 0.8f, 0.75f, 1});
+    add(PrimitiveKind::Cylinder, {2.5f, 0.5f, 2}, {1, 1, 1}, {0.43f, 0.95f, 0.82f, 1});
+    Image disc(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (std::hypot(x - 15.5f, y - 15.5f) < 15) disc.Set(x, y, {250, 220, 140, 255});
+    auto texture = std::make_shared<Texture>(disc);
+    for (int i = 0; i < 3; ++i) {
+        const NodeId billboard = scene.Create("billboard");
+        scene.Get(billboard)->position = {-2.5f + 2.5f * static_cast<float>(i), 0, 0};
+        scene.Get(billboard)->rotation = camera.rotation;
+        SpriteRenderer sprite;
+        sprite.sprite = {texture, {0, 0, 32, 32}, {0.5f, 0}, 40};
+        sprite.order = static_cast<int>(base::RoundEven(-20.0f * 0.0f));
+        sprite.deform = SpriteDeform{.kind = i, .time = 3.0f};
+        scene.Get(billboard)->sprite = sprite;
+    }
+    const NodeId spark = scene.Create("spark");
+    scene.Get(spark)->trail = TrailRenderer{.time = 0.16f, .startWidth = 0.12f, .endWidth = 0,
+                                            .startColor = {1, 0.5f, 1, 1}, .endColor = {1, 0.5f, 1, 0}};
+    for (int frame = 0; frame < 10; ++frame) {
+        scene.Get(spark)->position = {-3 + 0.5f * static_cast<float>(frame), 2, 1};
+        scene.StepTrails(static_cast<float>(frame) / 60.0f);
+    }
+    FrameTarget frame(360, 240, true);
+    WorldRenderer renderer;
+    frame.Bind();
+    renderer.Render(scene, camera, 360, 240);
+    const Image shot = frame.ReadBack();
+    testing::SavePicture(shot, "world-scene");
+    // The sun (50, -35, 0) shines from the upper right: that side of the sphere is brighter than the lower left.
+    const glm::vec3 centre = scene.WorldPosition(sphere);
+    const glm::vec3 a = camera.WorldToScreenPoint(centre + glm::vec3(0.4f, 0.4f, -0.3f), 360, 240);
+    const glm::vec3 b = camera.WorldToScreenPoint(centre + glm::vec3(-0.45f, -0.2f, -0.3f), 360, 240);
+    const Rgba8 bright = shot.Get(static_cast<int>(a.x), static_cast<int>(a.y));
+    const Rgba8 dark = shot.Get(static_cast<int>(b.x), static_cast<int>(b.y));
+    EXPECT_GT(bright.r, dark.r + 40);
+}
+
+}  // namespace
+}  // namespace engine
