@@ -91,6 +91,22 @@ def head(cy=-290, r=86, fill="url(#pal-skin)", ears=None):
     return out
 
 
+def fringe(fill, cy=-290, r=86, parts=4, depth=34, side=0):
+    """Bangs over the forehead: scallops of hair from temple to temple (side sweeps them)."""
+    top = cy - r * .98
+    d = f"M{-r * .98} {cy - 8}Q{-r * .9} {top} 0 {top - 4}Q{r * .9} {top} {r * .98} {cy - 8}"
+    w = 2 * r * .98 / parts
+    for i in range(parts):
+        x1 = r * .98 - w * (i + 1)
+        d += f"Q{x1 + w * .5 + side} {cy - r * .5 + depth * (.6 if i % 2 else 1)} {x1} {cy - r * .62}"
+    return path(d + "Z", fill)
+
+
+def curls(x, cy, fill, n=3, r=16):
+    return "".join(f'<circle cx="{f(x + (i % 2) * 6)}" cy="{f(cy + i * r * 1.5)}" r="{f(r)}" fill="{fill}"/>'
+                   for i in range(n))
+
+
 def neck(fill="url(#pal-skin)"):
     return path("M-20 -226h40v26h-40z", fill)
 
@@ -109,8 +125,8 @@ def rowan():
          neck(),
          path("M-96 -300q-10 80 20 120q10-40 10-90zM96 -300q10 80-20 120q-10-40-10-90z", "url(#w-hair-auburn)"),
          head(),
-         path("M-88 -300q20-60 88-70q68 10 88 70q-40-30-88-26q-48-4-88 26z", "url(#w-hair-auburn)"),
-         face(0, -282),
+         fringe("url(#w-hair-auburn)", parts=5, depth=30, side=6),
+         face(0, -272),
          # a crooked witch hat with a band and a crescent buckle
          path("M-130 -336q130 -40 260 0q-40 26-130 26q-90 0-130-26z", "url(#pal-roof)"),
          path("M-70 -340q10-50 40-76q30-26 80-30q-38 16-42 50q-4 26 40 56q-60 20-118 0z", "url(#pal-roof)"),
@@ -227,12 +243,14 @@ def odette():
          neck("url(#w-porcelain)"),
          path("M-94 -290q-30 60-6 120q24 10 30-20q-20-50 0-90zM94 -290q30 60 6 120q-24 10-30-20q20-50 0-90z", "url(#w-hair-silver)"),
          head(fill="url(#w-porcelain)"),
-         path("M-86 -306q10-70 86-74q76 4 86 74q-50-40-86-36q-36-4-86 36z", "url(#w-hair-silver)"),
+         fringe("url(#w-hair-silver)", parts=6, depth=22),
+         curls(-96, -250, "url(#w-hair-silver)"), curls(90, -250, "url(#w-hair-silver)"),
          path("M-84 -250q-4 10 6 16M84 -250q4 10-6 16M-24 -232l-10 24M24 -232l10 24", "none", 'opacity=".35"'),
          face(0, -282, mouth="smile"),
          # a bonnet bow
-         path("M-60 -372q-50-30-30 20q20 0 30-20zM60 -372q50-30 30 20q-20 0-30-20z", "url(#pal-velvet)"),
-         '<circle cx="0" cy="-376" r="16" fill="url(#pal-gold)"/>']
+         path("M52 -350q-30-40-56-20q10 30 56 20zM52 -350q20-44 50-30q-6 32-50 30z", "url(#pal-velvet)"),
+         path("M52 -350l-20 40l14-4l8 12zM52 -350l16 40l-14-2z", "url(#pal-velvet)"),
+         '<circle cx="52" cy="-350" r="10" fill="url(#pal-gold)"/>']
     return finished("".join(p)), []
 
 
@@ -254,9 +272,10 @@ def keeper():
          path("M66 -148q18-16 36 0zM68 -110h32v6h-32z", "url(#pal-metal)"),
          neck(),
          head(),
-         path("M-90 -300q-4-80 90-84q86 4 92 70q-14-20-30-22q-30 10-66 0q-30 20-66 46q-10-4-20-10z", "url(#w-hair-brown)"),
+         fringe("url(#w-hair-brown)", parts=4, depth=26, side=14),
          path("M-90 -300q-20 50 0 70q10-30 8-60z", "url(#w-hair-brown)"),
-         face(0, -282, turn=t),
+         path("M40 -372q30-30 60-10q-30 0-40 20z", "url(#w-hair-brown)"),
+         face(0, -272, turn=t),
          # a traveller's hood folded on the shoulders
          path("M-70 -214q70 30 140 0q10 16-4 24q-66 20-132 0q-14-8-4-24z", "url(#pal-roof-teal)")]
     return finished("".join(p)), [(84, -128, 30, AMBER)]
@@ -272,8 +291,9 @@ def vesper():
          neck(),
          path("M-96 -300q-30 120 0 160q30-30 20-90zM96 -300q30 120 0 160q-30-30-20-90z", "url(#w-hair-dark)"),
          head(),
-         path("M-88 -296q10-80 88-84q78 4 88 84q-36-50-88-46q-52-4-88 46z", "url(#w-hair-dark)"),
-         face(0, -280, mouth="smile"),
+         fringe("url(#w-hair-dark)", parts=2, depth=20),
+         face(0, -272, mouth="smile"),
+         '<circle cx="-84" cy="-250" r="6" fill="url(#pal-gold)"/><circle cx="84" cy="-250" r="6" fill="url(#pal-gold)"/>',
          path("M100 -190l8-4l4 194h-10z", "url(#pal-wood)"),
          path("M82 -150q24-10 40 0l-6 12q-14-6-28 0z", "url(#pal-gold)"),
          crescent(108, -226, 24, "url(#pal-moon)"),

@@ -150,37 +150,40 @@ def pebbles(tile, n, fill, r=7, gap=30, layer="items"):
         tile.put(layer, f'<path d="{blob(0, 0, rr * 1.3, rr * .85, tile.rnd, 7, .15)}" fill="{fill}"/>', x, y, 30)
 
 
-def flowers_layer(tile, n, colours, layer="items", gap=40):
+def flowers_layer(tile, n, colours, layer="items", gap=40, s=1.0):
     for x, y in scatter(tile, n, gap):
         c = tile.rnd.choice(colours)
-        petals = "".join(f'<circle cx="{f(4.5 * math.cos(a))}" cy="{f(4.5 * math.sin(a) * .7)}" r="3.6" fill="{c}"/>'
+        petals = "".join(f'<circle cx="{f(4.5 * s * math.cos(a))}" cy="{f(4.5 * s * math.sin(a) * .7)}" r="{f(3.6 * s)}" fill="{c}"/>'
                          for a in [k * 2 * math.pi / 5 for k in range(5)])
-        tile.put(layer, petals + '<circle r="2.2" fill="#ffe08a" stroke="none"/>', x, y, 20)
+        tile.put(layer, petals + f'<circle r="{f(2.2 * s)}" fill="#ffe08a" stroke="none"/>', x, y, 20)
 
 
-def meadow(px_w, px_h, seed, base, tuft_colours, patch_colours, flower_colours, extra=None, grain=.45):
+def meadow(px_w, px_h, seed, base, tuft_colours, patch_colours, flower_colours, extra=None, grain=.45, size_u=(17.5, 15)):
+    """A grassy ground; its features are sized in world units (size_u is the tile's size in units)."""
     w, h = px_w * 600 / px_h, 600
+    u = w / size_u[0]
+    area = size_u[0] * size_u[1]
     t = Tile(w, h, px_w, px_h, base, seed, grain)
     t.doc.define(*(extra or []))
-    patches(t, 26, patch_colours, 70, "flat", .5)
-    tufts(t, 220, tuft_colours, 12, "flat", 26)
-    tufts(t, 40, tuft_colours, 16, "items", 70)
+    patches(t, int(area / 10), patch_colours, 1.7 * u, "flat", .45)
+    tufts(t, int(area * 2.6), tuft_colours, .11 * u, "flat", .42 * u)
+    tufts(t, int(area * .22), tuft_colours, .16 * u, "items", 1.3 * u)
     if flower_colours:
-        flowers_layer(t, 34, flower_colours, "items", 60)
+        flowers_layer(t, int(area * .14), flower_colours, "items", 1.5 * u, u / 45)
     return t
 
 
 def meadow_ground():
     t = meadow(896, 768, 61, "#33776e", ["#3f9f7f", "#2d7c72", "#5cc09a", "#25606a"], ["#2a6c66", "#4a9a80", "#1f4f5e"],
                ["#f5a6e0", "#fff0a8", "#bff5ff"])
-    pebbles(t, 10, "url(#pal-stone)", 6, 120)
+    pebbles(t, 10, "url(#pal-stone)", 4, 120)
     return t.done("Home meadow ground, seamless.")
 
 
 def grass():
     # Light and nearly neutral: the world tints it green, or blue-grey in the stone template.
     t = meadow(544, 512, 62, "#b6ccbc", ["#c9dccb", "#aac6b2", "#e4efe2", "#98b4a6"], ["#b7cdbb", "#d8e6d6"],
-               ["#ffffff", "#fff0c8"], None, .35)
+               ["#ffffff", "#fff0c8"], None, .35, (6.8, 6.4))
     return t.done("Grass of the content areas, seamless.")
 
 
@@ -188,7 +191,7 @@ def terrain(kind):
     if kind == 0:   # Shadow Lands
         t = meadow(896, 768, 70, "#2f2758", ["#4a3f7a", "#362c62", "#5f4f92", "#2a2250"], ["#231c44", "#3a2f66"],
                    ["#9d7dff", "#c8a6ff"])
-        pebbles(t, 16, "url(#pal-stone)", 9, 110)
+        pebbles(t, 16, "url(#pal-stone)", 5, 110)
         for x, y in scatter(t, 8, 200):
             t.put("items", '<path d="M-6 0l-2-26l8-10l8 10l-2 26z" fill="url(#pal-roof)"/>', x, y, 40)
     elif kind == 1:  # Arcane Gardens

@@ -348,7 +348,7 @@ def moon_fountain():
     c += path("M-30 -180q0-80 40-100q-20 40 0 100z", "none")
     c += crescent(0, -270, 40, "url(#pal-moon)")
     c += path("M-80 -160q-40 40-50 100M80 -160q40 40 50 100", "none", 'stroke="#bff5ff" stroke-width="6" opacity=".8"')
-    return c, [(0, -60, 120, TEAL), (0, -260, 50, "#fff6e0")], 330, 420
+    return c, [(0, -110, 80, TEAL), (0, -260, 50, "#fff6e0")], 330, 420
 
 
 def lantern_pergola():
