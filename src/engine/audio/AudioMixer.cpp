@@ -99,6 +99,10 @@ void AudioMixer::SyncTrack(std::size_t index) {
     Track& track = tracks_[index];
     const std::uint64_t transport = source.transport_.load(std::memory_order_acquire);
     if (transport != track.transport) {
+        if (track.playing && track.gain > 0) {
+            track.tailPosition = track.position;
+            track.tailLeft = AudioSource::kStopFrames;
+        }
         track.transport = transport;
         track.position = 0;
         track.playing = Playing(transport) && source.clip_ != nullptr && source.clip_->Frames() > 0;
@@ -110,8 +114,8 @@ void AudioMixer::SyncTrack(std::size_t index) {
     }
     const std::uint64_t stops = source.stops_.load(std::memory_order_acquire);
     for (Voice& voice : voices_) {
-        if (voice.clip != nullptr && voice.source == index && voice.stops != stops) {
-            Retire(voice.clip);
+        if (voice.clip != nullptr && voice.source == index && voice.stops != stops && voice.fadeLeft == 0) {
+            voice.fadeLeft = AudioSource::kStopFrames;
         }
     }
 }
@@ -150,8 +154,31 @@ void AudioMixer::Gains(std::size_t index, std::size_t frames, float* gains) {
     }
 }
 
+void AudioMixer::MixTail(std::size_t index, const float* gains, float* out, std::size_t frames) {
+    Track& track = tracks_[index];
+    const AudioSource& source = *sources_[index];
+    const std::span<const float> samples = source.clip_->Samples();
+    const std::size_t length = source.clip_->Frames();
+    for (std::size_t f = 0; f < frames && track.tailLeft > 0; ++f, --track.tailLeft) {
+        if (track.tailPosition == length) {
+            if (!source.loop_) {
+                track.tailLeft = 0;
+                return;
+            }
+            track.tailPosition = 0;
+        }
+        const float gain = gains[f] * static_cast<float>(track.tailLeft) / AudioSource::kStopFrames;
+        out[2 * f] += samples[2 * track.tailPosition] * gain;
+        out[2 * f + 1] += samples[2 * track.tailPosition + 1] * gain;
+        ++track.tailPosition;
+    }
+}
+
 void AudioMixer::MixTrack(std::size_t index, const float* gains, float* out, std::size_t frames) {
     Track& track = tracks_[index];
+    if (track.tailLeft > 0) {
+        MixTail(index, gains, out, frames);
+    }
     if (!track.playing) {
         return;
     }
@@ -180,14 +207,24 @@ void AudioMixer::MixTrack(std::size_t index, const float* gains, float* out, std
 
 void AudioMixer::MixVoice(Voice& voice, const float* gains, float* out, std::size_t frames) {
     const std::span<const float> samples = voice.clip->Samples();
-    const std::size_t count = std::min(frames, voice.clip->Frames() - voice.position);
+    std::size_t count = std::min(frames, voice.clip->Frames() - voice.position);
+    const bool fading = voice.fadeLeft > 0;
+    if (fading) {
+        count = std::min(count, static_cast<std::size_t>(voice.fadeLeft));
+    }
     for (std::size_t f = 0; f < count; ++f) {
-        const float gain = gains[f] * voice.scale;
+        float gain = gains[f] * voice.scale;
+        if (fading) {
+            gain *= static_cast<float>(voice.fadeLeft - static_cast<int>(f)) / AudioSource::kStopFrames;
+        }
         out[2 * f] += samples[2 * (voice.position + f)] * gain;
         out[2 * f + 1] += samples[2 * (voice.position + f) + 1] * gain;
     }
     voice.position += count;
-    if (voice.position == voice.clip->Frames()) {
+    if (fading) {
+        voice.fadeLeft -= static_cast<int>(count);
+    }
+    if (voice.position == voice.clip->Frames() || (fading && voice.fadeLeft == 0)) {
         Retire(voice.clip);
     }
 }
@@ -196,7 +233,7 @@ void AudioMixer::Mix(std::span<float> out) {
     std::fill(out.begin(), out.end(), 0.0f);
     const std::size_t count = sourceCount_.load(std::memory_order_acquire);
     for (std::size_t i = 0; i < count; ++i) {
-        tracks_[i].quiet = !tracks_[i].playing;
+        tracks_[i].quiet = !tracks_[i].playing && tracks_[i].tailLeft == 0;
     }
     for (const Voice& voice : voices_) {
         if (voice.clip != nullptr) {

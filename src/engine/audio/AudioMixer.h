@@ -52,9 +52,11 @@ public:
     AudioSource(const AudioSource&) = delete;
     AudioSource& operator=(const AudioSource&) = delete;
 
-    // Starts the clip from its beginning (again, when it already plays). Without a clip nothing plays.
+    // Starts the clip from its beginning (again, when it already plays: the old run fades out as a stop does).
+    // Without a clip nothing plays.
     void Play();
-    // Stops the clip and every one-shot of this source.
+    // Stops the clip and every one-shot of this source: they fade out over kStopFrames (6 ms), so that stopping
+    // makes no click, and a clip that is played again starts from its beginning.
     void Stop();
     // The clip plays: started, not stopped, and (when not looping) not yet at its end.
     bool IsPlaying() const;
@@ -72,6 +74,7 @@ public:
     bool Loops() const { return loop_; }
 
     static constexpr int kGlideFrames = 256;
+    static constexpr int kStopFrames = 256;
 
 private:
     friend class AudioMixer;
@@ -130,6 +133,8 @@ private:
         float glideFrom = 0;
         float glideTo = 0;
         int glideLeft = 0;
+        std::size_t tailPosition = 0;
+        int tailLeft = 0;  // frames left of the fade-out of a clip that was stopped or started again
     };
     struct Voice {
         ClipPtr clip;
@@ -137,6 +142,7 @@ private:
         float scale = 0;
         std::uint32_t source = 0;
         std::uint64_t stops = 0;
+        int fadeLeft = 0;  // frames left of its fade-out once its source was stopped; 0 while it plays on
     };
     static constexpr std::size_t kChunk = 256;
 
@@ -144,6 +150,7 @@ private:
     void SyncTrack(std::size_t index);
     void Gains(std::size_t index, std::size_t frames, float* gains);
     void MixTrack(std::size_t index, const float* gains, float* out, std::size_t frames);
+    void MixTail(std::size_t index, const float* gains, float* out, std::size_t frames);
     void MixVoice(Voice& voice, const float* gains, float* out, std::size_t frames);
     void StartVoices();
     void Retire(ClipPtr& clip);

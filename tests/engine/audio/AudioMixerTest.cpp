@@ -99,10 +99,12 @@ TEST(AudioMixer, UnloopedClipEndsAndPlayRestartsItFromTheBeginning) {
 
     sting.Play();
     Left(mixer, 150);
-    sting.Play();  // playing again mid-way starts over
-    left = Left(mixer, 10);
-    EXPECT_EQ(left[0], 0.0f);
-    EXPECT_EQ(left[9], 9 / 512.0f);
+    sting.Play();  // playing again mid-way starts over, while the old run fades out until the clip's end
+    left = Left(mixer, 200);
+    EXPECT_FLOAT_EQ(left[0], 150 / 512.0f);
+    for (std::size_t f = 150; f < left.size(); ++f) {
+        ASSERT_EQ(left[f], f / 512.0f) << "frame " << f;
+    }
     EXPECT_TRUE(sting.IsPlaying());
 
     AudioSource& empty = mixer.AddSource(nullptr, true);
@@ -175,8 +177,14 @@ TEST(AudioMixer, StopSilencesAtOnceAndPlayingAgainStartsAnew) {
 
     mixer.StopAll();
     EXPECT_FALSE(home.IsPlaying());
-    for (float sample : Left(mixer, 600)) {
-        ASSERT_EQ(sample, 0.0f) << "the tune and the ringing one-shot stop together";
+    const std::vector<float> stopping = Left(mixer, 600, 100);
+    EXPECT_NEAR(stopping[0], 0.1f + 2000 / 10000.0f + 0.25f, 0.01f) << "no cut: the sound fades out";
+    for (std::size_t f = 1; f < stopping.size(); ++f) {
+        ASSERT_LE(stopping[f], stopping[f - 1]) << "the fade-out only falls, at " << f;
+        ASSERT_LT(stopping[f - 1] - stopping[f], 0.6f / AudioSource::kStopFrames + 1e-4f) << "no click at " << f;
+        if (f >= static_cast<std::size_t>(AudioSource::kStopFrames)) {
+            ASSERT_EQ(stopping[f], 0.0f) << "the tune and the ringing one-shot are silent after the fade";
+        }
     }
     EXPECT_TRUE(effects.PlayOneShot(Constant(100, 0.25f)));
     effects.Stop();  // a one-shot that the callback has not yet started is dropped by a stop as well
