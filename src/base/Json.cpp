@@ -165,12 +165,18 @@ void JsonWriter::Signed(long long value) { fmt::format_to(std::back_inserter(out
 void JsonWriter::Unsigned(unsigned long long value) { fmt::format_to(std::back_inserter(out_), "{}", value); }
 
 void JsonWriter::Double(double value) {
-    if (!std::isfinite(value)) throw JsonError("a number that is not finite has no JSON form");
+    if (!std::isfinite(value)) {
+        if (style_.nonFiniteAsNull) return Null();
+        throw JsonError("a number that is not finite has no JSON form");
+    }
     fmt::format_to(std::back_inserter(out_), "{}", value);
 }
 
 void JsonWriter::Float(float value) {
-    if (!std::isfinite(value)) throw JsonError("a number that is not finite has no JSON form");
+    if (!std::isfinite(value)) {
+        if (style_.nonFiniteAsNull) return Null();
+        throw JsonError("a number that is not finite has no JSON form");
+    }
     fmt::format_to(std::back_inserter(out_), "{}", value);
 }
 

@@ -43,6 +43,7 @@ enum class JsonAbsent {
 struct JsonStyle {
     bool indent = false;
     JsonAbsent absent = JsonAbsent::AsDefault;
+    bool nonFiniteAsNull = false;  // NaN and infinities as null instead of failing: only to set aside bad data
 };
 
 // A subtree kept as compact JSON text, for members whose shape the record does not fix.
