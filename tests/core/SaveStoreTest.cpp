@@ -347,6 +347,11 @@ TEST_F(SaveStoreTest, SavingAFullStateTakesUnderTwoMillisecondsBeforeTheDiskFlus
     RecordProperty("save_prepare_ms", std::to_string(best));
     std::printf("save of a full state before the disk flush: %.3f ms (%zu bytes)\n", best,
                 SaveStore::Serialise(s)->size());
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "timings under sanitizers say nothing";
+#endif
+#endif
     EXPECT_LT(best, 2.0);
 }
 
