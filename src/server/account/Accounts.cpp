@@ -76,6 +76,9 @@ void Accounts::Register(Api& api) const {
     api.Get("/profile", Access::SignedIn, [this](const Call& c) { return ProfileReply(c); });
     api.Post("/profile/name", Access::SignedIn, [this](const Call& c) { return Rename(c); });
     api.Post("/profile/language", Access::SignedIn, [this](const Call& c) { return ChangeLanguage(c); });
+    // The realm activity beat: this server keeps one realm without dormancy, so profiles never ask for the beat;
+    // a client that calls anyway gets its profile and the time.
+    api.Post("/realm/activity", Access::SignedIn, [this](const Call& c) { return ProfileReply(c); });
     api.Get("/time", Access::Open, [](const Call& c) {
         ChatReply reply;
         reply.ok = true;
