@@ -1,0 +1,79 @@
+"""Lays the four poses of a figure into a 2 x 2 sheet: each cell clipped to itself, a soft
+contact shadow, the figure under the house finish, then its magic and lights on top."""
+from kit import CELL, GROUND, Picture, f, glow, shadow
+from bounds import box
+from parts import magic, motes
+
+
+def cell_content(pic, c, figure, fx, pose, scale, mirror=False, dx=0.0):
+    out = []
+    out.append(shadow(250, GROUND + 4, 130 * scale))
+    if c.rarity >= 2:
+        out.append(glow(pic, 250, GROUND - 150 * scale, 110 * scale, c.pal.glow2, .28))
+    t = f"translate(250 {GROUND}) scale({scale:.3f}) translate({-250 + dx:.1f} -{GROUND})"
+    inner = figure.group() 
+    extras = []
+    for kind, x, y, size, d in fx:
+        if kind == "magic":
+            extras.append(magic(pic, c.pal, x, y, size, d, strong=c.rarity >= 1))
+        elif kind == "glow":
+            extras.append(glow(pic, x, y, size, d, .55))
+        elif kind == "spores":
+            extras.append(motes(pic, c.pal, x, y, size, 10, c.id + pose))
+    if c.motes:
+        extras.append(motes(pic, c.pal, 250, 270, 150, c.motes, c.id * 10 + pose))
+    body = f'<g transform="{t}">{inner}{"".join(extras)}</g>'
+    if mirror:
+        body = f'<g transform="translate(500 0) scale(-1 1)">{body}</g>'
+    out.append(body)
+    return "".join(out)
+
+
+def extent(figure, fx):
+    b = box(figure.items)
+    if not b:
+        return None
+    x0, y0, x1, y1 = b
+    for kind, x, y, size, d in fx:
+        if kind == "magic":
+            x1 = max(x1, x + size * 1.25)
+            y0 = min(y0, y - size * .6)
+        elif kind == "spores":
+            y0 = min(y0, y - size * .8)
+    return x0, y0, x1, y1
+
+
+def fit(c, drawn, margin=20):
+    """Placement of the poses: one scale for all four (so walking frames keep their size) and one
+    sideways shift for each pair of views, keeping every pose with its magic inside its cell."""
+    shifts = {}
+    scale = c.scale
+    for pair in ((0, 2), (1, 3)):
+        boxes = [extent(*drawn[p]) for p in pair]
+        boxes = [b for b in boxes if b]
+        if not boxes:
+            continue
+        x0 = min(b[0] for b in boxes)
+        x1 = max(b[2] for b in boxes)
+        y0 = min(b[1] for b in boxes)
+        y1 = max(b[3] for b in boxes)
+        dx = 250 - (x0 + x1) / 2
+        for p in pair:
+            shifts[p] = dx
+        half = (x1 - x0) / 2
+        scale = min(scale, (250 - margin) / max(half, 1), (GROUND - margin) / max(GROUND - y0, 1))
+        if y1 > GROUND:
+            scale = min(scale, (CELL - margin - GROUND) / max(y1 - GROUND, 1))
+    return scale, shifts
+
+
+def sheet(c, draw, px):
+    pic = Picture(2 * CELL, 2 * CELL, px, px, prefix=f"k{c.id}_")
+    drawn = [draw(pic, c, pose) for pose in range(4)]
+    scale, shifts = fit(c, drawn)
+    for pose, (figure, fx) in enumerate(drawn):
+        x, y = CELL * (pose % 2), CELL * (pose // 2)
+        mirror = c.mirror_front and pose in (0, 2)
+        pic.add(f'<svg x="{x}" y="{y}" width="{CELL}" height="{CELL}" viewBox="0 0 {CELL} {CELL}" overflow="hidden">'
+                + cell_content(pic, c, figure, fx, pose, scale, mirror, shifts.get(pose, 0)) + "</svg>")
+    return pic.svg()
