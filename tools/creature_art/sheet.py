@@ -20,9 +20,9 @@ def cell_content(pic, c, figure, fx, pose, scale, mirror=False, dx=0.0):
             extras.append(glow(pic, x, y, size, d, .55))
         elif kind == "spores":
             extras.append(motes(pic, c.pal, x, y, size, 10, c.id + pose))
-    if c.motes:
-        extras.append(motes(pic, c.pal, 250, 270, 150, c.motes, c.id * 10 + pose))
     body = f'<g transform="{t}">{inner}{"".join(extras)}</g>'
+    if c.motes:
+        body += motes(pic, c.pal, 250, 250, 190, c.motes, c.id * 10 + pose)
     if mirror:
         body = f'<g transform="translate(500 0) scale(-1 1)">{body}</g>'
     out.append(body)
