@@ -20,6 +20,11 @@ SPECIES = {
     "drake":  dict(L=200, H=92, leg=80, lw=22, r=54, ears="fin", snout=.8, tail="lizard", coat="cr-scales", sit=False, wings="bat"),
     "lizard": dict(L=190, H=58, leg=46, lw=15, r=46, ears=None, snout=.75, tail="lizard", coat="cr-scales", sit=False, splay=True),
     "turtle": dict(L=200, H=118, leg=46, lw=26, r=44, ears=None, snout=.35, tail="stub", coat="cr-scales", sit=False, shell=True),
+    "lion":   dict(L=205, H=94, leg=98, lw=21, r=66, ears="round", snout=.4, tail="thin", coat="cr-fur", sit=True, ruff=True),
+    "seadragon": dict(L=190, H=78, leg=72, lw=16, r=50, ears="fin", snout=.7, tail="lizard", coat="cr-scales", sit=False, wings="feather", neck=55),
+    "firedragon": dict(L=225, H=100, leg=88, lw=25, r=58, ears="fin", snout=.85, tail="lizard", coat="cr-scales", sit=False, wings="bat", neck=20),
+    "orchard": dict(L=190, H=90, leg=122, lw=15, r=50, ears="side", snout=.6, tail="stub", coat="cr-fur", sit=False),
+    "otter":  dict(L=160, H=74, leg=54, lw=19, r=60, ears="round", snout=.35, tail="lizard", coat="cr-fur", sit=True),
     "frog":   dict(L=160, H=96, leg=40, lw=24, r=72, ears=None, snout=.1, tail=None, coat="cr-dots", sit=True, frog=True),
 }
 
@@ -151,6 +156,8 @@ def head(L, pic, pal, c, sp, hx, hy, r, turn, open_):
             brow_gem(L, pic, pal, hx + r * .03, hy - r * .62, r * .12)
         elif c.marking == "crescent":
             marking(L, pic, pal, "crescent", hx, hy - r * .58, r * .5, r * .5)
+    if getattr(c, "head_hook", None):
+        c.head_hook(L, pic, pal, hx, hy, r, turn, open_)
     return (hx + r * (1.0 + sn * .6) if prof else hx + r * .3), (hy + r * .45 if prof else hy + r * .45)
 
 
@@ -184,7 +191,9 @@ def tail(L, pic, pal, c, sp, x, y, turn, up, direction=-1):
         body = along(pts, [30, 20, 11, 3])
         L.path(body, fur)
         L.overlay(body, sp["coat"], .55)
-        if c.tail_tip in ("flame",) or pal.element == "Fire":
+        if c.tail_tip is None:
+            pass
+        elif c.tail_tip in ("flame",) or pal.element == "Fire":
             L.path(leaf(pts[-1][0], pts[-1][1], -120 if d < 0 else -60, 48, 16), "url(#pal-flame)")
         elif c.tail_tip == "crystal":
             L.path(spike(pts[-1][0], pts[-1][1], -150 if d < 0 else -30, 34, 12), pic.radial(["#ffffff", pal.glow, pal.glow2]))
@@ -259,9 +268,11 @@ def draw(pic, c, pose):
         if big_wings:
             wings(L, pic, pal, bx - 5, by - H * .4, Lb * .8, big_wings if isinstance(big_wings, str) else "bat",
                   raised=1 if act else .5, side=-1)
+        if getattr(c, "body_hook", None):
+            c.body_hook(L, pic, pal, bx, by, Lb, H, 1, act)
         # neck and head
         hx = bx + Lb * .55 + r * .35
-        hy = by - H * .55 - r * .55
+        hy = by - H * .55 - r * .55 - sp.get("neck", 0)
         if act:
             hx += 10
             hy += 12
@@ -302,6 +313,8 @@ def draw(pic, c, pose):
             if big_wings:
                 wings(L, pic, pal, bx + 20, by - bh * .25, Lb * .7, big_wings if isinstance(big_wings, str) else "bat",
                       raised=1 if act else .5, side=1)
+            if getattr(c, "body_hook", None):
+                c.body_hook(L, pic, pal, bx, by, Lb, bh, 0, act)
             hx, hy = bx + Lb * .08, by - bh * .5 - r * .45
         else:
             bx = 245
@@ -337,7 +350,11 @@ def draw(pic, c, pose):
             if big_wings:
                 wings(L, pic, pal, bx + 10, by - H * .45, Lb * .75, big_wings if isinstance(big_wings, str) else "bat",
                       raised=1 if act else .6, side=1)
-            hx, hy = fl, by - H * .35 - r * .55
+            if getattr(c, "body_hook", None):
+                c.body_hook(L, pic, pal, bx, by, Ls, H, 0, act)
+            hx, hy = fl, by - H * .35 - r * .55 - sp.get("neck", 0) * .8
+            if sp.get("neck"):
+                L.path(along([(fl - 10, by - H * .2), (hx - 4, hy + r * .5)], [H * .3, r * .45]), fur)
             if sp.get("shell") or sp.get("splay"):
                 hy = by - H * .05 - r * .1
                 hx = fl + r * .3

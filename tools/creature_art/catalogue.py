@@ -3,11 +3,13 @@ import creature
 import beasts
 import sheet
 import others
+import legends
 
 PLANS = {}
 for _name in beasts.SPECIES:
     PLANS[_name] = beasts.draw
 PLANS.update(others.PLANS)
+PLANS.update(legends.PLANS)
 
 # Sheet size by rarity: cells are shown up to about 250 units tall on the detail and store pages.
 SHEET_PX = (720, 760, 840, 1000, 1000)
@@ -33,7 +35,9 @@ def draw(name):
     if group == "Creatures":
         cid = int(item)
         c = creature.get(cid)
-        return sheet.sheet(c, PLANS[c.plan], SHEET_PX[c.rarity])
+        draw_fn = PLANS[c.plan]
+        legends.legend_setup(c)
+        return sheet.sheet(c, draw_fn, SHEET_PX[c.rarity])
     raise SystemExit(f"unknown picture {name}")
 
 

@@ -213,3 +213,16 @@ def collar(L, pic, pal, pts_left, pts_right, charm):
     if charm:
         g = pic.radial(["#ffffff", pal.glow, pal.glow2], cx=.35, cy=.3)
         L.path(f"M{f(cx)} {f(cy - 8)}l9 11l-9 12l-9-12z", g)
+
+
+def bubbles(x, y, size, direction=1.0, n=6):
+    """Soap-film bubbles blown towards direction."""
+    out = []
+    for i in range(n):
+        t = (i + 1) / n
+        r = size * (.32 - .035 * i) if i else size * .42
+        px = x + direction * size * (.3 + 1.0 * t) * (1 if i else .5)
+        py = y - size * .5 * math.sin(t * 2.6) - (size * .2 if i == 0 else 0)
+        out.append(f'<circle cx="{f(px)}" cy="{f(py)}" r="{f(r)}" fill="url(#cr-bubble)" stroke="#dff8ff" stroke-width="2" stroke-opacity=".8"/>'
+                   f'<path d="M{f(px - r * .55)} {f(py - r * .2)}q{f(r * .1)} {f(-r * .35)} {f(r * .4)} {f(-r * .42)}" fill="none" stroke="#ffffff" stroke-width="{f(max(r * .12, 2))}" stroke-linecap="round" opacity=".9"/>')
+    return "".join(out)

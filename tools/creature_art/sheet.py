@@ -2,7 +2,7 @@
 contact shadow, the figure under the house finish, then its magic and lights on top."""
 from kit import CELL, GROUND, Picture, f, glow, shadow
 from bounds import box
-from parts import magic, motes
+from parts import bubbles, magic, motes
 
 
 def cell_content(pic, c, figure, fx, pose, scale, mirror=False, dx=0.0):
@@ -14,7 +14,9 @@ def cell_content(pic, c, figure, fx, pose, scale, mirror=False, dx=0.0):
     inner = figure.group() 
     extras = []
     for kind, x, y, size, d in fx:
-        if kind == "magic":
+        if kind == "magic" and getattr(c, "bubbles", False):
+            extras.append(bubbles(x, y, size, d))
+        elif kind == "magic":
             extras.append(magic(pic, c.pal, x, y, size, d, strong=c.rarity >= 1))
         elif kind == "glow":
             extras.append(glow(pic, x, y, size, d, .55))
