@@ -1,0 +1,79 @@
+#include "engine/render/Graphics.h"
+
+#include "engine/core/Resources.h"
+#include "engine/render/Gl.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+Graphics* current = nullptr;
+}
+
+ResourceReader GameResources() {
+    return [](std::string_view path) -> std::optional<std::string> {
+        if (const auto bytes = Resources::Bytes(path)) return *bytes;
+        return std::nullopt;
+    };
+}
+
+Graphics::Graphics(ResourceReader resources)
+    : textures_(std::make_unique<TextureLibrary>(std::move(resources))),
+      gui_(std::make_unique<Batch2D>()),
+      world_(std::make_unique<WorldRenderer>()),
+      frame_(std::make_unique<FrameTarget>(1, 1)) {
+    current = this;
+}
+
+Graphics::~Graphics() {
+    if (current == this) current = nullptr;
+}
+
+Graphics* Graphics::Current() { return current; }
+
+int Graphics::AddView(const Scene& scene, const Camera& camera, int depth) {
+    const int handle = nextHandle_++;
+    views_.push_back({handle, &scene, &camera, depth, true});
+    std::stable_sort(views_.begin(), views_.end(), [](const View& a, const View& b) { return a.depth < b.depth; });
+    return handle;
+}
+
+void Graphics::RemoveView(int handle) {
+    std::erase_if(views_, [handle](const View& v) { return v.handle == handle; });
+}
+
+void Graphics::SetViewEnabled(int handle, bool enabled) {
+    for (View& v : views_)
+        if (v.handle == handle) v.enabled = enabled;
+}
+
+void Graphics::BeginFrame(FrameSize size) {
+    ++frameCount_;
+    size_ = size;
+    const int width = std::max(size.width, 1), height = std::max(size.height, 1);
+    frame_->Configure(width, height, antiAliasing_);
+    frame_->Clear(Color::Black());
+    for (const View& view : views_)
+        if (view.enabled) world_->Render(*view.scene, *view.camera, width, height);
+    frame_->Bind();
+    gui_->Begin(width, height);
+}
+
+void Graphics::EndFrame() {
+    frame_->Bind();
+    gui_->End();
+    if (size_.windowWidth > 0 && size_.windowHeight > 0) frame_->Present(size_.windowWidth, size_.windowHeight);
+}
+
+void Graphics::RenderOffscreen(const Scene& scene, const Camera& camera, RenderTarget& target) {
+    gui_->Flush();
+    world_->RenderToTarget(scene, camera, target);
+}
+
+Image Graphics::Capture() {
+    const gl::SavedState saved;
+    return frame_->ReadBack();
+}
+
+}  // namespace engine
