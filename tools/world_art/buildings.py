@@ -147,10 +147,10 @@ def stoneworks():
     p.append(use("w-window", 330, 370, .85))
     p.append(use("w-roundwin", 240, 236, .8))
     # hoist crane on the right with a hanging block
-    p.append(path(f"M420 {g}l6-250h14l6 250z", "url(#pal-wood)"))
-    p.append(path(f"M380 226h120v14h-120z", "url(#pal-wood)"))
-    p.append(path("M490 240v70", "none", 'stroke="#d8d2c0" stroke-width="3"'))
-    p.append(material("M468 310h44l4 40h-52z", "url(#pal-stone)", "pal-masonry"))
+    p.append(path(f"M410 {g}l6-250h14l6 250z", "url(#pal-wood)"))
+    p.append(path(f"M376 226h114v14h-114z", "url(#pal-wood)"))
+    p.append(path("M470 240v70", "none", 'stroke="#d8d2c0" stroke-width="3"'))
+    p.append(material("M450 310h40l4 40h-48z", "url(#pal-stone)", "pal-masonry"))
     # cut blocks and a pick
     for x, y, w, h in ((30, g - 42, 60, 44), (52, g - 82, 44, 40), (400, g - 36, 54, 38)):
         p.append(path(f"M{x} {y}l{w} -4l2 {h}l{-w - 2} 4z", "url(#pal-stone)"))

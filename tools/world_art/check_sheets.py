@@ -125,7 +125,8 @@ def check_cutout(rel):
     h, w = a.shape[:2]
     corners = [a[0, 0, 3], a[0, -1, 3], a[-1, 0, 3], a[-1, -1, 3]]
     check(f"{rel} is a cut-out", max(corners) == 0 and (a[:, :, 3] > 200).any(), f"corner alpha {corners}")
-    check(f"{rel} leaves its top edge clear", not (a[0, :, 3] > 40).any(), "the picture touches its top edge")
+    for name, edge in (("top", a[0, :, 3]), ("left", a[:, 0, 3]), ("right", a[:, -1, 3]), ("bottom", a[-1, :, 3])):
+        check(f"{rel} leaves its {name} edge clear", not (edge > 40).any(), f"the picture is cut at its {name} edge")
 
 
 def check_tile(rel):

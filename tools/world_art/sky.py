@@ -96,6 +96,15 @@ def battle_garden():
     return doc
 
 
+def river_x(y):
+    """Roughly where the western river runs at height y (keeps trees off its bed)."""
+    knots = ((0, 230), (380, 130), (700, 90), (1050, 110), (1536, 60))
+    for (y0, x0), (y1, x1) in zip(knots, knots[1:]):
+        if y <= y1:
+            return x0 + (x1 - x0) * (y - y0) / (y1 - y0)
+    return 60
+
+
 def realm_terrain():
     """The realm from above: buildable meadow between 12.5 % and 86 % of each side, wild land round it."""
     s = 1536
@@ -116,27 +125,47 @@ def realm_terrain():
     for i in range(60):
         x, y = rnd.uniform(lo, hi), rnd.uniform(lo, hi)
         body.append(f'<path d="{blob(x, y, rnd.uniform(30, 80), rnd.uniform(20, 50), rnd)}" fill="{rnd.choice(("#5a9f84", "#3f7a6a", "#6aa88a"))}" opacity=".35"/>')
-    # a river crossing the land
-    body.append(path(f"M{s * .3} 0Q{s * .38} {s * .3} {s * .3} {s * .5}Q{s * .2} {s * .75} {s * .4} {s}", "none",
+    # grass strokes and flowers over the land, and a darker rim where it meets the wilds
+    strokes = []
+    for i in range(900):
+        x, y = rnd.uniform(lo, hi), rnd.uniform(lo, hi)
+        strokes.append(f"M{f(x)} {f(y)}l3-9l3 9")
+    body.append(f'<path d="{"".join(strokes)}" fill="none" stroke="#8fd0b0" stroke-width="2" opacity=".45"/>')
+    body.append("".join(f'<circle cx="{f(rnd.uniform(lo, hi))}" cy="{f(rnd.uniform(lo, hi))}" r="3" '
+                        f'fill="{rnd.choice(("#f5a6e0", "#fff0a8", "#bff5ff"))}" opacity=".8"/>' for _ in range(160)))
+    body.append(path(d, "none", 'stroke="#1f4046" stroke-width="26" opacity=".55"'))
+    body.append(path(d, "none", 'stroke="#8fd0b0" stroke-width="4" opacity=".5" transform="translate(-6 -6)"'))
+    # lakes in the wild border
+    for x, y, rx, ry in ((90, 700, 60, 120), (1400, 400, 70, 110), (700, 80, 130, 50)):
+        body.append(f'<ellipse cx="{x}" cy="{y}" rx="{rx + 10}" ry="{ry + 10}" fill="#2b4a4a"/>'
+                    f'<ellipse cx="{x}" cy="{y}" rx="{rx}" ry="{ry}" fill="url(#w-sea)"/>'
+                    f'<path d="M{x - rx * .5} {y - ry * .4}q{rx * .4} -{ry * .2} {rx * .8} 0" fill="none" stroke="#bff5ff" stroke-width="4" opacity=".6"/>')
+    # a river down the western wilds, through the lake into the sea
+    body.append(path("M230 0Q190 200 130 380Q80 560 90 700Q100 900 110 1050Q120 1250 60 1536", "none",
                      'stroke="#1f4f7a" stroke-width="34" opacity=".8"'))
-    body.append(path(f"M{s * .3} 0Q{s * .38} {s * .3} {s * .3} {s * .5}Q{s * .2} {s * .75} {s * .4} {s}", "none",
+    body.append(path("M230 0Q190 200 130 380Q80 560 90 700Q100 900 110 1050Q120 1250 60 1536", "none",
                      'stroke="#5fb0d0" stroke-width="16" opacity=".8"'))
     # the wild border: forest and mountains outside the land
     wild = []
-    for i in range(260):
+    for i in range(380):
         while True:
             x, y = rnd.uniform(0, s), rnd.uniform(0, s)
             if not (lo - 30 < x < hi + 30 and lo - 30 < y < hi + 30):
                 break
         if x + y > 2300 and x > 1100:
             continue
+        if any((x - lx) ** 2 / (rx + 40) ** 2 + (y - ly) ** 2 / (ry + 40) ** 2 < 1
+               for lx, ly, rx, ry in ((90, 700, 60, 120), (1400, 400, 70, 110), (700, 80, 130, 50))):
+            continue
+        if x < 260 and abs(x - river_x(y)) < 40:
+            continue
         if rnd.random() < .18:
-            wild.append(at(x, y, rnd.uniform(.35, .5), path("M-120 0L-20 -150L20 -110L60 -160L140 0Z", "url(#pal-stone)")
-                           + path("M-20 -150L0 -120L20 -110L-4 -100Z", "#f4f2ff")))
+            wild.append((y, at(x, y, rnd.uniform(.35, .5), path("M-120 0L-20 -150L20 -110L60 -160L140 0Z", "url(#pal-stone)")
+                               + path("M-20 -150L0 -120L20 -110L-4 -100Z", "#f4f2ff"))))
         else:
-            wild.append(at(x, y, rnd.uniform(.12, .18), pine(440, 240, "url(#pal-leaf-dark)", rnd)))
-    wild.sort(key=lambda g: float(g.split(" ")[2].split(")")[0]) if False else 0)
-    body.append(finished("".join(wild), width=3))
+            wild.append((y, at(x, y, rnd.uniform(.12, .18), pine(440, 240, "url(#pal-leaf-dark)", rnd))))
+    wild.sort(key=lambda item: item[0])  # farther (higher) pieces first, so nearer ones overlap them
+    body.append(finished("".join(svg for _, svg in wild), width=3))
     body.append(motes([(rnd.uniform(0, s), rnd.uniform(0, s), 2) for _ in range(30)], "#c8fff1"))
     doc.add(*body)
     return doc
