@@ -418,3 +418,34 @@ def combo(*parts):
 def scaled(content, s, dx=0, dy=0):
     """A motif shrunk about the box's centre and moved, to share a box with another."""
     return f'<g transform="translate({256 + dx} {256 + dy}) scale({s}) translate(-256 -256)">{content}</g>'
+
+
+def mace():
+    return (P("M120 450l190-230 40 34-190 230z", "url(#pal-wood)")
+            + P("M214 330l40 34-22 26-40-34z", "url(#pal-gold)")
+            + f'<path d="{star(350, 180, 150, 95, 8, -10)}" fill="url(#ui-iron)" stroke-linejoin="round"/>'
+            + '<circle cx="350" cy="180" r="96" fill="url(#pal-metal)"/>'
+            + hl("M290 140q20-40 60-50", 12, .7))
+
+
+def paw(cx, cy, s, fill="url(#pal-wood-light)"):
+    return (f'<ellipse cx="{cx}" cy="{cy + 30 * s}" rx="{54 * s}" ry="{44 * s}" fill="{fill}"/>'
+            + "".join(f'<ellipse cx="{cx + dx * s}" cy="{cy + dy * s}" rx="{19 * s}" ry="{25 * s}" fill="{fill}"/>'
+                      for dx, dy in ((-54, -30), (-20, -56), (20, -56), (54, -30))))
+
+
+def war_horn():
+    return (P("M80 380q40-220 330-300q40 10 40 50q-30 20-60 30q-190 70-230 240z", "url(#ui-ivory)")
+            + P("M390 70q60-10 70 40q0 30-40 40q-20-40-30-80z", "url(#pal-gold)")
+            + '<path d="M170 270l50 40M240 200l40 50M310 150l30 50" fill="none" stroke="url(#pal-gold)" stroke-width="22"/>'
+            + P("M80 380q-10 60 40 80q40 0 40-40z", "url(#pal-gold)")
+            + P("M150 420q20 40 70 40l-10 40q40-10 70-50", "none", ' stroke="url(#pal-velvet)" stroke-width="18"')
+            + hl("M120 330q60-160 240-230", 10, .7))
+
+
+def pickaxe_ore():
+    return (P("M70 460q-10-110 90-150l140-20q90 20 110 170q-170 30-340 0z", "url(#pal-stone)")
+            + P("M150 380l40-70 50 40-30 60z", "url(#pal-brew)") + P("M280 400l30-60 40 30-20 50z", "url(#ui-amethyst)")
+            + P("M200 300l170-220 30 24-170 220z", "url(#pal-wood)")
+            + P("M240 70q110-20 220 60q-100-20-150 10l-40-20q-20-40-30-50z", "url(#pal-metal)")
+            + hl("M100 420q20-70 80-100", 10, .5))

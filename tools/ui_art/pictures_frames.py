@@ -133,22 +133,38 @@ RARITIES = [("grey", "ui-rim-grey", 0), ("green", "ui-rim-green", 1), ("blue", "
             ("gold", "ui-rim-gold", 3), ("purple", "ui-rim-purple", 4)]
 
 
+CARD_INTERIORS = [("#1c1f38", "#0c0e1f", "#aeb2c8"), ("#12302e", "#08161c", "#7fd67a"), ("#172653", "#0a0f2a", "#6fa8ff"),
+                  ("#2e2230", "#120c1a", "#f2c45c"), ("#2c1850", "#110926", "#c77cf0")]
+
+
 def card_frame(x, w, h, rim, rank):
-    """One creature card: a rim of the rarity's metal, a dark interior, richer with rarity."""
-    out = [frame(x + 6, 6, w - 12, h - 12, border=8 + rank, radius=18, seed=80 + rank, wobble=1.2,
-                 rim=f"url(#{rim})", interior="url(#ui-panel)" if rank < 4 else "url(#ui-panel-violet)",
-                 alpha=.97, curls=(0 if rank < 2 else 9 + rank), curl_fill=f"url(#{rim})" if rank < 3 else "url(#ui-rim-gold)",
-                 stars=rank >= 3)]
-    # a gem at the top centre, bigger and brighter for the rarer cards
-    gem = ["url(#ui-iron)", "url(#ui-emerald)", "url(#ui-sapphire)", "url(#ui-ruby)", "url(#ui-amethyst)"][rank]
-    r = 8 + rank * 1.6
-    out.append(f'<g filter="url(#fin-finish)" stroke="#1b1238" stroke-width="2.5">'
-               f'<path d="M{fmt(x + w / 2)} {fmt(8 - r * .2)}l{fmt(r * 1.2)} {fmt(r * 1.1)}l{fmt(-r * 1.2)} {fmt(r * 1.3)}l{fmt(-r * 1.2)} {fmt(-r * 1.3)}z" fill="url(#{rim})"/>'
-               f'<circle cx="{fmt(x + w / 2)}" cy="{fmt(8 + r * .95)}" r="{fmt(r * .6)}" fill="{gem}"/></g>')
+    """One creature card: a rim of the rarity's metal round a dark interior that holds a faint
+    glow of the same colour; the rarer the card, the more ornament."""
+    top, bottom, light = CARD_INTERIORS[rank]
+    gid = f"ui-cc-in{rank}"
+    out = [f'<linearGradient id="{gid}" x2=".3" y2="1"><stop offset="0" stop-color="{top}"/><stop offset="1" stop-color="{bottom}"/></linearGradient>',
+           frame(x + 5, 5, w - 10, h - 10, border=10 + rank * 1.5, radius=16, seed=80 + rank, wobble=1.2,
+                 rim=f"url(#{rim})", interior=f"url(#{gid})", alpha=.97,
+                 curls=(0 if rank < 1 else 8 + rank * 2), curl_fill=f"url(#{rim})" if rank < 3 else "url(#ui-rim-gold)",
+                 stars=rank >= 2, inner_line=light),
+           f'<ellipse cx="{fmt(x + w / 2)}" cy="{fmt(h * .6)}" rx="{fmt(w * .36)}" ry="{fmt(h * .3)}" fill="{light}" opacity=".1" filter="url(#fin-soft-sm)"/>']
+    if rank == 4:   # a second, golden rim inside the purple one
+        out.append(f'<path d="{rounded_rect(x + 24, 24, w - 48, h - 48, 10)}" fill="none" stroke="#f2c45c" stroke-opacity=".7" stroke-width="2.5"/>')
+    # a crest at the top centre: a plain stud, a leaf, a gem, a crowned gem, a star
+    cx, cy = x + w / 2, 14
+    crest = {0: f'<circle cx="{fmt(cx)}" cy="{fmt(cy)}" r="7" fill="url(#{rim})"/>',
+             1: f'<path d="M{fmt(cx)} {fmt(cy - 10)}q12 8 0 22q-12-14 0-22z" fill="url(#ui-emerald)"/><circle cx="{fmt(cx)}" cy="{fmt(cy + 2)}" r="3" fill="#e2ffd8"/>',
+             2: f'<path d="M{fmt(cx)} {fmt(cy - 11)}l11 11-11 13-11-13z" fill="url(#ui-sapphire)"/>',
+             3: f'<path d="M{fmt(cx - 16)} {fmt(cy + 4)}l-3-14 9 6 10-10 10 10 9-6-3 14z" fill="url(#ui-rim-gold)"/><circle cx="{fmt(cx)}" cy="{fmt(cy + 8)}" r="6" fill="url(#ui-ruby)"/>',
+             4: f'<path d="{star(cx, cy + 2, 17, 7, 5)}" fill="url(#ui-rim-gold)"/><circle cx="{fmt(cx)}" cy="{fmt(cy + 3)}" r="5" fill="url(#ui-amethyst)"/>'}[rank]
+    out.append(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="2.5" stroke-linejoin="round">{crest}</g>')
     if rank >= 3:
-        out.append(sparkle(x + w / 2 + r * .3, 8 + r * .7, r * .5, "#ffffff", .9))
+        out.append(sparkle(cx + 9, cy - 4, 6, "#ffffff", .9))
+    if rank == 4:
+        for sx, sy in ((.2, .16), (.82, .24), (.16, .7), (.86, .62)):
+            out.append(sparkle(x + w * sx, h * sy, 5, "#f6dcff", .7))
     # the name band's shadow at the foot
-    out.append(f'<rect x="{fmt(x + 18 + rank)}" y="{fmt(h * .8)}" width="{fmt(w - 36 - 2 * rank)}" height="{fmt(h * .12)}" rx="8" '
+    out.append(f'<rect x="{fmt(x + 20 + rank)}" y="{fmt(h * .8)}" width="{fmt(w - 40 - 2 * rank)}" height="{fmt(h * .11)}" rx="8" '
                f'fill="#060718" opacity=".35"/>')
     return "".join(out)
 

@@ -38,10 +38,12 @@ def navigation():
         m.scroll(),                                                        # 3 quests
         m.satchel(),                                                       # 4 bag
         m.stall(),                                                         # 5 store
-        combo('<path d="M130 470V60" fill="none" stroke="url(#pal-wood)" stroke-width="30"/>',
-              m.P("M140 70q120-30 250 0l-40 90 40 90q-130-30-250 0z", "url(#pal-velvet)"),
-              crescent(250, 160, 46, "url(#pal-gold)"),
-              '<circle cx="130" cy="50" r="24" fill="url(#pal-gold)"/>'),   # 6 guild
+        combo('<path d="M50 70h412" fill="none" stroke="url(#pal-wood)" stroke-width="30"/>',
+              '<circle cx="50" cy="70" r="26" fill="url(#pal-gold)"/><circle cx="462" cy="70" r="26" fill="url(#pal-gold)"/>',
+              m.P("M100 84h312l-10 330-146 70-146-70z", "url(#pal-velvet)"),
+              m.P("M130 110h252l-8 290-118 56-118-56z", "none", ' stroke="url(#pal-gold)" stroke-width="12"'),
+              crescent(250, 250, 80, "url(#pal-gold)"),
+              m.hl("M130 120v260", 10, .4)),                                  # 6 guild
         m.tower(),                                                         # 7 climb
         combo(m.plank(), m.hammer(-30, 280, 230)),                         # 8 build
         m.compass(),                                                       # 9
@@ -135,9 +137,7 @@ def research_icons():
         combo(scaled(m.stones(), .8, 70, 40), scaled(m.logs(), .75, -60, -40)),       # 1 materials
         combo(m.gear(200, 300, 150), m.gear(360, 170, 100, 8, "url(#pal-metal)")),     # 2 production
         combo(m.heart("url(#ui-ruby)"), m.P("M256 120q40-90 140-80q-20 90-140 80z", "url(#ui-emerald)")),  # 3 vitality
-        combo(m.P("M160 450l150-260 60 30-150 260z", "url(#pal-wood)"),
-              m.P("M300 60l120 60-20 120-120-60z", "url(#ui-iron)"),
-              '<path d="M300 60l-20-30M420 120l30-10M400 240l30 20M280 180l-30 10" stroke-width="14"/>'),  # 4 strength
+        m.mace(),                                                                     # 4 strength
         combo('<circle cx="236" cy="276" r="190" fill="url(#pal-plaster)"/><circle cx="236" cy="276" r="130" fill="url(#ui-ruby)"/>'
               '<circle cx="236" cy="276" r="70" fill="url(#pal-plaster)"/><circle cx="236" cy="276" r="26" fill="url(#ui-ruby)"/>',
               m.P("M236 276l200-200", "none", ' stroke="url(#pal-wood-light)" stroke-width="16"'),
@@ -152,18 +152,14 @@ def research_icons():
               m.P("M300 250l120-200 40 20-110 200z", "url(#pal-wood-light)"),
               m.P("M140 250q30-60 80-40q20 40-20 40z", "url(#ui-emerald)")),           # 7 medicine
         m.cottage("url(#pal-roof-teal)"),                                             # 8 housing
-        combo(m.food_basket(), m.P("M120 120q136-100 272 0", "none", ' stroke="url(#pal-wood)" stroke-width="20"')),  # 9 gathering
-        combo('<g fill="url(#pal-earth)"><ellipse cx="130" cy="380" rx="42" ry="56"/><ellipse cx="210" cy="280" rx="42" ry="56"/><ellipse cx="130" cy="180" rx="42" ry="56"/></g>',
-              scaled(m.magnifier(), .65, 80, 60)),                                   # 10 tracking
+        m.pickaxe_ore(),                                                              # 9 gathering
+        combo(m.paw(150, 360, 1.1), m.paw(260, 170, .9), scaled(m.magnifier(), .6, 100, 80)),  # 10 tracking
         combo(m.P("M80 300h352q-30 140-176 150q-146-10-176-150z", "url(#pal-wood)"),
               m.P("M80 300h352q-30 140-176 150q-146-10-176-150z", "url(#pal-planks)", ' opacity=".6"'),
               '<path d="M256 300V60" fill="none" stroke="url(#pal-wood)" stroke-width="20"/>',
               m.P("M270 80q120 60 110 200h-110z", "url(#pal-plaster)"), m.P("M240 100q-110 60-110 180h110z", "url(#pal-plaster)"),
               crescent(330, 200, 30, "url(#pal-flame)")),                               # 11 voyages
-        combo(m.P("M100 300q160-200 300-230q40 20 30 60l-40 20q-120 20-220 170z", "url(#pal-gold)"),
-              m.P("M90 290q30-20 50 10l-40 60q-30-20-10-70z", "url(#pal-gold)"),
-              m.P("M160 330l-20 140M260 240l30 200", "none", ' stroke="url(#pal-velvet)" stroke-width="26"'),
-              m.hl("M150 280q90-120 220-180", 10, .6)),                                # 12 rally
+        m.war_horn(),                                                                 # 12 rally
         combo(m.potion("url(#ui-ruby)"), m.P("M230 260h52v60h60v52h-60v60h-52v-60h-60v-52h60z", "#fff5f5", ' stroke-width="6"')),  # 13 health
         m.shield("url(#ui-sapphire)"),                                                # 14 defense
         combo(scaled(m.sword(30, 256, 256, 380), 1), m.P("M80 420q100-40 200 0v40q-100-30-200 0z", "url(#pal-stone)")),  # 15 training

@@ -194,26 +194,42 @@ def climb_environment():
     parts.append(glow(w * .71, h * .21, 90, "amber", .6))
     parts.append(mist(w, h * .3, h * .06, "#8fa8ff", .14, 42, 4))
 
-    def terrace(top, bottom, seed):
-        d = f"M-20 {fmt(top)}Q{w / 2} {fmt(top - 30)} {w + 20} {fmt(top)}V{fmt(bottom)}H-20z"
-        rail = "".join(f'<path d="M{x} {fmt(top - 70)}q-10 24 0 46q-12 18 0 26h30q12-8 0-26q10-22 0-46z" fill="url(#pal-stone)"/>'
-                       for x in range(10, w, 90))
-        return (f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="4">'
-                f'<path d="M-20 {fmt(top - 80)}h{w + 40}v16h-{w + 40}z" fill="url(#pal-stone-warm)"/>{rail}'
-                f'<path d="{d}" fill="url(#pal-stone-warm)"/><path d="{d}" fill="url(#pal-masonry)" opacity=".55"/>'
-                f'<path d="{d}" fill="url(#ui-sink)" stroke="none"/></g>')
+    def floor(top, bottom, rail=True):
+        """A flagstone terrace seen from above and in front: courses widen towards the viewer."""
+        d = f"M-20 {fmt(top)}Q{w / 2} {fmt(top - 24)} {w + 20} {fmt(top)}V{fmt(bottom)}H-20z"
+        lines = ""
+        for i in range(1, 7):
+            y = top + (bottom - top) * (i / 7) ** 1.5
+            lines += f'<path d="M-20 {fmt(y)}Q{w / 2} {fmt(y - 20)} {w + 20} {fmt(y)}" fill="none"/>'
+        vy = top - (bottom - top) * 1.2
+        for i in range(-6, 7):
+            x_top = w / 2 + i * w * .09
+            x_bot = w / 2 + (x_top - w / 2) * (bottom - vy) / (top - vy)
+            lines += f'<path d="M{fmt(x_top)} {fmt(top - 10)}L{fmt(x_bot)} {fmt(bottom)}" fill="none"/>'
+        out = (f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="4">'
+               f'<linearGradient id="ui-ce-floor{int(top)}" x2="0" y2="1"><stop offset="0" stop-color="#7a72a6"/>'
+               f'<stop offset=".5" stop-color="#4f487a"/><stop offset="1" stop-color="#2e2852"/></linearGradient>'
+               f'<path d="{d}" fill="url(#ui-ce-floor{int(top)})"/>'
+               f'<g stroke="#251d4a" stroke-opacity=".55" stroke-width="3">{lines}</g>'
+               f'<path d="M-20 {fmt(top + 8)}Q{w / 2} {fmt(top - 16)} {w + 20} {fmt(top + 8)}" fill="none" stroke="#e6e2ff" stroke-opacity=".35" stroke-width="4"/>')
+        if rail:
+            out += f'<path d="M-20 {fmt(top - 84)}h{w + 40}v16h-{w + 40}z" fill="url(#pal-stone-warm)"/>'
+            out += "".join(f'<path d="M{x} {fmt(top - 70)}q-10 24 0 46q-12 18 0 26h30q12-8 0-26q10-22 0-46z" fill="url(#pal-stone)"/>'
+                           for x in range(10, w, 90))
+        return out + '</g>'
 
-    parts.append(terrace(h * .38, h * .5, 43))
-    # stairs between the terraces
+    parts.append(floor(h * .32, h * .47))
+    # the upper terrace's front wall, and the stair down its middle
+    wall = f"M-20 {fmt(h * .47)}H{w + 20}V{fmt(h * .6)}H-20z"
+    parts.append(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="4"><path d="{wall}" fill="url(#pal-stone)"/>'
+                 f'<path d="{wall}" fill="url(#pal-masonry)"/><path d="{wall}" fill="#0c0a2a" opacity=".35"/></g>')
     steps = ""
     for i in range(6):
-        y = h * .5 + i * 30
-        inset = 90 - i * 12
-        steps += f'<path d="M{fmt(w * .3 - inset)} {fmt(y)}h{fmt(w * .4 + 2 * inset)}v30h-{fmt(w * .4 + 2 * inset)}z" fill="url(#pal-stone)"/>'
+        y = h * .47 + i * h * .022
+        half = w * .16 + i * w * .012
+        steps += f'<path d="M{fmt(w / 2 - half)} {fmt(y)}h{fmt(2 * half)}v{fmt(h * .022)}h-{fmt(2 * half)}z" fill="url(#pal-stone-warm)"/>'
     parts.append(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="3">{steps}</g>')
-    parts.append(f'<path d="M-20 {fmt(h * .5)}H{fmt(w * .3 - 90)}L{fmt(w * .3 - 30)} {fmt(h * .62)}H-20z" fill="#141638"/>'
-                 f'<path d="M{w + 20} {fmt(h * .5)}H{fmt(w * .7 + 90)}L{fmt(w * .7 + 30)} {fmt(h * .62)}H{w + 20}z" fill="#141638"/>')
-    parts.append(terrace(h * .68, h * 1.0, 44))
+    parts.append(floor(h * .6, h * 1.02, rail=False))
     for x, y in ((w * .08, h * .3), (w * .92, h * .3), (w * .06, h * .6), (w * .94, h * .6)):
         parts.append(glow(x, y, 80, "teal", .6))
         parts.append(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="3"><path d="M{fmt(x - 12)} {fmt(y)}h24v{fmt(h * .08)}h-24z" fill="url(#pal-metal)"/>'
@@ -252,7 +268,7 @@ def account_background():
     w, h = 1080, 1920
     doc = Doc(w, h, "Title scene: the logo in the top quarter over a moonlit valley with the settlement.")
     parts = [sky(w, h, "ui-ab-sky", "#070a26", "#1c2560", "#3a4a86", .7), star_field(w, h, 120, 51, .6, 2.6, .9),
-             moon(w * .78, h * .07, 80, 4)]
+             moon(w * .8, h * .3, 60, 4)]
     parts.append(f'<path d="{ridge(w, h * .62, 120, 52, 6, h=h)}" fill="#23306a"/>')
     parts.append(mist(w, h * .6, h * .05, "#9fb2ff", .16, 53, 4))
     parts.append(f'<path d="{ridge(w, h * .72, 90, 54, 7, h=h)}" fill="#1a2352"/>')
