@@ -1,0 +1,44 @@
+#pragma once
+// The fights that the rules decide without the server: a world enemy met on the map and a floor of the climb
+// tower. Each puts the selected squad against five foes in the combat simulator, with the reward figures that a
+// win pays through `GameService::Kill` or `GameService::RewardClimb`. The battle scene stages them; a server that
+// decides the same fights runs them to the end and sends the record.
+
+#include "core/Combat.h"
+
+#include <string>
+
+namespace core {
+
+class GameService;
+
+struct BattleRewards {
+    int gold = 0;  // crowns
+    int essence = 0;
+    int food = 0;
+    int charms = 0;
+    int stone = 0;
+    int xp = 0;
+    int moon = 0;  // moonstones
+    bool operator==(const BattleRewards&) const = default;
+};
+
+struct LocalBattle {
+    CombatSim sim;  // set up, not started
+    std::string title;
+    BattleRewards rewards;
+    bool boss = false;
+    bool climb = false;
+    int floor = 0;
+
+    // A fight against the world enemy of slot `index` in the current zone (a boss: the Raven Warden).
+    static LocalBattle World(const GameService& game, int index, bool boss);
+    // The current climb floor.
+    static LocalBattle Climb(const GameService& game);
+    // The selected squad, slots 0-4, with its battle stats.
+    static void AddSquad(CombatSim& sim, const GameService& game);
+    // The multiplier of a climb floor's foes.
+    static float ClimbScale(int floor);
+};
+
+}  // namespace core
