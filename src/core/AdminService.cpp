@@ -51,13 +51,13 @@ bool AdminService::Run(const std::string& command, int index, const std::string&
             "Use the server Admin panel for saved account corrections. Local overrides cannot replace a "
             "server-protected Tallory.");
     const auto figures = [&] {
-        const auto& wallet = g->S->wallet;
-        return "power=" + std::to_string(g->TotalPower()) + ", crowns=" + std::to_string(wallet.empty() ? 0 : wallet[0]);
+        const auto& wallet = g->S->wallet;  // the state may have been replaced by the command
+        return std::to_string(g->TotalPower()) + ", crowns=" + std::to_string(wallet.empty() ? 0 : wallet[0]);
     };
     const std::string before = figures();
     const bool ok = Execute(command, index, value);
-    AddLine(LocalClock() + "  " + command + " [" + std::to_string(index) + ", " + value + "]  " + before + " -> " +
-            figures() + "  " + (ok ? "OK" : "REJECTED"));
+    AddLine(LocalClock() + "  " + command + " [" + std::to_string(index) + ", " + value + "]  power=" + before +
+            " -> power=" + figures() + "  " + (ok ? "OK" : "REJECTED"));
     g->Touch(ok ? "Developer action: " + command : "Invalid developer input.");
     return ok;
 }

@@ -25,6 +25,16 @@ protected:
     BuildingState& building(int id) { return s().buildings[static_cast<std::size_t>(id)]; }
     std::string last() const { return messages.empty() ? "" : messages.back(); }
 
+    // The first spot with even coordinates where the test passes, scanning the home row by row.
+    template <class Fits>
+    Point3 EvenSpot(Fits fits) {
+        for (float z = -16; z < 18; z += 2)
+            for (float x = -20; x < 30; x += 2)
+                if (fits(Point3{x, 0, z})) return {x, 0, z};
+        ADD_FAILURE() << "no free spot";
+        return {};
+    }
+
     std::unique_ptr<GameService> g;
     std::vector<std::string> messages;
     int changes = 0;
@@ -474,25 +484,25 @@ TEST_F(Rules, PlacementRoundsAndRespectsTheBuilders) {
     s().garden.clear();
     s().sentinelHutGrant = 3;
     std::string reason;
-    Point3 spot{-2.5f, 0, 6.5f};
-    ASSERT_TRUE(g->CanPlace(13, {-2, 0, 6}, reason)) << reason;
-    ASSERT_TRUE(g->Place(13, spot));
+    const Point3 spot = EvenSpot([&](Point3 p) { return g->CanPlace(13, p, reason); });
+    ASSERT_TRUE(g->Place(13, {spot.x + 0.5f, 0, spot.z - 0.5f}));  // halves round to the even neighbour
     EXPECT_EQ(building(13).level, 3);
-    EXPECT_EQ(building(13).x, -2);
-    EXPECT_EQ(building(13).z, 6);
+    EXPECT_EQ(building(13).x, spot.x);
+    EXPECT_EQ(building(13).z, spot.z);
     EXPECT_EQ(building(13).target, 0);
     EXPECT_EQ(s().sentinelHutGrant, 0);
-    EXPECT_FALSE(g->CanPlace(1, {-2, 0, 9}, reason));
+    EXPECT_FALSE(g->CanPlace(1, {spot.x, 0, spot.z + 1}, reason));
     EXPECT_EQ(reason, "Overlaps Lantern Hut.");
     building(2).target = 1;
     building(2).finish = g->Now + 100;
     building(3).target = 1;
     building(3).finish = g->Now + 100;
-    EXPECT_FALSE(g->Place(1, {-2, 0, 12}));
+    const Point3 other = EvenSpot([&](Point3 p) { return g->CanPlace(1, p, reason); });
+    EXPECT_FALSE(g->Place(1, other));
     EXPECT_EQ(last(), "All builders are busy. Wait for construction to finish.");
     EXPECT_FALSE(building(1).positioned);
     s().zone = 1;
-    EXPECT_FALSE(g->Place(1, {-2, 0, 12}));
+    EXPECT_FALSE(g->Place(1, other));
     EXPECT_EQ(last(), "Place buildings at home.");
 }
 
@@ -500,24 +510,27 @@ TEST_F(Rules, DecorationsBuyStoreAndMove) {
     s().garden.clear();
     s().wallet[0] = 10000;
     std::string reason;
-    ASSERT_TRUE(g->AddGarden(20, {2.5f, 0, 3.5f})) << last();
+    const Point3 spot = EvenSpot([&](Point3 p) {
+        return g->GardenClear(20, p, reason) && g->GardenClear(20, {p.x - 3, 0, p.z}, reason);
+    });
+    ASSERT_TRUE(g->AddGarden(20, {spot.x + 0.5f, 0, spot.z - 0.5f})) << last();
     const auto fountain = s().garden.back();
-    EXPECT_EQ(fountain->x, 2);
-    EXPECT_EQ(fountain->z, 4);
+    EXPECT_EQ(fountain->x, spot.x);
+    EXPECT_EQ(fountain->z, spot.z);
     EXPECT_EQ(s().wallet[0], 7500);
-    EXPECT_FALSE(g->GardenClear(7, {3, 0, 4}, reason));
+    EXPECT_FALSE(g->GardenClear(7, {spot.x + 1, 0, spot.z}, reason));
     EXPECT_EQ(reason, "Clear the existing decoration first.");
-    EXPECT_EQ(g->GardenAt({2.2f, 0, 4}), fountain);
+    EXPECT_EQ(g->GardenAt({spot.x + 0.2f, 0, spot.z}), fountain);
     ASSERT_TRUE(g->RemoveGarden(fountain));
     EXPECT_EQ(g->StoredGarden021(20), 1);
     EXPECT_FALSE(g->RemoveGarden(fountain));
     EXPECT_EQ(last(), "Select the decoration again.");
-    ASSERT_TRUE(g->AddGarden(20, {2, 0, 4}));
+    ASSERT_TRUE(g->AddGarden(20, spot));
     EXPECT_EQ(s().wallet[0], 7500);
     EXPECT_EQ(g->StoredGarden021(20), 0);
     const auto moved = s().garden.back();
-    ASSERT_TRUE(g->MoveGarden(moved, {-1, 0, 4}));
-    EXPECT_FALSE(g->MoveGarden(fountain, {-5, 0, 4}));  // a stale item is ignored
+    ASSERT_TRUE(g->MoveGarden(moved, {spot.x - 3, 0, spot.z})) << last();
+    EXPECT_FALSE(g->MoveGarden(fountain, spot));  // a stale item is ignored
 
     // A Moonpine and a Lantern 1.5 apart do not overlap; 1 apart they do.
     EXPECT_FALSE(GameService::Overlap({0, 0, 0}, 2, {1.5f, 0, 0}, 1));

@@ -126,7 +126,7 @@ double GameService::Rate(int building) const {
 void GameService::Advance(double seconds) {
     const StatePtr state = S;
     auto& s = *state;
-    const double step = std::isnan(seconds) ? 0 : std::max(0.0, seconds);
+    const double step = std::isfinite(seconds) ? std::max(0.0, seconds) : 0;  // no time is endless
     const double t = Now + step;
     bool completed = false;
     const int count = std::min(static_cast<int>(s.buildings.size()), Building::Count);
