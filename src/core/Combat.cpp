@@ -61,8 +61,10 @@ CombatOutcome CombatSim::Step(float dt) {
             if (target >= 0) Hit(i, target, actor.attack, false);
         }
     }
-    if (!SideAlive(true)) outcome_ = CombatOutcome::Won;
-    else if (!SideAlive(false) || Elapsed >= TimeLimit) outcome_ = CombatOutcome::Lost;
+    if (!SideAlive(true))
+        outcome_ = CombatOutcome::Won;
+    else if (!SideAlive(false) || Elapsed >= TimeLimit)
+        outcome_ = CombatOutcome::Lost;
     return outcome_;
 }
 
@@ -95,8 +97,7 @@ std::string CombatSim::SkillName(int index) const {
 }
 
 void CombatSim::UseSkill(int index) {
-    if (!started_ || outcome_ != CombatOutcome::Running || index < 0 || index >= static_cast<int>(Units.size()))
-        return;
+    if (!started_ || outcome_ != CombatOutcome::Running || index < 0 || index >= static_cast<int>(Units.size())) return;
     auto& u = Units[static_cast<std::size_t>(index)];
     if (!u.Alive() || Clock < u.skillAt || u.stunTurns > 0) return;
     u.skillAt = Clock + SkillInterval;

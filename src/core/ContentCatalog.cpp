@@ -63,7 +63,8 @@ std::string ContentCatalog::Hash(std::string_view bytes) { return base::Sha256He
 bool ContentCatalog::ValidHash(std::string_view hash) {
     if (hash.empty()) return true;
     if (hash.size() != 64) return false;
-    return std::all_of(hash.begin(), hash.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return std::all_of(hash.begin(), hash.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 bool ContentCatalog::Valid(const ContentData* d) {

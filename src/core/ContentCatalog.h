@@ -86,7 +86,7 @@ public:
 
     // The persistent data folder under which the cache lives; set by the composition root before `Bootstrap`.
     static void SetDataFolder(const base::Path& folder);
-    static base::Path Root();                        // data folder / "Content014"
+    static base::Path Root();                            // data folder / "Content014"
     static base::Path AssetPath(std::string_view hash);  // Root / hash + ".png"
 
     static std::string Hash(std::string_view bytes);  // SHA-256 as 64 lower-case hexadecimal digits

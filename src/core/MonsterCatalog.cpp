@@ -224,7 +224,8 @@ int CreatureElements::Of(int id) {
     Types();  // an unsound element resource fails every use
     if (id >= MonsterCatalog::WorldBossId && id <= MonsterCatalog::ChapelWardenId) return 0;
     const auto& creatures = ContentCatalog::Current().creatures;
-    if (id < 0 || id >= static_cast<int>(creatures.size())) throw std::out_of_range("creature id " + std::to_string(id));
+    if (id < 0 || id >= static_cast<int>(creatures.size()))
+        throw std::out_of_range("creature id " + std::to_string(id));
     return Index(creatures[static_cast<std::size_t>(id)].element);
 }
 
@@ -248,8 +249,8 @@ int CreatureElements::Bonus(const std::vector<int>& team) {
 
 int CreatureElements::Boost(int value, int percent) {
     const std::int64_t boosted = (static_cast<std::int64_t>(value) * (percent + 100) + 50) / 100;
-    return static_cast<int>(std::clamp<std::int64_t>(boosted, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(boosted, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace core

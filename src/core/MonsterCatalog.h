@@ -82,10 +82,8 @@ public:
 class CreatureElements {
 public:
     static constexpr std::array<std::string_view, 4> Names{"Shadow", "Fire", "Arcane", "Water"};
-    static constexpr std::array<Rgba, 4> Colors{{{0.36f, 0.22f, 0.60f, 1},
-                                                 {0.79f, 0.23f, 0.12f, 1},
-                                                 {0.38f, 0.31f, 0.78f, 1},
-                                                 {0.05f, 0.44f, 0.71f, 1}}};
+    static constexpr std::array<Rgba, 4> Colors{
+        {{0.36f, 0.22f, 0.60f, 1}, {0.79f, 0.23f, 0.12f, 1}, {0.38f, 0.31f, 0.78f, 1}, {0.05f, 0.44f, 0.71f, 1}}};
 
     // The element indices of creatures 0-175 from the resource "CreatureElements". Throws std::runtime_error
     // with "176 creature elements required" or "Unknown creature element" when the resource is unsound.

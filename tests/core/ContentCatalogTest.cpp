@@ -33,8 +33,12 @@ TEST_F(ContentCatalogTest, BuiltInCatalogueHoldsTheFixedFacts) {
     for (const auto& creature : c.creatures) {
         EXPECT_TRUE(names.insert(creature.name).second) << creature.name;
         EXPECT_FALSE(creature.description.empty()) << creature.id;
-        const int expected = creature.id < 100 ? 0 : creature.id < 150 ? 1 : creature.id < 170 ? 2
-                             : creature.id < 175 ? 3 : creature.id < 177 ? 4 : 3;
+        const int expected = creature.id < 100   ? 0
+                             : creature.id < 150 ? 1
+                             : creature.id < 170 ? 2
+                             : creature.id < 175 ? 3
+                             : creature.id < 177 ? 4
+                                                 : 3;
         EXPECT_EQ(creature.rarity, expected) << creature.id;
     }
     EXPECT_EQ(c.creatures[172].name, "Solvyr");
@@ -51,7 +55,8 @@ TEST_F(ContentCatalogTest, BuiltInCatalogueHoldsTheFixedFacts) {
 TEST_F(ContentCatalogTest, StatsGrowWithRarity) {
     const auto mean = [](int from, int to, int ContentCreature::*stat) {
         double sum = 0;
-        for (int id = from; id < to; ++id) sum += ContentCatalog::Current().creatures[static_cast<std::size_t>(id)].*stat;
+        for (int id = from; id < to; ++id)
+            sum += ContentCatalog::Current().creatures[static_cast<std::size_t>(id)].*stat;
         return sum / (to - from);
     };
     for (const auto stat : {&ContentCreature::attack, &ContentCreature::defense, &ContentCreature::health}) {
@@ -66,15 +71,30 @@ TEST_F(ContentCatalogTest, ValidationRules) {
     const std::vector<std::pair<const char*, std::function<void(ContentData&)>>> invalid{
         {"175 creatures", [](ContentData& d) { d.creatures.resize(175); }},
         {"2 areas", [](ContentData& d) { d.areas.resize(2); }},
-        {"65 areas", [](ContentData& d) { while (d.areas.size() < 65) { d.areas.push_back(d.areas[0]); d.areas.back().id = static_cast<int>(d.areas.size()) - 1; } }},
+        {"65 areas",
+         [](ContentData& d) {
+             while (d.areas.size() < 65) {
+                 d.areas.push_back(d.areas[0]);
+                 d.areas.back().id = static_cast<int>(d.areas.size()) - 1;
+             }
+         }},
         {"id not its index", [](ContentData& d) { d.creatures[5].id = 6; }},
         {"rarity 5", [](ContentData& d) { d.creatures[5].rarity = 5; }},
         {"rarity -1", [](ContentData& d) { d.creatures[5].rarity = -1; }},
         {"unknown element", [](ContentData& d) { d.creatures[5].element = "water"; }},
         {"upper-case hash", [](ContentData& d) { d.creatures[5].art = std::string(63, 'a') + "A"; }},
-        {"three max weights", [](ContentData& d) { d.summonWeightsMaxManor = {5000, 3000, 2000}; }},
-        {"zero weight", [](ContentData& d) { d.summonWeights = {10000, 0, 0, 0}; }},
-        {"sum 9999", [](ContentData& d) { d.summonWeights = {8898, 1000, 100, 1}; }},
+        {"three max weights",
+         [](ContentData& d) {
+             d.summonWeightsMaxManor = {5000, 3000, 2000};
+         }},
+        {"zero weight",
+         [](ContentData& d) {
+             d.summonWeights = {10000, 0, 0, 0};
+         }},
+        {"sum 9999",
+         [](ContentData& d) {
+             d.summonWeights = {8898, 1000, 100, 1};
+         }},
         {"production 0.009", [](ContentData& d) { d.productionMultiplier = 0.009f; }},
         {"build cost 0.09", [](ContentData& d) { d.buildCostMultiplier = 0.09f; }},
         {"minBuild 42", [](ContentData& d) { d.minBuild = 42; }},
@@ -88,7 +108,11 @@ TEST_F(ContentCatalogTest, ValidationRules) {
         {"no max weights", [](ContentData& d) { d.summonWeightsMaxManor.clear(); }},
         {"176 creatures", [](ContentData& d) { d.creatures.resize(176); }},
         {"3 areas", [](ContentData& d) { d.areas.resize(3); }},
-        {"production 0.01 and 10", [](ContentData& d) { d.productionMultiplier = 0.01f; d.buildTimeMultiplier = 10; }},
+        {"production 0.01 and 10",
+         [](ContentData& d) {
+             d.productionMultiplier = 0.01f;
+             d.buildTimeMultiplier = 10;
+         }},
         {"lower-case hash", [](ContentData& d) { d.creatures[5].art = std::string(64, 'f'); }},
     };
     for (const auto& [name, change] : valid) {

@@ -59,7 +59,8 @@ protected:
         return std::to_string(Int(-1, 6)) + kinds[static_cast<std::size_t>(Int(0, 3))] + std::to_string(Int(-1, 9));
     }
     std::string Text() {
-        static const std::vector<std::string> texts{"", "0", "-5", "250", "28800", "28801", "2147483648", "hello", "12"};
+        static const std::vector<std::string> texts{"",      "0",          "-5",    "250", "28800",
+                                                    "28801", "2147483648", "hello", "12"};
         return texts[static_cast<std::size_t>(Int(0, static_cast<int>(texts.size()) - 1))];
     }
 
@@ -73,9 +74,9 @@ TEST_P(RandomCommands, EveryCommandLeavesAValidState) {
     auto admin = std::make_shared<AdminService>(game, save);
     auto& g = *game;
     ASSERT_TRUE(SaveStore::Valid(*g.S));
-    static const std::vector<std::string> adminCommands{"god",     "free",  "instant", "grant",  "bundle", "level",
-                                                        "unlock",  "health", "teleport", "finish", "advance", "skip",
-                                                        "backup",  "restore", "reset",  "export", "clear",  "nonsense"};
+    static const std::vector<std::string> adminCommands{
+        "god",    "free",    "instant", "grant",  "bundle",  "level", "unlock", "health", "teleport",
+        "finish", "advance", "skip",    "backup", "restore", "reset", "export", "clear",  "nonsense"};
     const std::vector<std::pair<std::string, std::function<void()>>> commands{
         {"Build", [&] { g.Build(Arg()); }},
         {"Recruit", [&] { g.Recruit(Arg(), Int(-1, 5)); }},
@@ -104,7 +105,8 @@ TEST_P(RandomCommands, EveryCommandLeavesAValidState) {
         {"MoveGarden",
          [&] {
              if (!g.S->garden.empty())
-                 g.MoveGarden(g.S->garden[static_cast<std::size_t>(Int(0, static_cast<int>(g.S->garden.size()) - 1))], Where());
+                 g.MoveGarden(g.S->garden[static_cast<std::size_t>(Int(0, static_cast<int>(g.S->garden.size()) - 1))],
+                              Where());
          }},
         {"RemoveGarden", [&] { g.RemoveGarden(Where()); }},
         {"StartVoyage", [&] { g.StartVoyage(Arg()); }},
@@ -113,7 +115,8 @@ TEST_P(RandomCommands, EveryCommandLeavesAValidState) {
         {"Fight",
          [&] {
              auto battle = LocalBattle::World(g, Int(0, 3), Coin());
-             if (battle.sim.Run() == CombatOutcome::Won) g.Kill(std::to_string(g.S->zone) + "-enemy-" + std::to_string(Int(0, 3)), battle.boss);
+             if (battle.sim.Run() == CombatOutcome::Won)
+                 g.Kill(std::to_string(g.S->zone) + "-enemy-" + std::to_string(Int(0, 3)), battle.boss);
          }},
         {"RewardClimb", [&] { g.RewardClimb(Coin() ? g.S->climbFloor : Arg()); }},
         {"Advance", [&] { g.Advance(Coin() ? Int(0, 100000) : Coordinate()); }},
@@ -124,18 +127,25 @@ TEST_P(RandomCommands, EveryCommandLeavesAValidState) {
              } catch (const std::out_of_range&) {
              }
          }},
-        {"RecoverBuildings", [&] {
+        {"RecoverBuildings",
+         [&] {
              const std::vector<CompletedBuilding> levels{{Arg(), Arg()}, {Int(0, 21), Int(0, 12)}};
              g.RecoverCompletedBuildings(&levels);
          }},
-        {"RaidSupplies", [&] { g.ApplyRaidSupplies({Arg(), Arg(), Arg(), Arg()}); }},
-        {"BossReward", [&] {
+        {"RaidSupplies",
+         [&] {
+             g.ApplyRaidSupplies({Arg(), Arg(), Arg(), Arg()});
+         }},
+        {"BossReward",
+         [&] {
              const BossReward reward{Arg(), Arg(), Coin() ? 5000 : Arg(), Coin() ? 50 : Arg()};
              g.ApplyBossReward(&reward);
          }},
         {"BetaUltra", [&] { g.GrantBetaUltra(Arg()); }},
-        {"Admin", [&] {
-             admin->Run(adminCommands[static_cast<std::size_t>(Int(0, static_cast<int>(adminCommands.size()) - 1))], Arg(), Text());
+        {"Admin",
+         [&] {
+             admin->Run(adminCommands[static_cast<std::size_t>(Int(0, static_cast<int>(adminCommands.size()) - 1))],
+                        Arg(), Text());
          }},
     };
     int changes = 0;

@@ -26,7 +26,8 @@ bool EnemyId(const std::string& id) {
 }
 
 int Plus(int value, int amount) {
-    return static_cast<int>(std::min<long long>(static_cast<long long>(value) + amount, std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::min<long long>(static_cast<long long>(value) + amount, std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -45,7 +46,8 @@ bool GameService::Kill(const std::string& id, bool boss) {
         Add(Slot(Resource::Coins), 200);
         Add(Slot(Resource::Stone), 45);
         XP(120);
-        message = CommerceManaged ? "Raven Warden defeated! +200 Crowns" : "Raven Warden defeated! +200 Crowns / +20 Moonstones";
+        message = CommerceManaged ? "Raven Warden defeated! +200 Crowns"
+                                  : "Raven Warden defeated! +200 Crowns / +20 Moonstones";
     } else {
         Add(Slot(Resource::Coins), 35);
         Add(Slot(Resource::Stone), 10);
@@ -101,8 +103,8 @@ LocalBattle LocalBattle::World(const GameService& game, int index, bool boss) {
     AddSquad(battle.sim, game);
     const auto& areas = ContentCatalog::Current().areas;
     const int zone = game.S->zone;
-    const ContentArea area = zone >= 0 && zone < static_cast<int>(areas.size()) ? areas[static_cast<std::size_t>(zone)]
-                                                                                 : ContentArea{};
+    const ContentArea area =
+        zone >= 0 && zone < static_cast<int>(areas.size()) ? areas[static_cast<std::size_t>(zone)] : ContentArea{};
     float scale = boss ? 1.35f : 0.5f + 0.3f * static_cast<float>(area.template_);
     scale *= area.enemyScale;
     for (int slot = 0; slot < 5; ++slot) {

@@ -22,11 +22,16 @@ Cost GameService::BuildCost(int i) const {
 }
 
 Cost GameService::BalancedBuildingCost018(const Cost& base, int m) {
-    const long long t = static_cast<long long>(m) * (static_cast<long long>(base.coins) + base.wood + base.stone + base.food);
+    const long long t =
+        static_cast<long long>(m) * (static_cast<long long>(base.coins) + base.wood + base.stone + base.food);
     const long long q = t / 4, r = t % 4;
     const auto clamp = [](long long v) { return static_cast<int>(std::clamp<long long>(v, 0, 2147483647)); };
-    return {clamp(q + (r > 0)), clamp(q + (r > 1)), clamp(q + (r == 3)), clamp(q),
-            clamp(static_cast<long long>(m) * base.essence), clamp(static_cast<long long>(m) * base.gems)};
+    return {clamp(q + (r > 0)),
+            clamp(q + (r > 1)),
+            clamp(q + (r == 3)),
+            clamp(q),
+            clamp(static_cast<long long>(m) * base.essence),
+            clamp(static_cast<long long>(m) * base.gems)};
 }
 
 float GameService::LevelBuildSeconds(int target) {
@@ -97,7 +102,8 @@ std::string GameService::BuildBlock(int i) const {
             return "Before Manor level " + std::to_string(manor + 1) + ", bring the starting buildings to level " +
                    std::to_string(manor) + ". " + std::to_string(remaining) + " building(s) remaining.";
     }
-    if (manor < RequiredManor(i)) return "Upgrade Tallory Manor to level " + std::to_string(RequiredManor(i)) + " first.";
+    if (manor < RequiredManor(i))
+        return "Upgrade Tallory Manor to level " + std::to_string(RequiredManor(i)) + " first.";
     if (BuildersAvailable() == 0) return "All builders are busy. Wait for construction to finish.";
     return "";
 }

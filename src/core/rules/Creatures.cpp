@@ -174,9 +174,11 @@ void GameService::AcknowledgeCreatureUpgrades() {
     const int count = state->monsters ? static_cast<int>(state->monsters->size()) : 0;
     std::vector<std::string> current;
     for (int id = 0; id < count; ++id) current.push_back(UpgradeSignature(id));
-    std::erase_if(seen, [&](const std::string& s) { return std::find(current.begin(), current.end(), s) == current.end(); });
+    std::erase_if(seen,
+                  [&](const std::string& s) { return std::find(current.begin(), current.end(), s) == current.end(); });
     for (int id = 0; id < count; ++id)
-        if (CanImproveMonster(id) && std::find(seen.begin(), seen.end(), current[static_cast<std::size_t>(id)]) == seen.end())
+        if (CanImproveMonster(id) &&
+            std::find(seen.begin(), seen.end(), current[static_cast<std::size_t>(id)]) == seen.end())
             seen.push_back(current[static_cast<std::size_t>(id)]);
     Touch("");
 }

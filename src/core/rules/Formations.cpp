@@ -39,7 +39,8 @@ namespace {
 bool LodgeBuilt(const GameState& s, int lodge) {
     if (lodge < 3) return true;
     const int building = GameService::FormationBuilding(lodge);
-    return building < static_cast<int>(s.buildings.size()) && s.buildings[static_cast<std::size_t>(building)].level >= 1;
+    return building < static_cast<int>(s.buildings.size()) &&
+           s.buildings[static_cast<std::size_t>(building)].level >= 1;
 }
 
 }  // namespace

@@ -100,8 +100,8 @@ Cost GameService::ScaledCost(const Cost& cost, float scale) {
         if (!(value < 2147483520.0f)) return value != value ? 0 : std::numeric_limits<int>::max();
         return static_cast<int>(value);
     };
-    return {scaled(cost.coins), scaled(cost.wood), scaled(cost.stone), scaled(cost.food), scaled(cost.essence),
-            scaled(cost.gems)};
+    return {scaled(cost.coins), scaled(cost.wood),    scaled(cost.stone),
+            scaled(cost.food),  scaled(cost.essence), scaled(cost.gems)};
 }
 
 int GameService::Worker(int building) const {
@@ -135,14 +135,17 @@ void GameService::Advance(double seconds) {
         const auto& def = Catalog::Buildings[static_cast<std::size_t>(i)];
         const double c = std::min(Balance.offlineCap, step);
         const double p = b.target <= 0 ? c : std::min(c, std::max(0.0, b.finish - Now));
-        if (def.output < 0) b.stock = 0;
-        else b.stock = std::min(static_cast<double>(Balance.resourceCapacity) * b.level, b.stock + p * Rate(i));
+        if (def.output < 0)
+            b.stock = 0;
+        else
+            b.stock = std::min(static_cast<double>(Balance.resourceCapacity) * b.level, b.stock + p * Rate(i));
         if (b.target > 0 && t >= b.finish) {
             b.level = b.target;
             b.target = 0;
             b.finish = 0;
             if (def.output >= 0)
-                b.stock = std::min(static_cast<double>(Balance.resourceCapacity) * b.level, b.stock + (c - p) * Rate(i));
+                b.stock =
+                    std::min(static_cast<double>(Balance.resourceCapacity) * b.level, b.stock + (c - p) * Rate(i));
             completed = true;
             Message(std::string(def.name) + " complete • Level " + std::to_string(b.level));
         }

@@ -27,7 +27,8 @@ std::string GameService::HomeName() const {
 bool GameService::SelectHome(int theme) {
     if (Authority020) return Send(Action("home", theme));
     // The saved theme must name a land finished by the time of the save, which is the game clock.
-    if (theme < 0 || theme > 4 || (theme > 0 && !HasLand(theme - 1))) return Reject("Finish unlocking this home land first.");
+    if (theme < 0 || theme > 4 || (theme > 0 && !HasLand(theme - 1)))
+        return Reject("Finish unlocking this home land first.");
     S->homeTheme = theme;
     Touch(HomeName() + " is now your home.");
     return true;
@@ -90,8 +91,8 @@ Point3 GameService::ResourcePosition(int site) const {
 bool GameService::SiteBlocks(int site, Point3 point, float size) const {
     if (!Available("0-node-" + std::to_string(site))) return false;
     const auto& sites = S->resourceSites;
-    const Point3 at = sites && site < static_cast<int>(sites->size()) ? (*sites)[static_cast<std::size_t>(site)]
-                                                                         : NodePosition(site);
+    const Point3 at =
+        sites && site < static_cast<int>(sites->size()) ? (*sites)[static_cast<std::size_t>(site)] : NodePosition(site);
     return Overlap(point, size, at, 1.4f);
 }
 
@@ -118,8 +119,10 @@ bool GameService::CanPlace(int id, Point3 point, std::string& reason) const {
         const bool hit = IsRoad(item->kind) ? RoadBuildingOverlap(point, size, at)
                                             : Overlap(point, size, at, GardenSize(item->kind));
         if (hit) {
-            std::string name(item->kind >= 0 && item->kind < GardenKinds ? GardenNames[static_cast<std::size_t>(item->kind)] : "");
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            std::string name(
+                item->kind >= 0 && item->kind < GardenKinds ? GardenNames[static_cast<std::size_t>(item->kind)] : "");
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             reason = "Remove the " + name + " here first.";
             return false;
         }

@@ -79,7 +79,8 @@ bool GameService::Role(int i, int role) {
         if (worker >= 0 && worker != i) s.residents[static_cast<std::size_t>(worker)].role = -1;
     }
     if (role == -2 && resident.role != -2) {
-        const auto squad = std::count_if(s.residents.begin(), s.residents.end(), [](const ResidentState& r) { return r.role == -2; });
+        const auto squad =
+            std::count_if(s.residents.begin(), s.residents.end(), [](const ResidentState& r) { return r.role == -2; });
         if (squad > 3) return Reject("Squad is full. Release a slot first.");
     }
     resident.role = role;
@@ -119,7 +120,8 @@ bool GameService::Train(int i) {
 }
 
 int GameService::Stat(int i, int base) const {
-    const int level = i >= 0 && i < static_cast<int>(S->residents.size()) ? S->residents[static_cast<std::size_t>(i)].level : 1;
+    const int level =
+        i >= 0 && i < static_cast<int>(S->residents.size()) ? S->residents[static_cast<std::size_t>(i)].level : 1;
     const float value = static_cast<float>(base) * (1.0f + 0.12f * static_cast<float>(level - 1));
     return base::RoundToInt(base::RoundEven(value));
 }
@@ -144,7 +146,8 @@ bool GameService::Collect(int i) {
         if (r == Slot(Resource::Wood)) s.woodGathered = Saturating(static_cast<long long>(s.woodGathered) + amount);
         if (r == Slot(Resource::Essence))
             s.essenceCollected = Saturating(static_cast<long long>(s.essenceCollected) + amount);
-        Touch("Collected " + std::to_string(amount) + " " + std::string(Catalog::ResourceNames[static_cast<std::size_t>(r)]));
+        Touch("Collected " + std::to_string(amount) + " " +
+              std::string(Catalog::ResourceNames[static_cast<std::size_t>(r)]));
         return true;
     }
     return Reject("Production is running. Return shortly to collect stored supplies.");

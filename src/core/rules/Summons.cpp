@@ -72,7 +72,8 @@ std::vector<int> GameService::SummonMany(int count) {
     std::array<std::vector<int>, 4> pools;
     for (int tier = 0; tier < 4; ++tier) {
         for (const int id : MonsterCatalog::Pool(tier))
-            if (s.monsters && id < static_cast<int>(s.monsters->size())) pools[static_cast<std::size_t>(tier)].push_back(id);
+            if (s.monsters && id < static_cast<int>(s.monsters->size()))
+                pools[static_cast<std::size_t>(tier)].push_back(id);
         if (pools[static_cast<std::size_t>(tier)].empty()) {
             Message("The Moon Summoner has no creatures to call right now.");
             return {};
@@ -84,12 +85,16 @@ std::vector<int> GameService::SummonMany(int count) {
         const int id = pool[static_cast<std::size_t>(Draw(static_cast<int>(pool.size())))];
         ids.push_back(id);
         auto& m = (*s.monsters)[static_cast<std::size_t>(id)];
-        if (m.owned) m.copies = std::min(m.copies + 1, 1000000);
-        else m.owned = true;
+        if (m.owned)
+            m.copies = std::min(m.copies + 1, 1000000);
+        else
+            m.owned = true;
     }
     s.wallet[Slot(Resource::Charms)] -= count;
-    if (count == 1) Touch(MonsterCatalog::Definition(ids.front()).name + " answered your summons!");
-    else Touch(std::to_string(count) + " creatures answered your summons!");
+    if (count == 1)
+        Touch(MonsterCatalog::Definition(ids.front()).name + " answered your summons!");
+    else
+        Touch(std::to_string(count) + " creatures answered your summons!");
     return ids;
 }
 

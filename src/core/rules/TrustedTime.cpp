@@ -12,7 +12,9 @@ bool GameService::RecoverCompletedBuildings(const std::vector<CompletedBuilding>
 
 std::array<int, 4> GameService::RaidSupplies() const { return ServerGrants::RaidSupplies(*S); }
 
-void GameService::ApplyRaidSupplies(const std::array<int, 4>& balances) { ServerGrants::ApplyRaidSupplies(*S, balances); }
+void GameService::ApplyRaidSupplies(const std::array<int, 4>& balances) {
+    ServerGrants::ApplyRaidSupplies(*S, balances);
+}
 
 bool GameService::ValidRaidSave(const GameState* state) { return ServerGrants::ValidRaidSave(state); }
 

@@ -34,7 +34,8 @@ bool GameService::Ready() const { return S->quest >= 0 && S->quest <= 8 && Objec
 std::array<int, kResourceCount> GameService::TutorialRewards018(int n) const {
     if (n == 9) return {500, 500, 500, 500, 25, 0, 2, 0};
     if (n < 0 || n > 8) return {};
-    const int c = n < static_cast<int>(Balance.questCrowns.size()) ? Balance.questCrowns[static_cast<std::size_t>(n)] : 0;
+    const int c =
+        n < static_cast<int>(Balance.questCrowns.size()) ? Balance.questCrowns[static_cast<std::size_t>(n)] : 0;
     switch (n) {
         case 0: return {c + 200, 200, 200, 200, 40, 0, 5, 0};
         case 1: return {c, 30, 15, 0, 0, 0, 0, 0};
@@ -50,7 +51,8 @@ bool GameService::RewardsFit(const std::array<int, kResourceCount>& r) const {
     if (S->wallet.size() < kResourceCount) return false;
     for (int i = 0; i < kResourceCount; ++i) {
         if (i == Slot(Resource::Gems) && CommerceManaged) continue;
-        if (static_cast<long long>(Balance.maxWallet) - r[static_cast<std::size_t>(i)] < S->wallet[static_cast<std::size_t>(i)])
+        if (static_cast<long long>(Balance.maxWallet) - r[static_cast<std::size_t>(i)] <
+            S->wallet[static_cast<std::size_t>(i)])
             return false;
     }
     return true;
@@ -232,8 +234,8 @@ bool GameService::ClaimFounding018() {
     const int task = FoundingTask018();
     s.foundingClaims018 |= 1 << task;
     for (int i = 0; i < 6; ++i) Add(i, reward.Get(i));
-    Touch("Supplies ready for " + std::string(Catalog::Buildings[static_cast<std::size_t>(FoundingBuilding(task))].name) +
-          ".");
+    Touch("Supplies ready for " +
+          std::string(Catalog::Buildings[static_cast<std::size_t>(FoundingBuilding(task))].name) + ".");
     return true;
 }
 
