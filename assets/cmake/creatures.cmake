@@ -12,7 +12,7 @@ string(REPLACE "\n" ";" CREATURE_PICTURES "${CREATURE_PICTURES}")
 foreach(picture IN LISTS CREATURE_PICTURES)
   set(png ${QUILLMOOR_RESOURCES}/Art/${picture}.png)
   add_custom_command(OUTPUT ${png}
-    COMMAND ${Python3_EXECUTABLE} ${CREATURE_ART}/bake.py ${picture} ${png}
+    COMMAND ${Python3_EXECUTABLE} -S ${CREATURE_ART}/bake.py ${picture} ${png}
     DEPENDS ${CREATURE_ART_KIT} ${CMAKE_SOURCE_DIR}/assets/creatures.tsv ${ART_COMMON} ${BAKE_SVG}
     COMMENT "Drawing ${picture}" VERBATIM)
   set_property(GLOBAL APPEND PROPERTY QUILLMOOR_BAKED ${png})

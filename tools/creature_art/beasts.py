@@ -6,7 +6,7 @@ in profile mid-stride, pose 2 acting from pose 0 and pose 3 a second stride with
 import math
 
 from kit import GROUND, Layer, along, blob, curve, f, leaf, limb, mix, oval, ring, shift, smooth, spike, star
-from parts import blush, brow_gem, collar, eye, horns, magic, marking, mouth, nose, wings
+from parts import blush, brow_gem, collar, crown, eye, horns, magic, marking, mouth, nose, wings
 
 SPECIES = {
     #         body L, H, leg, legw, head r, ears, snout, tail, coat, sits
@@ -22,7 +22,7 @@ SPECIES = {
     "turtle": dict(L=200, H=118, leg=46, lw=26, r=44, ears=None, snout=.35, tail="stub", coat="cr-scales", sit=False, shell=True),
     "lion":   dict(L=205, H=94, leg=98, lw=21, r=66, ears="round", snout=.4, tail="thin", coat="cr-fur", sit=True, ruff=True),
     "seadragon": dict(L=190, H=78, leg=72, lw=16, r=50, ears="fin", snout=.7, tail="lizard", coat="cr-scales", sit=False, wings="feather", neck=55),
-    "firedragon": dict(L=225, H=100, leg=88, lw=25, r=58, ears="fin", snout=.85, tail="lizard", coat="cr-scales", sit=False, wings="bat", neck=20),
+    "firedragon": dict(L=200, H=100, leg=92, lw=25, r=60, ears="fin", snout=.85, tail="lizard", coat="cr-scales", sit=False, wings="bat", neck=70, tail_len=.6),
     "orchard": dict(L=190, H=90, leg=122, lw=15, r=50, ears="side", snout=.6, tail="stub", coat="cr-fur", sit=False),
     "otter":  dict(L=160, H=74, leg=54, lw=19, r=60, ears="round", snout=.35, tail="lizard", coat="cr-fur", sit=True),
     "frog":   dict(L=160, H=96, leg=40, lw=24, r=72, ears=None, snout=.1, tail=None, coat="cr-dots", sit=True, frog=True),
@@ -38,6 +38,8 @@ def ear(L, pic, pal, x, y, ang, length, width, inner=True, fill=None):
 
 def head(L, pic, pal, c, sp, hx, hy, r, turn, open_):
     """Head of a beast at (hx, hy): turn 0 looks at the viewer, 1 in profile to the right."""
+    fierce = getattr(c, "fierce", False)
+    open_ = open_ or fierce
     fur = pic.radial([pal.light, pal.mid, pal.dark])
     cream = pic.linear([pal.belly[0], pal.belly[1]], x2=.4, y2=1)
     kind = sp["ears"]
@@ -111,8 +113,10 @@ def head(L, pic, pal, c, sp, hx, hy, r, turn, open_):
             pass
         mouth(L, tip - r * .35, sy + r * .25, r * .22 if open_ else r * .12, open_, fangs=c.fangs, pic=pic)
         L.line(f"M{f(hx + r * .12)} {f(ey - r * .34)}q{f(r * .16)} {f(-r * .1)} {f(r * .34)} {f(r * .02)}", pal.belly[0], r * .07, .8)
-        if sp["ears"] in ("tall", "pointed", "cat", "round", "side", "flop", "long") and not sp.get("tusks"):
+        if sp["ears"] in ("tall", "pointed", "cat", "round", "side", "flop", "long") and not sp.get("tusks") and not fierce:
             blush(L, hx + r * .25, hy + r * .32, r * .17)
+        if fierce:
+            L.line(f"M{f(hx + r * .05)} {f(ey - r * .38)}l{f(r * .5)} {f(r * .18)}", width=r * .1)
         if c.gem:
             brow_gem(L, pic, pal, hx + r * .05, hy - r * .55, r * .12)
         elif c.marking == "crescent":
@@ -146,8 +150,11 @@ def head(L, pic, pal, c, sp, hx, hy, r, turn, open_):
                    f"M{f(hx + r * .22)} {f(hy - r * .48)}q{f(r * .22)} {f(-r * .12)} {f(r * .42)} {f(r * .06)}",
                    pal.belly[0], r * .07, .8)
         mouth(L, nx, ny + r * .2, r * .2 if open_ else r * .11, open_, fangs=c.fangs, pic=pic)
-        blush(L, hx - r * .62, hy + r * .3, r * .17)
-        blush(L, hx + r * .68, hy + r * .3, r * .15)
+        if fierce:
+            L.line(f"M{f(hx - r * .66)} {f(hy - r * .5)}l{f(r * .44)} {f(r * .2)}M{f(hx + r * .74)} {f(hy - r * .5)}l{f(-r * .44)} {f(r * .2)}", width=r * .1)
+        else:
+            blush(L, hx - r * .62, hy + r * .3, r * .17)
+            blush(L, hx + r * .68, hy + r * .3, r * .15)
         if c.cat_whiskers:
             L.line(f"M{f(hx - r * .5)} {f(hy + r * .3)}l{f(-r * .5)} {f(-r * .06)}M{f(hx - r * .5)} {f(hy + r * .38)}l{f(-r * .45)} {f(r * .1)}"
                    f"M{f(hx + r * .7)} {f(hy + r * .3)}l{f(r * .5)} {f(-r * .06)}M{f(hx + r * .7)} {f(hy + r * .38)}l{f(r * .45)} {f(r * .1)}",
@@ -156,6 +163,8 @@ def head(L, pic, pal, c, sp, hx, hy, r, turn, open_):
             brow_gem(L, pic, pal, hx + r * .03, hy - r * .62, r * .12)
         elif c.marking == "crescent":
             marking(L, pic, pal, "crescent", hx, hy - r * .58, r * .5, r * .5)
+    if c.rarity == 2 and c.horns != "antler":
+        crown(L, pic, pal, hx + (r * .1 if prof else 0), hy - r * .88, r * .7, tilt=10 if prof else -6)
     if getattr(c, "head_hook", None):
         c.head_hook(L, pic, pal, hx, hy, r, turn, open_)
     return (hx + r * (1.0 + sn * .6) if prof else hx + r * .3), (hy + r * .45 if prof else hy + r * .45)
@@ -187,7 +196,8 @@ def tail(L, pic, pal, c, sp, x, y, turn, up, direction=-1):
         L.line(f"M{f(x)} {f(y)}c{f(d * 26)} {f(-10)} {f(d * 30)} {f(-34 - up * 10)} {f(d * 12)} {f(-30)}c{f(-d * 12)} 4 {f(-d * 4)} 20 {f(d * 8)} 14",
                pal.mid, 9)
     elif kind == "lizard":
-        pts = [(x, y), (x + d * 60, y + 25 - up * 25), (x + d * 120, y + 25 - up * 55), (x + d * 160, y - 5 - up * 70)]
+        k = sp.get("tail_len", 1)
+        pts = [(x, y), (x + d * 60 * k, y + 25 - up * 25), (x + d * 120 * k, y + 25 - up * 55), (x + d * 160 * k, y - 5 - up * 70)]
         body = along(pts, [30, 20, 11, 3])
         L.path(body, fur)
         L.overlay(body, sp["coat"], .55)

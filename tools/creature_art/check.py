@@ -36,17 +36,24 @@ def problems(name, path):
         if min(min(r) for r in a[::max(h // 16, 1)]) < 255:
             out.append(f"{name}: an opaque picture has see-through pixels")
         return out
+    want = catalogue.exact_size(name)
+    if want and (w, h) != want:
+        out.append(f"{name}: {w}x{h}, the loader expects {want[0]}x{want[1]}")
+    loose = catalogue.loose(name)
     cw, ch = w // cols, h // rows
     for j in range(rows):
         for i in range(cols):
             x0, y0, x1, y1 = i * cw, j * ch, (i + 1) * cw - 1, (j + 1) * ch - 1
+            cell = j * cols + i
+            if max(a[y0][x0], a[y0][x1], a[y1][x0], a[y1][x1]) > 0:
+                out.append(f"{name}: cell {cell} has an opaque corner")
             edge = [a[y0][x] for x in range(x0, x1 + 1)] + [a[y1][x] for x in range(x0, x1 + 1)] + \
                    [a[y][x0] for y in range(y0, y1 + 1)] + [a[y][x1] for y in range(y0, y1 + 1)]
-            if max(edge) > 24:
-                out.append(f"{name}: cell {j * cols + i} touches its border")
-            filled = sum(1 for y in range(y0, y1 + 1, 4) for x in range(x0, x1 + 1, 4) if a[y][x] > 200)
-            if filled < (cw // 4) * (ch // 4) * .04:
-                out.append(f"{name}: cell {j * cols + i} is nearly empty")
+            if not loose and max(edge) > 24:
+                out.append(f"{name}: cell {cell} touches its border")
+            filled = sum(1 for y in range(y0, y1 + 1, 4) for x in range(x0, x1 + 1, 4) if a[y][x] > (60 if loose else 200))
+            if filled < (cw // 4) * (ch // 4) * (.003 if loose else .04):
+                out.append(f"{name}: cell {cell} is nearly empty")
     return out
 
 

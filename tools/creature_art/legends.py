@@ -324,7 +324,7 @@ def pumpkin(pic, c, pose):
     L = Layer(pic, "#3e1226", 3.4)
     skin = pic.radial(["#ffd08a", "#f08a2a", "#8a2a1a"], cx=.32, cy=.25)
     vine = pic.linear(["#9ae08a", "#3a8a5a", "#1a4a3a"], x2=1, y2=1)
-    bx, by = 245, G - 150 - (12 if act else 0)
+    bx, by = 245, G - 196 - (12 if act else 0)
     for s in (-1, 1):
         o = step * s * 18
         L.path(along([(bx + s * 36, by + 90), (bx + s * 44 + o, G - 40), (bx + s * 52 + o, G - 8)], [14, 11, 9]), vine)
@@ -344,7 +344,8 @@ def pumpkin(pic, c, pose):
     for s, ex in ((-1, bx - 36 + fxo), (1, bx + 38 + fxo)):
         if turn and s < 0:
             ex += 18
-        L.path(f"M{f(ex - 22)} {f(by - 14)}l{f(22)} {f(-36)}l{f(22)} {f(36)}z", glowf, stroke="#5a1a1a")
+        L.path(f"M{f(ex - 22)} {f(by - 44)}l{f(22)} {f(-36)}l{f(22)} {f(36)}z", glowf, stroke="#5a1a1a")
+    by -= 30
     if act:
         L.path(f"M{f(bx - 60 + fxo)} {f(by + 22)}q{f(60)} {f(-8)} {f(120)} 0q{f(-10)} {f(70)} {f(-60)} {f(70)}q{f(-50)} 0 {f(-60)} {f(-70)}z", glowf, stroke="#5a1a1a")
     else:
@@ -354,9 +355,10 @@ def pumpkin(pic, c, pose):
         up = -60 if act and s > 0 else 0
         L.path(along([(bx + s * 120, by + 10), (bx + s * 160, by + 10 + up * .5), (bx + s * 176, by - 20 + up)], [12, 9, 6]), vine)
         L.path(leaf(bx + s * 176, by - 20 + up, -90 + s * 30, 34, 12), vine)
+    by += 30
     fx = [("glow", bx + fxo, by, 70, "#ffb040")]
     if act:
-        fx.append(("magic", bx + 90 + fxo, by + 50, 100, 1))
+        fx.append(("magic", bx + 70 + fxo, by + 20, 60, 1))
     return L, fx
 
 

@@ -4,7 +4,7 @@ right, 2 acts from pose 0 and 3 acts while moving."""
 import math
 
 from kit import GROUND, Layer, along, blob, curve, f, leaf, limb, oval, ring, shift, smooth, spike, star
-from parts import blush, brow_gem, collar, eye, horns, magic, marking, mouth, nose, wings
+from parts import blush, brow_gem, collar, crown, eye, horns, magic, marking, mouth, nose, wings
 
 G = GROUND
 
@@ -19,8 +19,10 @@ def coat(pic, pal, second=False):
     return pic.radial([pal.light, pal.mid, pal.dark])
 
 
-def face(L, pic, pal, c, x, y, r, turn, act, mouth_dy=.42):
-    """Eyes, mouth and cheeks on a round face of radius r."""
+def face(L, pic, pal, c, x, y, r, turn, act, mouth_dy=.42, crowned=None):
+    """Eyes, mouth and cheeks on a round face of radius r; crowned=(x, y) puts a rare one's tiara there."""
+    if crowned and c.rarity == 2:
+        crown(L, pic, pal, crowned[0], crowned[1], r * .8)
     if turn:
         eye(L, pic, pal, x + r * .45, y, r * .26, slit=c.slit)
         mouth(L, x + r * .6, y + r * mouth_dy, r * (.2 if act else .12), act, fangs=c.fangs)
@@ -142,7 +144,9 @@ def bird(pic, c, pose):
             if act:
                 L.path(f"M{f(hx - hr * .1)} {f(hy + hr * .45)}q{f(hr * .1)} {f(hr * .1)} {f(hr * .2)} 0z", "#2a0e24")
             mx, my = hx + hr * .3, hy + hr * .35
-    if c.gem:
+    if c.rarity == 2:
+        crown(L, pic, pal, hx + (hr * .1 if turn else 0), hy - hr * .92, hr * .75, tilt=8 if turn else 0)
+    elif c.gem:
         brow_gem(L, pic, pal, hx + (hr * .1 if turn else 0), hy - hr * .6, hr * .13)
     wings(L, pic, pal, bx + bw * .3, by - bh * .2, span, wk, raised, 1)
     if act:
@@ -202,7 +206,7 @@ def fish(pic, c, pose):
         L.path(sh, bell, opacity=.96)
         L.overlay(sh, "cr-dots", 1)
         L.path(blob(bx - 35, by - 65, 32, 18, rot=-.5), "#ffffff", stroke=False, opacity=.35)
-        ex, ey = face(L, pic, pal, c, bx + (20 if turn else 0), by - 20, 62, turn, act)
+        ex, ey = face(L, pic, pal, c, bx + (20 if turn else 0), by - 20, 62, turn, act, crowned=(bx, by - 110))
         return L, ([("magic", ex + 20, ey, 80, 1)] if act else [])
     if c.plan == "ghost":
         by = 260 - step * 14 - (12 if act else 0)
@@ -217,7 +221,7 @@ def fish(pic, c, pose):
             L.path(limb((bx + s * 80, by + 10), (bx + s * 130, by + 40 + up * (1 if s > 0 else .3)), 20, 12, .1 * s), g)
         if c.horns or c.plan == "ghost" and pal.element == "Fire":
             L.path(leaf(bx + 10, by - 150, -90, 50, 18), "url(#pal-flame)")
-        ex, ey = face(L, pic, pal, c, bx + (22 if turn else 0), by - 60, 70, turn, act)
+        ex, ey = face(L, pic, pal, c, bx + (22 if turn else 0), by - 60, 70, turn, act, crowned=(bx + 10, by - 150))
         return L, ([("magic", ex + 20, ey, 80, 1)] if act else [])
     # octopus
     by = G - 110 - (10 if act else 0)
@@ -534,7 +538,7 @@ def upright(pic, c, pose):
     L.path(blob(hx, hy, 66, 58), skin)
     L.overlay(blob(hx, hy, 66, 58), "cr-dots", .7)
     horns(L, pic, pal, hx, hy, 60, "curl" if c.id % 2 else "nubs", turn, c.rarity >= 1)
-    mx, my = face(L, pic, pal, c, hx, hy, 56, turn, act)
+    mx, my = face(L, pic, pal, c, hx, hy, 56, turn, act, crowned=(hx, hy - 58))
     for s in (-1, 1):
         up = -70 if act and s > 0 else 0
         L.path(limb((bx + s * 45, G - 150), (bx + s * 80, G - 105 + up), 12, 9, .1 * s), skin)

@@ -226,3 +226,13 @@ def bubbles(x, y, size, direction=1.0, n=6):
         out.append(f'<circle cx="{f(px)}" cy="{f(py)}" r="{f(r)}" fill="url(#cr-bubble)" stroke="#dff8ff" stroke-width="2" stroke-opacity=".8"/>'
                    f'<path d="M{f(px - r * .55)} {f(py - r * .2)}q{f(r * .1)} {f(-r * .35)} {f(r * .4)} {f(-r * .42)}" fill="none" stroke="#ffffff" stroke-width="{f(max(r * .12, 2))}" stroke-linecap="round" opacity=".9"/>')
     return "".join(out)
+
+
+def crown(L, pic, pal, x, y, r, tilt=0.0):
+    """A small gold tiara with a gem: rare creatures wear one."""
+    w = r * .55
+    d = (f"M{f(x - w)} {f(y + r * .12)}l{f(-w * .08)} {f(-r * .42)}l{f(w * .45)} {f(r * .22)}l{f(w * .55)} {f(-r * .38)}"
+         f"l{f(w * .55)} {f(r * .38)}l{f(w * .45)} {f(-r * .22)}l{f(-w * .08)} {f(r * .42)}q{f(-w)} {f(r * .14)} {f(-w * 2)} 0z")
+    L.path(d, "url(#pal-gold)", extra=f' transform="rotate({tilt:.0f} {f(x)} {f(y)})"' if tilt else "")
+    g = pic.radial(["#ffffff", pal.glow, pal.glow2], cx=.35, cy=.3)
+    L.path(blob(x, y - r * .02, r * .1, r * .1), g, extra=f' transform="rotate({tilt:.0f} {f(x)} {f(y)})"' if tilt else "")

@@ -69,6 +69,8 @@ def person(pic, look, st, pal):
     if look.get("ears") == "elf":
         L.path(leaf(hx - 40, hy + 2, 200, 62, 12), skin)
         L.path(leaf(hx + 46, hy - 2, -25, 52, 11), skin)
+    if look.get("behind_head"):
+        look["behind_head"](L, pic, hx, hy)
     head = blob(hx, hy, 58, 60, squash=.05)
     L.path(head, skin)
     # hair front
