@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace engine {
@@ -91,6 +92,7 @@ layout(location = 6) in vec4 aUv;
 layout(location = 7) in vec4 aRect;
 layout(location = 8) in vec4 aDeform;
 layout(location = 9) in float aFlip;
+layout(location = 10) in vec4 aWave;  // sin(0.85 t), sin(1.7 t), sin(1.4 t), sin(gait): the same for every point
 uniform mat4 uViewProjection;
 out vec2 vUv;
 out vec4 vColor;
@@ -119,15 +121,15 @@ void main() {
             float k = 0.86 * a + 0.56 * (1.0 - a);
             float w = s * u * u;
             float b = 1.0 - g;
-            float side = u > 0.0 ? 0.0 : PI;
             float step = u > 0.0 ? 1.0 : -1.0;
-            dx = height * (0.007 * w * sin(2.1 * t + 2.0 * u) + 0.009 * k * sin(0.85 * t) +
-                           step * 0.022 * b * speed * sin(gait));
-            dy = height * (0.013 * w * sin(1.3 * t + 3.0 * u) + 0.009 * s * sin(1.7 * t) +
-                           0.018 * b * b * b * speed * sin(gait + side));
+            // sin(gait + side) is sin(gait) on the right half and -sin(gait) on the left.
+            dx = height * (0.007 * w * sin(2.1 * t + 2.0 * u) + 0.009 * k * aWave.x +
+                           step * 0.022 * b * speed * aWave.w);
+            dy = height * (0.013 * w * sin(1.3 * t + 3.0 * u) + 0.009 * s * aWave.y +
+                           0.018 * b * b * b * speed * step * aWave.w);
             if (kind > 1.5) {
                 dx += 0.017 * height * b * sin(2.0 * t + 5.0 * g);
-                dy += 0.025 * height * sin(1.4 * t);
+                dy += 0.025 * height * aWave.z;
             }
         }
         x += dx;
@@ -198,12 +200,30 @@ void SetColor(const gl::Program& program, const char* name, const Color& c) {
     glUniform4f(program.Uniform(name), c.r, c.g, c.b, c.a);
 }
 
+// Whether a sprite's rectangle lies wholly beyond one edge of the view. The box tested holds the rectangle and its
+// mirror image, widened for the bend of living art.
+bool OutsideView(const glm::mat4& toClip, const Rect& local) {
+    const float margin = 0.1f * std::max(local.width, local.height);
+    const float x0 = std::min(local.x, -local.XMax()) - margin, x1 = std::max(local.XMax(), -local.x) + margin;
+    const float y0 = local.y - margin, y1 = local.YMax() + margin;
+    bool left = true, right = true, below = true, above = true;
+    for (const glm::vec2 c : {glm::vec2(x0, y0), glm::vec2(x1, y0), glm::vec2(x0, y1), glm::vec2(x1, y1)}) {
+        const glm::vec4 p = toClip * glm::vec4(c, 0, 1);
+        left = left && p.x < -p.w;
+        right = right && p.x > p.w;
+        below = below && p.y < -p.w;
+        above = above && p.y > p.w;
+    }
+    return left || right || below || above;
+}
+
 }  // namespace
 
 struct WorldRenderer::Instance {
     glm::mat4 model;
     glm::vec4 color, uv, rect, deform;
     float flip;
+    glm::vec4 wave;
 };
 
 struct WorldRenderer::Item {
@@ -252,6 +272,9 @@ WorldRenderer::WorldRenderer() {
         glEnableVertexAttribArray(9);
         glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, flip)));
         glVertexAttribDivisor(9, 1);
+        glEnableVertexAttribArray(10);
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Instance, wave)));
+        glVertexAttribDivisor(10, 1);
     }
     glGenVertexArrays(1, &trailArray_);
     glBindVertexArray(trailArray_);
@@ -390,10 +413,11 @@ void WorldRenderer::DrawTransparent(const Scene& scene, std::vector<Item>& items
             batchTexture = texture;
             batchDeformed = deformed;
             const Rect local = s.sprite.LocalRect();
+            if (OutsideView(vp * item.world, local)) continue;
             const float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
             const Rect& r = s.sprite.rect;
             const bool whole = !s.sprite.texture || r.width <= 0 || r.height <= 0;
-            Instance instance;
+            Instance instance{};
             instance.model = item.world;
             instance.color = s.color.Vec();
             instance.uv = whole ? glm::vec4(0, 0, 1, 1) : glm::vec4(r.x / tw, r.y / th, r.width / tw, r.height / th);
@@ -402,6 +426,10 @@ void WorldRenderer::DrawTransparent(const Scene& scene, std::vector<Item>& items
                                                    s.deform->gait)
                                        : glm::vec4(-1, 0, 0, 0);
             instance.flip = s.flipX ? 1.0f : 0.0f;
+            if (deformed) {
+                const float t = s.deform->time;
+                instance.wave = {std::sin(0.85f * t), std::sin(1.7f * t), std::sin(1.4f * t), std::sin(s.deform->gait)};
+            }
             pending_.push_back(instance);
             continue;
         }

@@ -198,7 +198,7 @@ TEST_F(TextTest, CaretAndIndexRoundTripOverLinesAndClusters) {
     EXPECT_GT(text->CaretPosition(r, s, style, s.size()).y, r.y);  // wrapped onto a later line
 }
 
-TEST_F(TextTest, ScreenshotWithFourScripts) {
+TEST_F(TextTest, ScreenshotWithFourScriptsAndTheDisplayFace) {
     struct Line {
         const char* font;
         std::string text;
@@ -212,11 +212,12 @@ TEST_F(TextTest, ScreenshotWithFourScripts) {
          ShapeArabicForDisplay("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd8\xa8\xd9\x83\xd9\x85 \xd9\x81\xd9\x8a "
                                "\xd8\xa7\xd9\x84\xd9\x82\xd8\xb1\xd9\x8a\xd8\xa9 2026"),
          true},
+        {"Fonts/Cinzel", "Quillmoor Tallory", false},
     };
-    FrameTarget frame(480, 200, true);
+    FrameTarget frame(480, 246, true);
     frame.Clear({0.06f, 0.08f, 0.2f, 1});
-    batch->Begin(480, 200);
-    for (int i = 0; i < 4; ++i) {
+    batch->Begin(480, 246);
+    for (int i = 0; i < 5; ++i) {
         TextStyle style = Style(26, lines[i].font);
         style.displayOrder = lines[i].displayOrder;
         style.align = lines[i].displayOrder ? TextAlign::MiddleRight : TextAlign::MiddleLeft;
@@ -225,10 +226,10 @@ TEST_F(TextTest, ScreenshotWithFourScripts) {
     }
     batch->End();
     const Image shot = frame.ReadBack();
-    testing::SavePicture(shot, "text-four-scripts");
-    for (int i = 0; i < 4; ++i) {
+    testing::SavePicture(shot, "text-scripts");
+    for (int i = 0; i < 5; ++i) {
         int lit = 0;
-        for (int y = 200 - (8 + 46 * i + 44); y < 200 - (8 + 46 * i); ++y)
+        for (int y = 246 - (8 + 46 * i + 44); y < 246 - (8 + 46 * i); ++y)
             for (int x = 0; x < 480; ++x) lit += shot.Get(x, y).g > 120;
         EXPECT_GT(lit, 400) << "script " << i;
     }
