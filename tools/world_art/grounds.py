@@ -27,6 +27,8 @@ def tile_defs(w, h, grain=.5):
             '<feFlood flood-color="#1b1238" flood-opacity=".85"/><feComposite in2="grown" operator="in" result="ink"/>'
             '<feMerge><feMergeNode in="ink"/><feMergeNode in="SourceGraphic"/><feMergeNode in="shade"/><feMergeNode in="rim"/></feMerge>'
             '</filter>\n'
+            f'<filter id="w-blur" filterUnits="userSpaceOnUse" x="{-m}" y="{-m}" width="{w + 2 * m}" height="{h + 2 * m}">'
+            '<feGaussianBlur stdDeviation="9"/></filter>\n'
             + "".join(
                 f'<filter id="w-noise{i}{j}" filterUnits="userSpaceOnUse" x="{-w * i}" y="{-h * j}" width="{w}" height="{h}" '
                 'color-interpolation-filters="sRGB">'
@@ -84,6 +86,8 @@ class Tile:
         b = self.base
         m = self.m
         body = [f'<rect x="{f(-m)}" y="{f(-m)}" width="{f(self.w + 2 * m)}" height="{f(self.h + 2 * m)}" fill="{b}"/>']
+        if "soft" in self.layers:
+            body.append(f'<g stroke="none" filter="url(#w-blur)">{"".join(self.layers["soft"])}</g>')
         for name in plain:
             if name in self.layers:
                 body.append(f'<g stroke="none">{"".join(self.layers[name])}</g>')
@@ -165,11 +169,12 @@ def meadow(px_w, px_h, seed, base, tuft_colours, patch_colours, flower_colours, 
     area = size_u[0] * size_u[1]
     t = Tile(w, h, px_w, px_h, base, seed, grain)
     t.doc.define(*(extra or []))
-    patches(t, int(area / 10), patch_colours, 1.7 * u, "flat", .45)
+    patches(t, int(area / 10), patch_colours, 1.7 * u, "soft", .5)
     tufts(t, int(area * 2.6), tuft_colours, .11 * u, "flat", .42 * u)
-    tufts(t, int(area * .22), tuft_colours, .16 * u, "items", 1.3 * u)
+    tufts(t, int(area * .22), tuft_colours, .16 * u, "flat", 1.3 * u)
     if flower_colours:
-        flowers_layer(t, int(area * .14), flower_colours, "items", 1.5 * u, u / 45)
+        # flowers stay soft (no ink) so that the ground stays quiet under the buildings
+        flowers_layer(t, int(area * .14), flower_colours, "flat", 1.5 * u, u / 45)
     return t
 
 
