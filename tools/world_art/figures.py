@@ -4,7 +4,7 @@ A figure is drawn in its own frame with its feet on y = 0 and its middle on x = 
 tall, with the head in the upper 48 %. Every part of a figure overlaps its neighbour, so the whole
 figure is one joined silhouette (the residents' loader keeps only the largest island of a cell).
 """
-from kit import Doc, f, path, finished, glows, motes, crescent
+from kit import Doc, f, path, finished, glows, motes, crescent, highlight
 
 AMBER, TEAL = "#ffbb4d", "#4fffd9"
 
@@ -40,10 +40,19 @@ def eye_defs():
             '<stop offset="1" stop-color="#4e2b2c"/></linearGradient>')
 
 
-def face(cx, cy, eye="w-eye", gap=46, s=0.8, mouth="smile", blush=True, turn=0):
-    """Eyes, brows, blush and mouth of a big-headed storybook face centred on (cx, cy)."""
+def face(cx, cy, eye="w-eye", gap=46, s=0.8, mouth="smile", blush=True, turn=0, brows=None, arch=0):
+    """Eyes, brows, blush and mouth of a big-headed storybook face centred on (cx, cy); brows is their
+    colour (none without), arch tilts them (positive frowns)."""
     x = cx + turn
-    out = [f'<use href="#{eye}" transform="translate({f(x - gap / 2)} {f(cy)}) scale({s})"/>',
+    out = []
+    if brows:
+        by = cy - 30 * s / .8
+        for side in (-1, 1):
+            ex = x + side * gap / 2 + (turn * .2 if side > 0 else 0)
+            out.append(f'<path d="M{f(ex - side * 12)} {f(by + side * 0 + arch * (1 if side < 0 else 1) * -0)}'
+                       f'q{f(side * 12)} {f(-7 + arch)} {f(side * 24)} {f(arch * 1.5)}" fill="none" stroke="{brows}" '
+                       f'stroke-width="4.5"/>')
+    out += [f'<use href="#{eye}" transform="translate({f(x - gap / 2)} {f(cy)}) scale({s})"/>',
            f'<use href="#{eye}" transform="translate({f(x + gap / 2 + turn * .2)} {f(cy)}) scale({s})"/>']
     if blush:
         out.append(f'<g fill="#ff7d7d" opacity=".45" stroke="none"><ellipse cx="{f(x - gap / 2 - 18)}" cy="{f(cy + 26)}" '
@@ -126,7 +135,7 @@ def rowan():
          path("M-96 -300q-10 80 20 120q10-40 10-90zM96 -300q10 80-20 120q-10-40-10-90z", "url(#w-hair-auburn)"),
          head(),
          fringe("url(#w-hair-auburn)", parts=5, depth=30, side=6),
-         face(0, -272),
+         face(0, -272, brows="#8e2f3a"),
          # a crooked witch hat with a band and a crescent buckle
          path("M-130 -336q130 -40 260 0q-40 26-130 26q-90 0-130-26z", "url(#pal-roof)"),
          path("M-70 -340q10-50 40-76q30-26 80-30q-38 16-42 50q-4 26 40 56q-60 20-118 0z", "url(#pal-roof)"),
@@ -154,7 +163,8 @@ def lucien():
          neck("url(#pal-skin-pale)"),
          head(fill="url(#pal-skin-pale)", ears="pointed"),
          path("M-90 -300q0-80 90-80q90 0 90 80q-30-40-60-36l-30 34l-30-34q-30-4-60 36z", "url(#w-hair-dark)"),
-         face(0, -282, eye="w-eye-red", mouth="fangs")]
+         face(0, -282, eye="w-eye-red", mouth="fangs", brows="#151334", arch=4),
+         highlight("M-60 -350q30-22 60-20", "#c8ccff", .45, 4)]
     return finished("".join(p)), [(110, -60, 16, "#e8eefc")]
 
 
@@ -246,7 +256,7 @@ def odette():
          fringe("url(#w-hair-silver)", parts=6, depth=22),
          curls(-96, -250, "url(#w-hair-silver)"), curls(90, -250, "url(#w-hair-silver)"),
          path("M-84 -250q-4 10 6 16M84 -250q4 10-6 16M-24 -232l-10 24M24 -232l10 24", "none", 'opacity=".35"'),
-         face(0, -282, mouth="smile"),
+         face(0, -282, mouth="smile", brows="#8f8fc0"),
          # a bonnet bow
          path("M52 -350q-30-40-56-20q10 30 56 20zM52 -350q20-44 50-30q-6 32-50 30z", "url(#pal-velvet)"),
          path("M52 -350l-20 40l14-4l8 12zM52 -350l16 40l-14-2z", "url(#pal-velvet)"),
@@ -275,7 +285,7 @@ def keeper():
          fringe("url(#w-hair-brown)", parts=4, depth=26, side=14),
          path("M-90 -300q-20 50 0 70q10-30 8-60z", "url(#w-hair-brown)"),
          path("M40 -372q30-30 60-10q-30 0-40 20z", "url(#w-hair-brown)"),
-         face(0, -272, turn=t),
+         face(0, -272, turn=t, brows="#4e2b2c"),
          # a traveller's hood folded on the shoulders
          path("M-70 -214q70 30 140 0q10 16-4 24q-66 20-132 0q-14-8-4-24z", "url(#pal-roof-teal)")]
     return finished("".join(p)), [(84, -128, 30, AMBER)]
@@ -292,7 +302,8 @@ def vesper():
          path("M-96 -300q-30 120 0 160q30-30 20-90zM96 -300q30 120 0 160q-30-30-20-90z", "url(#w-hair-dark)"),
          head(),
          fringe("url(#w-hair-dark)", parts=2, depth=20),
-         face(0, -272, mouth="smile"),
+         face(0, -272, mouth="smile", brows="#151334"),
+         highlight("M-50 -356q40-20 80-6", "#c8ccff", .45, 4),
          '<circle cx="-84" cy="-250" r="6" fill="url(#pal-gold)"/><circle cx="84" cy="-250" r="6" fill="url(#pal-gold)"/>',
          path("M100 -190l8-4l4 194h-10z", "url(#pal-wood)"),
          path("M82 -150q24-10 40 0l-6 12q-14-6-28 0z", "url(#pal-gold)"),
