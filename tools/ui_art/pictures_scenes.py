@@ -23,11 +23,15 @@ def quiet_night(w, h, seed, tint="#1b2456"):
     and mist at the foot, and nothing in the middle."""
     parts = [sky(w, h, "ui-qn-sky", "#080b26", tint, "#27336a", .5),
              star_field(w, h, 70, seed, .6, 2.4, .7),
-             moon(w * .16, h * .09, min(w, h) * .055, 4),
+             moon(w * .36, h * .12, min(w, h) * .032, 5),
              mist(w, h * .3, h * .18, "#6f7fe0", .1, seed + 1, 4)]
     far = ridge(w, h * .86, h * .06, seed + 2, 7, h=h)
     near = ridge(w, h * .93, h * .04, seed + 3, 9, h=h)
-    parts += [f'<path d="{far}" fill="#1c2250"/>', f'<path d="{near}" fill="#121639"/>',
+    castle = (f'<path d="M{w * .56} {h * .87}v-{h * .07}h{w * .02}v-{h * .03}l{w * .012}-{h * .03}l{w * .012} {h * .03}v{h * .03}'
+              f'h{w * .03}v-{h * .05}l{w * .015}-{h * .035}l{w * .015} {h * .035}v{h * .05}h{w * .02}v{h * .07}z" fill="#171c46"/>'
+              f'<rect x="{w * .594}" y="{h * .835}" width="{w * .006}" height="{h * .01}" fill="#ffc552" opacity=".7"/>'
+              f'<rect x="{w * .63}" y="{h * .82}" width="{w * .006}" height="{h * .01}" fill="#ffc552" opacity=".6"/>')
+    parts += [f'<path d="{far}" fill="#1c2250"/>', castle, f'<path d="{near}" fill="#121639"/>',
               mist(w, h * .9, h * .08, "#9aa8ff", .16, seed + 4, 5)]
     return "".join(parts)
 
@@ -61,7 +65,7 @@ def store_background():
         for i in range(11):
             t = (i + .5) / 11
             x = -20 + (w + 40) * t
-            y = y0 + sag * 2 * 2 * t * (1 - t) * 2 * .5 * 2
+            y = y0 + 4 * sag * t * (1 - t)
             col = "amber" if (i + row) % 3 else "teal"
             parts.append(glow(x, y + 26, 60, col, .55))
             fill = "url(#pal-lamp)" if col == "amber" else "url(#pal-brew)"
