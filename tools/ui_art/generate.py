@@ -3,11 +3,13 @@
 
     generate.py            write every picture
     generate.py NAME...    write only pictures whose path contains one of the names
-    generate.py --check    fail when a written source differs from what the generator makes
+    generate.py --check    fail when a written source differs from what the generator makes, or
+                           refers to a gradient, pattern or filter that nothing defines
 
 Each picture is a function registered under its resource path (Art/<path> once baked).
 """
 import os
+import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -23,14 +25,24 @@ import pictures_items  # noqa: E402,F401
 import pictures_people  # noqa: E402,F401
 
 
+def unresolved(text, shared):
+    """Ids that a picture refers to but neither it nor the shared defs define."""
+    local = set(re.findall(r'id="([^"]+)"', text))
+    return sorted(set(re.findall(r"url\(#([^)]+)\)", text)) - local - shared)
+
+
 def main(args):
     check = "--check" in args
     names = [a for a in args if not a.startswith("--")]
     stale = []
+    shared = set(re.findall(r'id="([^"]+)"', open(os.path.join(ART, "common", "defs.svg"), encoding="utf-8").read()))
     for path, build in sorted(registry.PICTURES.items()):
         if names and not any(n in path for n in names):
             continue
         text = build().text()
+        missing = unresolved(text, shared)
+        if missing:
+            stale.append(f"{path} (refers to undefined {', '.join(missing)})")
         target = os.path.join(ART, path + ".svg")
         if check:
             if not os.path.exists(target) or open(target, encoding="utf-8").read() != text:
@@ -40,7 +52,7 @@ def main(args):
         with open(target, "w", encoding="utf-8") as out:
             out.write(text)
     if stale:
-        print("out of date:", " ".join(stale))
+        print("out of date or broken:", " ".join(stale))
         return 1
     return 0
 

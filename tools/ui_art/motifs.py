@@ -126,10 +126,10 @@ def gear(cx=256, cy=256, r=170, teeth=9, fill="url(#pal-gold)"):
 def lantern(glass="url(#pal-lamp)"):
     return (P("M226 60q30-36 60 0l-8 30h-44z", "url(#pal-metal)", ' fill-opacity="1"')
             + '<path d="M256 20v30" fill="none" stroke-width="14"/>'
-            + P("M170 120q86-40 172 0l-14 40h-144z", "url(#pal-iron)")
+            + P("M170 120q86-40 172 0l-14 40h-144z", "url(#ui-iron)")
             + P("M186 160h140l-8 230h-124z", glass)
             + '<path d="M256 160v230M190 274h132" fill="none" stroke="#4e2b2c" stroke-width="12"/>'
-            + P("M160 390h192l-12 50q-84 20-168 0z", "url(#pal-iron)")
+            + P("M160 390h192l-12 50q-84 20-168 0z", "url(#ui-iron)")
             + hl("M204 180l-4 190", 10, .6))
 
 
