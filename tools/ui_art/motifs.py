@@ -334,11 +334,16 @@ def barrel():
 def chest(open_lid=False, body="url(#pal-wood)", band="url(#pal-gold)", glow=True):
     out = ""
     if open_lid:
-        out += (P("M90 210l20-120q146-50 292 0l20 120z", body) + P("M90 210l20-120q146-50 292 0l20 120z", "url(#pal-planks)", ' opacity=".6"')
-                + P("M110 200q146-40 292 0l-10 40h-272z", "url(#pal-lamp)"))
+        # the lid thrown back: its dome outside, its dark inside facing us
+        out += (P("M80 244q0-190 176-200q176 10 176 200z", body)
+                + P("M80 244q0-190 176-200q176 10 176 200z", "url(#pal-planks)", ' opacity=".6"')
+                + P("M112 240q0-150 144-160q144 10 144 160z", "#3a1f2c")
+                + '<path d="M150 240q0-120 106-150q106 30 106 150" fill="none" stroke="' + band + '" stroke-width="22"/>')
         if glow:
-            out += f'<ellipse cx="256" cy="230" rx="150" ry="60" fill="#fff3b0" opacity=".8" stroke="none"/>'
-            out += '<circle cx="200" cy="226" r="26" fill="url(#pal-gold)"/><circle cx="260" cy="214" r="28" fill="url(#pal-gold)"/><circle cx="318" cy="228" r="24" fill="url(#pal-gold)"/>'
+            out += '<ellipse cx="256" cy="236" rx="170" ry="70" fill="#fff3b0" opacity=".75" stroke="none"/>'
+            out += ('<g stroke-width="6"><circle cx="176" cy="234" r="30" fill="url(#pal-gold)"/><circle cx="236" cy="218" r="32" fill="url(#pal-gold)"/>'
+                    '<circle cx="300" cy="226" r="30" fill="url(#pal-gold)"/><circle cx="350" cy="238" r="24" fill="url(#pal-gold)"/>'
+                    '<circle cx="268" cy="196" r="24" fill="url(#ui-ruby)"/></g>')
     else:
         out += (P("M80 250q0-150 176-160q176 10 176 160z", body)
                 + P("M80 250q0-150 176-160q176 10 176 160z", "url(#pal-planks)", ' opacity=".6"')
@@ -449,3 +454,20 @@ def pickaxe_ore():
             + P("M200 300l170-220 30 24-170 220z", "url(#pal-wood)")
             + P("M240 70q110-20 220 60q-100-20-150 10l-40-20q-20-40-30-50z", "url(#pal-metal)")
             + hl("M100 420q20-70 80-100", 10, .5))
+
+
+def supply_crate():
+    """An open crate of supplies in straw: a sack, a bottle, a scroll and a loaf."""
+    return (P("M120 250q-20-80 50-96q30-56 90-30q-10 70-40 126z", "url(#ui-parchment)")
+            + '<path d="M150 190l60 30" fill="none" stroke="#b08f78" stroke-width="6"/>'
+            + P("M300 260q-30-130 30-170h40q50 40 20 170z", "url(#pal-brew)")
+            + P("M318 66h44v34h-44z", "url(#pal-wood-light)")
+            + P("M190 262q-50-100 40-130q90 10 60 130z", "url(#ui-leather)")
+            + '<path d="M212 150q28 16 56 0" fill="none" stroke="url(#pal-gold)" stroke-width="10"/>'
+            + P("M380 262q-10-50 40-56q40 10 30 56z", "url(#pal-wood-light)")
+            + '<path d="M100 250q40-24 70 0q40-30 80 0q40-26 80 0q40-30 80 0q30-20 60 0" fill="none" stroke="#e8c66a" stroke-width="14"/>'
+            + P("M70 244h372l-18 210q-168 24-336 0z", "url(#pal-wood-light)")
+            + P("M70 244h372l-18 210q-168 24-336 0z", "url(#pal-planks)")
+            + '<path d="M80 320h352M86 400h340" fill="none" stroke="url(#ui-iron)" stroke-width="20"/>'
+            + '<path d="M40 300q-30 40 10 70M472 300q30 40-10 70" fill="none" stroke="url(#ui-leather)" stroke-width="16"/>'
+            + hl("M96 270l12 170", 10, .4))

@@ -106,7 +106,7 @@ def hud_components():
     # part 1, region x 256-512, rows 0-292: the ring, 230 x 253, hole centred at 53.5 % of its height
     rx0, ry0, rw, rh = 269, 20, 230, 253
     cx, cy = rx0 + rw / 2, ry0 + rh * .535
-    outer, hole = rw / 2 - 3, rw * .43
+    outer, hole = rw / 2 - 3, rw * .415
     ring = (f'M{fmt(cx - outer)} {fmt(cy)}a{fmt(outer)} {fmt(outer)} 0 1 0 {fmt(2 * outer)} 0a{fmt(outer)} {fmt(outer)} 0 1 0 {fmt(-2 * outer)} 0z'
             f'M{fmt(cx - hole)} {fmt(cy)}a{fmt(hole)} {fmt(hole)} 0 1 1 {fmt(2 * hole)} 0a{fmt(hole)} {fmt(hole)} 0 1 1 {fmt(-2 * hole)} 0z')
     crest_top = ry0 + 4
@@ -147,7 +147,7 @@ def card_frame(x, w, h, rim, rank):
                  rim=f"url(#{rim})", interior=f"url(#{gid})", alpha=.97,
                  curls=(0 if rank < 1 else 8 + rank * 2), curl_fill=f"url(#{rim})" if rank < 3 else "url(#ui-rim-gold)",
                  stars=rank >= 2, inner_line=light),
-           f'<ellipse cx="{fmt(x + w / 2)}" cy="{fmt(h * .6)}" rx="{fmt(w * .36)}" ry="{fmt(h * .3)}" fill="{light}" opacity=".1" filter="url(#fin-soft-sm)"/>']
+           f'<ellipse cx="{fmt(x + w / 2)}" cy="{fmt(h * .6)}" rx="{fmt(w * .36)}" ry="{fmt(h * .3)}" fill="{light}" opacity=".06" filter="url(#fin-soft)"/>']
     if rank == 4:   # a second, golden rim inside the purple one
         out.append(f'<path d="{rounded_rect(x + 24, 24, w - 48, h - 48, 10)}" fill="none" stroke="#f2c45c" stroke-opacity=".7" stroke-width="2.5"/>')
     # a crest at the top centre: a plain stud, a leaf, a gem, a crowned gem, a star

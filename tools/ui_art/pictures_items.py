@@ -35,17 +35,9 @@ def shop_moon():
 
 @picture("Shop016/supplies")
 def shop_supplies():
-    drawing = m.combo(
-        m.P("M120 240q-10-70 60-80q40-60 100-20q-20 60-60 100z", "url(#ui-parchment)"),       # scroll peeking out
-        m.P("M300 250q-30-110 30-150h40q50 40 20 150z", "url(#pal-brew)"),                    # bottle
-        m.P("M318 90h44v30h-44z", "url(#pal-wood-light)"),
-        m.P("M200 260q-40-90 40-110q70 0 60 100z", "url(#ui-leather)"),                      # sack
-        '<path d="M218 172q24 14 50 0" fill="none" stroke="url(#pal-gold)" stroke-width="10"/>',
-        m.chest(open_lid=False, body="url(#pal-wood-light)", band="url(#ui-iron)").replace("M80 250q0-150 176-160q176 10 176 160z", "M80 250z"),
-        m.P("M60 230h392l-20 40h-352z", "url(#pal-wood)"),
-        m.hl("M100 250h200", 8, .4))
+    drawing = m.supply_crate()
     doc = Doc(384, 304, "Chest of supplies, the shared gift chest.")
-    doc.add(place(finished(drawing), 40, -16, 304))
+    doc.add(place(finished(drawing), 32, -22, 320))
     return doc
 
 

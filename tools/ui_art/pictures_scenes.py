@@ -28,7 +28,7 @@ def quiet_night(w, h, seed, tint="#1b2456"):
     far = ridge(w, h * .86, h * .06, seed + 2, 7, h=h)
     near = ridge(w, h * .93, h * .04, seed + 3, 9, h=h)
     castle = (f'<path d="M{w * .56} {h * .87}v-{h * .07}h{w * .02}v-{h * .03}l{w * .012}-{h * .03}l{w * .012} {h * .03}v{h * .03}'
-              f'h{w * .03}v-{h * .05}l{w * .015}-{h * .035}l{w * .015} {h * .035}v{h * .05}h{w * .02}v{h * .07}z" fill="#171c46"/>'
+              f'h{w * .03}v-{h * .05}l{w * .015}-{h * .035}l{w * .015} {h * .035}v{h * .05}h{w * .02}v{h * .07}z" fill="#161a42" opacity=".75"/>'
               f'<rect x="{w * .594}" y="{h * .835}" width="{w * .006}" height="{h * .01}" fill="#ffc552" opacity=".7"/>'
               f'<rect x="{w * .63}" y="{h * .82}" width="{w * .006}" height="{h * .01}" fill="#ffc552" opacity=".6"/>')
     parts += [f'<path d="{far}" fill="#1c2250"/>', castle, f'<path d="{near}" fill="#121639"/>',
