@@ -153,7 +153,6 @@ void App::PumpEvents() {
         switch (event.type) {
             case SDL_QUIT: Application::Quit(Application::ExitCode()); break;
             case SDL_MOUSEBUTTONDOWN: {
-                if (event.button.which == SDL_TOUCH_MOUSEID) break;
                 const int button = ButtonOf(event.button.button);
                 if (button < 0) break;
                 SDL_CaptureMouse(SDL_TRUE);  // a drag that leaves the window still ends here
