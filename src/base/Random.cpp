@@ -49,25 +49,34 @@ RandomStream& Random::Stream() {
     return stream;
 }
 
+namespace {
+
+// The method's arithmetic wraps around at 32 bits while it fills its table.
+std::int32_t WrappingMinus(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+}  // namespace
+
 // Knuth's subtractive method: a table of 55 numbers, each draw the difference of two lagged entries.
 SubtractiveRandom::SubtractiveRandom(std::int32_t seed) {
     constexpr std::int32_t kBig = std::numeric_limits<std::int32_t>::max();
     constexpr std::int32_t kSeed = 161803398;
     const std::int32_t subtraction = seed == std::numeric_limits<std::int32_t>::min() ? kBig : std::abs(seed);
-    std::int32_t mj = kSeed - subtraction;
+    std::int32_t mj = WrappingMinus(kSeed, subtraction);
     table_[55] = mj;
     std::int32_t mk = 1;
     for (int i = 1; i < 55; ++i) {
         const int ii = (21 * i) % 55;
         table_[static_cast<std::size_t>(ii)] = mk;
-        mk = mj - mk;
+        mk = WrappingMinus(mj, mk);
         if (mk < 0) mk += kBig;
         mj = table_[static_cast<std::size_t>(ii)];
     }
     for (int k = 1; k < 5; ++k)
         for (int i = 1; i < 56; ++i) {
             auto& entry = table_[static_cast<std::size_t>(i)];
-            entry -= table_[static_cast<std::size_t>(1 + (i + 30) % 55)];
+            entry = WrappingMinus(entry, table_[static_cast<std::size_t>(1 + (i + 30) % 55)]);
             if (entry < 0) entry += kBig;
         }
 }

@@ -117,6 +117,10 @@ void StoredSettings::DeleteKey(std::string_view key) {
     Write();
 }
 
+void StoredSettings::Save() {
+    if (!written_) Write();
+}
+
 void StoredSettings::DeleteAll() {
     values_ = {};
     Write();

@@ -29,6 +29,8 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
+    // Writes the file again when the last write failed; every change is written already.
+    void Save();
     // False when the last write failed (a full disk); the values stay in memory and the next change retries.
     bool LastWriteSucceeded() const { return written_; }
     const std::filesystem::path& File() const { return file_; }

@@ -38,11 +38,9 @@ protected:
         static char* argv[] = {name, flag, nullptr};
         app = new App(2, argv, {.fixedStep = 1.0 / 60});
     }
-    static void TearDownTestSuite() {
-        delete app;
-        app = nullptr;
-        Time::SetFixedStep(0);
-    }
+    // The window stays open until the program ends, as the game's does: closing it unloads the GL driver, whose
+    // own allocations would then look lost to a leak checker.
+    static void TearDownTestSuite() { Time::SetFixedStep(0); }
     void SetUp() override { Application::ClearQuit(); }
     static App* app;
 };
