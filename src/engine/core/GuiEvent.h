@@ -16,7 +16,7 @@ enum class GuiEventType {
     MouseMove,    // pointer moved with no button held
     MouseDrag,    // pointer moved while pressed
     ScrollWheel,  // `delta` in wheel units, positive y when scrolling DOWN (towards the end of a list)
-    KeyDown,      // `key` and/or `text` (typed characters, UTF-8)
+    KeyDown,      // a key (`key`), or typed characters (`text`, UTF-8, with Key::None) as a KeyDown of their own
     KeyUp,
     Ignore,  // an event that a pass set aside; passes after it see nothing
     Used,    // consumed by a control

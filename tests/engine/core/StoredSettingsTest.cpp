@@ -70,5 +70,20 @@ TEST_F(StoredSettingsTest, ADamagedFileIsAWarningKeptAsideAndTheSettingsStartEmp
     }
 }
 
+TEST_F(StoredSettingsTest, AFailedWriteIsAWarningAndKeepsTheValuesInMemory) {
+    base::files::WriteDurably(folder / "blocker", "a file where the folder should be");
+    std::vector<base::LogLine> lines;
+    base::Log::SetTerminal(false);
+    const int handle = base::Log::Subscribe([&](const base::LogLine& line) { lines.push_back(line); });
+    StoredSettings settings(folder / "blocker" / "settings.json");
+    settings.SetInt("quillmoor.volume", 3);
+    base::Log::Unsubscribe(handle);
+    base::Log::SetTerminal(true);
+    EXPECT_FALSE(settings.LastWriteSucceeded());
+    EXPECT_EQ(settings.GetInt("quillmoor.volume"), 3);
+    ASSERT_FALSE(lines.empty());
+    for (const auto& line : lines) EXPECT_EQ(line.kind, base::LogKind::Warning);
+}
+
 }  // namespace
 }  // namespace engine
