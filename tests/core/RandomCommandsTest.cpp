@@ -5,6 +5,7 @@
 #include "core/ContentCatalog.h"
 #include "core/GameService.h"
 #include "core/LocalBattle.h"
+#include "core/Errors.h"
 #include "core/SaveStore.h"
 
 #include <gtest/gtest.h>
@@ -64,20 +65,14 @@ protected:
         return texts[static_cast<std::size_t>(Int(0, static_cast<int>(texts.size()) - 1))];
     }
 
-    std::mt19937 random{GetParam()};
-    std::filesystem::path folder;
-};
+    using Commands = std::vector<std::pair<std::string, std::function<void()>>>;
 
-TEST_P(RandomCommands, EveryCommandLeavesAValidState) {
-    auto save = std::make_shared<SaveStore>(folder, "test");
-    auto game = std::make_shared<GameService>(save->Load());
-    auto admin = std::make_shared<AdminService>(game, save);
-    auto& g = *game;
-    ASSERT_TRUE(SaveStore::Valid(*g.S));
+    // Every command of the rules engine and the administration, each with arguments drawn afresh.
+    Commands AllCommands(GameService& g, AdminService& admin) {
     static const std::vector<std::string> adminCommands{
         "god",    "free",    "instant", "grant",  "bundle",  "level", "unlock", "health", "teleport",
         "finish", "advance", "skip",    "backup", "restore", "reset", "export", "clear",  "nonsense"};
-    const std::vector<std::pair<std::string, std::function<void()>>> commands{
+    return Commands{
         {"Build", [&] { g.Build(Arg()); }},
         {"Recruit", [&] { g.Recruit(Arg(), Int(-1, 5)); }},
         {"Role", [&] { g.Role(Arg(), Arg()); }},
@@ -144,20 +139,73 @@ TEST_P(RandomCommands, EveryCommandLeavesAValidState) {
         {"BetaUltra", [&] { g.GrantBetaUltra(Arg()); }},
         {"Admin",
          [&] {
-             admin->Run(adminCommands[static_cast<std::size_t>(Int(0, static_cast<int>(adminCommands.size()) - 1))],
+             admin.Run(adminCommands[static_cast<std::size_t>(Int(0, static_cast<int>(adminCommands.size()) - 1))],
                         Arg(), Text());
          }},
-    };
+        };
+    }
+
+    void RunOne(const Commands& commands) {
+        const auto& command = commands[static_cast<std::size_t>(Int(0, static_cast<int>(commands.size()) - 1))];
+        last = command.first;
+        command.second();
+    }
+
+    std::string last;
+
+    std::mt19937 random{GetParam()};
+    std::filesystem::path folder;
+};
+
+TEST_P(RandomCommands, EveryCommandLeavesAValidState) {
+    auto save = std::make_shared<SaveStore>(folder, "test");
+    auto game = std::make_shared<GameService>(save->Load());
+    auto admin = std::make_shared<AdminService>(game, save);
+    auto& g = *game;
+    ASSERT_TRUE(SaveStore::Valid(*g.S));
     int changes = 0;
     g.Changed.Add([&] { ++changes; });
+    const auto commands = AllCommands(g, *admin);
     for (int step = 0; step < 4000; ++step) {
-        const auto& [name, command] = commands[static_cast<std::size_t>(Int(0, static_cast<int>(commands.size()) - 1))];
-        command();
-        ASSERT_TRUE(SaveStore::Valid(*g.S)) << "step " << step << ": " << name << "\n"
+        RunOne(commands);
+        ASSERT_TRUE(SaveStore::Valid(*g.S)) << "step " << step << ": " << last << "\n"
                                             << SaveStore::Serialise(*g.S).value_or("(no JSON form)");
     }
     // The sequence must reach deep enough to mean something: many commands succeed on the way.
     EXPECT_GT(changes, 400);
+}
+
+// A damaged state (what the reader makes of a broken file before validation) never crashes a command.
+TEST_P(RandomCommands, DamagedStatesNeverCrashACommand) {
+    auto save = std::make_shared<SaveStore>(folder, "test");
+    for (int round = 0; round < 40; ++round) {
+        GameState damaged;
+        damaged.wallet.resize(static_cast<std::size_t>(Int(0, 9)));
+        damaged.buildings.resize(static_cast<std::size_t>(Int(0, 22)));
+        damaged.residents.resize(static_cast<std::size_t>(Int(0, 7)));
+        damaged.raidDebt.resize(static_cast<std::size_t>(Int(0, 5)));
+        damaged.gardenStorage021.resize(static_cast<std::size_t>(Int(0, 25)));
+        damaged.version = Int(0, 8);
+        if (Coin()) damaged.monsters = std::vector<MonsterState>(static_cast<std::size_t>(Int(0, 200)));
+        if (Coin()) damaged.team = std::vector<int>{Arg(), Arg(), Arg()};
+        if (Coin()) damaged.formations = std::vector<CreatureFormation>(static_cast<std::size_t>(Int(0, 6)), {{Arg(), Arg()}});
+        damaged.garden.push_back(nullptr);
+        damaged.garden.push_back(std::make_shared<GardenItem>(GardenItem{Arg(), Coordinate(), Coordinate()}));
+        damaged.zone = Int(-2, 70);
+        damaged.quest = Int(-1, 10);
+        damaged.tutorialStep018 = Arg();
+        damaged.selectedFormation = Arg();
+        auto game = std::make_shared<GameService>(damaged);
+        AdminService admin(game, save);
+        const auto commands = AllCommands(*game, admin);
+        for (int step = 0; step < 100; ++step) {
+            try {
+                RunOne(commands);
+            } catch (const InvalidDataError&) {
+                // The administration's checkpoint refuses to write a state that fails validation.
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomCommands, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));

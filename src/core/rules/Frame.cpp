@@ -65,7 +65,7 @@ bool GameService::CanPay(const Cost& cost) const {
 
 bool GameService::Pay(const Cost& cost) {
     if (CommerceManaged && cost.gems > 0) return Reject("Use the Night Market to spend Moon Stones securely.");
-    if (!CanPay(cost)) return Reject("Not enough supplies: " + Price(cost));
+    if (!CanPay(cost) || S->wallet.size() < 6) return Reject("Not enough supplies: " + Price(cost));
     for (int i = 0; i < 6; ++i) S->wallet[static_cast<std::size_t>(i)] -= cost.Get(i);
     return true;
 }

@@ -147,6 +147,7 @@ bool GameService::Place(int id, Point3 point) {
     const Point3 rounded{base::RoundEven(point.x), 0, base::RoundEven(point.z)};
     std::string reason;
     if (!CanPlace(id, rounded, reason)) return Reject(reason);
+    if (id >= static_cast<int>(S->buildings.size())) return false;  // a damaged state short of buildings
     const StatePtr state = S;
     auto& b = state->buildings[static_cast<std::size_t>(id)];
     if (id == Building::LanternHut && b.level == 0 && state->sentinelHutGrant > 0) {
