@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -50,6 +52,30 @@ TEST_F(ContentCatalogTest, BuiltInCatalogueHoldsTheFixedFacts) {
     for (const int id : {2, 12, 27, 37}) EXPECT_EQ(c.creatures[static_cast<std::size_t>(id)].element, "Water") << id;
     for (const int id : {0, 3}) EXPECT_NE(c.creatures[static_cast<std::size_t>(id)].element, "Water") << id;
     for (int tier = 0; tier < 4; ++tier) EXPECT_FALSE(MonsterCatalog::Pool(tier).empty()) << tier;
+}
+
+// The catalogue is generated from the roster that the creature art is drawn from; a roster changed without running
+// tools/make_content.py again would give creatures names that their pictures do not show.
+TEST_F(ContentCatalogTest, CreaturesFollowTheRoster) {
+    std::ifstream roster(QUILLMOOR_CREATURE_ROSTER);
+    ASSERT_TRUE(roster) << QUILLMOOR_CREATURE_ROSTER;
+    std::string line;
+    std::getline(roster, line);  // the header
+    std::size_t id = 0;
+    const auto& creatures = ContentCatalog::Current().creatures;
+    while (std::getline(roster, line)) {
+        std::vector<std::string> cells;
+        std::stringstream row(line);
+        for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
+        ASSERT_GE(cells.size(), 8u) << line;
+        ASSERT_LT(id, creatures.size());
+        EXPECT_EQ(cells[1], creatures[id].name) << id;
+        EXPECT_EQ(cells[2], creatures[id].element) << id;
+        EXPECT_EQ(std::stoi(cells[3]), creatures[id].rarity) << id;
+        EXPECT_EQ(cells[7] == "1", creatures[id].summon) << id;
+        ++id;
+    }
+    EXPECT_EQ(id, creatures.size()) << "run tools/make_content.py after changing the roster";
 }
 
 TEST_F(ContentCatalogTest, StatsGrowWithRarity) {
