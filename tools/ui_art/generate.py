@@ -4,7 +4,8 @@
     generate.py            write every picture
     generate.py NAME...    write only pictures whose path contains one of the names
     generate.py --check    fail when a written source differs from what the generator makes, or
-                           refers to a gradient, pattern or filter that nothing defines
+                           refers to a gradient, pattern or filter that nothing defines, or
+                           strokes a straight line with a gradient
 
 Each picture is a function registered under its resource path (Art/<path> once baked).
 """
@@ -31,6 +32,15 @@ def unresolved(text, shared):
     return sorted(set(re.findall(r"url\(#([^)]+)\)", text)) - local - shared)
 
 
+STRAIGHT = re.compile(r'<path d="M-?[\d.]+[ ,]-?[\d.]+(?:[hH]-?[\d.]+|[vV]-?[\d.]+)"[^>]*stroke="url\(#')
+
+
+def flat_gradient_lines(text):
+    """Straight horizontal or vertical strokes painted with a gradient: their bounding box has
+    no height (or width), so a bounding-box gradient draws nothing at all."""
+    return len(STRAIGHT.findall(text))
+
+
 def main(args):
     check = "--check" in args
     names = [a for a in args if not a.startswith("--")]
@@ -43,6 +53,8 @@ def main(args):
         missing = unresolved(text, shared)
         if missing:
             stale.append(f"{path} (refers to undefined {', '.join(missing)})")
+        if flat_gradient_lines(text):
+            stale.append(f"{path} (a straight line stroked with a gradient draws nothing)")
         target = os.path.join(ART, path + ".svg")
         if check:
             if not os.path.exists(target) or open(target, encoding="utf-8").read() != text:

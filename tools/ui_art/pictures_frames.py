@@ -298,12 +298,19 @@ def hall_frame():
     # the list well from 29.6 % to 90.6 % of the height, 20 units in from the sides
     doc.add(frame(w * .045, h * .285, w * .91, h * .63, border=4, radius=18, seed=103, rim="url(#ui-rim-silver)",
                   interior="#0c0b28", alpha=.9, inner_line=None))
+    # laurel branches beside the title and a star medallion over it
     for sx in (-1, 1):
-        cx = w / 2 + sx * w * .42
-        doc.add(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="3">'
-                + "".join(f'<ellipse cx="{fmt(cx - sx * i * 4)}" cy="{fmt(h * .15 + i * 26)}" rx="9" ry="16" fill="url(#ui-emerald)" '
-                          f'transform="rotate({sx * -25} {fmt(cx - sx * i * 4)} {fmt(h * .15 + i * 26)})"/>' for i in range(4))
-                + '</g>')
+        leaves = ""
+        for i in range(6):
+            lx = w / 2 + sx * (w * .43 - i * 7)
+            ly = h * .2 - i * 20
+            leaves += (f'<ellipse cx="{fmt(lx)}" cy="{fmt(ly)}" rx="8" ry="17" fill="url(#ui-emerald)" '
+                       f'transform="rotate({sx * (30 + i * 8)} {fmt(lx)} {fmt(ly)})"/>')
+        doc.add(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="2.5">'
+                f'<path d="M{fmt(w / 2 + sx * w * .43)} {fmt(h * .215)}Q{fmt(w / 2 + sx * w * .46)} {fmt(h * .15)} {fmt(w / 2 + sx * w * .39)} {fmt(h * .1)}" '
+                f'fill="none" stroke="url(#pal-wood)" stroke-width="5"/>{leaves}</g>')
+    doc.add(socket(w / 2, h * .035, 30, "url(#ui-rim-gold)", "url(#ui-panel-violet)"))
+    doc.add(f'<path d="{star(w / 2, h * .035, 18, 7)}" fill="#fff3bf" stroke="{INK}" stroke-width="2"/>')
     return doc
 
 

@@ -38,7 +38,7 @@ def navigation():
         m.scroll(),                                                        # 3 quests
         m.satchel(),                                                       # 4 bag
         m.stall(),                                                         # 5 store
-        combo('<path d="M50 70h412" fill="none" stroke="url(#pal-wood)" stroke-width="30"/>',
+        combo('<path d="M50 70h412" fill="none" stroke="#6b3f30" stroke-width="30"/>',
               '<circle cx="50" cy="70" r="26" fill="url(#pal-gold)"/><circle cx="462" cy="70" r="26" fill="url(#pal-gold)"/>',
               m.P("M100 84h312l-10 330-146 70-146-70z", "url(#pal-velvet)"),
               m.P("M130 110h252l-8 290-118 56-118-56z", "none", ' stroke="url(#pal-gold)" stroke-width="12"'),
@@ -156,7 +156,7 @@ def research_icons():
         combo(m.paw(150, 360, 1.1), m.paw(260, 170, .9), scaled(m.magnifier(), .6, 100, 80)),  # 10 tracking
         combo(m.P("M80 300h352q-30 140-176 150q-146-10-176-150z", "url(#pal-wood)"),
               m.P("M80 300h352q-30 140-176 150q-146-10-176-150z", "url(#pal-planks)", ' opacity=".6"'),
-              '<path d="M256 300V60" fill="none" stroke="url(#pal-wood)" stroke-width="20"/>',
+              '<path d="M256 300V60" fill="none" stroke="#6b3f30" stroke-width="20"/>',
               m.P("M270 80q120 60 110 200h-110z", "url(#pal-plaster)"), m.P("M240 100q-110 60-110 180h110z", "url(#pal-plaster)"),
               crescent(330, 200, 30, "url(#pal-flame)")),                               # 11 voyages
         m.war_horn(),                                                                 # 12 rally

@@ -188,11 +188,13 @@ def banner_cloth(w, h, fill, seed=1):
 def guild_banner():
     w, h = 300, 386
     doc = Doc(w, h, "Hanging guild banner; its field (x 25-75 %, y 32-64 %) is left plain for the emblem.")
-    body = (f'<path d="M{w * .06} {h * .07}h{w * .88}" stroke="url(#pal-wood)" stroke-width="14"/>'
+    body = (f'<path d="M{w * .06} {h * .07}h{w * .88}" stroke="#6b3f30" stroke-width="14"/>'
             f'<circle cx="{w * .06}" cy="{h * .07}" r="11" fill="url(#pal-gold)"/><circle cx="{w * .94}" cy="{h * .07}" r="11" fill="url(#pal-gold)"/>'
             + banner_cloth(w, h, "url(#pal-velvet)")
             + f'<path d="M{w * .18} {h * .12}h{w * .64}l-{w * .015} {h * .66}l-{w * .31} {h * .1}l-{w * .31}-{h * .1}z" fill="none" stroke="url(#pal-gold)" stroke-width="6"/>'
-            + f'<rect x="{w * .25}" y="{h * .32}" width="{w * .5}" height="{h * .32}" rx="12" fill="#1a1040" stroke="url(#pal-gold)" stroke-width="5"/>'
+            + f'<rect x="{w * .25}" y="{h * .32}" width="{w * .5}" height="{h * .32}" rx="12" fill="url(#ui-rim-purple)" stroke="url(#pal-gold)" stroke-width="5"/>'
+            + f'<rect x="{w * .25 + 9}" y="{h * .32 + 9}" width="{w * .5 - 18}" height="{h * .32 - 18}" rx="8" fill="none" stroke="#fff3bf" stroke-opacity=".6" stroke-width="2.5" stroke-dasharray="7 5"/>'
+            + crescent(w / 2, h * .48, 30, "#3c1766").replace("<circle", '<circle opacity=".55"', 1)
             + f'<path d="{star(w / 2, h * .22, 16, 7)}" fill="#fff6d0" stroke-width="3"/>'
             + f'<circle cx="{w / 2}" cy="{h * .93}" r="9" fill="url(#pal-gold)"/>'
             + m.hl(f"M{w * .2} {h * .15}v{h * .5}", 6, .35))
@@ -204,7 +206,7 @@ def guild_banner():
 def leader_banner():
     w, h = 400, 500
     doc = Doc(w, h, "Champion's banner: light title plate, portrait window, name band and a small stage.")
-    body = (f'<path d="M{w * .08} {h * .02}h{w * .84}" stroke="url(#pal-wood)" stroke-width="14"/>'
+    body = (f'<path d="M{w * .08} {h * .02}h{w * .84}" stroke="#6b3f30" stroke-width="14"/>'
             f'<path d="M{w * .1} {h * .05}h{w * .8}l-{w * .02} {h * .8}l-{w * .38} {h * .12}l-{w * .38}-{h * .12}z" fill="url(#ui-rim-blue)"/>'
             f'<path d="M{w * .14} {h * .08}h{w * .72}l-{w * .02} {h * .74}l-{w * .34} {h * .1}l-{w * .34}-{h * .1}z" fill="url(#ui-panel)"/>'
             # light title plate at y 2.5-11.5 %

@@ -171,7 +171,7 @@ def rankings_background():
     for sx in (w * .1, w * .9):
         parts.append(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="4">'
                      f'<path d="M{fmt(sx - 70)} {fmt(h * .1)}h140v{fmt(h * .42)}l-70 60l-70-60z" fill="url(#pal-velvet)"/>'
-                     f'<path d="M{fmt(sx - 90)} {fmt(h * .1)}h180" stroke="url(#pal-gold)" stroke-width="14"/>'
+                     f'<path d="M{fmt(sx - 90)} {fmt(h * .1)}h180" stroke="#e0a640" stroke-width="14"/>'
                      + crescent(sx, h * .25, 34, "url(#pal-gold)") + '</g>')
         parts.append(glow(sx, h * .62, 70, "amber", .7))
         parts.append(f'<g filter="url(#fin-finish)" stroke="{INK}" stroke-width="3"><path d="M{fmt(sx - 14)} {fmt(h * .62)}h28v90h-28z" fill="url(#pal-metal)"/>'
@@ -306,7 +306,7 @@ def training_stage():
             m.P("M176 230q0-60 80-60t80 60v120q-80 30-160 0z", "url(#ui-parchment)"),
             '<circle cx="256" cy="110" r="62" fill="url(#ui-parchment)"/>')), x - 90, h * .36, 180)
     body += place(finished(m.combo(m.P("M100 470V180h312v290", "none", ' stroke="url(#pal-wood)" stroke-width="24"'),
-                                   m.P("M100 200h312", "none", ' stroke="url(#pal-wood)" stroke-width="24"'),
+                                   m.P("M100 200h312", "none", ' stroke="#6b3f30" stroke-width="24"'),
                                    m.scaled(m.sword(0), .6, -90, 60), m.scaled(m.sword(0), .6, 0, 60), m.scaled(m.sword(0), .6, 90, 60))),
                   w * .2 - 70, h * .42, 140)
     body += glow(w * .8, h * .5, 90, "amber", .5)
