@@ -81,9 +81,14 @@ void App::OpenWindow() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw PlatformError(std::string("No display could be opened: ") + SDL_GetError() +
-                            ". Without a display, set SDL_VIDEODRIVER=offscreen.");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        // No display: the game still runs and draws, into its own framebuffer, unless a driver was asked for.
+        const std::string reason = SDL_GetError();
+        const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+        if ((chosen && *chosen) || SDL_VideoInit("offscreen") != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw PlatformError("No display could be opened: " + reason);
+        base::LogWarning("No display could be opened ({}); drawing off-screen", reason);
+    }
     driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
