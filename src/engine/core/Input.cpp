@@ -13,6 +13,7 @@ struct InputState {
     std::vector<Touch> touches;
     glm::vec2 mouse{0, 0};       // screen pixels from the bottom-left
     glm::vec2 lastWindow{0, 0};  // window pixels from the top-left, for GUI deltas
+    bool pointerSeen = false;    // the first pointer event has no movement to report
     std::array<bool, kButtons> held{}, down{}, up{};
     glm::vec2 wheel{0, 0};
     std::array<bool, kKeyCount> keyHeld{}, keyDown{}, keyUp{};
@@ -54,7 +55,8 @@ void PushPointerEvent(GuiEventType type, glm::vec2 window, int button, int click
     GuiEvent event;
     event.type = type;
     event.position = window;
-    event.delta = window - s.lastWindow;
+    event.delta = s.pointerSeen ? window - s.lastWindow : glm::vec2{0, 0};
+    s.pointerSeen = true;
     event.button = button;
     event.clickCount = clicks;
     event.modifiers = HeldModifiers();
