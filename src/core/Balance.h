@@ -35,13 +35,20 @@ struct Cost {
     // The part of resource `index`; 0 for charms, potions and any index outside the wallet.
     constexpr int Get(int index) const {
         switch (index) {
-            case 0: return coins;
-            case 1: return wood;
-            case 2: return stone;
-            case 3: return food;
-            case 4: return essence;
-            case 5: return gems;
-            default: return 0;
+            case 0:
+                return coins;
+            case 1:
+                return wood;
+            case 2:
+                return stone;
+            case 3:
+                return food;
+            case 4:
+                return essence;
+            case 5:
+                return gems;
+            default:
+                return 0;
         }
     }
     bool operator==(const Cost&) const = default;
@@ -59,12 +66,12 @@ struct GameBalance {
     int maxWallet = 10000000;
     double offlineCap = 28800;  // most seconds of production that one clock advance credits
     std::vector<int> questCrowns{40, 35, 40, 50, 30, 40, 45, 80, 150};
-    std::vector<std::string> characterArt{"rowan_witch",   "lucien_vampire", "bram_werewolf",
-                                          "grit_gargoyle", "wisp_ghost",     "odette_automaton",
+    std::vector<std::string> characterArt{"rowan_witch",   "lucien_vampire",    "bram_werewolf",
+                                          "grit_gargoyle", "wisp_ghost",        "odette_automaton",
                                           "keeper_player", "lady_vesper_guide", "raven_warden_boss"};
-    std::vector<std::string> buildingArt{"tallory_manor",  "apothecary",    "lumber_workshop",
-                                         "stoneworks",     "moon_greenhouse", "velvet_atelier",
-                                         "watchtower",     "moonwell",      "night_market"};
+    std::vector<std::string> buildingArt{"tallory_manor", "apothecary",      "lumber_workshop",
+                                         "stoneworks",    "moon_greenhouse", "velvet_atelier",
+                                         "watchtower",    "moonwell",        "night_market"};
     JSON_FIELDS(worldMaterial, constructionSeconds, upgradeSeconds, moveSpeed, attackCooldown, nodeRespawn,
                 enemyRespawn, resourceCapacity, maxWallet, offlineCap, questCrowns, characterArt, buildingArt);
     bool operator==(const GameBalance&) const = default;

@@ -213,8 +213,8 @@ struct GameState {
     bool sound = true;
     bool highQuality = true;
     JSON_FIELDS(upgradeAcknowledged, cloudRevision, adminCommandThrough, adminReceipt, serverOwned020,
-                bossRewardThrough, lastBossReport, betaPlace, lands, campaignRewardThrough, objectiveEvents,
-                formations, selectedFormation, homeTheme, sentinelHutGrant, version, clockVersion, intentionalReset,
+                bossRewardThrough, lastBossReport, betaPlace, lands, campaignRewardThrough, objectiveEvents, formations,
+                selectedFormation, homeTheme, sentinelHutGrant, version, clockVersion, intentionalReset,
                 foundingClaims018, tutorialLessons018, tutorialStep018, tutorialClaims018, pactVersion,
                 pactReceiptThrough, masteryReceiptThrough, pactMarketDay, pactMarketBought, contractCharmDay,
                 contractCharmsClaimed, raids, raidDebt, gardenInitialized, contractsStarted, gardenStorage021,

@@ -22,16 +22,14 @@ struct GameTables {
 
     static constexpr int GardenKinds = 24;
     static constexpr std::array<std::string_view, GardenKinds> GardenNames{
-        "Dirt trail",    "Cobblestone",   "Slate walk",      "Moon marble",    "Moonpine",      "Blossom tree",
-        "Garden rock",   "Lantern",       "Wood boardwalk",  "Pearl mosaic",   "Rune stone",    "Golden cobble",
-        "Tide willow",   "Shadow oak",    "Ember maple",     "Crystal blossom", "Crescent lamp", "Ember brazier",
-        "Arcane orbit",  "Pearl lamp",    "Moon fountain",   "Lantern pergola", "Crystal boulder",
-        "Rose crescent bench"};
-    static constexpr std::array<int, GardenKinds> GardenPrices{2,   6,   12,  25,  30,  45,   15,   20,
-                                                               35,  50,  75,  100, 350, 450,  400,  600,
-                                                               250, 300, 450, 400, 2500, 3500, 1500, 2000};
-    static constexpr std::array<float, GardenKinds> GardenEdges{1, 1, 1, 1, 2,   2,   1.5f, 1,   1,   1,   1,   1,
-                                                                2.5f, 2.5f, 2.5f, 2.5f, 1, 1, 1, 1, 3, 3, 3, 3};
+        "Dirt trail",   "Cobblestone", "Slate walk",     "Moon marble",     "Moonpine",        "Blossom tree",
+        "Garden rock",  "Lantern",     "Wood boardwalk", "Pearl mosaic",    "Rune stone",      "Golden cobble",
+        "Tide willow",  "Shadow oak",  "Ember maple",    "Crystal blossom", "Crescent lamp",   "Ember brazier",
+        "Arcane orbit", "Pearl lamp",  "Moon fountain",  "Lantern pergola", "Crystal boulder", "Rose crescent bench"};
+    static constexpr std::array<int, GardenKinds> GardenPrices{
+        2, 6, 12, 25, 30, 45, 15, 20, 35, 50, 75, 100, 350, 450, 400, 600, 250, 300, 450, 400, 2500, 3500, 1500, 2000};
+    static constexpr std::array<float, GardenKinds> GardenEdges{1,    1,    1,    1,    2, 2, 1.5f, 1, 1, 1, 1, 1,
+                                                                2.5f, 2.5f, 2.5f, 2.5f, 1, 1, 1,    1, 3, 3, 3, 3};
 
     static constexpr int BuildingCap = 100;
     static constexpr int ResidentCap = 50;
@@ -56,8 +54,8 @@ struct GameTables {
 
     // The fixed point of starter supply site 0-7; the origin for any other site.
     static constexpr Point3 NodePosition(int site) {
-        constexpr std::array<Point3, 8> points{{{-12, 0, -9}, {19, 0, 13}, {26, 0, -7}, {-18, 0, 8},
-                                                {10, 0, 17}, {24, 0, 4}, {-8, 0, 17}, {10, 0, -14}}};
+        constexpr std::array<Point3, 8> points{
+            {{-12, 0, -9}, {19, 0, 13}, {26, 0, -7}, {-18, 0, 8}, {10, 0, 17}, {24, 0, 4}, {-8, 0, 17}, {10, 0, -14}}};
         return site >= 0 && site < 8 ? points[static_cast<std::size_t>(site)] : Point3{};
     }
 

@@ -16,10 +16,10 @@ namespace {
 
 // Stored-settings prefixes of the per-account journals, each followed by the account id.
 constexpr std::array<std::string_view, 12> kJournalPrefixes{
-    "quillmoor.arena.pending.",   "quillmoor.climb.pending.",  "quillmoor.commerce.pending.",
+    "quillmoor.arena.pending.",     "quillmoor.climb.pending.",    "quillmoor.commerce.pending.",
     "quillmoor.guild.advancement.", "quillmoor.frontier.pending.", "quillmoor.legend.pending.",
-    "quillmoor.pacts018.",        "quillmoor.event019.",       "quillmoor.raid.march.",
-    "quillmoor.boss.march.",      "quillmoor.sentinel.pending.", "quillmoor.realm.pending."};
+    "quillmoor.pacts018.",          "quillmoor.event019.",         "quillmoor.raid.march.",
+    "quillmoor.boss.march.",        "quillmoor.sentinel.pending.", "quillmoor.realm.pending."};
 constexpr int kNotificationSlots = 100;
 constexpr std::string_view kSaveName = "player-v1.json";
 
@@ -52,8 +52,7 @@ int PositiveId(std::string_view piece) {
 }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
            });
 }

@@ -244,8 +244,10 @@ void SeparateLodges(GameState& s) {
     for (std::size_t l = 0; l < lodges.size(); ++l) {
         if (static_cast<int>(l) == s.selectedFormation || lodges[l].team.size() != 5) continue;
         for (int& slot : lodges[l].team) {
-            if (slot < 0 || std::find(used.begin(), used.end(), slot) != used.end()) slot = -1;
-            else used.push_back(slot);
+            if (slot < 0 || std::find(used.begin(), used.end(), slot) != used.end())
+                slot = -1;
+            else
+                used.push_back(slot);
         }
     }
     s.version = 5;
@@ -324,9 +326,8 @@ void DurerovuMigration::PlaceGrant(GameState& s) {
     if (s.sentinelHutGrant <= 0 || s.buildings.size() <= Building::LanternHut) return;
     const float edge = GameTables::BuildingSize(Building::LanternHut);
     const auto point = FirstFreePoint([&](Point3 p) {
-        return BuildingSpotFree(s, p, edge, Building::LanternHut, [&](std::size_t i) {
-            return s.buildings[i].level > 0 || s.buildings[i].target > 0;
-        });
+        return BuildingSpotFree(s, p, edge, Building::LanternHut,
+                                [&](std::size_t i) { return s.buildings[i].level > 0 || s.buildings[i].target > 0; });
     });
     if (!point) return;
     BuildingState hut;

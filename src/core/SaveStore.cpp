@@ -3,6 +3,7 @@
 #include "base/Json.h"
 #include "base/Log.h"
 #include "base/Time.h"
+#include "core/GameService.h"
 #include "core/SaveMigration.h"
 
 #include <algorithm>
@@ -79,7 +80,9 @@ SaveStore::SaveStore(const base::Path& root, std::string appVersion, SaveFiles f
     base::files::MakeFolders(root);
 }
 
-base::Path SaveStore::Sibling(std::string_view suffix) const { return base::Path(path_.string() + std::string(suffix)); }
+base::Path SaveStore::Sibling(std::string_view suffix) const {
+    return base::Path(path_.string() + std::string(suffix));
+}
 
 base::Path SaveStore::TickSibling(std::string_view prefix) const {
     // Two files in one tick get neighbouring numbers, so no preserved file is ever overwritten.
@@ -189,9 +192,10 @@ void SaveStore::Save(GameState& state, double now) {
     }
     if (!valid) {
         // A number without a JSON form is written as null here only, so that the rejected state can be read.
-        files_.write(TickSibling(".unsaved-"),
-                     text ? *text : base::ToJson(state, {.indent = true, .absent = base::JsonAbsent::Null,
-                                                         .nonFiniteAsNull = true}));
+        files_.write(
+            TickSibling(".unsaved-"),
+            text ? *text
+                 : base::ToJson(state, {.indent = true, .absent = base::JsonAbsent::Null, .nonFiniteAsNull = true}));
         throw InvalidDataError(std::string(kRejected));
     }
     const bool exists = base::files::Exists(path_);
@@ -213,6 +217,19 @@ base::Path SaveStore::Backup(GameState& state, double now) {
     const auto checkpoint = Sibling(".checkpoint-" + base::FormatUtcStamp(base::UnixNow()));
     files_.copy(path_, checkpoint);
     return checkpoint;
+}
+
+void SaveStore::Save(GameService& g) { Save(*g.S, g.Now); }
+
+base::Path SaveStore::Backup(GameService& g) { return Backup(*g.S, g.Now); }
+
+bool SaveStore::Restore(GameService& g) {
+    auto checkpoint = NewestCheckpoint(g.Now);
+    if (!checkpoint.state) return g.Reject(checkpoint.refusal);
+    g.S = std::make_shared<GameState>(std::move(*checkpoint.state));
+    Save(g);
+    g.Touch("Checkpoint restored. Offline gains are not replayed.");
+    return true;
 }
 
 SaveStore::Checkpoint SaveStore::NewestCheckpoint(double now) const {

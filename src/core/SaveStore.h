@@ -15,6 +15,8 @@
 
 namespace core {
 
+class GameService;
+
 // The file steps of a save, so that a test can fail any one of them as a crash or a full disk would. Each step is
 // durable on its own: `write` and `copy` go through a synced temporary file, `rename` syncs the folder.
 struct SaveFiles {
@@ -50,6 +52,13 @@ public:
     // Saves, then copies the save file to a new checkpoint; returns the checkpoint's path.
     base::Path Backup(GameState& state, double now);
 
+    // The same for the rules engine's state at its clock.
+    void Save(GameService& g);
+    base::Path Backup(GameService& g);
+    // Replaces the rules engine's state by the newest checkpoint and saves it; false after the engine's refusal
+    // message. A checkpoint that is not JSON throws base::JsonError.
+    bool Restore(GameService& g);
+
     // The newest checkpoint, upgraded, with `savedUtc` = `now` so that the time since it yields no offline
     // production, or the refusal text ("No checkpoint available.", "Checkpoint failed validation."). A checkpoint
     // that is not JSON throws base::JsonError. The caller installs the state and saves it.
@@ -72,9 +81,10 @@ public:
     // The save-style JSON of a state, or none when a number in it has no JSON form (NaN, infinity).
     static std::optional<std::string> Serialise(const GameState& state);
 
-private:
+    // A file beside the save: its full path followed by `suffix` (".previous", ".tallory-action", ...).
     base::Path Sibling(std::string_view suffix) const;
-    base::Path TickSibling(std::string_view prefix) const;  // prefix + UTC ticks, never an existing name
+
+private:    base::Path TickSibling(std::string_view prefix) const;  // prefix + UTC ticks, never an existing name
     std::optional<GameState> RestorePreserved(const GameState& current);
     GameState LoadWithoutValidSave();
 

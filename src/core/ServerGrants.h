@@ -66,8 +66,10 @@ public:
     static void ApplyTrustedTime(Game& g, double now) {
         if (!std::isfinite(now) || now < EarliestTrustedTime) throw std::out_of_range("now");
         PullBackForTrustedTime(*g.S, g.Now, now);
-        if (g.Now <= 0) g.Now = now;
-        else g.Advance(std::max(0.0, now - g.Now));
+        if (g.Now <= 0)
+            g.Now = now;
+        else
+            g.Advance(std::max(0.0, now - g.Now));
         // Read the state again: a handler of the advance may have replaced it.
         auto& s = *g.S;
         s.clockVersion = 1;

@@ -66,9 +66,9 @@ TEST_F(LocalErasureTest, ScheduleQueuesEachAccountOnce) {
 TEST_F(LocalErasureTest, RetryErasesEveryTraceOfTheQueuedAccounts) {
     settings_.values[std::string(LocalErasure020::Queue)] = "12,,abc,-3,7";
     settings_.values["quillmoor.save.claimed"] = "7";
-    for (const auto key : {"quillmoor.raid.march.12", "quillmoor.realm.pending.7", "quillmoor.fill.12.99",
-                           "quillmoor.fill.7.0.stock", "quillmoor.climb.auto020.12.start",
-                           "quillmoor.climb.auto020.12.stop", "quillmoor.arena.pending.7"})
+    for (const auto key :
+         {"quillmoor.raid.march.12", "quillmoor.realm.pending.7", "quillmoor.fill.12.99", "quillmoor.fill.7.0.stock",
+          "quillmoor.climb.auto020.12.start", "quillmoor.climb.auto020.12.stop", "quillmoor.arena.pending.7"})
         settings_.values[key] = "1";
     settings_.values["quillmoor.raid.march.13"] = "keep";
     Touch("Accounts/12/player-v1.json");

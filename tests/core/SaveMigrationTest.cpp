@@ -13,8 +13,8 @@ namespace core {
 namespace {
 
 GameState Fixture(int version) {
-    const auto text = base::files::Read(std::string(QUILLMOOR_CORE_FIXTURES) + "/save-v" + std::to_string(version) +
-                                        ".json");
+    const auto text =
+        base::files::Read(std::string(QUILLMOOR_CORE_FIXTURES) + "/save-v" + std::to_string(version) + ".json");
     return base::FromJson<GameState>(text);
 }
 
@@ -202,7 +202,8 @@ TEST(SaveMigration, SitesAvoidBuildingsAndEachOther) {
     EXPECT_FALSE(GameTables::Overlap(sites[0], 1.4f, {-12, 0, -9}, 3.8f));
     EXPECT_EQ(sites[1], GameTables::NodePosition(1));
     for (std::size_t a = 0; a < sites.size(); ++a)
-        for (std::size_t b = a + 1; b < sites.size(); ++b) EXPECT_FALSE(GameTables::Overlap(sites[a], 2.4f, sites[b], 2.4f));
+        for (std::size_t b = a + 1; b < sites.size(); ++b)
+            EXPECT_FALSE(GameTables::Overlap(sites[a], 2.4f, sites[b], 2.4f));
 }
 
 TEST(SaveMigration, SafeOnDamagedStates) {
@@ -232,7 +233,7 @@ TEST(SaveMigration, SafeOnDamagedStates) {
 TEST(SaveMigration, AddDefaultRefusesTakenSpots) {
     GameState s = Upgraded(GameState{});
     const auto before = s.garden.size();
-    SaveMigration::AddDefault(s, 7, 0, 3);  // on the Manor
+    SaveMigration::AddDefault(s, 7, 0, 3);     // on the Manor
     SaveMigration::AddDefault(s, 7, -12, -9);  // on a supply site
     EXPECT_EQ(s.garden.size(), before);
     SaveMigration::AddDefault(s, 20, -30, 0);

@@ -1,5 +1,6 @@
 #include "base/Files.h"
 #include "base/Json.h"
+#include "core/GameService.h"
 #include "core/SaveMigration.h"
 #include "core/SaveStore.h"
 
@@ -28,7 +29,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    base::Path File(std::string_view suffix) const { return folder_ / (std::string(SaveStore::FileName) + std::string(suffix)); }
+    base::Path File(std::string_view suffix) const {
+        return folder_ / (std::string(SaveStore::FileName) + std::string(suffix));
+    }
     void Put(std::string_view suffix, std::string_view text) const {
         fs::create_directories(folder_);
         base::files::WriteDurably(File(suffix), text);
@@ -49,7 +52,8 @@ protected:
     }
     int CountStartingWith(std::string_view suffix) const {
         int count = 0;
-        for (const auto& name : Names()) count += name.starts_with(std::string(SaveStore::FileName) + std::string(suffix));
+        for (const auto& name : Names())
+            count += name.starts_with(std::string(SaveStore::FileName) + std::string(suffix));
         return count;
     }
 
@@ -205,7 +209,8 @@ TEST_F(SaveStoreTest, InvalidStatesGoAsideAndLeaveTheSaveAlone) {
     EXPECT_FALSE(Exists(File(".previous")));
     // The state with a NaN is set aside readable, its bad number as null.
     for (const auto& name : Names())
-        if (name.find(".unsaved-") != std::string::npos) EXPECT_NO_THROW(base::FromJson<GameState>(Read(folder_ / name)));
+        if (name.find(".unsaved-") != std::string::npos)
+            EXPECT_NO_THROW(base::FromJson<GameState>(Read(folder_ / name)));
 }
 
 TEST_F(SaveStoreTest, CheckpointsRestoreTheNewest) {
@@ -225,6 +230,27 @@ TEST_F(SaveStoreTest, CheckpointsRestoreTheNewest) {
     EXPECT_EQ(store.NewestCheckpoint(0).refusal, "Checkpoint failed validation.");
     Put(".checkpoint-99990101-000000-002", "{");
     EXPECT_THROW(store.NewestCheckpoint(0), base::JsonError);
+}
+
+TEST_F(SaveStoreTest, RestoreReplacesTheEnginesStateAndSavesIt) {
+    SaveStore store(folder_, "1.0");
+    GameService g(Played(3, 2, 1, 0));
+    std::vector<std::string> messages;
+    g.Message.Add([&](const std::string& text) { messages.push_back(text); });
+    EXPECT_FALSE(store.Restore(g));
+    EXPECT_EQ(messages, std::vector<std::string>{"No checkpoint available."});
+
+    g.Now = 1000;
+    store.Backup(g);
+    g.S->level = 9;
+    g.Now = 5000;
+    const auto before = g.S;
+    EXPECT_TRUE(store.Restore(g));
+    EXPECT_NE(g.S, before);
+    EXPECT_EQ(g.S->level, 3);
+    EXPECT_EQ(g.S->savedUtc, 5000);
+    EXPECT_EQ(messages.back(), "Checkpoint restored. Offline gains are not replayed.");
+    EXPECT_EQ(SaveStore(folder_, "1.0").Load(), *g.S);
 }
 
 // A save writer killed at any of its file steps, with a torn temporary file where a write was under way, leaves
@@ -260,8 +286,10 @@ TEST_F(SaveStoreTest, AKilledSaveLeavesTheOldOrTheNewState) {
         SaveStore reopened(folder_, "2.0");
         const GameState loaded = reopened.Load();
         EXPECT_FALSE(reopened.RecoveryRequired());
-        if (killed) EXPECT_TRUE(loaded == old || loaded == s) << loaded.level;
-        else EXPECT_EQ(loaded, s);
+        if (killed)
+            EXPECT_TRUE(loaded == old || loaded == s) << loaded.level;
+        else
+            EXPECT_EQ(loaded, s);
         // Whatever happened, the next save goes through.
         GameState next = loaded;
         EXPECT_NO_THROW(reopened.Save(next, 30));
@@ -281,12 +309,24 @@ TEST_F(SaveStoreTest, MutatedFilesNeverBreakLoading) {
         for (int e = 0; e < edits && !t.empty(); ++e) {
             const auto at = random() % t.size();
             switch (random() % 6) {
-                case 0: t[at] = static_cast<char>(random()); break;
-                case 1: t.resize(at); break;
-                case 2: t.insert(at, std::string(1 + random() % 3, "{}[],:\"-09en."[random() % 13])); break;
-                case 3: t.erase(at, 1 + random() % 20); break;
-                case 4: t.insert(at, "1e308"); break;
-                default: t.replace(at, std::min<std::size_t>(3, t.size() - at), "nul"); break;
+                case 0:
+                    t[at] = static_cast<char>(random());
+                    break;
+                case 1:
+                    t.resize(at);
+                    break;
+                case 2:
+                    t.insert(at, std::string(1 + random() % 3, "{}[],:\"-09en."[random() % 13]));
+                    break;
+                case 3:
+                    t.erase(at, 1 + random() % 20);
+                    break;
+                case 4:
+                    t.insert(at, "1e308");
+                    break;
+                default:
+                    t.replace(at, std::min<std::size_t>(3, t.size() - at), "nul");
+                    break;
             }
         }
         return t;
@@ -317,12 +357,20 @@ GameState FullState() {
     s.savedUtc = 1766000000.25;
     s.garden.clear();
     for (int i = 0; i < 600; ++i)
-        s.garden.push_back(std::make_shared<GardenItem>(
-            GardenItem{.kind = i % 24, .x = static_cast<float>(i % 60 - 30), .z = static_cast<float>(i / 60 * 3 - 15)}));
+        s.garden.push_back(std::make_shared<GardenItem>(GardenItem{
+            .kind = i % 24, .x = static_cast<float>(i % 60 - 30), .z = static_cast<float>(i / 60 * 3 - 15)}));
     for (auto& m : *s.monsters) m = {.owned = true, .level = 321, .evolution = 4, .copies = 12345, .healthMastery = 7};
     for (std::size_t i = 0; i < s.buildings.size(); ++i)
-        s.buildings[i] = {.level = 9, .finish = 1766000123.5, .stock = 1234.567, .duration = 3600, .helpSeconds = 60,
-                          .jobId = std::string(32, 'a'), .target = 10, .positioned = true, .x = 1.5f, .z = -2.5f};
+        s.buildings[i] = {.level = 9,
+                          .finish = 1766000123.5,
+                          .stock = 1234.567,
+                          .duration = 3600,
+                          .helpSeconds = 60,
+                          .jobId = std::string(32, 'a'),
+                          .target = 10,
+                          .positioned = true,
+                          .x = 1.5f,
+                          .z = -2.5f};
     s.buildings[0].target = 0;
     for (int i = 0; i < 100; ++i) s.cooldowns.push_back({"3-enemy-" + std::to_string(i), 1766000000.0 + i});
     return s;
@@ -342,7 +390,8 @@ TEST_F(SaveStoreTest, SavingAFullStateTakesUnderTwoMillisecondsBeforeTheDiskFlus
     for (int run = 0; run < 20; ++run) {
         const auto start = std::chrono::steady_clock::now();
         prepare();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     RecordProperty("save_prepare_ms", std::to_string(best));
     std::printf("save of a full state before the disk flush: %.3f ms (%zu bytes)\n", best,

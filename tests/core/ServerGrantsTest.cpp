@@ -57,8 +57,8 @@ TEST(ServerGrants, FirstTrustedTimePullsTimersBackWithoutCreditingTheGap) {
 TEST(ServerGrants, ImplausibleTimesAreRefusedWithNothingChanged) {
     Clock g;
     g.Now = 5;
-    for (const double bad : {1599999999.0, std::numeric_limits<double>::quiet_NaN(),
-                             std::numeric_limits<double>::infinity(), -1.0}) {
+    for (const double bad :
+         {1599999999.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -1.0}) {
         EXPECT_THROW(ServerGrants::ApplyTrustedTime(g, bad), std::out_of_range);
         EXPECT_EQ(g.Now, 5);
         EXPECT_EQ(g.S->clockVersion, 0);
@@ -87,8 +87,7 @@ TEST(ServerGrants, CompletedBuildingsRaiseLevelsWithinLimits) {
     GameState s;
     SaveMigration::Upgrade(s);
     s.buildings[2] = {.level = 3, .finish = 99, .duration = 50, .helpSeconds = 5, .jobId = "j", .target = 4};
-    EXPECT_FALSE(ServerGrants::RecoverCompletedBuildings(
-        s, {{2, 0}, {2, 101}, {2, 3}, {-1, 5}, {21, 5}, {13, 11}}));
+    EXPECT_FALSE(ServerGrants::RecoverCompletedBuildings(s, {{2, 0}, {2, 101}, {2, 3}, {-1, 5}, {21, 5}, {13, 11}}));
     EXPECT_EQ(s.buildings[2].level, 3);
     EXPECT_EQ(s.buildings[13].level, 0);
     EXPECT_TRUE(ServerGrants::RecoverCompletedBuildings(s, {{2, 4}, {13, 10}}));

@@ -31,18 +31,73 @@ std::vector<std::string> TopLevelKeys(const std::string& text) {
 TEST(GameState, FreshStateWritesEveryKeyInOrderWithFreshValues) {
     const GameState fresh;
     const std::string text = base::ToJson(fresh, kSaveStyle);
-    const std::vector<std::string> expected{
-        "upgradeAcknowledged", "cloudRevision", "adminCommandThrough", "adminReceipt", "serverOwned020",
-        "bossRewardThrough", "lastBossReport", "betaPlace", "lands", "campaignRewardThrough", "objectiveEvents",
-        "formations", "selectedFormation", "homeTheme", "sentinelHutGrant", "version", "clockVersion",
-        "intentionalReset", "foundingClaims018", "tutorialLessons018", "tutorialStep018", "tutorialClaims018",
-        "pactVersion", "pactReceiptThrough", "masteryReceiptThrough", "pactMarketDay", "pactMarketBought",
-        "contractCharmDay", "contractCharmsClaimed", "raids", "raidDebt", "gardenInitialized", "contractsStarted",
-        "gardenStorage021", "resourceSites", "garden", "gathered", "monsters", "team", "climbFloor", "summonPity",
-        "wallet", "residents", "buildings", "cooldowns", "level", "xp", "quest", "zone", "woodGathered",
-        "essenceCollected", "kills", "bossKills", "woodClaim", "killsClaim", "essenceClaim", "assignedRowan",
-        "bramSquad", "hp", "x", "z", "savedUtc", "voyageFinish", "voyageTier", "voyagesCompleted", "sound",
-        "highQuality"};
+    const std::vector<std::string> expected{"upgradeAcknowledged",
+                                            "cloudRevision",
+                                            "adminCommandThrough",
+                                            "adminReceipt",
+                                            "serverOwned020",
+                                            "bossRewardThrough",
+                                            "lastBossReport",
+                                            "betaPlace",
+                                            "lands",
+                                            "campaignRewardThrough",
+                                            "objectiveEvents",
+                                            "formations",
+                                            "selectedFormation",
+                                            "homeTheme",
+                                            "sentinelHutGrant",
+                                            "version",
+                                            "clockVersion",
+                                            "intentionalReset",
+                                            "foundingClaims018",
+                                            "tutorialLessons018",
+                                            "tutorialStep018",
+                                            "tutorialClaims018",
+                                            "pactVersion",
+                                            "pactReceiptThrough",
+                                            "masteryReceiptThrough",
+                                            "pactMarketDay",
+                                            "pactMarketBought",
+                                            "contractCharmDay",
+                                            "contractCharmsClaimed",
+                                            "raids",
+                                            "raidDebt",
+                                            "gardenInitialized",
+                                            "contractsStarted",
+                                            "gardenStorage021",
+                                            "resourceSites",
+                                            "garden",
+                                            "gathered",
+                                            "monsters",
+                                            "team",
+                                            "climbFloor",
+                                            "summonPity",
+                                            "wallet",
+                                            "residents",
+                                            "buildings",
+                                            "cooldowns",
+                                            "level",
+                                            "xp",
+                                            "quest",
+                                            "zone",
+                                            "woodGathered",
+                                            "essenceCollected",
+                                            "kills",
+                                            "bossKills",
+                                            "woodClaim",
+                                            "killsClaim",
+                                            "essenceClaim",
+                                            "assignedRowan",
+                                            "bramSquad",
+                                            "hp",
+                                            "x",
+                                            "z",
+                                            "savedUtc",
+                                            "voyageFinish",
+                                            "voyageTier",
+                                            "voyagesCompleted",
+                                            "sound",
+                                            "highQuality"};
     ASSERT_EQ(expected.size(), 67u);
     EXPECT_EQ(TopLevelKeys(text), expected);
 
@@ -183,8 +238,13 @@ TEST(Catalog, TablesAndMeasures) {
     EXPECT_FALSE(GameTables::Overlap({0, 0, 0}, 1, {0.97f, 0, 0}, 1));
     EXPECT_TRUE(GameTables::Overlap({0, 0, 0}, 1, {0.96f, 0, 0}, 1));
     GameState lessons;
-    for (const auto& [step, claims, valid] : std::vector<std::tuple<int, int, bool>>{
-             {3, 7, true}, {3, 15, true}, {3, 5, false}, {10, 1023, true}, {0, 0, true}, {0, 1, true}, {11, 0, false}}) {
+    for (const auto& [step, claims, valid] : std::vector<std::tuple<int, int, bool>>{{3, 7, true},
+                                                                                     {3, 15, true},
+                                                                                     {3, 5, false},
+                                                                                     {10, 1023, true},
+                                                                                     {0, 0, true},
+                                                                                     {0, 1, true},
+                                                                                     {11, 0, false}}) {
         lessons.tutorialStep018 = step;
         lessons.tutorialClaims018 = claims;
         EXPECT_EQ(GameTables::ValidTutorial018(lessons), valid) << step << " " << claims;
