@@ -175,7 +175,7 @@ struct ShapedRun {
 
 // Splits a paragraph into runs of one font each: the style's font where it has the character, else the first
 // fallback that has it. Marks and joiners stay with the character before them.
-std::vector<ShapedRun> FontRuns(std::string_view text, const std::vector<DecodedChar>& chars, const Font& primary,
+std::vector<ShapedRun> FontRuns(const std::vector<DecodedChar>& chars, const Font& primary,
                                 const std::vector<std::shared_ptr<Font>>& fallbacks) {
     std::vector<ShapedRun> runs;
     const Font* previous = nullptr;
@@ -194,8 +194,116 @@ std::vector<ShapedRun> FontRuns(std::string_view text, const std::vector<Decoded
         else runs.push_back({font, c.offset, c.offset + c.length});
         previous = font;
     }
-    (void)text;
     return runs;
+}
+
+// A paragraph (text without line feeds) shaped in its font runs, with the advance each character takes.
+struct ShapedParagraph {
+    std::string_view text;
+    std::vector<DecodedChar> chars;
+    std::vector<PlacedGlyph> glyphs;       // in shaping order; x not yet set, clusters relative to the paragraph
+    std::vector<float> advance;            // per character
+    std::vector<std::uint32_t> charAt;     // per byte: the character it belongs to
+};
+
+struct ShapingSetup {
+    hb_buffer_t* buffer;
+    const Font& font;
+    const std::vector<std::shared_ptr<Font>>& fallbacks;
+    int pixelSize;
+    float boldExtra;
+    bool displayOrder;
+};
+
+ShapedParagraph ShapeParagraph(std::string_view text, const ShapingSetup& setup) {
+    ShapedParagraph p{text, DecodeUtf8(text), {}, {}, std::vector<std::uint32_t>(text.size() + 1, 0)};
+    p.advance.assign(p.chars.size(), 0.0f);
+    for (std::uint32_t i = 0; i < p.chars.size(); ++i)
+        for (std::uint32_t b = 0; b < p.chars[i].length; ++b) p.charAt[p.chars[i].offset + b] = i;
+    // Each run is shaped with the whole paragraph as its context.
+    for (const ShapedRun& run : FontRuns(p.chars, setup.font, setup.fallbacks)) {
+        hb_buffer_clear_contents(setup.buffer);
+        hb_buffer_add_utf8(setup.buffer, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(run.begin),
+                           static_cast<int>(run.end - run.begin));
+        hb_buffer_guess_segment_properties(setup.buffer);
+        if (setup.displayOrder) hb_buffer_set_direction(setup.buffer, HB_DIRECTION_LTR);
+        const auto& features = run.font->Features();
+        hb_shape(run.font->Shaper(setup.pixelSize), setup.buffer, features.data(),
+                 static_cast<unsigned>(features.size()));
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(setup.buffer, &count);
+        const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(setup.buffer, &count);
+        for (unsigned g = 0; g < count; ++g) {
+            const float advance =
+                static_cast<float>(position[g].x_advance) / 64.0f + (position[g].x_advance ? setup.boldExtra : 0.0f);
+            p.glyphs.push_back({run.font, info[g].codepoint, 0, static_cast<float>(position[g].x_offset) / 64.0f,
+                                static_cast<float>(position[g].y_offset) / 64.0f, advance, info[g].cluster});
+            p.advance[p.charAt[std::min<std::size_t>(info[g].cluster, text.size())]] += advance;
+        }
+    }
+    return p;
+}
+
+using CharRange = std::pair<std::size_t, std::size_t>;
+
+// Greedy lines no wider than `limit` pixels: broken at the last break opportunity, else (a word wider than the
+// line) between grapheme clusters. White space at a line's end may overhang.
+std::vector<CharRange> BreakLines(const ShapedParagraph& p, float limit) {
+    const auto& chars = p.chars;
+    if (chars.empty()) return {{0, 0}};
+    std::vector<utf32_t> codes(chars.size());
+    for (std::size_t i = 0; i < chars.size(); ++i) codes[i] = chars[i].code;
+    std::vector<char> breaks(chars.size());
+    set_linebreaks_utf32(codes.data(), codes.size(), nullptr, breaks.data());
+    std::vector<bool> clusterStart(chars.size(), false);
+    for (const std::size_t b : GraphemeBoundaries(p.text))
+        if (b < p.text.size()) clusterStart[p.charAt[b]] = true;
+
+    std::vector<CharRange> ranges;
+    std::size_t lineStart = 0;
+    float width = 0;
+    std::ptrdiff_t lastBreak = -1;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (!IsSpace(chars[i].code) && width + p.advance[i] > limit + 0.01f && i > lineStart) {
+            std::size_t cut = i;
+            if (lastBreak >= static_cast<std::ptrdiff_t>(lineStart)) cut = static_cast<std::size_t>(lastBreak) + 1;
+            else
+                while (cut > lineStart + 1 && !clusterStart[cut]) --cut;
+            ranges.emplace_back(lineStart, cut);
+            lineStart = cut;
+            lastBreak = -1;
+            width = 0;
+            for (std::size_t k = lineStart; k < i; ++k) width += p.advance[k];
+        }
+        width += p.advance[i];
+        if (breaks[i] == LINEBREAK_ALLOWBREAK && i + 1 < chars.size() && clusterStart[i + 1])
+            lastBreak = static_cast<std::ptrdiff_t>(i);
+    }
+    ranges.emplace_back(lineStart, chars.size());
+    return ranges;
+}
+
+// The glyphs of characters [first, last) placed from x = 0; `offset` is the paragraph's place in the whole text.
+LayoutLine MakeLine(const ShapedParagraph& p, CharRange range, std::size_t offset) {
+    const auto [first, last] = range;
+    const auto byteOf = [&](std::size_t c) { return c < p.chars.size() ? p.chars[c].offset : p.text.size(); };
+    LayoutLine line;
+    line.begin = static_cast<std::uint32_t>(offset + byteOf(first));
+    line.end = static_cast<std::uint32_t>(offset + byteOf(last));
+    float x = 0;
+    for (const PlacedGlyph& g : p.glyphs) {
+        const std::uint32_t c = p.charAt[std::min<std::size_t>(g.cluster, p.text.size())];
+        if (c < first || c >= last) continue;
+        PlacedGlyph placed = g;
+        placed.x = x;
+        placed.cluster += static_cast<std::uint32_t>(offset);
+        x += g.advance;
+        line.glyphs.push_back(placed);
+    }
+    float trailing = 0;
+    for (std::size_t k = last; k > first && IsSpace(p.chars[k - 1].code); --k) trailing += p.advance[k - 1];
+    line.width = std::max(0.0f, x - trailing);
+    return line;
 }
 
 }  // namespace
@@ -236,103 +344,21 @@ const TextLayout& TextRenderer::Layout(std::string_view text, const TextStyle& s
     layout->lineHeight =
         static_cast<float>(extents.ascender - extents.descender + extents.line_gap) / 64.0f;
     const float boldExtra = style.bold ? static_cast<float>(GlyphAtlas::BoldStrength(pixelSize)) / 64.0f : 0.0f;
-    const auto& fallbacks = fonts_.Fallbacks();
-
-    std::size_t start = 0;
     hb_buffer_t* buffer = hb_buffer_create();
-    while (start <= text.size()) {
+    const ShapingSetup setup{buffer, *font, fonts_.Fallbacks(), pixelSize, boldExtra, style.displayOrder};
+    std::size_t start = 0;
+    while (true) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        std::size_t lineEnd = end;
-        if (lineEnd > start && text[lineEnd - 1] == '\r') --lineEnd;
-        const std::string_view paragraph = text.substr(start, lineEnd - start);
-        const std::vector<DecodedChar> chars = DecodeUtf8(paragraph);
-
-        // Shape each font run with the whole paragraph as context; collect advances per character.
-        std::vector<PlacedGlyph> glyphs;
-        std::vector<float> advance(chars.size(), 0.0f);
-        std::vector<std::uint32_t> charAt(paragraph.size() + 1, 0);
-        for (std::uint32_t i = 0; i < chars.size(); ++i)
-            for (std::uint32_t b = 0; b < chars[i].length; ++b) charAt[chars[i].offset + b] = i;
-        for (const ShapedRun& run : FontRuns(paragraph, chars, *font, fallbacks)) {
-            hb_buffer_clear_contents(buffer);
-            hb_buffer_add_utf8(buffer, paragraph.data(), static_cast<int>(paragraph.size()),
-                               static_cast<unsigned>(run.begin), static_cast<int>(run.end - run.begin));
-            hb_buffer_guess_segment_properties(buffer);
-            if (style.displayOrder) hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-            const auto& features = run.font->Features();
-            hb_shape(run.font->Shaper(pixelSize), buffer, features.data(), static_cast<unsigned>(features.size()));
-            unsigned count = 0;
-            const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
-            const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
-            for (unsigned g = 0; g < count; ++g) {
-                const float adv = static_cast<float>(position[g].x_advance) / 64.0f + (position[g].x_advance ? boldExtra : 0);
-                glyphs.push_back({run.font, info[g].codepoint, 0, static_cast<float>(position[g].x_offset) / 64.0f,
-                                  static_cast<float>(position[g].y_offset) / 64.0f, adv, info[g].cluster});
-                advance[charAt[std::min<std::size_t>(info[g].cluster, paragraph.size())]] += adv;
-            }
-        }
-
-        // Break into lines: at break opportunities, else between grapheme clusters.
-        std::vector<std::pair<std::size_t, std::size_t>> ranges;  // character index ranges
-        if (wrap >= 0 && !chars.empty()) {
-            std::vector<utf32_t> codes(chars.size());
-            for (std::size_t i = 0; i < chars.size(); ++i) codes[i] = chars[i].code;
-            std::vector<char> breaks(chars.size());
-            set_linebreaks_utf32(codes.data(), codes.size(), nullptr, breaks.data());
-            std::vector<bool> clusterStart(chars.size(), true);
-            for (std::size_t i = 1; i < chars.size(); ++i) clusterStart[i] = false;
-            for (const std::size_t b : GraphemeBoundaries(paragraph))
-                if (b < paragraph.size()) clusterStart[charAt[b]] = true;
-            const float limit = static_cast<float>(wrap);
-            std::size_t lineStart = 0;
-            float width = 0;
-            std::ptrdiff_t lastBreak = -1;
-            for (std::size_t i = 0; i < chars.size(); ++i) {
-                if (!IsSpace(chars[i].code) && width + advance[i] > limit + 0.01f && i > lineStart) {
-                    std::size_t cut;
-                    if (lastBreak >= static_cast<std::ptrdiff_t>(lineStart)) {
-                        cut = static_cast<std::size_t>(lastBreak) + 1;
-                    } else {
-                        cut = i;
-                        while (cut > lineStart + 1 && !clusterStart[cut]) --cut;
-                    }
-                    ranges.emplace_back(lineStart, cut);
-                    lineStart = cut;
-                    lastBreak = -1;
-                    width = 0;
-                    for (std::size_t k = lineStart; k < i; ++k) width += advance[k];
-                }
-                width += advance[i];
-                if (breaks[i] == LINEBREAK_ALLOWBREAK && clusterStart[std::min(i + 1, chars.size() - 1)])
-                    lastBreak = static_cast<std::ptrdiff_t>(i);
-            }
-            ranges.emplace_back(lineStart, chars.size());
-        } else {
-            ranges.emplace_back(0, chars.size());
-        }
-
-        for (const auto& [first, last] : ranges) {
-            LayoutLine line;
-            line.begin = static_cast<std::uint32_t>(start + (first < chars.size() ? chars[first].offset : paragraph.size()));
-            line.end = static_cast<std::uint32_t>(start + (last < chars.size() ? chars[last].offset : paragraph.size()));
-            float x = 0;
-            for (const PlacedGlyph& g : glyphs) {
-                const std::uint32_t c = charAt[std::min<std::size_t>(g.cluster, paragraph.size())];
-                if (c < first || c >= last) continue;
-                PlacedGlyph placed = g;
-                placed.x = x;
-                placed.cluster += static_cast<std::uint32_t>(start);
-                x += g.advance;
-                line.glyphs.push_back(placed);
-            }
-            std::size_t trimmed = last;
-            while (trimmed > first && IsSpace(chars[trimmed - 1].code)) --trimmed;
-            float trailing = 0;
-            for (std::size_t k = trimmed; k < last; ++k) trailing += advance[k];
-            line.width = std::max(0.0f, x - trailing);
-            layout->width = std::max(layout->width, line.width);
-            layout->lines.push_back(std::move(line));
+        std::size_t paragraphEnd = end;
+        if (paragraphEnd > start && text[paragraphEnd - 1] == '\r') --paragraphEnd;
+        const ShapedParagraph paragraph = ShapeParagraph(text.substr(start, paragraphEnd - start), setup);
+        const std::vector<CharRange> ranges =
+            wrap >= 0 ? BreakLines(paragraph, static_cast<float>(wrap))
+                      : std::vector<CharRange>{{0, paragraph.chars.size()}};
+        for (const CharRange& range : ranges) {
+            layout->lines.push_back(MakeLine(paragraph, range, start));
+            layout->width = std::max(layout->width, layout->lines.back().width);
         }
         if (end >= text.size()) break;
         start = end + 1;
