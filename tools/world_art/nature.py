@@ -360,7 +360,11 @@ def lantern_pergola():
     for x in (-100, 0, 100):
         c += path(f"M{x} -300v30", "none", 'stroke-width="3"') + path(f"M{x - 14} -270h28l-4 34h-20z", "url(#pal-lamp)")
         lights.append((x, -252, 30, AMBER))
-    c += path("M-190 -200q-20 80 10 190M180 -220q20 90-6 200", "none", 'stroke="#2f8a6a" stroke-width="8"')
+    for x in (-157, 163):
+        c += path(f"M{x} -300q-22 30 0 60q22 30 0 60q-22 30 0 60q22 30 0 60q-16 24 0 50", "none", 'stroke="#2f8a6a" stroke-width="7"')
+        for y in (-270, -190, -110):
+            c += path(blob(x + 14, y, 12, 7, rnd), "url(#pal-leaf)")
+            c += f'<circle cx="{x - 10}" cy="{y + 30}" r="6" fill="#f5a6e0" stroke-width="1.5"/>'
     return c, lights, 380, 440
 
 
