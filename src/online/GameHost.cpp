@@ -1,0 +1,7 @@
+#include "online/GameHost.h"
+
+namespace online {
+
+GameHost* GameHost::Instance = nullptr;
+
+}  // namespace online

@@ -1,0 +1,50 @@
+#pragma once
+// What the clients need of the interface, the world view and the battle scene, declared here so that the arrows
+// point one way: TalloryUI, WorldView and BattleController implement these, and a test passes a fake.
+
+#include <memory>
+#include <string>
+
+namespace core {
+struct ArenaReply;
+}
+
+namespace online {
+
+class InterfaceHooks {
+public:
+    virtual ~InterfaceHooks() = default;
+    // The name of the open page; empty when the world HUD shows.
+    virtual const std::string& Page() const = 0;
+    // Grows whenever the player navigates; a client that changes the page on a reply compares it first.
+    virtual int NavigationRevision() const = 0;
+    virtual void Open(const std::string& page) = 0;
+    // True when the interface covers the screen point (x, y from the bottom-left, in pixels).
+    virtual bool Blocks(float x, float y) const = 0;
+    virtual void ResetAccountNavigation() = 0;
+    // A march has left: the realm screens show it.
+    virtual void MarchStarted() = 0;
+};
+
+class WorldHooks {
+public:
+    virtual ~WorldHooks() = default;
+    virtual bool HasCamera() const = 0;
+    // Builds the zone again; `preserveView` keeps the camera where it is.
+    virtual void Rebuild(bool preserveView) = 0;
+    virtual bool Editing() const = 0;
+    virtual void EndGarden() = 0;
+    virtual bool Placing() const = 0;
+    virtual void CancelPlacement() = 0;
+};
+
+class BattleHooks {
+public:
+    virtual ~BattleHooks() = default;
+    virtual bool Active() const = 0;
+    // Replays a server-decided fight; `returnPage` is opened when it ends.
+    virtual void BeginArena(std::shared_ptr<const core::ArenaReply> reply, const std::string& returnPage) = 0;
+    virtual void Leave() = 0;
+};
+
+}  // namespace online
