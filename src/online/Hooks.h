@@ -32,7 +32,7 @@ public:
     virtual bool HasCamera() const = 0;
     // Builds the zone again; `preserveView` keeps the camera where it is.
     virtual void Rebuild(bool preserveView) = 0;
-    virtual bool Editing() const = 0;
+    virtual bool EditingGarden() const = 0;
     virtual void EndGarden() = 0;
     virtual bool Placing() const = 0;
     virtual void CancelPlacement() = 0;
@@ -42,8 +42,8 @@ class BattleHooks {
 public:
     virtual ~BattleHooks() = default;
     virtual bool Active() const = 0;
-    // Replays a server-decided fight; `returnPage` is opened when it ends.
-    virtual void BeginArena(std::shared_ptr<const core::ArenaReply> reply, const std::string& returnPage) = 0;
+    // Replays a server-decided fight; false (nothing changes) when a battle runs or the record is not playable.
+    virtual bool BeginArena(std::shared_ptr<const core::ArenaReply> reply) = 0;
     virtual void Leave() = 0;
 };
 
