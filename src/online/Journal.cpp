@@ -1,0 +1,34 @@
+#include "online/Journal.h"
+
+#include "engine/core/StoredSettings.h"
+
+#include <algorithm>
+
+namespace online {
+
+std::string Journal::Key(int account) const { return std::string(rules_.prefix) + std::to_string(account); }
+
+std::optional<std::string> Journal::Text(int account) const {
+    const std::string key = Key(account);
+    if (!settings_.HasKey(key)) return std::nullopt;
+    return settings_.GetString(key);
+}
+
+void Journal::Store(int account, const std::string& text) { settings_.SetString(Key(account), text); }
+
+void Journal::Clear(int account) { settings_.DeleteKey(Key(account)); }
+
+JournalOutcome Journal::Judge(const JournalRules& rules, long status, bool succeeded, bool stale) {
+    if (stale) return JournalOutcome::Keep;
+    if (succeeded) return JournalOutcome::Drop;
+    const bool kept = std::find(rules.keptRefusals.begin(), rules.keptRefusals.end(), status) != rules.keptRefusals.end();
+    return status >= 400 && status < 500 && !kept ? JournalOutcome::Drop : JournalOutcome::Keep;
+}
+
+JournalOutcome Journal::Settle(int account, long status, bool succeeded, bool stale) {
+    const auto outcome = Judge(rules_, status, succeeded, stale);
+    if (outcome == JournalOutcome::Drop) Clear(account);
+    return outcome;
+}
+
+}  // namespace online
