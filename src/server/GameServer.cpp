@@ -4,12 +4,13 @@
 
 namespace server {
 
-GameServer::GameServer(const std::filesystem::path& dataFolder)
+GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalance balance)
     : store_((base::files::MakeFolders(dataFolder), (dataFolder / "quillmoor.db").string())),
       api_(store_, clock_),
+      settlements_(store_, std::move(balance)),
       accounts_(store_),
       chat_(store_, accounts_),
-      guilds_(store_, accounts_, newSettlements_),
+      guilds_(store_, accounts_, settlements_),
       safety_(store_, accounts_),
       content_(dataFolder / "content"),
       avatars_(store_),
@@ -19,6 +20,7 @@ GameServer::GameServer(const std::filesystem::path& dataFolder)
     backups_.Register(api_);
     safety_.Register(api_);
     accounts_.Register(api_);
+    settlements_.Register(api_);
     chat_.Register(api_);
     guilds_.Register(api_);
     AddPolicyPages();

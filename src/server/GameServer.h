@@ -13,6 +13,7 @@
 #include "server/avatar/Avatars.h"
 #include "server/backup/Backups.h"
 #include "server/content/Content.h"
+#include "server/settlement/Settlements.h"
 
 #include <filesystem>
 #include <memory>
@@ -22,7 +23,7 @@ namespace server {
 class GameServer {
 public:
     // Opens (creating) the data folder's database and builds the route table. Throws on failure.
-    explicit GameServer(const std::filesystem::path& dataFolder);
+    explicit GameServer(const std::filesystem::path& dataFolder, core::GameBalance balance = {});
     ~GameServer();
 
     // Starts answering requests; throws when the address cannot be used.
@@ -43,7 +44,7 @@ private:
     Store store_;
     ServerClock clock_;
     Api api_;
-    NewSettlements newSettlements_;
+    Settlements settlements_;
     Accounts accounts_;
     Chat chat_;
     Guilds guilds_;

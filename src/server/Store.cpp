@@ -142,6 +142,18 @@ const std::vector<std::string>& Store::Schema() {
                nonce TEXT NOT NULL,
                updated REAL NOT NULL,
                state TEXT NOT NULL);)",
+        // 5: the server-owned settlements and the nonces of their actions
+        R"(CREATE TABLE settlements (
+               account INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+               revision INTEGER NOT NULL,
+               manor INTEGER NOT NULL DEFAULT 1,
+               power INTEGER NOT NULL DEFAULT 0,
+               state TEXT NOT NULL);
+           CREATE TABLE settlement_actions (
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               nonce TEXT NOT NULL,
+               revision INTEGER NOT NULL,
+               PRIMARY KEY (account, nonce));)",
     };
     return steps;
 }

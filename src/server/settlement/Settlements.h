@@ -1,0 +1,59 @@
+#pragma once
+// The server-owned settlements: one GameState and a growing revision an account, run by the same rules engine as
+// the game (with no authority hook), settled up to the server's time whenever it is read, and changed only by
+// actions, each applied once per nonce in one transaction with its new revision. Fights of the "battle" action are
+// decided by the shared combat simulator.
+
+#include "core/ArenaReply.h"
+#include "core/Balance.h"
+#include "core/GameState.h"
+#include "core/TalloryAction020.h"
+#include "protocol/Tallory.h"
+#include "server/Api.h"
+#include "server/Settlements.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <optional>
+
+namespace core {
+class GameService;
+}
+
+namespace server {
+
+class Store;
+
+class Settlements final : public SettlementFacts {
+public:
+    Settlements(const Store& store, core::GameBalance balance) : store_(store), balance_(std::move(balance)) {}
+    void Register(Api& api) const;
+
+    int ManorLevel(int account) const override;
+    long long Power(int account) const override;
+
+    // The account's settlement advanced to `now`, and its revision; a new account gets a fresh one (revision 1).
+    struct Loaded {
+        core::GameState state;
+        int revision = 0;
+        bool created = false;
+    };
+    Loaded Load(SQLite::Database& db, int account, double now) const;
+
+    // Applies one action to a rules engine over the state; false with `error` set when the rules refuse it.
+    static bool Apply(core::GameService& game, const core::TalloryAction020& action, std::string& error,
+                      std::optional<core::ArenaReply>& battle);
+
+    static constexpr int kActionKinds = 23;
+
+private:
+    HttpReply Read(const Call& call) const;
+    HttpReply Act(const Call& call) const;
+    void Save(SQLite::Database& db, int account, int revision, const core::GameState& state) const;
+    protocol::TalloryEnvelope020 Envelope(int account, int revision, double now, core::GameState state) const;
+
+    const Store& store_;
+    core::GameBalance balance_;
+};
+
+}  // namespace server

@@ -1,0 +1,109 @@
+#include "ServerFixture.h"
+#include "core/SaveStore.h"
+#include "protocol/Tallory.h"
+
+namespace {
+
+using core::TalloryAction020;
+using protocol::TalloryEnvelope020;
+using testing_support::Fetch;
+using testing_support::ServerTest;
+
+class SettlementTest : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        game->Clock().Set(1'790'000'000);
+        token = Register("Mira", "mira@example.org").token;
+    }
+    testing_support::LoopbackReply Act(TalloryAction020 action) {
+        if (action.nonce.empty()) action.nonce = base::NewGuid();
+        const std::string body = base::ToJson(action);
+        return Fetch(api + "/tallory/action", &body, token);
+    }
+    TalloryEnvelope020 Envelope(const testing_support::LoopbackReply& reply) {
+        return base::FromJson<TalloryEnvelope020>(reply.body);
+    }
+    std::string token;
+};
+
+TEST_F(SettlementTest, ANewAccountGetsAValidStateAtTheServersTime) {
+    const auto reply = Get("/tallory", token);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    const auto envelope = Envelope(reply);
+    ASSERT_TRUE(envelope.tallory && envelope.tallory->state);
+    const auto& tallory = *envelope.tallory;
+    EXPECT_TRUE(tallory.authority);
+    EXPECT_EQ(tallory.revision, 1);
+    EXPECT_EQ(tallory.now, 1'790'000'000);
+    EXPECT_EQ(tallory.state->savedUtc, 1'790'000'000);
+    EXPECT_EQ(tallory.state->clockVersion, 1);
+    EXPECT_TRUE(core::SaveStore::Valid(*tallory.state));
+    EXPECT_EQ(Envelope(Get("/tallory", token)).tallory->revision, 1) << "a read changes nothing";
+}
+
+TEST_F(SettlementTest, ActionsRunTheRulesOncePerNonceAndSurviveARestart) {
+    ASSERT_EQ(Act({.kind = "tutorial", .advance = true}).status, 200);  // the welcome supplies
+    const std::string nonce = base::NewGuid();
+    const auto gathered = Act({.kind = "gather", .nonce = nonce, .target = "0-node-0"});
+    ASSERT_EQ(gathered.status, 200) << gathered.body;
+    const auto after = Envelope(gathered).tallory;
+    EXPECT_EQ(after->revision, 3);
+    EXPECT_GE(after->state->woodGathered, 30);
+    const auto repeated = Envelope(Act({.kind = "gather", .nonce = nonce, .target = "0-node-0"})).tallory;
+    EXPECT_EQ(repeated->revision, 3) << "a repeated nonce changes nothing";
+    EXPECT_EQ(repeated->state->wallet, after->state->wallet);
+
+    game->Stop();
+    Start();
+    const auto restarted = Envelope(Get("/tallory", token)).tallory;
+    EXPECT_EQ(restarted->revision, 3);
+    EXPECT_EQ(restarted->state->woodGathered, after->state->woodGathered);
+}
+
+TEST_F(SettlementTest, RefusalsAre4xxWithAReasonAndChangeNothing) {
+    const struct {
+        TalloryAction020 action;
+        long status;
+    } cases[] = {
+        {{.kind = "gather", .target = "0-node-0"}, 200},
+        {{.kind = "gather", .target = "0-node-0"}, 409},  // once ever
+        {{.kind = "gather", .target = "5-node-0"}, 409},  // not the current zone
+        {{.kind = "gather", .target = "../etc"}, 409},
+        {{.kind = "build", .index = 999}, 409},
+        {{.kind = "build", .index = -7}, 409},
+        {{.kind = "recruit", .index = 44}, 409},
+        {{.kind = "place", .index = 1, .x = 1e30f, .z = 0}, 409},
+        {{.kind = "moveGarden", .target = "{not json", .index = 0}, 409},
+        {{.kind = "gardenLayout"}, 409},
+        {{.kind = "fly"}, 409},
+    };
+    for (const auto& c : cases) {
+        const auto reply = Act(c.action);
+        EXPECT_EQ(reply.status, c.status) << c.action.kind << " " << reply.body;
+        if (c.status != 200) EXPECT_FALSE(Envelope(reply).error.empty()) << reply.body;
+    }
+    EXPECT_EQ(Envelope(Get("/tallory", token)).tallory->revision, 2);
+    const std::string empty;
+    EXPECT_EQ(Fetch(api + "/tallory/action", &empty, token).status, 400);
+    const std::string noNonce = R"({"kind":"build","index":1})";
+    EXPECT_EQ(Fetch(api + "/tallory/action", &noNonce, token).status, 400);
+    const std::string wrongType = R"({"kind":"build","index":"1","nonce":"abc"})";
+    EXPECT_EQ(Fetch(api + "/tallory/action", &wrongType, token).status, 400);
+}
+
+TEST_F(SettlementTest, AHomeBattleIsDecidedByTheSimulatorAndReturnedForReplay) {
+    const auto reply = Act({.kind = "battle", .target = "0-enemy-0"});
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    const auto envelope = Envelope(reply);
+    ASSERT_TRUE(envelope.result && envelope.result->battle);
+    const auto& battle = *envelope.result->battle;
+    EXPECT_GE(battle.units.size(), 6u);
+    EXPECT_LE(battle.units.size(), 30u);
+    EXPECT_TRUE(battle.win) << "the starters win the home fights";
+    EXPECT_EQ(envelope.tallory->state->kills, 1);
+    EXPECT_EQ(Act({.kind = "battle", .target = "0-enemy-0"}).status, 409) << "the enemy respawns later";
+    EXPECT_EQ(Act({.kind = "battle", .target = "0-enemy-3"}).status, 409) << "two enemies at home";
+}
+
+}  // namespace
