@@ -1,6 +1,7 @@
 // quillmoor-server: the game server on its own, for several players on one realm.
 
 #include "base/Log.h"
+#include "core/Balance.h"
 #include "server/GameServer.h"
 
 #include <csignal>
@@ -50,6 +51,17 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+// The balance the game ships ("GameBalance" beside the program), so that prices and times agree with the game's;
+// the built-in defaults without it.
+core::GameBalance Balance(const char* program) {
+    const auto file = std::filesystem::absolute(program).parent_path() / "resources" / "GameBalance.json";
+    std::ifstream in(file);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return core::GameBalance::Parse(text.str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,7 +99,7 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("unknown switch " + arg + " (see --help)");
             }
         }
-        server::GameServer game(data);
+        server::GameServer game(data, Balance(argv[0]));
         if (!grant.empty()) {
             if (!game.AccountBook().GrantAdmin(grant)) {
                 std::fprintf(stderr, "No account with the e-mail %s in %s\n", grant.c_str(), data.c_str());

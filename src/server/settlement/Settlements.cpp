@@ -90,7 +90,10 @@ bool Settlements::Apply(GameService& game, const TalloryAction020& a, std::strin
     else if (k == "place") done = game.Place(a.index, point);
     else if (k == "assignFormation") done = game.AssignFormationCreature(a.index, a.creature, a.slot);
     else if (k == "releaseFormation") done = game.ReleaseFormationSlot(a.index, a.slot);
-    else if (k == "selectFormation") done = game.SelectActivityFormation(a.index);
+    else if (k == "selectFormation") {
+        game.SelectFormation(a.index);
+        done = game.S->selectedFormation == a.index;
+    }
     else if (k == "addGarden") done = game.AddGarden(a.index, point);
     else if (k == "moveGarden" || k == "removeGarden") {
         // The item is named by its index and its JSON: a stale selection no longer matches and is refused.
