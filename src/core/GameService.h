@@ -9,6 +9,7 @@
 // restored, an administration reset): callers re-read it and hold no reference into it across a wait. A command
 // keeps the state it started on alive until it returns.
 
+#include "core/ArenaReply.h"
 #include "core/Balance.h"
 #include "core/Catalog.h"
 #include "core/Event.h"
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,13 @@ struct HomeRect {
     float width = 0;
     float depth = 0;
     bool operator==(const HomeRect&) const = default;
+};
+
+// What a settlement action did when the rules ran it for the server.
+struct ActionOutcome {
+    bool ok = false;
+    std::string message;               // the last text the rules said: the refusal, or the result
+    std::optional<ArenaReply> battle;  // the fight that a "battle" action decided
 };
 
 class GameService : public GameTables {
@@ -230,6 +239,12 @@ public:
     // ---- rewards of local battles ---------------------------------------------------------------------------
     bool Kill(const std::string& id, bool boss);
     void RewardClimb(int floor);
+
+    // ---- the server's side of the authority hook --------------------------------------------------------------
+    // Runs a settlement action as the command that built it would run locally, on a rules engine without a hook:
+    // the game server owns the settlement this way with the same rules. A "battle" is fought here with the
+    // combat simulator and paid on a win. Unknown kinds and malformed fields are refused.
+    ActionOutcome Run(const TalloryAction020& action);
 
 private:
     static TalloryAction020 Action(std::string kind, int index = -1);
