@@ -108,7 +108,11 @@ def head(L, pic, pal, c, sp, hx, hy, r, turn, open_):
         elif sp["snout"] > .1:
             nose(L, tip - r * .06, sy - r * .08, r * .11)
         ey = hy - r * .12
-        eye(L, pic, pal, hx + r * .3, ey, r * .2, slit=c.slit)
+        if sp.get("frog"):
+            L.path(blob(hx + r * .15, hy - r * .62, r * .36, r * .34), fur)
+            eye(L, pic, pal, hx + r * .2, hy - r * .62, r * .24)
+        else:
+            eye(L, pic, pal, hx + r * .3, ey, r * .2, slit=c.slit)
         if c.rarity >= 1 or c.gem:
             pass
         mouth(L, tip - r * .35, sy + r * .25, r * .22 if open_ else r * .12, open_, fangs=c.fangs, pic=pic)

@@ -46,6 +46,16 @@ def exact_size(name):
     return {"Capture0154/effects": (1402, 1122), "World/shade": (400, 512)}.get(name)
 
 
+def feet(name):
+    """Where the lowest solid row of every cell may lie, as fractions of the cell's height: creatures
+    stand about 10 % above the bottom (floaters hover higher), keepers on the bottom edge."""
+    if name.startswith(("Creatures/", "Boss012/")):
+        return (.6, .97)
+    if "/keeper-" in name:
+        return (.93, 1.0)
+    return None
+
+
 def loose(name):
     """Pictures whose figures may reach their cell's edges (effects that sweep across the cell)."""
     return name in ("Capture0154/effects", "Capture0152/fire-v1", "World/shade") or "/keeper-" in name

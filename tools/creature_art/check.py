@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Checks the baked creature art: every picture exists, divides evenly into its cells, keeps a
-transparent background at the cell corners and borders (so no pose bleeds into the next) and
-holds a figure in every cell.
+"""Checks the baked creature art: every picture exists, has the size its loader fixes, divides evenly
+into its cells, keeps a transparent background at the cell corners and borders (so no pose bleeds
+into the next), stands its figures where the loaders put the pivot and holds a figure in every cell.
 
     check.py ART_DIR"""
 import os
 import subprocess
 import sys
+from concurrent.futures import ThreadPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -51,6 +52,12 @@ def problems(name, path):
                    [a[y][x0] for y in range(y0, y1 + 1)] + [a[y][x1] for y in range(y0, y1 + 1)]
             if not loose and max(edge) > 24:
                 out.append(f"{name}: cell {cell} touches its border")
+            low = catalogue.feet(name)
+            if low:
+                solid = [y for y in range(y0, y1 + 1) if max(a[y][x0:x1 + 1]) > 200]
+                foot = (solid[-1] - y0) / ch if solid else 0
+                if not low[0] <= foot <= low[1]:
+                    out.append(f"{name}: cell {cell} stands at {foot:.2f} of its height, not within {low[0]}..{low[1]}")
             filled = sum(1 for y in range(y0, y1 + 1, 4) for x in range(x0, x1 + 1, 4) if a[y][x] > (60 if loose else 200))
             if filled < (cw // 4) * (ch // 4) * (.003 if loose else .04):
                 out.append(f"{name}: cell {cell} is nearly empty")
@@ -59,9 +66,10 @@ def problems(name, path):
 
 def main():
     art = sys.argv[1]
-    bad = []
-    for name in catalogue.names():
-        bad += problems(name, os.path.join(art, name + ".png"))
+    names = catalogue.names()
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        found = pool.map(lambda n: problems(n, os.path.join(art, n + ".png")), names)
+    bad = [line for lines in found for line in lines]
     for line in bad:
         print(line)
     print(f"{len(catalogue.names())} pictures checked, {len(bad)} problems")

@@ -275,8 +275,8 @@ def wrenna_hair_back(hx, hy):
 
 
 def wrenna_hair_front(hx, hy):
-    return smooth([(hx - 62, hy - 10), (hx - 40, hy - 66), (hx + 20, hy - 76), (hx + 66, hy - 40), (hx + 60, hy - 6),
-                   (hx + 24, hy - 36), (hx - 10, hy - 16), (hx - 40, hy + 30)])
+    return smooth([(hx - 64, hy + 10), (hx - 56, hy - 50), (hx - 10, hy - 80), (hx + 50, hy - 66), (hx + 68, hy - 20),
+                   (hx + 58, hy - 26), (hx + 36, hy - 40), (hx + 8, hy - 30), (hx - 18, hy - 44), (hx - 36, hy - 20), (hx - 48, hy + 30)])
 
 
 def wrenna_look(pal):
@@ -284,8 +284,8 @@ def wrenna_look(pal):
         L.path(smooth([(hx - 30, hy - 70), (hx - 10, hy - 90), (hx + 20, hy - 80), (hx + 5, hy - 66)]), pic.radial(["#c8ffb0", "#4aa070", "#1a4a50"]))
         L.path(star(hx + 46, hy - 50, 12), "#fff3c0", stroke="#1b1238")
     return dict(pal=pal, skin=["#e8e0ff", "#9a8ad8"], cloth=["#7fe0cc", "#2c8f92", "#174660"],
-                cloth2=["#b07ae0", "#5a2f90", "#2a1450"], hair=["#a8f0ff", "#4a7ad8", "#22206a"],
-                boots=["#6a4a8a", "#2a1a40"], belt=["#fff0a8", "#a06a2a"], skirt=16, pattern="cr-feathers",
+                cloth2=["#b07ae0", "#5a2f90", "#2a1450"], hair=["#c8f4ff", "#5a8ae8", "#2a2478"],
+                boots=["#6a4a8a", "#2a1a40"], belt=["#fff0a8", "#a06a2a"], skirt=22, pattern="cr-feathers",
                 hair_back=wrenna_hair_back, hair_front=wrenna_hair_front, ears="elf", hat=hat,
                 scarf=["#ffd0f0", "#d77ad0", "#6b3a8e"])
 

@@ -3,7 +3,7 @@
 right, 2 acts from pose 0 and 3 acts while moving."""
 import math
 
-from kit import GROUND, Layer, along, blob, curve, f, leaf, limb, oval, ring, shift, smooth, spike, star
+from kit import GROUND, Layer, along, blob, curve, f, leaf, limb, mix, oval, ring, shift, smooth, spike, star
 from parts import blush, brow_gem, collar, crown, eye, horns, magic, marking, mouth, nose, wings
 
 G = GROUND
@@ -263,19 +263,27 @@ def crawler(pic, c, pose):
     fx = []
     if kind == "serpent":
         rise = 40 if act else 0
+        belly = pic.linear([pal.belly[0], pal.belly[1]])
         if turn:
-            pts = [(90, G - 40), (160, G - 20 - step * 10), (240, G - 35 + step * 10), (300, G - 40), (340, G - 110 - rise), (350, G - 190 - rise)]
+            ph = step * 1.2
+            body = [(70 + i * 28, G - 26 - 16 * math.sin(i * .9 + ph)) for i in range(10)]
+            neck = [body[-1], (350, G - 70), (372, G - 140 - rise * .5), (366, G - 200 - rise)]
         else:
-            pts = [(330, G - 30), (240, G - 20), (150, G - 40), (180, G - 85), (270, G - 95), (300, G - 170 - rise), (280, G - 230 - rise)]
-        ws = [8, 32, 40, 42, 38, 32, 28][-len(pts):]
-        ws[0] = 5
-        sb = along(pts, ws)
-        L.path(sb, col)
-        L.overlay(sb, "cr-scales", 1)
-        L.path(along(pts[1:], [w * .45 for w in ws[1:]]), pic.linear([pal.belly[0], pal.belly[1]]), stroke=False, opacity=.6)
+            body = [(250 + 120 * math.cos(math.radians(a)), G - 42 + 40 * math.sin(math.radians(a))) for a in range(150, 421, 30)]
+            neck = [body[-1], (345, G - 80), (325, G - 160 - rise * .5), (290, G - 220 - rise)]
+        ws = [5 + 33 * min(i / 4, 1) for i in range(len(body))]
+        coil = along(body, ws)
+        L.path(coil, col)
+        L.overlay(coil, "cr-scales", 1)
+        L.path(along(body[2:], [w * .35 for w in ws[2:]]), belly, stroke=False, opacity=.45)
+        nk = along(neck, [38, 34, 30, 26])
+        L.path(nk, col)
+        L.overlay(nk, "cr-scales", 1)
+        L.path(along(neck[1:], [14, 12, 10]), belly, stroke=False, opacity=.6)
         if c.marking:
-            for (x, y) in pts[1:-1]:
-                L.path(blob(x, y - 4, 8, 6), pal.dark2, stroke=False, opacity=.6)
+            for (x, y) in body[3::2]:
+                L.path(blob(x, y - 10, 9, 6), pal.dark2, stroke=False, opacity=.55)
+        pts = neck
         hx, hy = pts[-1][0] + (20 if turn else 10), pts[-1][1] - 25
         hood = c.rarity >= 1 or c.horns
         if hood:
@@ -318,7 +326,7 @@ def crawler(pic, c, pose):
     legs = {"beetle": 3, "spider": 4, "crab": 3}[kind]
     bw = {"beetle": 120, "spider": 95, "crab": 130}[kind] * j[0]
     bh = {"beetle": 80, "spider": 78, "crab": 62}[kind] * j[1]
-    lift = 70 if kind == "crab" else (90 if kind == "spider" else 60)
+    lift = 48 if kind == "crab" else (90 if kind == "spider" else 60)
     by = G - lift - bh * .3
     for side, far in ((-1, True), (1, False)):
         for i in range(legs):
@@ -326,12 +334,13 @@ def crawler(pic, c, pose):
             x0 = bx + t * bw * (1.0 if turn else .6) + (0 if turn else side * 20)
             ph = (step if (i % 2) else -step) * 12
             if turn:
-                knee = (x0 + t * 50 + ph, by - (50 if kind == "spider" else 20) + side * 4)
-                foot = (x0 + t * 90 + ph * 1.5 + side * 8, G - 4 + (0 if far else 0))
+                spread = 2.2 if kind == "spider" else 1
+                knee = (x0 + t * 50 * spread + ph, by - (50 if kind == "spider" else 20) + side * 4)
+                foot = (x0 + t * 90 * spread + ph * 1.5 + side * 8, G - 4 + (0 if far else 0))
             else:
                 knee = (x0 + side * (70 + abs(t) * 30), by - (50 if kind == "spider" else 15))
                 foot = (x0 + side * (100 + abs(t) * 40), G - 4)
-            d = along([(x0, by), knee, foot], [9, 7, 3])
+            d = along([(x0, by), knee, foot], [12, 9, 4] if kind == "crab" else [9, 7, 3])
             L.path(d, pic.radial([pal.mid, pal.dark]) if far else col)
     if kind == "crab":
         for s in ((-1, 1) if not turn else (1,)):
@@ -343,10 +352,10 @@ def crawler(pic, c, pose):
             L.path(claw, shell)
             L.overlay(claw, "cr-chitin", .8)
     if kind == "spider":
-        ab = blob(bx - (bw * .6 if turn else 0), by - bh * .55 - (0 if turn else 30), bw * .85, bh * .95)
+        ab = blob(bx - (bw * .85 if turn else 0), by - bh * (.25 if turn else .55) - (0 if turn else 30), bw * .85, bh * .95)
         L.path(ab, shell)
         L.overlay(ab, "cr-dots", 1)
-        marking(L, pic, pal, "stars" if pal.element in ("Arcane", "Shadow") else "spots", bx - (bw * .6 if turn else 0), by - bh * .5 - (0 if turn else 30), bw * .6, bh * .6)
+        marking(L, pic, pal, "stars" if pal.element in ("Arcane", "Shadow") else "spots", bx - (bw * .85 if turn else 0), by - bh * (.2 if turn else .5) - (0 if turn else 30), bw * .6, bh * .6)
     sh = blob(bx, by, bw * (1 if turn else .85), bh * .8, c.rng(7), .03, squash=.3)
     if kind == "beetle":
         L.path(sh, shell)
@@ -465,10 +474,23 @@ def upright(pic, c, pose):
             up = -90 if act else -20
             L.path(along([(bx + s * 50, top + 150), (bx + s * 100, top + 130 + up * .4), (bx + s * 130, top + 110 + up)], [18, 11, 5]), bark)
             L.path(leaf(bx + s * 130, top + 110 + up, -90 + s * 40, 40, 14), coat(pic, pal))
-        crown = pic.radial([pal.light, pal.mid, pal.dark])
-        for i, (dx, dy, r) in enumerate([(-70, 40, 70), (70, 40, 70), (0, -10, 90), (-40, -60, 50), (50, -50, 55)]):
-            p = blob(bx + dx + (10 if turn else 0), top + dy, r, r * .8, c.rng(10 + i), .08)
+        crown = pic.radial({"Fire": ["#ffd07a", "#ec6a35", "#962f3c"], "Water": ["#8ff0d0", "#2fa89a", "#164a5e"],
+                            "Arcane": ["#ffd0f0", "#d77ad0", "#6b3a8e"], "Shadow": ["#9fd0c0", "#3f7f95", "#14334f"]}[pal.element])
+        crown = pic.radial([shift(x, c.jitter[5] * .3 - .3) for x in {"Fire": ["#ffd07a", "#ec6a35", "#962f3c"], "Water": ["#8ff0d0", "#2fa89a", "#164a5e"],
+                            "Arcane": ["#ffd0f0", "#d77ad0", "#6b3a8e"], "Shadow": ["#a8c8e8", "#4a5fa5", "#1a2050"]}[pal.element]])
+        lobes = [(-70, 40, 70), (70, 40, 70), (0, -10, 90), (-40, -60, 50), (50, -50, 55)]
+        for i, (dx, dy, r) in enumerate(lobes):
+            for k in range(7):
+                a = k * 51 + i * 20
+                if math.sin(math.radians(a)) > .3:
+                    continue
+                lx = bx + dx + (10 if turn else 0) + math.cos(math.radians(a)) * r * .85
+                ly = top + dy + math.sin(math.radians(a)) * r * .7
+                L.path(leaf(lx, ly, a, r * .62, r * .24), crown)
+        for i, (dx, dy, r) in enumerate(lobes):
+            p = blob(bx + dx + (10 if turn else 0), top + dy, r * .88, r * .72, c.rng(10 + i), .08)
             L.path(p, crown)
+            L.line(f"M{f(bx + dx - r * .4)} {f(top + dy - r * .2)}q{f(r * .2)} {f(-r * .25)} {f(r * .5)} {f(-r * .3)}", "#e8fff0", 3, .5)
         L.overlay(blob(bx, top + 10, 140, 90), "cr-feathers", .5)
         if pal.element == "Fire":
             for i in range(4):

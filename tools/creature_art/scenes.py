@@ -47,6 +47,15 @@ class Boss:
             L.path(spike(x, y, ang, H * (.55 + .35 * math.sin(t * math.pi)) * (1.15 if act else 1), H * .1, curl=.1), quill)
 
     def head_hook(self, L, pic, pal, hx, hy, r, turn, open_):
+        # the great maw: a wide dark mouth with a row of teeth, wider still while it roars
+        w = r * (.62 if open_ else .5)
+        mx, my = (hx + r * .1, hy + r * .5) if turn < .5 else (hx + r * .95, hy + r * .48)
+        if turn >= .5:
+            w *= .7
+        L.path(f"M{f(mx - w)} {f(my - r * .05)}q{f(w)} {f(r * .12)} {f(2 * w)} 0q{f(-w * .2)} {f(r * .5)} {f(-w)} {f(r * .52)}q{f(-w * .8)} 0 {f(-w)} {f(-r * .52)}z", "#2a0a24")
+        L.path(blob(mx, my + r * .32, w * .5, r * .1), "#c0406a", stroke=False)
+        teeth = "".join(f"M{f(mx - w + w * 2 * i / 6)} {f(my - r * .02)}l{f(w / 6)} {f(r * .16)}l{f(w / 6)} {f(-r * .16)}" for i in range(6))
+        L.path(teeth + "z", "#fff6e8")
         for s in ((-1, 1) if turn < .5 else (-1, .3)):
             L.path(spike(hx + s * r * .5, hy - r * .6, -90 + s * 50, r * 1.1, r * .2, curl=-.4 * s),
                    pic.linear(["#fff7c8", "#d0a0ff", "#4a2a7a"], x2=.3, y2=1))
@@ -108,7 +117,10 @@ def shade():
 
 def glade():
     W = H = 1400
+    # The scene stands its figures at .70 of the screen in portrait and .74 in landscape; cover-cropped
+    # from this square that is .70 and about .64 of the picture, so the meadow begins above both.
     gy = H * .72
+    hz = H * .6
     pic = Picture(W, H, W, H, prefix="gl")
     rng = random.Random(152)
     sky = pic.linear(["#0d1230", "#1c2c55", "#35587a"], x2=0, y2=1)
@@ -120,7 +132,7 @@ def glade():
         pic.add(f'<circle cx="{f(x)}" cy="{f(y)}" r="{f(rng.uniform(1, 2.8))}" fill="#fff8e0" opacity="{f(rng.uniform(.4, .9))}"/>')
     # far hills and forest rows, under the grain of the house finish
     first = len(pic.parts)
-    for layer, (col, top, amp) in enumerate([("#1a2450", gy - 260, 60), ("#15193f", gy - 170, 50), ("#0f1232", gy - 90, 40)]):
+    for layer, (col, top, amp) in enumerate([("#1a2450", hz - 230, 60), ("#15193f", hz - 140, 50), ("#0f1232", hz - 60, 40)]):
         pts = [(0, H)]
         for i in range(15):
             x = i * W / 14
@@ -141,10 +153,10 @@ def glade():
     # meadow ground with a worn clearing in the middle
     ground = pic.linear(["#2c5a6a", "#1e3a58", "#141e40"], x2=0, y2=1)
     L = Layer(pic, "#0c0e2a", 3)
-    gd = f"M0 {f(gy - 30)}q{f(W * .25)} -40 {f(W * .5)} -10q{f(W * .25)} 30 {f(W * .5)} -20V{H}H0z"
+    gd = f"M0 {f(hz)}q{f(W * .25)} -30 {f(W * .5)} -8q{f(W * .25)} 24 {f(W * .5)} -14V{H}H0z"
     L.path(gd, ground)
     L.overlay(gd, "cr-fur", .5)
-    L.path(blob(W * .5, gy + 40, 520, 90), pic.radial(["#6a8aa8", "#3a5a78", "#1e3a58"], cx=.45, cy=.35), stroke=False, opacity=.85)
+    L.path(blob(W * .5, (hz + gy) / 2 + 20, 540, 150), pic.radial(["#6a8aa8", "#3a5a78", "#1e3a58"], cx=.45, cy=.35), stroke=False, opacity=.85)
     # side pines framing the scene, leaning a little inwards
     for x, s in ((70, 1), (W - 70, -1)):
         trunk = f"M{f(x - 34)} {f(H)}q{f(10)} {f(-300)} {f(24 + s * 12)} {f(-640)}h{f(24)}q{f(4)} {f(340)} {f(34)} {f(640)}z"
