@@ -14,7 +14,7 @@ PLANS.update(others.PLANS)
 PLANS.update(legends.PLANS)
 
 # Sheet size by rarity: cells are shown up to about 250 units tall on the detail and store pages.
-SHEET_PX = (720, 760, 840, 1000, 1000)
+SHEET_PX = (640, 700, 800, 1000, 1000)
 
 
 def names():

@@ -38,7 +38,7 @@ def extent(figure, fx):
     x0, y0, x1, y1 = b
     for kind, x, y, size, d in fx:
         if kind == "magic":
-            x1 = max(x1, x + size * 1.25)
+            x1 = max(x1, x + size * 1.45)
             y0 = min(y0, y - size * .6)
         elif kind == "spores":
             y0 = min(y0, y - size * .8)
