@@ -24,7 +24,8 @@ std::vector<std::string> TopLevelKeys(const std::string& text) {
     simdjson::dom::parser parser;
     const simdjson::padded_string padded(text);
     std::vector<std::string> keys;
-    for (const auto field : parser.parse(padded).get_object().value()) keys.emplace_back(field.key);
+    const simdjson::dom::object root = parser.parse(padded).get_object().value();
+    for (const auto field : root) keys.emplace_back(field.key);
     return keys;
 }
 
@@ -103,7 +104,7 @@ TEST(GameState, FreshStateWritesEveryKeyInOrderWithFreshValues) {
 
     simdjson::dom::parser parser;
     const simdjson::padded_string padded(text);
-    const auto root = parser.parse(padded).get_object().value();
+    const simdjson::dom::object root = parser.parse(padded).get_object().value();
     EXPECT_EQ(root["version"].get_int64().value(), 3);
     EXPECT_EQ(root["hp"].get_int64().value(), 168);
     EXPECT_EQ(root["z"].get_int64().value(), -3);
@@ -113,7 +114,7 @@ TEST(GameState, FreshStateWritesEveryKeyInOrderWithFreshValues) {
     EXPECT_TRUE(root["raids"].is_null());
     EXPECT_EQ(simdjson::minify(root["wallet"]), "[150,0,30,60,0,30,3,3]");
     EXPECT_EQ(simdjson::minify(root["raidDebt"]), "[0,0,0,0]");
-    const auto buildings = root["buildings"].get_array().value();
+    const simdjson::dom::array buildings = root["buildings"].get_array().value();
     ASSERT_EQ(buildings.size(), 11u);
     for (std::size_t i = 0; i < buildings.size(); ++i)
         EXPECT_EQ(buildings.at(i)["level"].get_int64().value(), i == 0 || i == 7 ? 1 : 0) << i;
