@@ -81,15 +81,21 @@ void Toggle(GLenum capability, GLboolean on) { on ? glEnable(capability) : glDis
 }  // namespace
 
 SavedState::~SavedState() {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer_));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer_));
+    // Objects deleted in the meantime (a program still current when it was deleted, say) are not bound again.
+    const auto framebuffer = [](GLint id) { return id && glIsFramebuffer(static_cast<GLuint>(id)) ? id : 0; };
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer(drawFramebuffer_)));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(framebuffer(readFramebuffer_)));
     glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
     glScissor(scissorBox_[0], scissorBox_[1], scissorBox_[2], scissorBox_[3]);
-    glUseProgram(static_cast<GLuint>(program_));
-    glBindVertexArray(static_cast<GLuint>(vertexArray_));
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer_));
+    glUseProgram(program_ && glIsProgram(static_cast<GLuint>(program_)) ? static_cast<GLuint>(program_) : 0);
+    glBindVertexArray(vertexArray_ && glIsVertexArray(static_cast<GLuint>(vertexArray_))
+                          ? static_cast<GLuint>(vertexArray_)
+                          : 0);
+    glBindBuffer(GL_ARRAY_BUFFER,
+                 arrayBuffer_ && glIsBuffer(static_cast<GLuint>(arrayBuffer_)) ? static_cast<GLuint>(arrayBuffer_) : 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_));
+    glBindTexture(GL_TEXTURE_2D,
+                  texture_ && glIsTexture(static_cast<GLuint>(texture_)) ? static_cast<GLuint>(texture_) : 0);
     glActiveTexture(static_cast<GLenum>(activeTexture_));
     glBlendFuncSeparate(static_cast<GLenum>(blendSrcRgb_), static_cast<GLenum>(blendDstRgb_),
                         static_cast<GLenum>(blendSrcAlpha_), static_cast<GLenum>(blendDstAlpha_));

@@ -1,6 +1,8 @@
 #include "engine/render/Batch2D.h"
 #include "engine/render/RenderTarget.h"
 
+#include "engine/render/Gl.h"
+
 #include "GlTestContext.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -24,6 +26,7 @@ protected:
         if (batch->Active()) {
             batch->End();
             pixels = target->ReadPixels();
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         }
         return pixels.Get(x, 63 - yTop);
     }

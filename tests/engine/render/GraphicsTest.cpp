@@ -1,5 +1,7 @@
 #include "engine/render/Graphics.h"
 
+#include "engine/render/Gl.h"
+
 #include "GlTestContext.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +53,7 @@ TEST(Graphics, FrameDrawsViewsThenTheGuiAndCapturesBeforeTheSwap) {
         graphics.BeginFrame({.width = 40, .height = 80, .windowWidth = 64, .windowHeight = 64});
         graphics.Gui().DrawRect({0, 0, 10, 10}, {1, 0, 0, 1});  // GUI y from the top
         graphics.EndFrame();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_EQ(graphics.FrameCount(), frame);
     }
     EXPECT_TRUE(graphics.Frame().AntiAliasing());

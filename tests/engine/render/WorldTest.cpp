@@ -133,6 +133,7 @@ protected:
     void Render() {
         renderer->RenderToTarget(scene, camera, *target);
         pixels = target->ReadPixels();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
     NodeId AddSprite(std::shared_ptr<Texture> texture, glm::vec3 position, int order, Color color = Color::White()) {
         const NodeId id = scene.Create("sprite");
