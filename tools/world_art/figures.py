@@ -413,11 +413,20 @@ def sentinel(tier, marching):
     p.append(path("M-86 -300q86-24 172 0l-2 12q-84-22-168 0z", cloth))
     if tier >= 1:
         p.append(path("M-6 -384l6-30l6 30z", metal))
-    if tier >= 2:
-        p.append(path("M0 -410q40-30 60 10q-30-14-56 4z", "url(#pal-velvet)" if tier < 4 else "url(#pal-flame)"))
+    if 2 <= tier < 4:
+        p.append(path("M0 -410q40-30 60 10q-30-14-56 4z", "url(#pal-velvet)"))
     if tier >= 3:
         p.append(path("M-84 -310q-30-20-30-60q20 20 34 30zM84 -310q30-20 30-60q-20 20-34 30z", "url(#pal-gold)"))
-    lights = [(-85, -150, 20, AMBER if tier != 1 else TEAL)]
+    if tier == 0:
+        # the recruit's own lantern, hanging at the belt
+        p.append(path("M34 -120v14", "none", 'stroke-width="3"'))
+        p.append(path("M22 -106h24l-4 30h-16z", "url(#pal-lamp)"))
+        p.append(path("M18 -108q16-14 32 0zM22 -76h24v6h-24z", "url(#pal-metal)"))
+    if tier == 4:
+        p.append(path("M-40 -372l-6-40 20 16 26-30 26 30 20-16-6 40q-40-10-80 0z", "url(#pal-gold)"))
+        for x in (-22, 0, 22):
+            p.append(f'<circle cx="{x}" cy="{-384 if x else -390}" r="5" fill="{TEAL if x else "#f5a6e0"}"/>')
+    lights = [(-85, -150, 20, AMBER if tier != 1 else TEAL)] + ([(34, -90, 24, AMBER)] if tier == 0 else [])
     return finished("".join(p)), lights
 
 
