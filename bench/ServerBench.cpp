@@ -121,8 +121,9 @@ void ServerFigures(Report& report) {
         const std::string api = game.Origin() + "/quillmoor/api";
         std::vector<std::string> tokens;
         for (int i = 0; i < 1000; ++i)
-            tokens.push_back(
-                game.AccountBook().Create("Keeper" + std::to_string(i), "k" + std::to_string(i) + "@bench", "", 0).second);
+            tokens.push_back(game.AccountBook()
+                                 .Create("Keeper" + std::to_string(i), "k" + std::to_string(i) + "@bench", "", 0)
+                                 .second);
         // Every settlement is made once by its first read.
         Drive(64, 0.1, [&](int, std::string& url, std::string& token, std::string& body) {
             static std::size_t next = 0;
@@ -141,7 +142,8 @@ void ServerFigures(Report& report) {
         const auto actions = Drive(64, 3, [&](int, std::string& url, std::string& token, std::string& body) {
             url = api + "/tallory/action";
             token = tokens[cursor++ % tokens.size()];
-            body = base::ToJson(core::TalloryAction020{.kind = "selectFormation", .nonce = base::NewGuid(), .index = 0});
+            body =
+                base::ToJson(core::TalloryAction020{.kind = "selectFormation", .nonce = base::NewGuid(), .index = 0});
         });
         report.Add("server_actions", actions.perSecond, "1/s");
         report.Add("server_actions_p99", actions.p99Milliseconds, "ms");

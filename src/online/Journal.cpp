@@ -21,7 +21,8 @@ void Journal::Clear(int account) { settings_.DeleteKey(Key(account)); }
 JournalOutcome Journal::Judge(const JournalRules& rules, long status, bool succeeded, bool stale) {
     if (stale) return JournalOutcome::Keep;
     if (succeeded) return JournalOutcome::Drop;
-    const bool kept = std::find(rules.keptRefusals.begin(), rules.keptRefusals.end(), status) != rules.keptRefusals.end();
+    const bool kept =
+        std::find(rules.keptRefusals.begin(), rules.keptRefusals.end(), status) != rules.keptRefusals.end();
     return status >= 400 && status < 500 && !kept ? JournalOutcome::Drop : JournalOutcome::Keep;
 }
 

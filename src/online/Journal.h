@@ -17,7 +17,7 @@ class StoredSettings;
 namespace online {
 
 struct JournalRules {
-    std::string_view prefix;                 // e.g. "quillmoor.raid.march."
+    std::string_view prefix;                        // e.g. "quillmoor.raid.march."
     std::array<long, 4> keptRefusals = {408, 429};  // 4xx statuses after which the record stays (0: unused)
 };
 

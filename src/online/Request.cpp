@@ -23,10 +23,14 @@ bool IsStale(const RequestRules& rules, const std::string& token, int account) {
     const bool tokenChanged = Ask(env.token) != token;
     const bool accountChanged = Ask(env.accountId) != account;
     switch (rules.staleness) {
-        case Staleness::TokenOrAccount: return tokenChanged || accountChanged;
-        case Staleness::TokenOnly: return tokenChanged;
-        case Staleness::AccountOnly: return accountChanged;
-        case Staleness::Never: return false;
+        case Staleness::TokenOrAccount:
+            return tokenChanged || accountChanged;
+        case Staleness::TokenOnly:
+            return tokenChanged;
+        case Staleness::AccountOnly:
+            return accountChanged;
+        case Staleness::Never:
+            return false;
     }
     return false;
 }
@@ -71,8 +75,10 @@ std::string EscapeQuery(std::string_view text) {
     std::string out;
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) || c == '-' || c == '_' || c == '.' || c == '~') out += c;
-        else out += fmt::format("%{:02X}", u);
+        if (std::isalnum(u) || c == '-' || c == '_' || c == '.' || c == '~')
+            out += c;
+        else
+            out += fmt::format("%{:02X}", u);
     }
     return out;
 }

@@ -55,17 +55,19 @@ struct RequestRules {
 // The outcome of one request, as every client reads it.
 template <class T>
 struct ApiReply {
-    long status = 0;         // 0: no response
-    std::string text;        // the body as received
+    long status = 0;          // 0: no response
+    std::string text;         // the body as received
     std::optional<T> record;  // the parsed reply; none when absent or not valid JSON for T
-    bool stale = false;      // the account or token changed while it was in flight
-    bool exchanged = false;  // a response arrived with a status below 400
+    bool stale = false;       // the account or token changed while it was in flight
+    bool exchanged = false;   // a response arrived with a status below 400
 
     // The exchange worked, the reply parsed and (when the rules need it) its `ok` is true.
     bool Succeeded(const RequestRules& rules) const {
         if (stale || !exchanged || !record) return false;
-        if constexpr (requires { record->ok; }) return !rules.needsOk || record->ok;
-        else return true;
+        if constexpr (requires { record->ok; })
+            return !rules.needsOk || record->ok;
+        else
+            return true;
     }
     // The reply's `error` when it carries one, else the client's own text.
     std::string FailureText(std::string_view fallback) const {
@@ -77,12 +79,12 @@ struct ApiReply {
 
 // What every request needs to know and to tell, wired by the root and the clients that own these duties.
 struct RequestEnvironment {
-    std::function<std::string()> endpoint;          // the API base: origin + "/quillmoor/api"
-    std::function<std::string()> token;             // the account client's sign-in token
-    std::function<int()> accountId;                 // the root's AccountId
-    std::function<int()> contentRevision;           // the active content catalogue's revision
+    std::function<std::string()> endpoint;                  // the API base: origin + "/quillmoor/api"
+    std::function<std::string()> token;                     // the account client's sign-in token
+    std::function<int()> accountId;                         // the root's AccountId
+    std::function<int()> contentRevision;                   // the active content catalogue's revision
     std::function<void(std::string_view)> settlementReply;  // the settlement sync's AcceptResponse
-    std::function<void()> contentCheck;             // RemoteContent.RequestUpdate
+    std::function<void()> contentCheck;                     // RemoteContent.RequestUpdate
 };
 
 // The shared environment; the root fills it at start-up and tests fill it with fakes.

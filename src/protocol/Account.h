@@ -70,8 +70,8 @@ struct ChatRequest {
     int rank = 0;
     bool approval = false;
     bool accept = false;
-    JSON_FIELDS(name, code, channel, body, nonce, email, password, currentPassword, newPassword, idToken, tag,
-                language, badge, minimum, player, rank, approval, accept);
+    JSON_FIELDS(name, code, channel, body, nonce, email, password, currentPassword, newPassword, idToken, tag, language,
+                badge, minimum, player, rank, approval, accept);
 };
 
 // The one reply record of the account client.

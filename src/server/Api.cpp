@@ -24,9 +24,7 @@ struct Refused {
 
 }  // namespace
 
-HttpReply Refusal(int status, std::string_view error) {
-    return Reply(Refused{false, std::string(error)}, status);
-}
+HttpReply Refusal(int status, std::string_view error) { return Reply(Refused{false, std::string(error)}, status); }
 
 void Api::Get(std::string path, Access access, ApiHandler handler) {
     routes_[{"GET", std::move(path)}] = {access, std::move(handler)};
@@ -63,8 +61,7 @@ HttpReply Api::Dispatch(const HttpRequest& request) const {
 
     std::string tokenHash;
     const int account = AccountOf(request, tokenHash);
-    if (route->second.access == Access::SignedIn && account <= 0)
-        return Refusal(401, "Please sign in again.");
+    if (route->second.access == Access::SignedIn && account <= 0) return Refusal(401, "Please sign in again.");
     try {
         return route->second.handler(Call{request, account, tokenHash, clock_.Now()});
     } catch (const ApiError& refusal) {

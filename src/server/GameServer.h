@@ -4,15 +4,15 @@
 
 #include "server/Api.h"
 #include "server/HttpServer.h"
-#include "server/Store.h"
 #include "server/Settlements.h"
+#include "server/Store.h"
 #include "server/account/Accounts.h"
-#include "server/chat/Chat.h"
-#include "server/guild/Guilds.h"
-#include "server/safety/Safety.h"
 #include "server/avatar/Avatars.h"
 #include "server/backup/Backups.h"
+#include "server/chat/Chat.h"
 #include "server/content/Content.h"
+#include "server/guild/Guilds.h"
+#include "server/safety/Safety.h"
 #include "server/settlement/Settlements.h"
 
 #include <filesystem>

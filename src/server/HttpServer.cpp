@@ -52,8 +52,8 @@ struct HttpServer::Daemon {
     std::size_t maxBody = 0;
     MHD_Daemon* daemon = nullptr;
 
-    static MHD_Result Access(void* self, MHD_Connection* connection, const char* url, const char* method,
-                             const char*, const char* upload, std::size_t* uploadSize, void** state) {
+    static MHD_Result Access(void* self, MHD_Connection* connection, const char* url, const char* method, const char*,
+                             const char* upload, std::size_t* uploadSize, void** state) {
         auto& d = *static_cast<Daemon*>(self);
         if (*state == nullptr) {
             auto* pending = new Pending;
@@ -66,8 +66,10 @@ struct HttpServer::Daemon {
         }
         auto* pending = static_cast<Pending*>(*state);
         if (*uploadSize > 0) {
-            if (pending->request.body.size() + *uploadSize > d.maxBody) pending->request.bodyTooLarge = true;
-            else pending->request.body.append(upload, *uploadSize);
+            if (pending->request.body.size() + *uploadSize > d.maxBody)
+                pending->request.bodyTooLarge = true;
+            else
+                pending->request.body.append(upload, *uploadSize);
             *uploadSize = 0;
             return MHD_YES;
         }
@@ -131,8 +133,7 @@ HttpServer::HttpServer(const ListenOptions& options, HttpHandler handler)
     items.push_back({MHD_OPTION_END, 0, nullptr});
     daemon_->daemon = MHD_start_daemon(flags, options.port, nullptr, nullptr, &Daemon::Access, daemon_.get(),
                                        MHD_OPTION_ARRAY, items.data(), MHD_OPTION_END);
-    if (!daemon_->daemon)
-        throw std::runtime_error(fmt::format("Cannot listen on {}:{}", options.host, options.port));
+    if (!daemon_->daemon) throw std::runtime_error(fmt::format("Cannot listen on {}:{}", options.host, options.port));
     const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_->daemon, MHD_DAEMON_INFO_BIND_PORT);
     port_ = info ? info->port : options.port;
 }
@@ -141,8 +142,6 @@ HttpServer::~HttpServer() {
     if (daemon_ && daemon_->daemon) MHD_stop_daemon(daemon_->daemon);
 }
 
-std::string HttpServer::Origin() const {
-    return fmt::format("{}://{}:{}", tls_ ? "https" : "http", host_, port_);
-}
+std::string HttpServer::Origin() const { return fmt::format("{}://{}:{}", tls_ ? "https" : "http", host_, port_); }
 
 }  // namespace server

@@ -13,8 +13,8 @@ namespace server {
 
 struct HttpRequest {
     std::string method;
-    std::string path;                          // without the query
-    std::map<std::string, std::string> query;  // decoded arguments; the last of a repeated name wins
+    std::string path;                            // without the query
+    std::map<std::string, std::string> query;    // decoded arguments; the last of a repeated name wins
     std::map<std::string, std::string> headers;  // names in lower case
     std::string body;
     bool bodyTooLarge = false;

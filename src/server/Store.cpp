@@ -194,8 +194,7 @@ void Store::Migrate() const {
         const int version = db.execAndGet("PRAGMA user_version").getInt();
         const auto& steps = Schema();
         for (int step = version; step < static_cast<int>(steps.size()); ++step) db.exec(steps[step]);
-        if (version < static_cast<int>(steps.size()))
-            db.exec("PRAGMA user_version = " + std::to_string(steps.size()));
+        if (version < static_cast<int>(steps.size())) db.exec("PRAGMA user_version = " + std::to_string(steps.size()));
     });
 }
 

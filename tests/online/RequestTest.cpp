@@ -28,9 +28,8 @@ constexpr online::RequestRules kFeatureRules{.timeout = 20};
 struct Caller : engine::Component {
     std::optional<online::ApiReply<ChatReply>> last;
     base::Routine Register(std::string name, std::string email) {
-        last = co_await online::Post<ChatReply>("/auth/register",
-                                                ChatRequest{.name = name, .email = email, .password = "moonlit-pass"},
-                                                kAccountRules);
+        last = co_await online::Post<ChatReply>(
+            "/auth/register", ChatRequest{.name = name, .email = email, .password = "moonlit-pass"}, kAccountRules);
     }
     base::Routine Profile(online::RequestRules rules) { last = co_await online::Get<ChatReply>("/profile", rules); }
 };
@@ -137,7 +136,7 @@ TEST(Journal, KeepsOrDropsARecordByTheFeaturesStatusTable) {
     constexpr online::JournalRules kRaid{.prefix = "quillmoor.raid.march."};
     constexpr online::JournalRules kClimb{.prefix = "quillmoor.climb.pending.", .keptRefusals = {408, 426, 429}};
     using enum online::JournalOutcome;
-    const Case raid[] = {{200, true, false, Drop}, {200, false, false, Keep}, {409, false, false, Drop},
+    const Case raid[] = {{200, true, false, Drop},  {200, false, false, Keep}, {409, false, false, Drop},
                          {400, false, false, Drop}, {408, false, false, Keep}, {429, false, false, Keep},
                          {426, false, false, Drop}, {500, false, false, Keep}, {0, false, false, Keep},
                          {409, false, true, Keep}};
@@ -161,8 +160,6 @@ TEST(Journal, KeepsOrDropsARecordByTheFeaturesStatusTable) {
     std::filesystem::remove(file);
 }
 
-TEST(Request, QueryTextIsEscaped) {
-    EXPECT_EQ(online::EscapeQuery("Moon & Star/?é"), "Moon%20%26%20Star%2F%3F%C3%A9");
-}
+TEST(Request, QueryTextIsEscaped) { EXPECT_EQ(online::EscapeQuery("Moon & Star/?é"), "Moon%20%26%20Star%2F%3F%C3%A9"); }
 
 }  // namespace

@@ -74,11 +74,11 @@ TEST_F(ServerTest, RepeatedFailedSignInsAreLimited) {
 
 TEST_F(ServerTest, PasswordChangeEndsOtherSignInsAndSignOutRevokes) {
     const auto first = Register("Mira", "mira@example.org");
-    const auto second = base::FromJson<ChatReply>(
-        Post("/auth/login", {.email = "mira@example.org", .password = "moonlit-pass"}).body);
-    EXPECT_EQ(Post("/auth/password", {.currentPassword = "wrong-pass", .newPassword = "new-moonlit"}, first.token)
-                  .status,
-              403);
+    const auto second =
+        base::FromJson<ChatReply>(Post("/auth/login", {.email = "mira@example.org", .password = "moonlit-pass"}).body);
+    EXPECT_EQ(
+        Post("/auth/password", {.currentPassword = "wrong-pass", .newPassword = "new-moonlit"}, first.token).status,
+        403);
     const auto changed =
         Post("/auth/password", {.currentPassword = "moonlit-pass", .newPassword = "new-moonlit"}, first.token);
     ASSERT_EQ(changed.status, 200) << changed.body;

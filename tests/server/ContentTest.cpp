@@ -58,12 +58,17 @@ TEST_F(ServerTest, BackupsJoinSlicesCheckTheDigestAndRefuseOlderRevisions) {
         const std::string id = base::NewGuid();
         const int total = static_cast<int>((encoded.size() + 2599) / 2600);
         for (int part = 0; part < total; ++part) {
-            const std::string body = base::ToJson(protocol::UploadChunk{
-                .id = id, .body = encoded.substr(static_cast<std::size_t>(part) * 2600, 2600), .part = part, .total = total});
+            const std::string body =
+                base::ToJson(protocol::UploadChunk{.id = id,
+                                                   .body = encoded.substr(static_cast<std::size_t>(part) * 2600, 2600),
+                                                   .part = part,
+                                                   .total = total});
             EXPECT_EQ(Fetch(api + "/transfer/chunk", &body).status, 200);
         }
-        const std::string finish = base::ToJson(protocol::UploadFinish{
-            .id = id, .digest = spoilDigest ? std::string(64, '0') : base::Sha256Hex(encoded), .path = "/progress/upload"});
+        const std::string finish =
+            base::ToJson(protocol::UploadFinish{.id = id,
+                                                .digest = spoilDigest ? std::string(64, '0') : base::Sha256Hex(encoded),
+                                                .path = "/progress/upload"});
         return Fetch(api + "/transfer/finish", &finish);
     };
     EXPECT_EQ(upload(0, "n1", true).status, 400);

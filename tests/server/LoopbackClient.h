@@ -12,8 +12,7 @@ struct LoopbackReply {
     std::string body;
 };
 
-inline LoopbackReply Fetch(const std::string& url, const std::string* body = nullptr,
-                           const std::string& token = {}) {
+inline LoopbackReply Fetch(const std::string& url, const std::string* body = nullptr, const std::string& token = {}) {
     LoopbackReply reply;
     CURL* curl = curl_easy_init();
     curl_slist* headers = nullptr;
@@ -27,10 +26,11 @@ inline LoopbackReply Fetch(const std::string& url, const std::string* body = nul
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
-        static_cast<std::string*>(out)->append(data, size * count);
-        return size * count;
-    });
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
+            static_cast<std::string*>(out)->append(data, size * count);
+            return size * count;
+        });
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
     if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
     curl_slist_free_all(headers);

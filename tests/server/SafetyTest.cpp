@@ -58,16 +58,19 @@ TEST_F(SafetyTest, ReportsAreKeptOncePerNonce) {
     const auto owen = Register("Owen", "owen@example.org");
     const std::string nonce = base::NewGuid();
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(Send("/safety/report",
-                       {.reference = owen.profile->id, .kind = "profile", .reason = "rude name", .nonce = nonce},
-                       mira.token).status,
-                  200);
+        EXPECT_EQ(
+            Send("/safety/report",
+                 {.reference = owen.profile->id, .kind = "profile", .reason = "rude name", .nonce = nonce}, mira.token)
+                .status,
+            200);
     EXPECT_EQ(Read("/safety", mira.token).reports.size(), 1u);
-    EXPECT_EQ(Send("/safety/report", {.reference = 1, .kind = "profile", .reason = "x", .nonce = base::NewGuid()},
-                   mira.token).status,
-              400);
+    EXPECT_EQ(
+        Send("/safety/report", {.reference = 1, .kind = "profile", .reason = "x", .nonce = base::NewGuid()}, mira.token)
+            .status,
+        400);
     EXPECT_EQ(Send("/safety/report", {.reference = 1, .kind = "elsewhere", .reason = "rude", .nonce = base::NewGuid()},
-                   mira.token).status,
+                   mira.token)
+                  .status,
               400);
 }
 

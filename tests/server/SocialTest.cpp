@@ -11,8 +11,10 @@ TEST_F(ServerTest, WorldChatPagesDeltasAndScopes) {
     const auto mira = Register("Mira", "mira@example.org");
     const auto owen = Register("Owen", "owen@example.org");
     for (int i = 0; i < 105; ++i)
-        ASSERT_EQ(Post("/messages", {.channel = "world", .body = " hello " + std::to_string(i) + " ", .nonce = base::NewGuid()},
-                       mira.token).status,
+        ASSERT_EQ(Post("/messages",
+                       {.channel = "world", .body = " hello " + std::to_string(i) + " ", .nonce = base::NewGuid()},
+                       mira.token)
+                      .status,
                   200);
     const auto full = Parse(Get("/messages?channel=world", owen.token));
     ASSERT_EQ(full.messages.size(), 100u);
@@ -21,7 +23,8 @@ TEST_F(ServerTest, WorldChatPagesDeltasAndScopes) {
     EXPECT_FALSE(full.delta);
     ASSERT_TRUE(full.profile);
 
-    const auto older = Parse(Get("/messages?channel=world&before=" + std::to_string(full.messages.front().id), owen.token));
+    const auto older =
+        Parse(Get("/messages?channel=world&before=" + std::to_string(full.messages.front().id), owen.token));
     EXPECT_EQ(older.messages.size(), 5u);
     EXPECT_EQ(older.messageScope, full.messageScope);
 
@@ -40,9 +43,10 @@ TEST_F(ServerTest, WorldChatPagesDeltasAndScopes) {
     EXPECT_EQ(otherScope.messages.size(), 100u);
 
     EXPECT_EQ(Post("/messages", {.channel = "world", .body = "   ", .nonce = base::NewGuid()}, owen.token).status, 400);
-    EXPECT_EQ(Post("/messages", {.channel = "world", .body = std::string(281, 'x'), .nonce = base::NewGuid()},
-                   owen.token).status,
-              400);
+    EXPECT_EQ(
+        Post("/messages", {.channel = "world", .body = std::string(281, 'x'), .nonce = base::NewGuid()}, owen.token)
+            .status,
+        400);
     EXPECT_EQ(Post("/messages", {.channel = "guild", .body = "hi", .nonce = base::NewGuid()}, owen.token).status, 403);
     EXPECT_EQ(Get("/messages?channel=world&after=-4&delta=1", owen.token).status, 400);
 }
@@ -64,13 +68,27 @@ TEST_F(ServerTest, GuildFoundJoinShareAndHandOverLeadership) {
     EXPECT_EQ(Get("/guild/preview?code=NOPE", owen.token).status, 404);
     EXPECT_EQ(Parse(Get("/guild/preview?code=" + guild.invite, owen.token)).publicGuild->size, 1);
 
-    EXPECT_EQ(Post("/guild/settings", {.name = "Moonwardens", .body = "Welcome!", .tag = "MOON", .language = "English",
-                                       .badge = 2, .minimum = 1, .approval = true},
-                   owen.token).status,
+    EXPECT_EQ(Post("/guild/settings",
+                   {.name = "Moonwardens",
+                    .body = "Welcome!",
+                    .tag = "MOON",
+                    .language = "English",
+                    .badge = 2,
+                    .minimum = 1,
+                    .approval = true},
+                   owen.token)
+                  .status,
               403);
-    ASSERT_EQ(Post("/guild/settings", {.name = "Moonwardens", .body = "Welcome!", .tag = "MOON", .language = "English",
-                                       .badge = 2, .minimum = 1, .approval = true},
-                   mira.token).status,
+    ASSERT_EQ(Post("/guild/settings",
+                   {.name = "Moonwardens",
+                    .body = "Welcome!",
+                    .tag = "MOON",
+                    .language = "English",
+                    .badge = 2,
+                    .minimum = 1,
+                    .approval = true},
+                   mira.token)
+                  .status,
               200);
     const auto applied = Parse(Post("/guild/join", {.code = guild.invite}, owen.token));
     EXPECT_TRUE(applied.pending);
@@ -83,8 +101,9 @@ TEST_F(ServerTest, GuildFoundJoinShareAndHandOverLeadership) {
     ASSERT_TRUE(owenNow->InGuild());
     EXPECT_EQ(owenNow->DisplayName(), "Owen - {MOON}");
 
-    ASSERT_EQ(Post("/messages", {.channel = "guild", .body = "for the moon", .nonce = base::NewGuid()}, owen.token).status,
-              200);
+    ASSERT_EQ(
+        Post("/messages", {.channel = "guild", .body = "for the moon", .nonce = base::NewGuid()}, owen.token).status,
+        200);
     EXPECT_EQ(Parse(Get("/messages?channel=guild", mira.token)).messages.size(), 1u);
 
     const std::string nonce = base::NewGuid();

@@ -1,6 +1,7 @@
 #include "server/account/Accounts.h"
 
 #include "base/Crypto.h"
+#include "server/Fields.h"
 #include "server/Store.h"
 
 #include <sodium.h>
@@ -29,27 +30,14 @@ bool HashMatches(const std::string& hash, const std::string& password) {
     return !hash.empty() && crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
-std::size_t CodePoints(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 void CheckPassword(const std::string& password) {
-    if (password.size() < 8 || CodePoints(password) > 128)
-        throw ApiError(400, "Passwords need 8 to 128 characters.");
-}
-
-std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
+    if (password.size() < 8 || Length(password) > 128) throw ApiError(400, "Passwords need 8 to 128 characters.");
 }
 
 }  // namespace
 
 bool ValidPlayerName(std::string_view name) {
-    const auto length = CodePoints(name);
+    const auto length = Length(name);
     if (length < 3 || length > 24 || name.front() == ' ' || name.back() == ' ') return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
@@ -164,9 +152,8 @@ std::pair<int, std::string> Accounts::Create(const std::string& name, const std:
 
 HttpReply Accounts::SignUp(const Call& call) const {
     const auto request = call.Body<ChatRequest>();
-    const std::string email = Trim(request.email);
-    if (!ValidPlayerName(request.name))
-        throw ApiError(400, "Names need 3 to 24 letters, digits, spaces, _ or -.");
+    const std::string email = Trimmed(request.email);
+    if (!ValidPlayerName(request.name)) throw ApiError(400, "Names need 3 to 24 letters, digits, spaces, _ or -.");
     if (!ValidEmail(email)) throw ApiError(400, "Enter a valid e-mail address.");
     CheckPassword(request.password);
     const auto [id, token] = Create(request.name, email, request.password, call.now);
@@ -181,7 +168,7 @@ HttpReply Accounts::SignUp(const Call& call) const {
 
 HttpReply Accounts::SignIn(const Call& call) const {
     const auto request = call.Body<ChatRequest>();
-    const std::string email = Trim(request.email);
+    const std::string email = Trimmed(request.email);
     SQLite::Statement failures(store_.Db(), "SELECT COUNT(*) FROM sign_in_failures WHERE email = ? AND at > ?");
     failures.bind(1, email);
     failures.bind(2, call.now - kFailureWindowSeconds);
@@ -234,15 +221,12 @@ HttpReply Accounts::ProfileReply(const Call& call) const {
     return Reply(reply);
 }
 
-HttpReply Accounts::Rename(const Call& call) const {
-    const auto request = call.Body<ChatRequest>();
-    if (!ValidPlayerName(request.name))
-        throw ApiError(400, "Names need 3 to 24 letters, digits, spaces, _ or -.");
+HttpReply Accounts::SetProfileText(const Call& call, const char* update, const std::string& value) const {
     store_.Write([&](SQLite::Database& db) {
-        SQLite::Statement update(db, "UPDATE accounts SET name = ? WHERE id = ?");
-        update.bind(1, request.name);
-        update.bind(2, call.account);
-        update.exec();
+        SQLite::Statement statement(db, update);
+        statement.bind(1, value);
+        statement.bind(2, call.account);
+        statement.exec();
     });
     ChatReply reply;
     reply.ok = true;
@@ -250,20 +234,17 @@ HttpReply Accounts::Rename(const Call& call) const {
     return Reply(reply);
 }
 
+HttpReply Accounts::Rename(const Call& call) const {
+    const auto request = call.Body<ChatRequest>();
+    if (!ValidPlayerName(request.name)) throw ApiError(400, "Names need 3 to 24 letters, digits, spaces, _ or -.");
+    return SetProfileText(call, "UPDATE accounts SET name = ? WHERE id = ?", request.name);
+}
+
 HttpReply Accounts::ChangeLanguage(const Call& call) const {
     const auto request = call.Body<ChatRequest>();
     if (std::find(kChatLanguages.begin(), kChatLanguages.end(), request.language) == kChatLanguages.end())
         throw ApiError(400, "That chat language is not offered.");
-    store_.Write([&](SQLite::Database& db) {
-        SQLite::Statement update(db, "UPDATE accounts SET language = ? WHERE id = ?");
-        update.bind(1, request.language);
-        update.bind(2, call.account);
-        update.exec();
-    });
-    ChatReply reply;
-    reply.ok = true;
-    reply.profile = RequireProfile(call.account);
-    return Reply(reply);
+    return SetProfileText(call, "UPDATE accounts SET language = ? WHERE id = ?", request.language);
 }
 
 HttpReply Accounts::ChangePassword(const Call& call) const {

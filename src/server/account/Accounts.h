@@ -26,8 +26,8 @@ public:
     // Gives an e-mail's account the administrator role; false when there is no such account.
     bool GrantAdmin(const std::string& email) const;
     // Creates an account directly (tools and benchmarks); returns its id and a fresh sign-in token.
-    std::pair<int, std::string> Create(const std::string& name, const std::string& email,
-                                       const std::string& password, double now) const;
+    std::pair<int, std::string> Create(const std::string& name, const std::string& email, const std::string& password,
+                                       double now) const;
 
     // True while the account is suspended at `now`.
     bool Suspended(int account, double now) const;
@@ -45,6 +45,8 @@ private:
     HttpReply Rename(const Call& call) const;
     HttpReply ChangeLanguage(const Call& call) const;
     HttpReply ChangePassword(const Call& call) const;
+    // Runs a one-column update (value, then account id) and answers with the profile.
+    HttpReply SetProfileText(const Call& call, const char* update, const std::string& value) const;
 
     std::string IssueToken(SQLite::Database& db, int account, double now) const;
     protocol::ChatProfile RequireProfile(int account) const;

@@ -64,8 +64,8 @@ HttpReply Avatars::Fetch(const Call& call) const {
     query.bind(1, player);
     if (query.executeStep()) {
         const auto column = query.getColumn(0);
-        reply.image = base::Base64Encode({static_cast<const char*>(column.getBlob()),
-                                          static_cast<std::size_t>(column.getBytes())});
+        reply.image = base::Base64Encode(
+            {static_cast<const char*>(column.getBlob()), static_cast<std::size_t>(column.getBytes())});
         reply.digest = query.getColumn(1).getString();
     }
     return Reply(reply);
@@ -89,8 +89,9 @@ HttpReply Avatars::Save(const Call& call) const {
     if (!PlausibleImage(*bytes)) throw ApiError(400, "Photos must be PNG or JPEG pictures.");
     reply.digest = base::Sha256Hex(*bytes);
     store_.Write([&](SQLite::Database& db) {
-        SQLite::Statement save(db, "INSERT INTO avatars (account, image, digest) VALUES (?, ?, ?) "
-                                   "ON CONFLICT (account) DO UPDATE SET image = excluded.image, digest = excluded.digest");
+        SQLite::Statement save(db,
+                               "INSERT INTO avatars (account, image, digest) VALUES (?, ?, ?) "
+                               "ON CONFLICT (account) DO UPDATE SET image = excluded.image, digest = excluded.digest");
         save.bind(1, call.account);
         save.bind(2, bytes->data(), static_cast<int>(bytes->size()));
         save.bind(3, reply.digest);

@@ -13,8 +13,7 @@ using protocol::UploadChunk;
 using protocol::UploadFinish;
 
 bool ValidId(const std::string& id) {
-    return !id.empty() && id.size() <= 64 &&
-           id.find_first_not_of("0123456789abcdefABCDEF-") == std::string::npos;
+    return !id.empty() && id.size() <= 64 && id.find_first_not_of("0123456789abcdefABCDEF-") == std::string::npos;
 }
 
 }  // namespace
@@ -37,8 +36,9 @@ HttpReply Backups::Chunk(const Call& call) const {
             restart.bind(2, chunk.id);
             restart.exec();
         }
-        SQLite::Statement save(db, "INSERT OR REPLACE INTO upload_chunks (id, owner, part, total, body, created) "
-                                   "VALUES (?, ?, ?, ?, ?, ?)");
+        SQLite::Statement save(db,
+                               "INSERT OR REPLACE INTO upload_chunks (id, owner, part, total, body, created) "
+                               "VALUES (?, ?, ?, ?, ?, ?)");
         save.bind(1, chunk.id);
         save.bind(2, call.account);
         save.bind(3, chunk.part);
@@ -58,7 +58,8 @@ HttpReply Backups::Finish(const Call& call) const {
     if (finish.path != "/progress/upload") throw ApiError(404, "There is nothing here.");
     ProgressReply reply;
     store_.Write([&](SQLite::Database& db) {
-        SQLite::Statement parts(db, "SELECT part, total, body FROM upload_chunks WHERE owner = ? AND id = ? ORDER BY part");
+        SQLite::Statement parts(db,
+                                "SELECT part, total, body FROM upload_chunks WHERE owner = ? AND id = ? ORDER BY part");
         parts.bind(1, call.account);
         parts.bind(2, finish.id);
         std::string text;
@@ -90,8 +91,9 @@ HttpReply Backups::Finish(const Call& call) const {
             if (upload.baseRevision < revision) throw ApiError(409, "A newer backup exists on the server.");
         }
         reply.revision = revision + 1;
-        SQLite::Statement save(db, "INSERT OR REPLACE INTO backups (owner, revision, device, nonce, updated, state) "
-                                   "VALUES (?, ?, ?, ?, ?, ?)");
+        SQLite::Statement save(db,
+                               "INSERT OR REPLACE INTO backups (owner, revision, device, nonce, updated, state) "
+                               "VALUES (?, ?, ?, ?, ?, ?)");
         save.bind(1, call.account);
         save.bind(2, reply.revision);
         save.bind(3, upload.device);

@@ -1,6 +1,7 @@
 #include "server/chat/Chat.h"
 
 #include "protocol/Account.h"
+#include "server/Fields.h"
 #include "server/Store.h"
 #include "server/account/Accounts.h"
 
@@ -39,21 +40,6 @@ long long IdArgument(std::string_view text) {
     return value;
 }
 
-std::size_t Utf16Units(std::string_view text) {
-    std::size_t units = 0;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u & 0xC0) != 0x80) units += u >= 0xF0 ? 2 : 1;
-    }
-    return units;
-}
-
-std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
-}
-
 }  // namespace
 
 void Chat::Register(Api& api) const {
@@ -73,9 +59,12 @@ std::vector<ChatMessage> Page(SQLite::Database& db, const std::string& channel, 
         "(m.guild_invite <> '' AND NOT EXISTS (SELECT 1 FROM guilds g WHERE g.invite = m.guild_invite)) "
         "FROM messages m WHERE m.channel = ? AND m.created >= ? "
         "AND m.player NOT IN (SELECT blocked FROM blocks WHERE player = ?)";
-    if (kind == PageKind::After) sql += " AND m.id > ? ORDER BY m.id ASC";
-    else if (kind == PageKind::Before) sql += " AND m.id < ? ORDER BY m.id DESC";
-    else sql += " ORDER BY m.id DESC";
+    if (kind == PageKind::After)
+        sql += " AND m.id > ? ORDER BY m.id ASC";
+    else if (kind == PageKind::Before)
+        sql += " AND m.id < ? ORDER BY m.id DESC";
+    else
+        sql += " ORDER BY m.id DESC";
     sql += " LIMIT " + std::to_string(Chat::kPageSize + 1);
     SQLite::Statement query(db, sql);
     query.bind(1, channel);
@@ -132,8 +121,8 @@ HttpReply Chat::Read(const Call& call) const {
             reply.messages = Page(db, channel.key, cutoff, call.account, PageKind::Newest, 0);
         }
     } else {
-        reply.messages = Page(db, channel.key, cutoff, call.account,
-                              before > 0 ? PageKind::Before : PageKind::Newest, before);
+        reply.messages =
+            Page(db, channel.key, cutoff, call.account, before > 0 ? PageKind::Before : PageKind::Newest, before);
     }
     if (static_cast<int>(reply.messages.size()) > kPageSize) reply.messages.erase(reply.messages.begin());
     return Reply(reply);
@@ -145,13 +134,14 @@ HttpReply Chat::Send(const Call& call) const {
     if (!profile) throw ApiError(401, "Please sign in again.");
     const Channel channel = ChannelOf(*profile, request.channel);
     if (accounts_.Suspended(call.account, call.now)) throw ApiError(403, "Your account is suspended.");
-    const std::string body = Trim(request.body);
+    const std::string body = Trimmed(request.body);
     if (body.empty()) throw ApiError(400, "Write a message first.");
-    if (Utf16Units(body) > kMaxBody) throw ApiError(400, "Messages can be at most 280 characters long.");
+    if (Length(body) > kMaxBody) throw ApiError(400, "Messages can be at most 280 characters long.");
     if (request.nonce.empty() || request.nonce.size() > 64) throw ApiError(400, "The request is not valid.");
     store_.Write([&](SQLite::Database& db) {
         if (!ClaimNonce(db, call.account, "message", request.nonce, call.now)) return;
-        SQLite::Statement insert(db, "INSERT INTO messages (channel, player, name, body, created) VALUES (?, ?, ?, ?, ?)");
+        SQLite::Statement insert(db,
+                                 "INSERT INTO messages (channel, player, name, body, created) VALUES (?, ?, ?, ?, ?)");
         insert.bind(1, channel.key);
         insert.bind(2, call.account);
         insert.bind(3, profile->DisplayName());

@@ -24,9 +24,8 @@ public:
     static constexpr double kGuildSeconds = 30 * 86400.0;
 
     // Posts a message as `player` into the world channel of `realm` (the guild share uses it).
-    static void PostWorld(SQLite::Database& db, int realm, int player, const std::string& name,
-                          const std::string& body, const std::string& invite, const std::string& guildName,
-                          double now);
+    static void PostWorld(SQLite::Database& db, int realm, int player, const std::string& name, const std::string& body,
+                          const std::string& invite, const std::string& guildName, double now);
 
 private:
     HttpReply Read(const Call& call) const;

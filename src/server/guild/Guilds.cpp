@@ -2,6 +2,7 @@
 
 #include "base/Crypto.h"
 #include "protocol/Account.h"
+#include "server/Fields.h"
 #include "server/Store.h"
 #include "server/account/Accounts.h"
 #include "server/chat/Chat.h"
@@ -22,21 +23,10 @@ using protocol::GuildMember;
 using protocol::PublicGuild;
 
 constexpr std::array<std::string_view, 6> kGuildLanguages = {"All languages", "English", "Spanish",
-                                                            "French",        "German",  "Portuguese"};
+                                                             "French",        "German",  "Portuguese"};
 constexpr std::array<std::string_view, 4> kRankNames = {"Recruit", "Member", "Veteran", "Officer"};
 constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 constexpr double kDay = 86400;
-
-std::size_t CodePoints(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
-}
 
 std::string NewInviteCode() {
     std::string code;
@@ -45,7 +35,7 @@ std::string NewInviteCode() {
 }
 
 void CheckGuildName(const std::string& name) {
-    const auto length = CodePoints(name);
+    const auto length = Length(name);
     if (length < 3 || length > 24) throw ApiError(400, "Guild names need 3 to 24 characters.");
 }
 
@@ -139,11 +129,13 @@ HttpReply Guilds::Details(const Call& call) const {
         }
         return list;
     };
-    reply.members = rows("SELECT a.id, m.rank, a.name FROM guild_members m JOIN accounts a ON a.id = m.player "
-                         "WHERE m.guild = ? ORDER BY m.rank DESC, m.joined ASC");
+    reply.members = rows(
+        "SELECT a.id, m.rank, a.name FROM guild_members m JOIN accounts a ON a.id = m.player "
+        "WHERE m.guild = ? ORDER BY m.rank DESC, m.joined ASC");
     if (guild.owner == call.account)
-        reply.requests = rows("SELECT a.id, 0, a.name FROM guild_requests r JOIN accounts a ON a.id = r.player "
-                              "WHERE r.guild = ? ORDER BY r.created ASC");
+        reply.requests = rows(
+            "SELECT a.id, 0, a.name FROM guild_requests r JOIN accounts a ON a.id = r.player "
+            "WHERE r.guild = ? ORDER BY r.created ASC");
     SQLite::Statement bulletin(db, "SELECT bulletin FROM guilds WHERE id = ?");
     bulletin.bind(1, guild.id);
     reply.bulletin = bulletin.executeStep() ? bulletin.getColumn(0).getString() : std::string();
@@ -154,7 +146,7 @@ HttpReply Guilds::Details(const Call& call) const {
 
 HttpReply Guilds::Create(const Call& call) const {
     const auto request = call.Body<ChatRequest>();
-    const std::string name = Trim(request.name);
+    const std::string name = Trimmed(request.name);
     CheckGuildName(name);
     if (ProfileOf(call.account).InGuild()) throw ApiError(409, "Leave your guild before you found another.");
     store_.Write([&](SQLite::Database& db) {
@@ -256,7 +248,7 @@ HttpReply Guilds::Decide(const Call& call) const {
 HttpReply Guilds::Settings(const Call& call) const {
     const auto request = call.Body<ChatRequest>();
     const auto guild = LedGuild(call.account);
-    const std::string name = Trim(request.name);
+    const std::string name = Trimmed(request.name);
     CheckGuildName(name);
     if (request.tag.size() > 5 ||
         !std::all_of(request.tag.begin(), request.tag.end(), [](char c) { return std::isupper(c) || std::isdigit(c); }))
@@ -265,10 +257,11 @@ HttpReply Guilds::Settings(const Call& call) const {
     if (request.minimum < 1 || request.minimum > 100) throw ApiError(400, "The minimum Manor level is 1 to 100.");
     if (std::find(kGuildLanguages.begin(), kGuildLanguages.end(), request.language) == kGuildLanguages.end())
         throw ApiError(400, "Choose one of the guild languages.");
-    if (CodePoints(request.body) > 280) throw ApiError(400, "The bulletin can be at most 280 characters long.");
+    if (Length(request.body) > 280) throw ApiError(400, "The bulletin can be at most 280 characters long.");
     store_.Write([&](SQLite::Database& db) {
-        SQLite::Statement update(db, "UPDATE guilds SET name = ?, tag = ?, badge = ?, minimum = ?, approval = ?, "
-                                     "language = ?, bulletin = ? WHERE id = ?");
+        SQLite::Statement update(db,
+                                 "UPDATE guilds SET name = ?, tag = ?, badge = ?, minimum = ?, approval = ?, "
+                                 "language = ?, bulletin = ? WHERE id = ?");
         update.bind(1, name);
         update.bind(2, request.tag);
         update.bind(3, request.badge);
@@ -293,9 +286,10 @@ HttpReply Guilds::Settings(const Call& call) const {
 }
 
 std::optional<PublicGuild> Guilds::PublicByInvite(SQLite::Database& db, const std::string& code, int viewer) const {
-    SQLite::Statement query(db, "SELECT g.id, g.owner, g.badge, g.minimum, g.approval, g.name, g.invite, g.tag, "
-                                "g.language, a.name FROM guilds g JOIN accounts a ON a.id = g.owner "
-                                "WHERE g.invite = ?");
+    SQLite::Statement query(db,
+                            "SELECT g.id, g.owner, g.badge, g.minimum, g.approval, g.name, g.invite, g.tag, "
+                            "g.language, a.name FROM guilds g JOIN accounts a ON a.id = g.owner "
+                            "WHERE g.invite = ?");
     query.bind(1, code);
     if (!query.executeStep()) return std::nullopt;
     PublicGuild guild;
@@ -321,8 +315,8 @@ std::optional<PublicGuild> Guilds::PublicByInvite(SQLite::Database& db, const st
 }
 
 HttpReply Guilds::Browse(const Call& call) const {
-    const std::string term = Trim(call.http.Query("q"));
-    if (CodePoints(term) > 40) throw ApiError(400, "Search for at most 40 characters.");
+    const std::string term = Trimmed(call.http.Query("q"));
+    if (Length(term) > 40) throw ApiError(400, "Search for at most 40 characters.");
     int offset = 0;
     if (const auto text = call.http.Query("offset"); !text.empty()) {
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), offset);
@@ -330,8 +324,9 @@ HttpReply Guilds::Browse(const Call& call) const {
             throw ApiError(400, "The offset is not valid.");
     }
     auto& db = store_.Db();
-    SQLite::Statement query(db, "SELECT invite FROM guilds WHERE ? = '' OR name LIKE ? ESCAPE '\\' "
-                                "OR tag LIKE ? ESCAPE '\\' OR invite = ?");
+    SQLite::Statement query(db,
+                            "SELECT invite FROM guilds WHERE ? = '' OR name LIKE ? ESCAPE '\\' "
+                            "OR tag LIKE ? ESCAPE '\\' OR invite = ?");
     const std::string pattern = "%" + EscapeLike(term) + "%";
     query.bind(1, term);
     query.bind(2, pattern);
@@ -340,9 +335,8 @@ HttpReply Guilds::Browse(const Call& call) const {
     std::vector<PublicGuild> found;
     while (query.executeStep())
         if (auto guild = PublicByInvite(db, query.getColumn(0).getString(), call.account)) found.push_back(*guild);
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return a.power != b.power ? a.power > b.power : a.id < b.id;
-    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.power != b.power ? a.power > b.power : a.id < b.id; });
     for (std::size_t i = 0; i < found.size(); ++i) found[i].rank = static_cast<int>(i) + 1;
     ChatReply reply;
     reply.ok = true;
@@ -355,7 +349,7 @@ HttpReply Guilds::Browse(const Call& call) const {
 }
 
 HttpReply Guilds::Preview(const Call& call) const {
-    const auto guild = PublicByInvite(store_.Db(), Trim(call.http.Query("code")), call.account);
+    const auto guild = PublicByInvite(store_.Db(), Trimmed(call.http.Query("code")), call.account);
     if (!guild) throw ApiError(404, "No guild has that invitation code.");
     ChatReply reply;
     reply.ok = true;
@@ -368,13 +362,14 @@ HttpReply Guilds::Join(const Call& call) const {
     if (ProfileOf(call.account).InGuild()) throw ApiError(409, "Leave your guild before you join another.");
     bool pending = false;
     store_.Write([&](SQLite::Database& db) {
-        const auto guild = PublicByInvite(db, Trim(request.code), call.account);
+        const auto guild = PublicByInvite(db, Trimmed(request.code), call.account);
         if (!guild) throw ApiError(404, "No guild has that invitation code.");
         if (guild->size >= kMaxMembers) throw ApiError(409, "The guild is full (200 members).");
         if (settlements_.ManorLevel(call.account) < guild->minimum)
             throw ApiError(403, "Your Manor level is below the guild's minimum.");
         if (guild->approval) {
-            SQLite::Statement apply(db, "INSERT OR IGNORE INTO guild_requests (guild, player, created) VALUES (?, ?, ?)");
+            SQLite::Statement apply(db,
+                                    "INSERT OR IGNORE INTO guild_requests (guild, player, created) VALUES (?, ?, ?)");
             apply.bind(1, guild->id);
             apply.bind(2, call.account);
             apply.bind(3, call.now);
@@ -401,8 +396,9 @@ HttpReply Guilds::Share(const Call& call) const {
         if (ClaimNonce(db, call.account, "guild-share", request.nonce, call.now)) {
             if (SharesUsed(db, guild.id, call.now) >= kSharesPerDay)
                 throw ApiError(409, "All 5 shares of today are used. They come back tomorrow.");
-            SQLite::Statement count(db, "INSERT INTO guild_shares (guild, day, count) VALUES (?, ?, 1) "
-                                        "ON CONFLICT (guild, day) DO UPDATE SET count = count + 1");
+            SQLite::Statement count(db,
+                                    "INSERT INTO guild_shares (guild, day, count) VALUES (?, ?, 1) "
+                                    "ON CONFLICT (guild, day) DO UPDATE SET count = count + 1");
             count.bind(1, guild.id);
             count.bind(2, Day(call.now));
             count.exec();

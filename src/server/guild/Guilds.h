@@ -40,7 +40,7 @@ private:
     // The caller's guild when the caller leads it; 403 otherwise.
     protocol::GuildInfo LedGuild(int account) const;
     std::optional<protocol::PublicGuild> PublicByInvite(SQLite::Database& db, const std::string& code,
-                                                       int viewer) const;
+                                                        int viewer) const;
 
     const Store& store_;
     const Accounts& accounts_;

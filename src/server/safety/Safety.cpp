@@ -1,6 +1,7 @@
 #include "server/safety/Safety.h"
 
 #include "base/Crypto.h"
+#include "server/Fields.h"
 #include "server/Store.h"
 #include "server/account/Accounts.h"
 
@@ -13,14 +14,9 @@ namespace {
 using protocol::SafetyPost020;
 using protocol::SafetyReply020;
 
-constexpr std::array<std::string_view, 12> kInterfaceLanguages = {"en", "es", "pt-BR", "fr", "de", "ja",
-                                                                 "ko", "zh-CN", "zh-TW", "ru", "id", "ar"};
+constexpr std::array<std::string_view, 12> kInterfaceLanguages = {"en", "es",    "pt-BR", "fr", "de", "ja",
+                                                                  "ko", "zh-CN", "zh-TW", "ru", "id", "ar"};
 constexpr std::array<std::string_view, 4> kReportKinds = {"world", "guild", "profile", "private"};
-
-std::size_t CodePoints(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 void Run(SQLite::Database& db, const char* sql, int a, int b = 0) {
     SQLite::Statement statement(db, sql);
@@ -48,8 +44,8 @@ SafetyReply020 Safety::Privacy(int account) const {
     reply.ok = true;
     reply.player = account;
     reply.policyVersion = std::string(kPolicyVersion);
-    SQLite::Statement query(store_.Db(),
-                            "SELECT accepted, analytics, analytics_chosen, language, policy FROM privacy WHERE account = ?");
+    SQLite::Statement query(
+        store_.Db(), "SELECT accepted, analytics, analytics_chosen, language, policy FROM privacy WHERE account = ?");
     query.bind(1, account);
     if (query.executeStep()) {
         reply.accepted = query.getColumn(0).getInt() != 0 && query.getColumn(4).getString() == kPolicyVersion;
@@ -65,8 +61,9 @@ SafetyReply020 Safety::State(int account, double now) const {
     reply.ok = true;
     reply.player = account;
     auto& db = store_.Db();
-    SQLite::Statement blocks(db, "SELECT b.blocked, COALESCE(a.name, '') FROM blocks b LEFT JOIN accounts a "
-                                 "ON a.id = b.blocked WHERE b.player = ? ORDER BY b.created");
+    SQLite::Statement blocks(db,
+                             "SELECT b.blocked, COALESCE(a.name, '') FROM blocks b LEFT JOIN accounts a "
+                             "ON a.id = b.blocked WHERE b.player = ? ORDER BY b.created");
     blocks.bind(1, account);
     while (blocks.executeStep())
         reply.blocks.push_back({blocks.getColumn(0).getInt(), blocks.getColumn(1).getString()});
@@ -145,7 +142,7 @@ HttpReply Safety::Report(const Call& call) const {
     const auto post = call.Body<SafetyPost020>();
     if (std::find(kReportKinds.begin(), kReportKinds.end(), post.kind) == kReportKinds.end())
         throw ApiError(400, "Choose what you are reporting.");
-    const auto length = CodePoints(post.reason);
+    const auto length = Length(post.reason);
     if (length < 3 || length > 1000) throw ApiError(400, "Describe the problem in 3 to 1000 characters.");
     if (post.nonce.empty() || post.nonce.size() > 64 || post.reference <= 0)
         throw ApiError(400, "The request is not valid.");
@@ -163,8 +160,9 @@ HttpReply Safety::Report(const Call& call) const {
             message.bind(2, call.account);
             if (message.executeStep()) evidence = message.getColumn(0).getString();
         }
-        SQLite::Statement insert(db, "INSERT INTO reports (reporter, kind, reference, reason, evidence, created) "
-                                     "VALUES (?, ?, ?, ?, ?, ?)");
+        SQLite::Statement insert(db,
+                                 "INSERT INTO reports (reporter, kind, reference, reason, evidence, created) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)");
         insert.bind(1, call.account);
         insert.bind(2, post.kind);
         insert.bind(3, post.reference);
@@ -206,8 +204,7 @@ HttpReply Safety::DeleteConversation(const Call& call) const {
 
 HttpReply Safety::Challenge(const Call& call) const {
     const auto post = call.Body<SafetyPost020>();
-    if (!accounts_.PasswordMatches(call.account, post.password))
-        throw ApiError(403, "The password is not right.");
+    if (!accounts_.PasswordMatches(call.account, post.password)) throw ApiError(403, "The password is not right.");
     const std::string raw = base::RandomBytes(24);
     const std::string challenge = base::HexEncode({reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()});
     store_.Write([&](SQLite::Database& db) {
@@ -228,7 +225,8 @@ HttpReply Safety::Delete(const Call& call) const {
     const auto post = call.Body<SafetyPost020>();
     if (post.confirm != "DELETE") throw ApiError(400, "Type DELETE to confirm.");
     store_.Write([&](SQLite::Database& db) {
-        SQLite::Statement challenge(db, "SELECT 1 FROM deletion_challenges WHERE hash = ? AND account = ? AND expires > ?");
+        SQLite::Statement challenge(db,
+                                    "SELECT 1 FROM deletion_challenges WHERE hash = ? AND account = ? AND expires > ?");
         challenge.bind(1, base::Sha256Hex(post.challenge));
         challenge.bind(2, call.account);
         challenge.bind(3, call.now);
@@ -248,8 +246,9 @@ void Safety::EraseAccount(SQLite::Database& db, int account) {
     led.bind(1, account);
     while (led.executeStep()) {
         const int guild = led.getColumn(0).getInt();
-        SQLite::Statement heir(db, "SELECT player FROM guild_members WHERE guild = ? AND player <> ? "
-                                   "ORDER BY joined ASC LIMIT 1");
+        SQLite::Statement heir(db,
+                               "SELECT player FROM guild_members WHERE guild = ? AND player <> ? "
+                               "ORDER BY joined ASC LIMIT 1");
         heir.bind(1, guild);
         heir.bind(2, account);
         if (heir.executeStep()) {

@@ -72,29 +72,44 @@ bool Settlements::Apply(GameService& game, const TalloryAction020& a, std::strin
     const auto point = core::Point3{a.x, 0, a.z};
     bool done = false;
     const std::string& k = a.kind;
-    if (!Finite(a.x) || !Finite(a.z)) done = false;
-    else if (k == "build") done = game.Build(a.index);
-    else if (k == "recruit") done = game.Recruit(a.index, game.S->zone);
-    else if (k == "role") done = game.Role(a.index, a.value);
-    else if (k == "trainResident") done = game.Train(a.index);
-    else if (k == "collect") done = game.Collect(a.index);
-    else if (k == "heal") done = game.Heal(a.well);
-    else if (k == "travel") done = game.Travel(a.index);
+    if (!Finite(a.x) || !Finite(a.z))
+        done = false;
+    else if (k == "build")
+        done = game.Build(a.index);
+    else if (k == "recruit")
+        done = game.Recruit(a.index, game.S->zone);
+    else if (k == "role")
+        done = game.Role(a.index, a.value);
+    else if (k == "trainResident")
+        done = game.Train(a.index);
+    else if (k == "collect")
+        done = game.Collect(a.index);
+    else if (k == "heal")
+        done = game.Heal(a.well);
+    else if (k == "travel")
+        done = game.Travel(a.index);
     else if (k == "gather") {
         const auto resource = GatherResource(game, a.target);
         done = resource && game.Gather(a.target, *resource);
-    } else if (k == "tutorial") done = game.TutorialActive018() ? game.ClaimTutorial018(a.advance) : game.ClaimQuest();
-    else if (k == "tutorialFormation") done = game.AcknowledgeTutorialFormation018();
-    else if (k == "founding") done = game.ClaimFounding018();
-    else if (k == "home") done = game.SelectHome(a.index);
-    else if (k == "place") done = game.Place(a.index, point);
-    else if (k == "assignFormation") done = game.AssignFormationCreature(a.index, a.creature, a.slot);
-    else if (k == "releaseFormation") done = game.ReleaseFormationSlot(a.index, a.slot);
+    } else if (k == "tutorial")
+        done = game.TutorialActive018() ? game.ClaimTutorial018(a.advance) : game.ClaimQuest();
+    else if (k == "tutorialFormation")
+        done = game.AcknowledgeTutorialFormation018();
+    else if (k == "founding")
+        done = game.ClaimFounding018();
+    else if (k == "home")
+        done = game.SelectHome(a.index);
+    else if (k == "place")
+        done = game.Place(a.index, point);
+    else if (k == "assignFormation")
+        done = game.AssignFormationCreature(a.index, a.creature, a.slot);
+    else if (k == "releaseFormation")
+        done = game.ReleaseFormationSlot(a.index, a.slot);
     else if (k == "selectFormation") {
         game.SelectFormation(a.index);
         done = game.S->selectedFormation == a.index;
-    }
-    else if (k == "addGarden") done = game.AddGarden(a.index, point);
+    } else if (k == "addGarden")
+        done = game.AddGarden(a.index, point);
     else if (k == "moveGarden" || k == "removeGarden") {
         // The item is named by its index and its JSON: a stale selection no longer matches and is refused.
         const auto& garden = game.S->garden;
@@ -108,11 +123,16 @@ bool Settlements::Apply(GameService& game, const TalloryAction020& a, std::strin
         } else {
             message = "That decoration has changed. Try again.";
         }
-    } else if (k == "trainCreature") done = game.TrainMonster(a.index);
-    else if (k == "evolveCreature") done = game.EvolveMonster(a.index);
-    else if (k == "battle") done = Fight(game, a.target, battle);
-    else if (k == "gardenLayout") message = "Saved layouts are not offered.";
-    else message = "That action is not known.";
+    } else if (k == "trainCreature")
+        done = game.TrainMonster(a.index);
+    else if (k == "evolveCreature")
+        done = game.EvolveMonster(a.index);
+    else if (k == "battle")
+        done = Fight(game, a.target, battle);
+    else if (k == "gardenLayout")
+        message = "Saved layouts are not offered.";
+    else
+        message = "That action is not known.";
     game.Message.Remove(listener);
     if (!done) error = message.empty() ? std::string(kUnavailable) : message;
     return done;
@@ -149,9 +169,10 @@ void Settlements::Save(SQLite::Database& db, int account, int revision, const Ga
     GameService game(state, balance_);
     const auto manorAt = static_cast<std::size_t>(core::Building::Manor);
     const int manor = manorAt < state.buildings.size() ? std::max(1, state.buildings[manorAt].level) : 1;
-    SQLite::Statement save(db, "INSERT INTO settlements (account, revision, manor, power, state) VALUES (?, ?, ?, ?, ?) "
-                               "ON CONFLICT (account) DO UPDATE SET revision = excluded.revision, "
-                               "manor = excluded.manor, power = excluded.power, state = excluded.state");
+    SQLite::Statement save(db,
+                           "INSERT INTO settlements (account, revision, manor, power, state) VALUES (?, ?, ?, ?, ?) "
+                           "ON CONFLICT (account) DO UPDATE SET revision = excluded.revision, "
+                           "manor = excluded.manor, power = excluded.power, state = excluded.state");
     long long power = 0;
     if (state.team)
         for (const int id : *state.team) power += game.TeamAttack(id) + game.TeamHealth(id);
