@@ -216,6 +216,7 @@ bool App::RunFrame() {
     const double now = base::MonotonicSeconds();
     const double measured = firstFrame_ ? 0 : now - lastFrame_;
     lastFrame_ = now;
+    if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     InputFeed::BeginFrame();
     ApplyScreenRequest();
     PumpEvents();

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -83,6 +84,32 @@ TEST_F(AppTest, ARequestedSizeLargerThanTheDesktopBecomesTheSurface) {
     EXPECT_EQ(Screen::CurrentOrientation(), Orientation::Landscape);
     Application::RequestScreenSize(540, 960);
     app->RunFrame();
+}
+
+TEST_F(AppTest, TheLoopSleepsWhenAheadOfSixtyFramesASecond) {
+    Time::SetFixedStep(0);
+    static char name[] = "quillmoor";
+    static char* argv[] = {name, nullptr};
+    std::vector<double> deltas;
+    {
+        App paced(1, argv, {.maxFrames = 21});
+        struct Deltas : Component {
+            std::vector<double>* into = nullptr;
+            void Update() override { into->push_back(Time::UnscaledDelta()); }
+        };
+        paced.GetRuntime().CreateEntity("root").AddComponent<Deltas>().into = &deltas;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(paced.Run(), 0);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GT(took, 0.3) << "20 intervals of a 60th of a second";
+        EXPECT_LT(took, 3.0);
+    }
+    ASSERT_EQ(deltas.size(), 21u);
+    double sum = 0;
+    for (std::size_t i = 1; i < deltas.size(); ++i) sum += deltas[i];
+    EXPECT_NEAR(sum / 20, 1.0 / 60, 0.008);
+    Time::SetFixedStep(1.0 / 60);
+    Application::ClearQuit();
 }
 
 TEST_F(AppTest, QuittingEndsTheLoopWithTheExitCode) {
