@@ -56,12 +56,11 @@ protected:
         game.reset();
         base::files::DeleteTree(folder);
     }
-    void RunUntilAnswered(std::function<void()> meanwhile = {}) {
+    void RunUntilAnswered() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (caller->RoutineCount() > 0 && std::chrono::steady_clock::now() < end) {
             engine::Http::Poll();
             runtime.RunFrame(1.0 / 60);
-            if (meanwhile) meanwhile();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_EQ(caller->RoutineCount(), 0u);
@@ -107,14 +106,16 @@ TEST_F(RequestTest, FailuresCarryTheServersTextAndNoResponseIsStatusZero) {
 
 TEST_F(RequestTest, AReplyAfterTheAccountChangedIsStaleButStillOfferedToTheSettlement) {
     caller->StartRoutine(caller->Register("Mira", "mira@example.org"));
-    RunUntilAnswered([this] { account = 7; });
+    account = 7;  // the request has left with the account it started under
+    RunUntilAnswered();
     EXPECT_FALSE(caller->last->stale) << "the account client only looks at the token";
 
     token = caller->last->record->token;
     account = caller->last->record->profile->id;
     offered.clear();
     caller->StartRoutine(caller->Profile(kFeatureRules));
-    RunUntilAnswered([this] { account = 0; });
+    account = 0;
+    RunUntilAnswered();
     EXPECT_TRUE(caller->last->stale);
     EXPECT_FALSE(caller->last->record);
     EXPECT_FALSE(caller->last->Succeeded(kFeatureRules));
