@@ -46,36 +46,41 @@ def extent(figure, fx):
 
 
 def fit(c, drawn, margin=20):
-    """Placement of the poses: one scale for all four (so walking frames keep their size) and one
-    sideways shift for each pair of views, keeping every pose with its magic inside its cell."""
-    shifts = {}
-    scale = c.scale
+    """Placement of the poses: one sideways shift for each view and one scale for each pair of
+    poses (so walking frames keep their size), keeping every pose with its magic inside its cell.
+    The front view may stand a little larger than the walk, as it is also the portrait."""
+    shifts, scales = {}, {}
     for pair in ((0, 2), (1, 3)):
         boxes = [extent(*drawn[p]) for p in pair]
         boxes = [b for b in boxes if b]
-        if not boxes:
-            continue
-        x0 = min(b[0] for b in boxes)
-        x1 = max(b[2] for b in boxes)
-        y0 = min(b[1] for b in boxes)
-        y1 = max(b[3] for b in boxes)
-        dx = 250 - (x0 + x1) / 2
+        scale = c.scale
+        if boxes:
+            x0 = min(b[0] for b in boxes)
+            x1 = max(b[2] for b in boxes)
+            y0 = min(b[1] for b in boxes)
+            y1 = max(b[3] for b in boxes)
+            dx = 250 - (x0 + x1) / 2
+            for p in pair:
+                shifts[p] = dx
+            half = (x1 - x0) / 2
+            scale = min(scale, (250 - margin) / max(half, 1), (GROUND - margin) / max(GROUND - y0, 1))
+            if y1 > GROUND:
+                scale = min(scale, (CELL - margin - GROUND) / max(y1 - GROUND, 1))
         for p in pair:
-            shifts[p] = dx
-        half = (x1 - x0) / 2
-        scale = min(scale, (250 - margin) / max(half, 1), (GROUND - margin) / max(GROUND - y0, 1))
-        if y1 > GROUND:
-            scale = min(scale, (CELL - margin - GROUND) / max(y1 - GROUND, 1))
-    return scale, shifts
+            scales[p] = scale
+    walk = scales[1]
+    for p in (0, 2):
+        scales[p] = min(scales[p], walk * 1.3)
+    return scales, shifts
 
 
 def sheet(c, draw, px):
     pic = Picture(2 * CELL, 2 * CELL, px, px, prefix=f"k{c.id}_")
     drawn = [draw(pic, c, pose) for pose in range(4)]
-    scale, shifts = fit(c, drawn)
+    scales, shifts = fit(c, drawn)
     for pose, (figure, fx) in enumerate(drawn):
         x, y = CELL * (pose % 2), CELL * (pose // 2)
         mirror = c.mirror_front and pose in (0, 2)
         pic.add(f'<svg x="{x}" y="{y}" width="{CELL}" height="{CELL}" viewBox="0 0 {CELL} {CELL}" overflow="hidden">'
-                + cell_content(pic, c, figure, fx, pose, scale, mirror, shifts.get(pose, 0)) + "</svg>")
+                + cell_content(pic, c, figure, fx, pose, scales[pose], mirror, shifts.get(pose, 0)) + "</svg>")
     return pic.svg()
