@@ -76,6 +76,22 @@ def battle_garden():
         x, y = rnd.uniform(0, 1024), rnd.uniform(420, 1024)
         tufts.append(f'<path d="M{f(x - 8)} {f(y)}l4-14l4 10l4-16l4 20z" fill="#6fc0a0" opacity=".55"/>')
     body.append("".join(tufts))
+    # flower beds along the clearing's rim and mushrooms under the trees
+    beds = []
+    for cx, cy in ((170, 610), (860, 600), (250, 860), (780, 860), (512, 900)):
+        for k in range(9):
+            x, y = cx + rnd.uniform(-50, 50), cy + rnd.uniform(-16, 16)
+            col = rnd.choice(("#f5a6e0", "#fff0a8", "#bff5ff", "#d9b8ff"))
+            r = rnd.uniform(3.5, 5)
+            petals = "".join(f'<circle cx="{f(x + r * math.cos(a))}" cy="{f(y + r * .8 * math.sin(a))}" r="{f(r * .8)}" fill="{col}"/>'
+                             for a in [i * 2 * math.pi / 5 - .3 for i in range(5)])
+            beds.append(f'<path d="M{f(x)} {f(y + 16)}q-2-8 0-14" fill="none" stroke="#1b5a66" stroke-width="2.5"/>'
+                        + petals + f'<circle cx="{f(x)}" cy="{f(y)}" r="{f(r * .5)}" fill="#ffe08a" stroke="none"/>')
+    for x, y, k in ((120, 700, 1), (150, 712, .7), (930, 690, .9), (900, 705, .6)):
+        beds.append(at(x, y, k, path("M-7 0v-24h14v24zM-26 -20q26-36 52 0q-26 8-52 0z", "url(#pal-fur)")
+                       + '<circle cx="-8" cy="-26" r="3" fill="#fff6d0" stroke="none"/><circle cx="8" cy="-28" r="2.5" fill="#fff6d0" stroke="none"/>'))
+    # small and bright: inked, without the grain that would grey them at this size
+    body.append(f'<g stroke="#251642" stroke-width="2" stroke-linejoin="round">{"".join(beds)}</g>')
     # framing trees, bushes and lanterns on the sides
     side = (at(60, 720, .9, round_tree(430, 170, "url(#pal-leaf)", 7, "#a5f0d2", "#f5a6e0"))
             + at(980, 700, .95, round_tree(430, 170, "url(#pal-blossom)", 8, "#fff0fa"))
