@@ -15,6 +15,8 @@ HORNS = {"fox": [None, None, "nubs"], "wolf": [None, None, "nubs", "curl"], "cat
          "hare": [None, None, "unicorn"], "drake": ["curl", "nubs", "unicorn"], "lizard": [None, "nubs"],
          "turtle": [None], "frog": [None]}
 MARKINGS = [None, "stripes", "spots", "runes", "stars", "crescent"]
+# Coats chosen by hand where a creature is shown large: creature 0 heads the store's banner.
+COATS = {0: 0}
 
 
 def rows():
@@ -31,7 +33,7 @@ class Creature:
         self.plan = row["plan"]
         self.role = row["role"]
         rng = random.Random(self.id * 104729 + 11)
-        self.pal = Palette(self.element, self.id)
+        self.pal = Palette(self.element, self.id, COATS.get(self.id))
         self.jitter = tuple(rng.uniform(.92, 1.08) for _ in range(6))
         rich = self.rarity
         self.horns = rng.choice(HORNS.get(self.plan, [None]))
