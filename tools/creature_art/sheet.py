@@ -5,12 +5,31 @@ from bounds import box
 from parts import bubbles, magic, motes
 
 
+# How the walking poses move a body that has no legs to stride with: slimes hop (squash, then
+# stretch), floaters sway, waddlers rock from foot to foot.
+GAIT = {"slime": "hop", "jelly": "sway", "ghost": "sway", "fish": "sway", "moth": "sway",
+        "mushroom": "rock", "treant": "rock", "golem": "rock", "snail": "hop", "octopus": "sway"}
+
+
+def gait(c, pose):
+    kind = GAIT.get(c.plan)
+    if pose not in (1, 3) or not kind:
+        return ""
+    k = 1 if pose == 1 else -1
+    if kind == "hop":
+        sx, sy = (1.08, .92) if k > 0 else (.94, 1.07)
+        return f" translate(250 {GROUND}) scale({sx} {sy}) translate(-250 -{GROUND})"
+    if kind == "sway":
+        return f" rotate({6 * k} 250 260)"
+    return f" rotate({4 * k} 250 {GROUND})"
+
+
 def cell_content(pic, c, figure, fx, pose, scale, mirror=False, dx=0.0):
     out = []
     out.append(shadow(250, GROUND + 4, 130 * scale))
     if c.rarity >= 2:
         out.append(glow(pic, 250, GROUND - 150 * scale, 110 * scale, c.pal.glow2, .28))
-    t = f"translate(250 {GROUND}) scale({scale:.3f}) translate({-250 + dx:.1f} -{GROUND})"
+    t = f"translate(250 {GROUND}) scale({scale:.3f}) translate({-250 + dx:.1f} -{GROUND}){gait(c, pose)}"
     inner = figure.group() 
     extras = []
     for kind, x, y, size, d in fx:
