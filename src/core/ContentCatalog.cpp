@@ -10,13 +10,16 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <utility>
 
 namespace core {
 namespace {
 
+// The game touches the catalogue on its main thread only; the server's request threads read it side by side.
 struct Holder {
+    std::mutex mutex;
     std::shared_ptr<const ContentData> current;
     base::Path dataFolder = ".";
     std::map<int, std::function<void()>> listeners;
@@ -46,15 +49,22 @@ ContentData ContentCatalog::BuiltIn() { return base::FromJson<ContentData>(Built
 
 std::shared_ptr<const ContentData> ContentCatalog::Shared() {
     auto& state = State();
+    const std::lock_guard lock(state.mutex);
     if (!state.current) state.current = std::make_shared<const ContentData>(BuiltIn());
     return state.current;
 }
 
 const ContentData& ContentCatalog::Current() { return *Shared(); }
 
-void ContentCatalog::SetDataFolder(const base::Path& folder) { State().dataFolder = folder; }
+void ContentCatalog::SetDataFolder(const base::Path& folder) {
+    const std::lock_guard lock(State().mutex);
+    State().dataFolder = folder;
+}
 
-base::Path ContentCatalog::Root() { return State().dataFolder / "Content014"; }
+base::Path ContentCatalog::Root() {
+    const std::lock_guard lock(State().mutex);
+    return State().dataFolder / "Content014";
+}
 
 base::Path ContentCatalog::AssetPath(std::string_view hash) { return Root() / (std::string(hash) + ".png"); }
 
@@ -111,7 +121,10 @@ bool ContentCatalog::HaveAsset(std::string_view hash) {
 
 void ContentCatalog::Bootstrap(bool defaults) {
     auto& state = State();
-    state.current.reset();
+    {
+        const std::lock_guard lock(state.mutex);
+        state.current.reset();
+    }
     if (defaults) return;
     try {
         const auto text = base::files::TryRead(Root() / "catalog.json");
@@ -120,6 +133,7 @@ void ContentCatalog::Bootstrap(bool defaults) {
         if (!Valid(cached) || cached.revision < Current().revision) return;
         const auto hashes = Assets(cached);
         if (!std::all_of(hashes.begin(), hashes.end(), [](const std::string& h) { return HaveAsset(h); })) return;
+        const std::lock_guard lock(state.mutex);
         state.current = std::make_shared<const ContentData>(std::move(cached));
     } catch (const std::exception& e) {
         base::LogWarning("Cached content catalogue ignored: {}", e.what());
@@ -131,19 +145,27 @@ void ContentCatalog::Apply(ContentData content) {
     if (!Valid(content) || content.creatures.size() < active.creatures.size() ||
         content.areas.size() < active.areas.size())
         throw base::JsonError("Content would remove saved creatures or areas.");
-    State().current = std::make_shared<const ContentData>(std::move(content));
-    const auto listeners = State().listeners;  // a listener may remove itself
+    std::map<int, std::function<void()>> listeners;
+    {
+        const std::lock_guard lock(State().mutex);
+        State().current = std::make_shared<const ContentData>(std::move(content));
+        listeners = State().listeners;  // a listener may remove itself
+    }
     for (const auto& [handle, listener] : listeners) listener();
 }
 
 int ContentCatalog::AddListener(std::function<void()> listener) {
     auto& state = State();
+    const std::lock_guard lock(state.mutex);
     const int handle = state.nextListener++;
     state.listeners.emplace(handle, std::move(listener));
     return handle;
 }
 
-void ContentCatalog::RemoveListener(int handle) { State().listeners.erase(handle); }
+void ContentCatalog::RemoveListener(int handle) {
+    const std::lock_guard lock(State().mutex);
+    State().listeners.erase(handle);
+}
 
 }  // namespace core
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 
@@ -56,6 +57,7 @@ std::string Decimal(float value, int decimals) {
 }
 
 struct DefinitionCache {
+    std::mutex mutex;  // the server's request threads share the definitions
     std::shared_ptr<const ContentData> content;
     std::shared_ptr<const std::vector<MonsterDef>> definitions;
 };
@@ -165,6 +167,7 @@ int MonsterCatalog::Count() { return static_cast<int>(ContentCatalog::Current().
 std::shared_ptr<const std::vector<MonsterDef>> MonsterCatalog::Shared() {
     static DefinitionCache cache;
     auto content = ContentCatalog::Shared();
+    const std::lock_guard lock(cache.mutex);
     if (cache.definitions && cache.content == content) return cache.definitions;
     auto definitions = std::make_shared<std::vector<MonsterDef>>();
     definitions->reserve(content->creatures.size());
