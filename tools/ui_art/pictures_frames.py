@@ -346,7 +346,7 @@ def card_art(k):
 @picture("UI018/supply-cards")
 def supply_cards():
     cw, ch = 720, 360
-    doc = Doc(cw * 2, ch * 2, "Supply cards 2 x 2: header, Moon Stones, speed-ups, pact charms; text on the left.")
+    doc = Doc(cw * 2, ch * 2, "Supply cards 2 x 2: header, Moon Stones, speed-ups, pact charms; text on the left.", 5 / 6)
     rims = ["url(#ui-rim-gold)", "url(#ui-rim-blue)", "url(#ui-rim-teal)", "url(#ui-rim-purple)"]
     for k in range(4):
         x, y = (k % 2) * cw, (k // 2) * ch

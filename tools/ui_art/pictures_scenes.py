@@ -39,7 +39,7 @@ def quiet_night(w, h, seed, tint="#1b2456"):
 @picture("UI018/research-background")
 def research_background():
     w = h = 1400
-    doc = Doc(w, h, "Calm night backdrop of almost every page; scaled to cover and cropped.")
+    doc = Doc(w, h, "Calm night backdrop of almost every page; scaled to cover and cropped.", 6 / 7)
     body = quiet_night(w, h, 7)
     # faint arches of a distant library at both edges, far from the centre column
     arches = ""
@@ -55,7 +55,7 @@ def research_background():
 @picture("UI018/store-background")
 def store_background():
     w = h = 1400
-    doc = Doc(w, h, "Night market backdrop of the store; warm lanterns at the edges, calm middle.")
+    doc = Doc(w, h, "Night market backdrop of the store; warm lanterns at the edges, calm middle.", 6 / 7)
     parts = [sky(w, h, "ui-sb-sky", "#0d0a2a", "#2a1b52", "#3b2352", .45), star_field(w, h, 60, 3, .5, 2.2, .7)]
     # lantern strings across the top
     lamps = []
@@ -159,7 +159,7 @@ def arch_window(cx, top, w, h, glass="#2a3f8a"):
 @picture("UI018/rankings-background")
 def rankings_background():
     w = h = 1400
-    doc = Doc(w, h, "Hall of the climb rankings: arched moonlit windows above, a calm dark wall where the list goes.")
+    doc = Doc(w, h, "Hall of the climb rankings: arched moonlit windows above, a calm dark wall where the list goes.", 6 / 7)
     parts = [f'<rect width="{w}" height="{h}" fill="url(#ui-panel-violet)"/>',
              f'<rect width="{w}" height="{h}" fill="url(#pal-masonry)" opacity=".35"/>']
     win = ""
@@ -185,7 +185,7 @@ def rankings_background():
 @picture("UI018/climb-environment")
 def climb_environment():
     w, h = 1200, 1600
-    doc = Doc(w, h, "Moonlit tower terraces of the climb: foes on the upper terrace, the squad on the lower one.")
+    doc = Doc(w, h, "Moonlit tower terraces of the climb: foes on the upper terrace, the squad on the lower one.", .85)
     parts = [sky(w, h, "ui-ce-sky", "#090c2c", "#1d2860", "#2d3b74", .6), star_field(w, h, 60, 41, .3, 2.4, .8),
              moon(w * .24, h * .08, 70, 3.5)]
     # the tower behind, on the right

@@ -124,8 +124,10 @@ def rad(gid, stops, cx=.5, cy=.5, r=.5, extra=""):
 class Doc:
     """One SVG picture: its size, local definitions and body."""
 
-    def __init__(self, width, height, note):
-        self.width, self.height, self.note = width, height, note
+    def __init__(self, width, height, note, scale=1.0):
+        """A picture drawn in width x height units; with a scale, its pixels are that many
+        times as many (fewer, for backdrops drawn in roomy units but baked smaller)."""
+        self.width, self.height, self.note, self.scale = width, height, note, scale
         self.defs, self.body = [], []
 
     def define(self, *items):
@@ -135,8 +137,8 @@ class Doc:
         self.body.extend(items)
 
     def text(self):
-        head = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{self.width}" height="{self.height}" '
-                f'viewBox="0 0 {self.width} {self.height}">\n'
+        head = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{round(self.width * self.scale)}" '
+                f'height="{round(self.height * self.scale)}" viewBox="0 0 {self.width} {self.height}">\n'
                 f'<!-- {self.note} Written by tools/ui_art/generate.py: change the generator, not this file. -->\n')
         defs = ("<defs>\n" + "\n".join(self.defs) + "\n</defs>\n") if self.defs else ""
         return head + defs + "\n".join(self.body) + "\n</svg>\n"
