@@ -1,0 +1,233 @@
+#include "app/QuillmoorGame.h"
+
+#include "base/Log.h"
+#include "core/AdminService.h"
+#include "core/ContentCatalog.h"
+#include "core/GameService.h"
+#include "core/LocalErasure020.h"
+#include "core/SaveStore.h"
+#include "core/StoredSettings.h"
+#include "engine/core/Application.h"
+#include "engine/core/Resources.h"
+#include "engine/core/StoredSettings.h"
+#include "engine/core/Time.h"
+#include "online/Hooks.h"
+#include "online/Request.h"
+#include "server/GameServer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <vector>
+
+namespace app {
+namespace {
+
+constexpr std::string_view kAppVersion = "41";
+
+// The core's view of the engine's stored settings; every change is already on disk when it returns.
+class CoreSettings final : public core::StoredSettings {
+public:
+    std::string GetString(std::string_view key, std::string_view fallback) const override {
+        return engine::StoredSettings::Shared().GetString(key, fallback);
+    }
+    int GetInt(std::string_view key, int fallback) const override {
+        return engine::StoredSettings::Shared().GetInt(key, fallback);
+    }
+    void SetString(std::string_view key, std::string_view value) override {
+        engine::StoredSettings::Shared().SetString(key, value);
+    }
+    void DeleteKey(std::string_view key) override { engine::StoredSettings::Shared().DeleteKey(key); }
+    void Flush() override {}
+};
+
+CoreSettings& Settings() {
+    static CoreSettings settings;
+    return settings;
+}
+
+}  // namespace
+
+QuillmoorGame::QuillmoorGame() = default;
+
+QuillmoorGame::~QuillmoorGame() {
+    Unbind();
+    if (Instance == this) Instance = nullptr;
+}
+
+std::filesystem::path QuillmoorGame::LocalRoot() { return engine::Application::DataFolder(); }
+
+std::string QuillmoorGame::LocalServerOrigin() const { return localServer_ ? localServer_->Origin() : std::string(); }
+
+void QuillmoorGame::Awake() {
+    Instance = this;
+    engine::Application::SetTargetFrameRate(60);
+    core::LocalErasure020::Retry(Settings(), LocalRoot());
+    LoadBalance();
+    switches_ = LaunchSwitches::Read(engine::Application::CommandLine());
+    core::ContentCatalog::SetDataFolder(LocalRoot());
+    core::ContentCatalog::Bootstrap(switches_.testMode);
+
+    const auto folder = switches_.saveFolder.empty() ? LocalRoot() : LocalRoot() / switches_.saveFolder;
+    auto saves = std::make_shared<core::SaveStore>(folder, std::string(kAppVersion));
+    Bind(switches_.freshState ? core::GameState{} : saves->Load(), std::move(saves));
+    chime_ = MakeChime();
+    if (!switches_.testMode) StartLocalServer();
+    WireRequests();
+    Save();
+}
+
+void QuillmoorGame::LoadBalance() {
+    const auto text = engine::Resources::Text("GameBalance");
+    if (!text) return;  // the built-in defaults
+    try {
+        balance_ = core::GameBalance::Parse(*text);
+    } catch (const base::JsonError& e) {
+        base::LogWarning("The balance asset could not be read ({}); the built-in balance applies.", e.what());
+    }
+}
+
+void QuillmoorGame::StartLocalServer() {
+    if (const char* origin = std::getenv("QUILLMOOR_SERVER"); origin && *origin) return;
+    try {
+        localServer_ = std::make_unique<server::GameServer>(LocalRoot() / "server", balance_);
+        localServer_->Listen({.threads = 4});
+        base::LogInfo("Local game server at {}", localServer_->Origin());
+    } catch (const std::exception& e) {
+        localServer_.reset();
+        base::LogWarning("The local game server could not start: {}", e.what());
+    }
+}
+
+void QuillmoorGame::WireRequests() {
+    auto& requests = online::Requests();
+    std::string origin = LocalServerOrigin();
+    if (const char* named = std::getenv("QUILLMOOR_SERVER"); named && *named) origin = named;
+    while (!origin.empty() && origin.back() == '/') origin.pop_back();
+    requests.endpoint = [api = origin + "/quillmoor/api"] { return api; };
+    requests.accountId = [this] { return accountId_; };
+    requests.contentRevision = [] { return core::ContentCatalog::Current().revision; };
+}
+
+void QuillmoorGame::Bind(core::GameState state, std::shared_ptr<core::SaveStore> saves) {
+    Unbind();
+    Saves = std::move(saves);
+    Game = std::make_shared<core::GameService>(std::move(state), balance_);
+    messageHandle_ = Game->Message.Add([this](const std::string& text) { Notice(text); });
+    changedHandle_ = Game->Changed.Add([this] { Save(); });
+    Admin = std::make_shared<core::AdminService>(Game, Saves);
+}
+
+void QuillmoorGame::Unbind() {
+    if (!Game) return;
+    Game->Message.Remove(messageHandle_);
+    Game->Changed.Remove(changedHandle_);
+}
+
+std::shared_ptr<const engine::AudioClip> QuillmoorGame::MakeChime() {
+    // 0.15 s of a 660 Hz tone at amplitude 0.1, fading linearly to silence.
+    constexpr int kSamples = 6615;
+    std::vector<float> samples(kSamples);
+    for (int i = 0; i < kSamples; ++i)
+        samples[static_cast<std::size_t>(i)] = static_cast<float>(
+            std::sin(2.0 * i * std::numbers::pi * 660 / 44100) * 0.1 * (1.0 - static_cast<double>(i) / kSamples));
+    return engine::AudioClip::FromSamples("Tallory chime • procedural", samples, 1, 44100);
+}
+
+bool QuillmoorGame::CanSave() const {
+    if (!Saves || Saves->RecoveryRequired()) return false;
+    if (TestMode()) return true;
+    // Outside test mode an account and the trusted clock must be ready; the clients that decide it are
+    // attached after the root, so without them nothing is saved.
+    return false;
+}
+
+bool QuillmoorGame::LoggedIn() const { return CanSave() && SaveError.empty(); }
+
+void QuillmoorGame::Save() {
+    if (!CanSave() || !Game || !Saves) return;
+    try {
+        Saves->Save(*Game);
+        SaveError.clear();
+    } catch (const std::exception& e) {
+        ReportSaveFailure(e);
+    }
+}
+
+void QuillmoorGame::ReportSaveFailure(const std::exception& failure) {
+    SaveError = std::string(kSaveFailure);
+    base::LogError("Save failed: {}", failure.what());
+}
+
+void QuillmoorGame::Notice(const std::string& text) {
+    Toast = text;
+    toastUntil_ = engine::Time::Unscaled() + kNoticeSeconds;
+}
+
+void QuillmoorGame::Update() {
+    if (!LoggedIn()) return;
+    if (TestMode()) Game->Advance(engine::Time::Delta());
+    else AdvanceClock();
+    if (engine::Time::Unscaled() > toastUntil_) Toast.clear();
+    autoSave_ += engine::Time::UnscaledDelta();
+    if (autoSave_ > kAutosaveSeconds) {
+        Save();
+        autoSave_ = 0;
+    }
+}
+
+void QuillmoorGame::AdvanceClock() {
+    // The trusted clock drives the game outside test mode; until it is attached the clock stands still.
+}
+
+void QuillmoorGame::EnterAccount(int id, bool fresh) {
+    if (id == accountId_) return;
+    if (accountId_ > 0) Save();
+    Unbind();
+    auto saves = std::make_shared<core::SaveStore>(LocalRoot() / "Accounts" / std::to_string(id),
+                                                   std::string(kAppVersion));
+    const auto claimed = std::string(core::LocalErasure020::ClaimedSave);
+    if (!fresh && Settings().GetInt(claimed, 0) == 0) {
+        // A save made before accounts existed is adopted, once, by the first account that signs in here.
+        core::SaveStore legacy(LocalRoot(), std::string(kAppVersion));
+        if (!std::filesystem::exists(saves->Path()) && std::filesystem::exists(legacy.Path()))
+            std::filesystem::copy_file(legacy.Path(), saves->Path());
+        engine::StoredSettings::Shared().SetInt(claimed, id);
+    }
+    Bind(saves->Load(), saves);
+    Toast.clear();
+    accountId_ = id;
+    if (UI) UI->ResetAccountNavigation();
+    if (World && World->HasCamera()) World->Rebuild(false);
+    Save();
+}
+
+void QuillmoorGame::ExitAccount() {
+    if (World && World->EditingGarden()) World->EndGarden();
+    if (Battle && Battle->Active()) Battle->Leave();
+    if (World && World->Placing()) World->CancelPlacement();
+    if (Game) {
+        Game->InstantBuild = false;
+        Game->FreeShop = false;
+        Game->Invulnerable = false;
+    }
+    accountId_ = 0;
+    if (UI) UI->ResetAccountNavigation();
+}
+
+void QuillmoorGame::OnPause(bool) {
+    // Pausing suspends the trusted clock outside test mode; the clock component does it when it is attached.
+}
+
+void QuillmoorGame::OnFocus(bool focused) {
+    if (focused) return;
+    AdvanceClock();
+    Save();
+}
+
+void QuillmoorGame::OnQuit() {
+    AdvanceClock();
+    Save();
+}
+
+}  // namespace app

@@ -1,0 +1,114 @@
+#include "app/QuillmoorGame.h"
+#include "base/Crypto.h"
+#include "base/Files.h"
+#include "core/GameService.h"
+#include "core/SaveStore.h"
+#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using app::LaunchSwitches;
+
+TEST(LaunchSwitches, PickTestModeFolderStateAndRunner) {
+    struct Case {
+        std::vector<std::string> args;
+        bool testMode, fresh;
+        std::string folder, runner;
+    };
+    const Case cases[] = {
+        {{"q"}, false, false, "", ""},
+        {{"q", "-quillmoorTest"}, true, true, "Acceptance-release", ""},
+        {{"q", "-quillmoorInputProfile"}, true, false, "InputValidation", ""},
+        {{"q", "-quillmoorInputProfile", "-quillmoorTest"}, true, true, "Acceptance-release", ""},
+        {{"q", "-quillmoorVisual"}, true, true, "VisualReview", ""},
+        {{"q", "-quillmoorTest", "-quillmoorBossReview"}, true, true, "VisualReview", "-quillmoorBossReview"},
+        {{"q", "-quillmoorMobileReview", "-quillmoorShop016"}, true, true, "VisualReview", "-quillmoorShop016"},
+        {{"q", "-quillmoortest"}, false, false, "", ""},
+        {{"-quillmoorTest"}, false, false, "", ""},  // the program's own name is not a switch
+    };
+    for (const auto& c : cases) {
+        const auto s = LaunchSwitches::Read(c.args);
+        EXPECT_EQ(s.testMode, c.testMode) << c.args.back();
+        EXPECT_EQ(s.freshState, c.fresh) << c.args.back();
+        EXPECT_EQ(s.saveFolder, c.folder) << c.args.back();
+        EXPECT_EQ(s.reviewRunner, c.runner) << c.args.back();
+    }
+}
+
+class RootTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("quillmoor-root-" + base::NewGuid());
+        setenv("QUILLMOOR_DATA", folder.c_str(), 1);
+        engine::Time::SetFixedStep(0.5);
+    }
+    void TearDown() override {
+        engine::Time::SetFixedStep(0);
+        engine::Application::SetCommandLine(std::vector<std::string>{"quillmoor"});
+        base::files::DeleteTree(folder);
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(RootTest, TestModeStartsFreshPlaysNoticesAndAutosaves) {
+    engine::Application::SetCommandLine(std::vector<std::string>{"quillmoor", "-quillmoorVisual"});
+    engine::Runtime runtime;
+    auto& game = runtime.CreateEntity("root").AddComponent<app::QuillmoorGame>();
+    ASSERT_EQ(online::GameHost::Instance, &game);
+    EXPECT_TRUE(game.TestMode());
+    ASSERT_TRUE(game.Game && game.Saves && game.Admin);
+    EXPECT_EQ(game.Saves->Path().parent_path(), folder / "VisualReview");
+    EXPECT_TRUE(game.LoggedIn());
+    EXPECT_EQ(game.LocalServerOrigin(), "") << "test mode runs no server";
+    ASSERT_TRUE(game.Chime());
+
+    game.Notice("Construction started: Apothecary");
+    runtime.RunFrame(0.5);
+    EXPECT_EQ(game.Toast, "Construction started: Apothecary");
+    for (int frame = 0; frame < 24; ++frame) runtime.RunFrame(0.5);  // 12 s of frames
+    EXPECT_TRUE(game.Toast.empty()) << "a notice stays 5 s";
+    EXPECT_TRUE(std::filesystem::exists(game.Saves->Path())) << "autosave after 10 s";
+    EXPECT_GT(game.Game->Now, 5) << "the game clock follows the frame time";
+}
+
+TEST_F(RootTest, ASaveFailurePausesPlayUntilARetrySucceeds) {
+    engine::Application::SetCommandLine(std::vector<std::string>{"quillmoor", "-quillmoorVisual"});
+    engine::Runtime runtime;
+    auto& game = runtime.CreateEntity("root").AddComponent<app::QuillmoorGame>();
+    game.ReportSaveFailure(std::runtime_error("disk full"));
+    EXPECT_FALSE(game.LoggedIn());
+    const double before = game.Game->Now;
+    runtime.RunFrame(0.5);
+    EXPECT_EQ(game.Game->Now, before) << "no clock advance while the save error stands";
+    game.Save();
+    EXPECT_TRUE(game.SaveError.empty());
+    EXPECT_TRUE(game.LoggedIn());
+}
+
+TEST_F(RootTest, AnAccountGetsItsOwnFolderAndAdoptsTheOldSaveOnce) {
+    engine::Application::SetCommandLine(std::vector<std::string>{"quillmoor", "-quillmoorInputProfile"});
+    {
+        core::SaveStore legacy(folder, "41");
+        core::GameState state;
+        state.level = 7;
+        legacy.Save(state, 0);
+    }
+    engine::Runtime runtime;
+    auto& game = runtime.CreateEntity("root").AddComponent<app::QuillmoorGame>();
+    game.EnterAccount(5, false);
+    EXPECT_EQ(game.AccountId(), 5);
+    EXPECT_EQ(game.Saves->Path().parent_path(), folder / "Accounts" / "5");
+    EXPECT_EQ(game.Game->S->level, 7) << "the first account adopts the save made before accounts";
+    game.EnterAccount(6, false);
+    EXPECT_NE(game.Game->S->level, 7) << "only once per device";
+    game.ExitAccount();
+    EXPECT_EQ(game.AccountId(), 0);
+}
+
+}  // namespace
