@@ -33,6 +33,21 @@ Image Image::Crop(int x, int y, int w, int h) const {
     return out;
 }
 
+std::optional<Rect> Image::AlphaBounds(int x, int y, int w, int h, std::uint8_t alpha) const {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, width_), y1 = std::min(y + h, height_);
+    int minX = x1, minY = y1, maxX = x0 - 1, maxY = y0 - 1;
+    for (int row = y0; row < y1; ++row)
+        for (int col = x0; col < x1; ++col)
+            if (Row(row)[col].a > alpha) {
+                minX = std::min(minX, col), maxX = std::max(maxX, col);
+                minY = std::min(minY, row), maxY = std::max(maxY, row);
+            }
+    if (maxX < minX) return std::nullopt;
+    return Rect{static_cast<float>(minX), static_cast<float>(minY), static_cast<float>(maxX - minX + 1),
+                static_cast<float>(maxY - minY + 1)};
+}
+
 void Image::FlipRows() {
     for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom)
         std::swap_ranges(Row(top), Row(top) + width_, Row(bottom));

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -47,6 +48,9 @@ public:
 
     // A copy of the rectangle (x, y, w, h), bottom-left corner (x, y); parts outside the image are transparent.
     Image Crop(int x, int y, int w, int h) const;
+    // The smallest rectangle (x, y, w, h; bottom-left corner) inside the given one holding every pixel whose alpha
+    // is above `alpha`; none when no pixel is. Trims the transparent margins of atlas cells.
+    std::optional<Rect> AlphaBounds(int x, int y, int w, int h, std::uint8_t alpha) const;
     // Swaps the rows top for bottom.
     void FlipRows();
 

@@ -71,5 +71,16 @@ TEST(Image, CropCountsFromTheBottomAndPadsOutside) {
     EXPECT_EQ(part.Get(2, 0), Rgba8{});
 }
 
+TEST(Image, AlphaBoundsTrimsTransparentMarginsWithinACell) {
+    Image atlas(8, 8);
+    atlas.Set(2, 1, {0, 0, 0, 200});
+    atlas.Set(3, 3, {0, 0, 0, 129});
+    atlas.Set(1, 2, {0, 0, 0, 128});  // not above the threshold
+    atlas.Set(6, 6, {0, 0, 0, 255});  // outside the cell
+    EXPECT_EQ(atlas.AlphaBounds(0, 0, 4, 4, 128), (Rect{2, 1, 2, 3}));
+    EXPECT_FALSE(atlas.AlphaBounds(4, 0, 4, 4, 128));
+    EXPECT_EQ(atlas.AlphaBounds(-5, -5, 100, 100, 0), (Rect{1, 1, 6, 6}));
+}
+
 }  // namespace
 }  // namespace engine
