@@ -194,8 +194,10 @@ def frame(pic, gift, mish, k):
     if k in (3, 4, 5):
         mishap(L, pic, mish, an, k)
     if mish == "bubble" and k in (3, 4, 5):
-        extra.append(f'<circle cx="250" cy="265" r="{158 if k != 3 else 140}" fill="url(#cr-bubble)" stroke="#dff8ff" stroke-width="4" stroke-opacity=".85"/>'
-                     f'<path d="M165 200q30 -60 90 -70" fill="none" stroke="#ffffff" stroke-width="10" stroke-linecap="round" opacity=".8"/>')
+        grow = .9 if k == 3 else 1
+        extra.append(f'<ellipse cx="250" cy="{238 + (1 - grow) * 200:.0f}" rx="{168 * grow:.0f}" ry="{212 * grow:.0f}" fill="url(#cr-bubble)" '
+                     f'stroke="#dff8ff" stroke-width="4" stroke-opacity=".85"/>'
+                     '<path d="M130 160q30 -80 100 -106" fill="none" stroke="#ffffff" stroke-width="10" stroke-linecap="round" opacity=".8"/>')
     if k in (6, 7):
         for i, (x, y) in enumerate([(150, 90), (360, 120), (330, 40)]):
             extra.append(f'<path d="{star(x, y, 14 - i * 2)}" fill="#ffe08a"/>')
