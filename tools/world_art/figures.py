@@ -331,9 +331,13 @@ def raven_warden(s=1.0):
          neck("url(#w-raven)"),
          # raven helm with a beak
          head(fill="url(#w-raven)", r=86),
-         path("M-86 -320q-10-60 30-80q-10 30 6 40zM86 -320q10-60-30-80q10 30-6 40zM-20 -376q20-40 40 0z", "url(#w-raven)"),
-         path("M-26 -268q26-10 52 0l-26 80z", "url(#pal-gold)"),
-         path("M-26 -268q26 6 52 0", "none"),
+         # a crest of swept-back feathers
+         path("M-40 -364q-20-50 20-80q-4 34 16 50zM-6 -372q10-54 56-66q-18 28-10 60zM26 -360q36-34 74-24q-30 10-40 36z", "url(#w-raven)"),
+         highlight("M-30 -380q0-30 14-46M4 -384q10-30 36-44", "#8f9ad8", .6, 3),
+         # the raven's long, hooked beak
+         path("M-34 -272q34-18 68 0q-6 30-28 70q-6 10-12 0q-22-40-28-70z", "url(#pal-metal)"),
+         path("M-34 -272q34-18 68 0q-34 8-68 0z", "url(#pal-gold)"),
+         highlight("M-22 -262q10 24 18 48", "#ffffff", .6, 3),
          path("M-60 -300q20-14 40 0q-20 10-40 0zM20 -300q20-14 40 0q-20 10-40 0z", "url(#pal-lamp)"),
          path("M-70 -316l44 10M70 -316l-44 10", "none", 'stroke-width="5"')]
     return finished("".join(p)), [(-40, -300, 16, AMBER), (40, -300, 16, AMBER), (112, -320, 20, "#e8eefc")]
@@ -359,7 +363,7 @@ def residents_sheet():
 
 
 def raven_sprite():
-    doc = Doc(440, 460, (-220, -440, 440, 460))
+    doc = Doc(440, 470, (-220, -460, 440, 470))
     doc.define(eye_defs())
     body, lights = raven_warden()
     doc.add(body, glows(lights, .4), motes([(-150, -380, 3), (160, -120, 2.5)], "#ffe08a"))
