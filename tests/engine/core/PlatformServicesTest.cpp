@@ -1,6 +1,7 @@
 #include "base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/CredentialStore.h"
+#include "engine/core/FolderLock.h"
 #include "engine/core/Worker.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,19 @@ TEST(Application, TheDataFolderIsOverridableAndTheAppFolderSitsTwoLevelsInside) 
     setenv("XDG_DATA_HOME", folder.c_str(), 1);
     EXPECT_EQ(Application::DataFolder(), folder / "quillmoor");
     unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(FolderLock, OneClaimAtATimeUntilItIsReleased) {
+    const auto folder = TestFolder("claimed");
+    {
+        auto first = FolderLock::Acquire(folder);
+        ASSERT_TRUE(first);
+        EXPECT_FALSE(FolderLock::Acquire(folder)) << "a second game on the same folder is refused";
+        const auto moved = std::move(*first);
+        EXPECT_FALSE(FolderLock::Acquire(folder));
+    }
+    EXPECT_TRUE(FolderLock::Acquire(folder));
     std::filesystem::remove_all(folder);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Clipboard.h"
+#include "engine/platform/Desktop.h"
 #include "engine/platform/PhoneBridge.h"
 
 #include <SDL.h>
@@ -122,6 +123,18 @@ TEST_F(AppTest, QuittingEndsTheLoopWithTheExitCode) {
 TEST_F(AppTest, TheClipboardWorksWithoutADisplay) {
     Clipboard::SetText("Привет ×");
     EXPECT_EQ(Clipboard::Text(), "Привет ×");
+}
+
+TEST_F(AppTest, OnlyWebAndMailLinksAreHandedToTheOpener) {
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "-e", "https://x.example/\n--help",
+                                "ftp://x.example/", ""})
+        EXPECT_FALSE(Desktop::OpenLink(refused)) << refused;
+    EXPECT_FALSE(Desktop::FindProgram("no-such-program-here"));
+    const auto echo = Desktop::FindProgram("echo");
+    ASSERT_TRUE(echo);
+    const auto result = Desktop::Run(*echo, {"a; rm -rf /", "$(b)"});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->output, "a; rm -rf / $(b)\n") << "arguments reach the program as they are, without a shell";
 }
 
 struct PickReplyRecord {
