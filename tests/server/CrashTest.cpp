@@ -1,0 +1,104 @@
+// The server killed at a random moment keeps every acknowledged action exactly once.
+
+#include "LoopbackClient.h"
+#include "base/Crypto.h"
+#include "base/Files.h"
+#include "base/Json.h"
+#include "core/TalloryAction020.h"
+#include "protocol/Account.h"
+#include "protocol/Tallory.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+namespace {
+
+using testing_support::Fetch;
+
+class ServerProcess {
+public:
+    ServerProcess(const std::filesystem::path& data, int port) : port_(port) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            const std::string listen = "127.0.0.1:" + std::to_string(port);
+            freopen("/dev/null", "w", stderr);
+            execl(QUILLMOOR_SERVER_PROGRAM, "quillmoor-server", "--listen", listen.c_str(), "--data", data.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Fetch(Api() + "/time").status != 200 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ~ServerProcess() { Kill(); }
+    void Kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+    std::string Api() const { return "http://127.0.0.1:" + std::to_string(port_) + "/quillmoor/api"; }
+
+private:
+    int port_;
+    pid_t pid_ = 0;
+};
+
+TEST(ServerCrash, EveryAcknowledgedActionIsKeptExactlyOnce) {
+    const auto data = std::filesystem::temp_directory_path() / ("quillmoor-crash-" + base::NewGuid());
+    const int port = 20000 + static_cast<int>(base::RandomBelow(20000));
+    std::mt19937 random(std::random_device{}());
+    std::string token;
+    std::vector<std::string> acknowledged;
+    for (int round = 0; round < 3; ++round) {
+        ServerProcess server(data, port);
+        if (token.empty()) {
+            const std::string body = base::ToJson(
+                protocol::ChatRequest{.name = "Mira", .email = "mira@example.org", .password = "moonlit-pass"});
+            const auto reply = Fetch(server.Api() + "/auth/register", &body);
+            ASSERT_EQ(reply.status, 200) << reply.body;
+            token = base::FromJson<protocol::ChatReply>(reply.body).token;
+        }
+        std::atomic<bool> killed = false;
+        std::thread killer([&, delay = std::uniform_int_distribution<int>(50, 400)(random)] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            killed = true;
+            server.Kill();
+        });
+        while (!killed) {
+            const std::string nonce = base::NewGuid();
+            const std::string body =
+                base::ToJson(core::TalloryAction020{.kind = "selectFormation", .nonce = nonce, .index = 0});
+            if (Fetch(server.Api() + "/tallory/action", &body, token).status == 200) acknowledged.push_back(nonce);
+        }
+        killer.join();
+    }
+    ASSERT_GT(acknowledged.size(), 3u);
+
+    ServerProcess server(data, port);
+    const auto state = base::FromJson<protocol::TalloryEnvelope020>(Fetch(server.Api() + "/tallory", nullptr, token).body);
+    ASSERT_TRUE(state.tallory);
+    const int applied = state.tallory->revision - 1;
+    EXPECT_GE(applied, static_cast<int>(acknowledged.size())) << "an acknowledged action was lost";
+    EXPECT_LE(applied, static_cast<int>(acknowledged.size()) + 3) << "at most the unanswered last one of each run";
+    for (const auto& nonce : acknowledged) {
+        const std::string body = base::ToJson(core::TalloryAction020{.kind = "selectFormation", .nonce = nonce, .index = 0});
+        const auto again = base::FromJson<protocol::TalloryEnvelope020>(
+            Fetch(server.Api() + "/tallory/action", &body, token).body);
+        ASSERT_TRUE(again.tallory);
+        EXPECT_EQ(again.tallory->revision, state.tallory->revision) << "a resent action was applied twice";
+    }
+    server.Kill();
+    base::files::DeleteTree(data);
+}
+
+}  // namespace
