@@ -20,18 +20,20 @@ def hair_back(hx, hy):
 
 
 def hair_front(hx, hy):
-    return smooth([(hx - 60, hy - 16), (hx - 30, hy - 70), (hx + 30, hy - 74), (hx + 64, hy - 30), (hx + 50, hy - 14),
-                   (hx + 20, hy - 40), (hx - 10, hy - 26), (hx - 36, hy + 6)])
+    return smooth([(hx - 60, hy - 16), (hx - 30, hy - 70), (hx + 10, hy - 76), (hx + 40, hy - 104), (hx + 50, hy - 92),
+                   (hx + 34, hy - 72), (hx + 64, hy - 30), (hx + 50, hy - 14), (hx + 20, hy - 40), (hx - 10, hy - 26), (hx - 36, hy + 6)])
 
 
 def hood(L, pic, hx, hy):
     pass
 
 
-LOOK = dict(pal=PAL, skin=["#ffe6d2", "#d59a8e"], cloth=["#7fe0cc", "#2c8f92", "#174660"],
-            cloth2=["#9a7cf0", "#5f43b5", "#332273"], hair=["#d39a62", "#9a6040", "#4e2b2c"],
-            boots=["#9a6040", "#4e2b2c"], belt=["#fff0a8", "#a06a2a"], skirt=4, pattern="cr-fur",
-            hair_back=hair_back, hair_front=hair_front, scarf=["#fff6c4", "#ffc552", "#e9792b"])
+# The keeper as the settlement knows them: brown hair with a curl, a brown tunic under a teal cloak.
+LOOK = dict(pal=PAL, skin=["#ffe6d2", "#d59a8e"], cloth=["#e0a870", "#a0683e", "#5a3428"],
+            cloth2=["#7a5a48", "#4e3430", "#2a1a20"], hair=["#b07a4a", "#7a4a2a", "#3e2218"],
+            boots=["#6a4a3a", "#2a1814"], belt=["#8a5a3a", "#4a2a1a"], skirt=4, pattern="cr-fur",
+            hair_back=hair_back, hair_front=hair_front, scarf=["#7fe0cc", "#2c8f92", "#174660"],
+            cape=["#7fe0cc", "#2c8f92", "#174660"])
 
 # id: (gift, mishap)
 GAGS = {170: ("biscuit", "mane"), 171: ("bow", "drenched"), 172: ("marshmallow", "sooty"),

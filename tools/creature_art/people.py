@@ -50,6 +50,11 @@ def person(pic, look, st, pal):
         foot = (bx + s * 16 + o, G - 14 - lift)
         L.path(along([top, knee, foot], [22, 17, 14]), cloth2 if far else pic.radial(look["cloth2"][1:] + [look["cloth2"][-1]]))
         L.path(f"M{f(foot[0] - 16)} {f(foot[1] - 12)}q{f(20)} -10 {f(30)} 0q{f(14)} 6 {f(14)} {f(20)}h{f(-46)}z", boots)
+    if look.get("cape"):
+        cape = (f"M{f(bx - 30)} {f(sh + 4)}q{f(-40)} {f(60)} {f(-62 - st.lean * .4)} {f(200)}q{f(40)} {f(16)} {f(70)} {f(4)}"
+                f"q{f(10)} {f(-120)} {f(20)} {f(-200)}z")
+        L.path(cape, pic.radial(look["cape"], cx=.3, cy=.2))
+        L.overlay(cape, "cr-fur", .4)
     # body: coat or dress
     coat = (f"M{f(bx - 48)} {f(sh + 10)}q{f(44 + st.lean * .5)} {f(-26)} {f(92)} {f(-4)}"
             f"q{f(14)} {f(90)} {f(24)} {f(170 + look.get('skirt', 0))}q{f(-70)} {f(22)} {f(-142)} 0q{f(8)} {f(-80)} {f(26)} {f(-166 - look.get('skirt', 0))}z")
