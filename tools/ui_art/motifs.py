@@ -409,10 +409,12 @@ def arcane_star():
 
 
 def shadow_moon():
-    return (crescent(236, 246, 200, "url(#pal-roof)", .5, -30)
-            + '<path d="M110 400q60 40 120 10q50-20 90 10" fill="none" stroke="#c7b6ff" stroke-opacity=".55" stroke-width="14"/>'
+    """Shadow: a violet crescent trailing dusk wisps, a small star held in its horn."""
+    return (crescent(232, 226, 180, "url(#pal-roof)", .5, -30)
+            + P("M120 400q80 50 170 16q60-24 100 6q-30 50-120 60q-90 4-150-82z", "url(#pal-velvet)")
+            + '<path d="M170 440q60 20 120 0" fill="none" stroke="#e6d8ff" stroke-opacity=".5" stroke-width="9"/>'
             + '<path d="M90 170q-10 70 30 130" fill="none" stroke="#ffffff" stroke-opacity=".5" stroke-width="14"/>'
-            + '<circle cx="350" cy="150" r="22" fill="#e8dcff" stroke-width="6"/>')
+            + f'<path d="{star(372, 112, 46, 18, 4)}" fill="#efe6ff" stroke-width="6"/>')
 
 
 def combo(*parts):
