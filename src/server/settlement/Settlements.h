@@ -40,11 +40,6 @@ public:
     };
     Loaded Load(SQLite::Database& db, int account, double now) const;
 
-    // Applies one action to a rules engine over the state; false with `error` set when the rules refuse it.
-    static bool Apply(core::GameService& game, const core::TalloryAction020& action, std::string& error,
-                      std::optional<core::ArenaReply>& battle);
-
-    static constexpr int kActionKinds = 23;
 
 private:
     HttpReply Read(const Call& call) const;
