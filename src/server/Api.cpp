@@ -69,6 +69,12 @@ HttpReply Api::Dispatch(const HttpRequest& request) const {
     }
 }
 
+std::vector<std::pair<std::string, std::string>> Api::Routes() const {
+    std::vector<std::pair<std::string, std::string>> list;
+    for (const auto& [key, route] : routes_) list.push_back(key);
+    return list;
+}
+
 HttpReply Api::Handle(const HttpRequest& request) const {
     const auto started = std::chrono::steady_clock::now();
     HttpReply reply = Dispatch(request);

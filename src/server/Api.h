@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace server {
 
@@ -77,6 +78,8 @@ public:
     void Page(std::string path, std::string contentType, std::string body);
 
     HttpReply Handle(const HttpRequest& request) const;
+    // Every route as (method, path), for tests that try each one.
+    std::vector<std::pair<std::string, std::string>> Routes() const;
 
 private:
     struct Route {

@@ -34,6 +34,7 @@ public:
     // Handles one request in-process, as the HTTP front would.
     HttpReply Handle(const HttpRequest& request) const { return api_.Handle(request); }
 
+    const Api& Routes() const { return api_; }
     ServerClock& Clock() { return clock_; }
     const Accounts& AccountBook() const { return accounts_; }
     const Store& Storage() const { return store_; }
