@@ -1,0 +1,421 @@
+#include "engine/gui/Toolkit.h"
+
+#include "base/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/gui/ToolkitState.h"
+#include "engine/render/Graphics.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/mat4x4.hpp>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace engine::gui {
+namespace {
+
+Toolkit* current = nullptr;
+
+constexpr std::uint64_t Mix(std::uint64_t seed, std::uint64_t value) {
+    // One round of a 64-bit finaliser over the combined value: ids of neighbouring places differ in every bit.
+    std::uint64_t x = seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
+
+std::uint64_t HashText(std::string_view text) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    return h;
+}
+
+std::uint64_t Quantised(float v) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::lround(v * 2))); }
+
+bool IsPointerType(GuiEventType type) {
+    return type == GuiEventType::MouseDown || type == GuiEventType::MouseUp || type == GuiEventType::MouseMove ||
+           type == GuiEventType::MouseDrag || type == GuiEventType::ScrollWheel;
+}
+
+}  // namespace
+
+ToolkitState::ToolkitState(Batch2D& b, ResourceReader resources, FontSetup setup)
+    : batch(b),
+      fonts(std::make_unique<FontLibrary>(std::move(resources), std::move(setup.defaultFont), std::move(setup.fallbacks))),
+      text(std::make_unique<TextRenderer>(*fonts, b)) {}
+
+ToolkitState& Current() {
+    if (!current) throw std::logic_error("GUI call without a GUI toolkit");
+    return current->State();
+}
+
+Toolkit::Toolkit(Batch2D& batch, ResourceReader resources, FontSetup fonts)
+    : state_(std::make_unique<ToolkitState>(batch, std::move(resources), std::move(fonts))), previous_(current) {
+    current = this;
+    state_->groups.push_back({});
+}
+
+Toolkit::Toolkit(Graphics& graphics, FontSetup fonts) : Toolkit(graphics.Gui(), GameResources(), std::move(fonts)) {}
+
+Toolkit::~Toolkit() {
+    if (current == this) current = previous_;
+}
+
+Toolkit* Toolkit::Current() { return current; }
+Skin& Toolkit::GetSkin() {
+    state_->EnsureSkin();
+    return state_->skin;
+}
+FontLibrary& Toolkit::Fonts() { return *state_->fonts; }
+TextRenderer& Toolkit::Text() { return *state_->text; }
+Batch2D& Toolkit::Batch() { return state_->batch; }
+void Toolkit::SetDragThreshold(float pixels) { state_->dragThreshold = pixels; }
+
+void Toolkit::BeginPass(const GuiEvent& event) {
+    ToolkitState& s = *state_;
+    current = this;
+    s.EnsureSkin();
+    s.event = event;
+    s.passType = event.type;
+    s.inPass = true;
+    if (IsPointerType(event.type)) s.pointerPixels = event.position;
+    else s.event.position = s.pointerPixels;
+
+    s.matrix = glm::mat4(1.0f);
+    s.tint = Color::White();
+    s.enabled = true;
+    s.groups.clear();
+    const float w = static_cast<float>(s.batch.ScreenWidth() > 0 ? s.batch.ScreenWidth() : Screen::Width());
+    const float h = static_cast<float>(s.batch.ScreenHeight() > 0 ? s.batch.ScreenHeight() : Screen::Height());
+    s.groups.push_back({.offset = {0, 0}, .clipPixels = {0, 0, w, h}, .clips = false});
+    s.ApplyMatrix();
+    s.batch.SetColor(Color::White());
+
+    s.occurrences.clear();
+    s.nextName.clear();
+    s.hoverCandidate = 0;
+    s.views.clear();
+    s.focusTaken = false;
+
+    auto lastHolding = [&](auto&& wants) -> ControlId {
+        for (auto it = s.lastViews.rbegin(); it != s.lastViews.rend(); ++it)
+            if (it->visiblePixels.Contains(event.position) && wants(*it)) return it->id;
+        return 0;
+    };
+    if (event.type == GuiEventType::ScrollWheel) {
+        const bool sideways = event.delta.y == 0 && event.delta.x != 0;
+        s.wheelTarget = lastHolding([&](const ViewRecord& v) {
+            return sideways ? v.canScrollX : (v.canScrollY || (v.canScrollX && !v.canScrollY));
+        });
+    }
+    if (event.type == GuiEventType::MouseDown && event.button == 0) {
+        s.pressPixels = event.position;
+        s.dragging = false;
+        s.dragTarget = lastHolding([](const ViewRecord& v) { return v.drag && (v.canScrollX || v.canScrollY); });
+    }
+
+    // A press that travels further than the threshold is a drag (a scroll), and clicks nothing.
+    if (event.type == GuiEventType::MouseDrag && s.active != 0 && s.activeGrip == Grip::Click) {
+        const glm::vec2 moved = event.position - s.pressPixels;
+        if (std::hypot(moved.x, moved.y) > s.dragThreshold) s.active = 0;
+    }
+
+    if (s.Measuring()) s.BeginLayout();
+    else {
+        s.cursors.clear();
+        s.openScrolls.clear();
+        s.nextRoot = 0;
+    }
+}
+
+void Toolkit::EndPass() {
+    ToolkitState& s = *state_;
+    while (s.groups.size() > 1) s.PopGroup();
+    if (s.Measuring()) s.FinishLayout();
+    else {
+        s.lastViews = std::move(s.views);
+        s.views.clear();
+        if (s.Repaint() || IsPointerType(s.passType)) s.hover = s.hoverCandidate;
+    }
+    if (s.passType == GuiEventType::MouseUp) {
+        s.active = 0;
+        s.dragging = false;
+        s.dragTarget = 0;
+    }
+    if (s.passType == GuiEventType::MouseDown && s.focus != 0 && !s.focusTaken) {
+        s.focus = 0;
+        s.focusName.clear();
+    }
+    if (s.Repaint()) s.pendingFocus.clear();
+    s.matrix = glm::mat4(1.0f);
+    s.groups.resize(1);
+    s.groups[0].offset = {0, 0};
+    s.ApplyMatrix();
+    s.batch.SetColor(Color::White());
+    s.inPass = false;
+}
+
+// ---- State helpers -----------------------------------------------------------------------------------------
+
+glm::mat4 ToolkitState::Effective() const {
+    const glm::vec2 o = groups.empty() ? glm::vec2{0, 0} : groups.back().offset;
+    return glm::translate(matrix, glm::vec3(o, 0));
+}
+
+void ToolkitState::ApplyMatrix() { batch.SetMatrix(Effective()); }
+
+glm::vec2 ToolkitState::ToPixels(glm::vec2 point) const {
+    const glm::vec4 p = Effective() * glm::vec4(point, 0, 1);
+    return {p.x, p.y};
+}
+
+glm::vec2 ToolkitState::FromPixels(glm::vec2 pixels) const {
+    const glm::vec4 p = glm::inverse(Effective()) * glm::vec4(pixels, 0, 1);
+    return {p.x, p.y};
+}
+
+Rect ToolkitState::PixelRect(const Rect& rect) const {
+    const glm::vec2 a = ToPixels({rect.x, rect.y}), b = ToPixels({rect.XMax(), rect.YMax()});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+bool ToolkitState::Hit(const Rect& rect) const {
+    if (event.type == GuiEventType::Ignore || event.type == GuiEventType::Used) return false;
+    if (!Group().clipPixels.Contains(pointerPixels)) return false;
+    return rect.Contains(Pointer());
+}
+
+ControlId ToolkitState::MakeId(ControlKind kind, const Rect& rect, std::string* name) {
+    if (!nextName.empty()) {
+        const ControlId id = Mix(HashText(nextName), 0x6e616d6564ULL) | 1;
+        if (name) *name = std::move(nextName);
+        nextName.clear();
+        return id;
+    }
+    ControlId key = Mix(Group().scope, static_cast<std::uint64_t>(kind));
+    key = Mix(key, Quantised(rect.x));
+    key = Mix(key, Quantised(rect.y));
+    const int n = occurrences[key]++;
+    return Mix(key, static_cast<std::uint64_t>(n)) | 1;  // never 0, which means "none"
+}
+
+void ToolkitState::PushGroup(const Rect& rect, bool clip, glm::vec2 contentOffset, ControlId scope, bool scroll) {
+    GroupFrame frame;
+    frame.scope = scope;
+    frame.scroll = scroll;
+    frame.clips = clip;
+    frame.clipPixels = Group().clipPixels;
+    if (clip) frame.clipPixels = Intersect(frame.clipPixels, PixelRect(rect));
+    if (clip && Repaint()) {
+        batch.PushClip(rect);
+        frame.batchClip = true;
+    }
+    frame.offset = Group().offset + glm::vec2{rect.x, rect.y} + contentOffset;
+    groups.push_back(frame);
+    ApplyMatrix();
+}
+
+void ToolkitState::PopGroup() {
+    if (groups.size() <= 1) return;
+    if (groups.back().batchClip) batch.PopClip();
+    groups.pop_back();
+    ApplyMatrix();
+}
+
+void ToolkitState::EnsureSkin() {
+    if (skinReady) return;
+    skinReady = true;
+    skin = DefaultSkin();
+    skin.font = fonts->Default();
+}
+
+TextStyle ToolkitState::TextOf(const Style& style, ControlState state) const {
+    TextStyle t = style.Text(state);
+    if (!t.font) t.font = skin.font;
+    return t;
+}
+
+void ToolkitState::Draw(const Rect& rect, const Content& content, const Style& style, ControlState state) {
+    if (!Repaint()) return;
+    const StateLook& look = style.Look(state);
+    const auto& background = look.background ? look.background : style.normal.background;
+    if (background) {
+        if (style.border.Empty()) batch.DrawTexture(rect, *background);
+        else batch.DrawNineSlice(rect, *background, style.border);
+    }
+    Rect inner = style.padding.Inside(rect);
+    if (content.image) {
+        const Texture& image = *content.image;
+        if (content.text.empty()) {
+            batch.DrawTexture(inner, image, {.mode = ScaleMode::ScaleToFit});
+        } else {
+            const float aspect = static_cast<float>(image.Width()) / static_cast<float>(std::max(image.Height(), 1));
+            const float h = std::min(inner.height, text->LineHeight(TextOf(style, state)));
+            const float w = h * aspect;
+            batch.DrawTexture({inner.x, inner.y + (inner.height - h) / 2, w, h}, image, {.mode = ScaleMode::ScaleToFit});
+            inner.x += w + 4;
+            inner.width -= w + 4;
+        }
+    }
+    if (!content.text.empty()) text->Draw(inner, content.text, TextOf(style, state));
+}
+
+ControlState ToolkitState::StateOf(ControlId id, const Rect& rect) const {
+    if (active == id && id != 0) return rect.Contains(Pointer()) ? ControlState::Active : ControlState::Hover;
+    if (focus == id && id != 0) return ControlState::Focused;
+    if (hover == id && id != 0 && active == 0 && enabled) return ControlState::Hover;
+    return ControlState::Normal;
+}
+
+void ToolkitState::NoteHover(ControlId id, const Rect& rect) {
+    if (hoverCandidate == 0 && Group().clipPixels.Contains(pointerPixels) && rect.Contains(Pointer()))
+        hoverCandidate = id;
+}
+
+bool ToolkitState::Use() {
+    event.type = GuiEventType::Used;
+    return true;
+}
+
+// ---- The public functions of the pass ----------------------------------------------------------------------
+
+GuiEvent& CurrentEvent() { return Current().event; }
+GuiEventType EventType() { return Current().event.type; }
+void SetEventType(GuiEventType type) { Current().event.type = type; }
+void UseEvent() { Current().Use(); }
+bool IsRepaint() { return Current().Repaint(); }
+bool IsLayout() { return Current().Measuring(); }
+glm::vec2 PointerPosition() { return Current().Pointer(); }
+glm::vec2 PointerDelta() {
+    const ToolkitState& s = Current();
+    return s.FromPixels(s.pointerPixels) - s.FromPixels(s.pointerPixels - s.event.delta);
+}
+
+bool Enabled() { return Current().enabled; }
+void SetEnabled(bool enabled) { Current().enabled = enabled; }
+EnabledScope::EnabledScope(bool enabled) : saved_(Current().enabled) { Current().enabled = saved_ && enabled; }
+EnabledScope::~EnabledScope() {
+    if (Toolkit::Current()) Current().enabled = saved_;
+}
+
+Color Tint() { return Current().tint; }
+void SetTint(Color color) {
+    ToolkitState& s = Current();
+    s.tint = color;
+    s.batch.SetColor(color);
+}
+
+const glm::mat4& Matrix() { return Current().matrix; }
+void SetMatrix(const glm::mat4& matrix) {
+    ToolkitState& s = Current();
+    s.matrix = matrix;
+    s.ApplyMatrix();
+}
+
+PixelScope::PixelScope() : saved_(Current().matrix), offset_(Current().groups.back().offset) {
+    ToolkitState& s = Current();
+    s.groups.back().offset = {0, 0};
+    s.matrix = glm::mat4(1.0f);
+    s.ApplyMatrix();
+}
+PixelScope::~PixelScope() {
+    if (!Toolkit::Current()) return;
+    ToolkitState& s = Current();
+    s.groups.back().offset = offset_;
+    s.matrix = saved_;
+    s.ApplyMatrix();
+}
+
+glm::vec2 ToScreen(glm::vec2 point) { return Current().ToPixels(point); }
+glm::vec2 FromScreen(glm::vec2 pixels) { return Current().FromPixels(pixels); }
+Rect ToScreen(const Rect& rect) { return Current().PixelRect(rect); }
+
+bool HasPointerHolder() { return Current().active != 0; }
+void ReleasePointer() { Current().active = 0; }
+
+void NameNextControl(std::string_view name) { Current().nextName = std::string(name); }
+void Focus(std::string_view name) { Current().pendingFocus = std::string(name); }
+std::string FocusedName() { return Current().focus ? Current().focusName : std::string(); }
+bool HasFocus() { return Current().focus != 0; }
+void DropFocus() {
+    ToolkitState& s = Current();
+    s.focus = 0;
+    s.focusName.clear();
+    s.pendingFocus.clear();
+    s.edit = {};
+}
+
+Skin& CurrentSkin() {
+    ToolkitState& s = Current();
+    s.EnsureSkin();
+    return s.skin;
+}
+FontLibrary& Fonts() { return *Current().fonts; }
+TextRenderer& Text() { return *Current().text; }
+TextStyle TextStyleOf(const Style& style, ControlState state) { return Current().TextOf(style, state); }
+
+glm::vec2 MeasureSize(const Content& content, const Style& style) {
+    ToolkitState& s = Current();
+    glm::vec2 size{0, 0};
+    const TextStyle text = s.TextOf(style, ControlState::Normal);
+    if (!content.text.empty()) size = s.text->Size(content.text, text);
+    if (content.image) {
+        const auto& image = *content.image;
+        if (content.text.empty()) {
+            size = {static_cast<float>(image.Width()), static_cast<float>(image.Height())};
+        } else {
+            const float h = s.text->LineHeight(text);
+            size.x += h * static_cast<float>(image.Width()) / static_cast<float>(std::max(image.Height(), 1)) + 4;
+            size.y = std::max(size.y, h);
+        }
+    }
+    size += glm::vec2{style.padding.Horizontal(), style.padding.Vertical()};
+    if (style.fixedWidth > 0) size.x = style.fixedWidth;
+    if (style.fixedHeight > 0) size.y = style.fixedHeight;
+    return size;
+}
+
+float MeasureHeight(const Content& content, const Style& style, float width) {
+    if (style.fixedHeight > 0) return style.fixedHeight;
+    ToolkitState& s = Current();
+    const TextStyle text = s.TextOf(style, ControlState::Normal);
+    float h = 0;
+    if (!content.text.empty())
+        h = s.text->Height(content.text, text, std::max(width - style.padding.Horizontal(), 1.0f));
+    if (content.image) {
+        const auto& image = *content.image;
+        h = std::max(h, content.text.empty() ? static_cast<float>(image.Height()) : s.text->LineHeight(text));
+    }
+    return h + style.padding.Vertical();
+}
+
+float ShrinkToFit(std::string_view text, const Style& style, const Rect& rect, float floor, float fraction) {
+    if (style.size <= 0 || text.empty()) return style.size;
+    ToolkitState& s = Current();
+    std::string key;
+    key.reserve(text.size() + 64);
+    key.append(text);
+    key += fmt::format("|{}|{}|{}|{}|{}|{}|{}|{}|{}", static_cast<const void*>(style.font.get()), style.size,
+                       style.bold, style.wrap, std::lround(rect.width * 4), std::lround(rect.height * 4),
+                       style.padding.Horizontal(), style.padding.Vertical(), std::lround(s.batch.PixelScale() * 100));
+    if (const auto hit = s.fitCache.find(key); hit != s.fitCache.end()) return hit->second;
+    const float minimum = std::max(floor, std::floor(style.size * fraction));
+    Style trial = style;
+    float size = style.size;
+    const Content content{std::string(text)};
+    while (size > minimum) {
+        trial.size = size;
+        const bool fits = style.wrap ? MeasureHeight(content, trial, rect.width) <= rect.height
+                                     : MeasureSize(content, trial).x <= rect.width;
+        if (fits) break;
+        size -= 1;
+    }
+    if (s.fitCache.size() > 4096) s.fitCache.clear();
+    s.fitCache.emplace(std::move(key), size);
+    return size;
+}
+
+}  // namespace engine::gui

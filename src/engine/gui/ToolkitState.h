@@ -1,0 +1,170 @@
+#pragma once
+// What the toolkit keeps inside and between passes; shared by the toolkit's own sources only.
+
+#include "engine/gui/Gui.h"
+#include "engine/gui/Toolkit.h"
+
+#include <glm/mat4x4.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::gui {
+
+using ControlId = std::uint64_t;
+
+enum class ControlKind : std::uint8_t { Button, Hold, Switch, Slider, Edit, Scroll, Thumb };
+
+// Whether a control keeps the pointer when the press moves (sliders, text selection) or loses it (clicks).
+enum class Grip { Click, Drag };
+
+// One group on the stack: where its origin lies in the units of the matrix, and the clip in screen pixels.
+struct GroupFrame {
+    glm::vec2 offset{0, 0};
+    Rect clipPixels;
+    bool clips = false;
+    bool batchClip = false;  // pushed onto the batch (Repaint passes)
+    ControlId scope = 0;     // ids inside are made unique by their group
+    bool scroll = false;
+};
+
+// A scroll view as the last pass saw it: for choosing which view the wheel or a drag moves.
+struct ViewRecord {
+    ControlId id = 0;
+    Rect visiblePixels;
+    bool canScrollX = false, canScrollY = false;
+    bool drag = false;
+};
+
+struct LayoutNode {
+    enum class Kind : std::uint8_t { Leaf, Column, Row, Scroll, Root };
+    Kind kind = Kind::Leaf;
+    float minWidth = 0, maxWidth = 0, minHeight = 0, maxHeight = 0;
+    bool stretchWidth = false, stretchHeight = false;
+    bool fixedWidth = false, fixedHeight = false;
+    Edges margin, padding;
+    // Leaves sized by wrapped text: their height follows the width they get.
+    bool heightForWidth = false;
+    std::string text;
+    TextStyle textStyle;
+    Edges textPadding;
+    float imageHeight = 0;
+    // Scroll views: the content column and the space its vertical bar takes.
+    int content = -1;
+    float barWidth = 0;
+    bool barAlways = false;
+    bool area = false;  // roots: an area (else the whole screen)
+    LayoutOptions options;
+    glm::mat4 matrix{1.0f};  // the matrix the text was measured under
+    std::vector<int> children;
+    Rect rect;
+};
+
+struct LayoutCursor {
+    int node = -1;  // -1: a group that the measuring pass did not see; everything inside is empty
+    std::size_t next = 0;
+};
+
+struct EditMemory {
+    ControlId id = 0;
+    std::string text;  // as last returned
+    std::size_t caret = 0, anchor = 0;
+    glm::vec2 scroll{0, 0};
+};
+
+struct ToolkitState {
+    ToolkitState(Batch2D& batch, ResourceReader resources, FontSetup setup);
+
+    Batch2D& batch;
+    std::unique_ptr<FontLibrary> fonts;
+    std::unique_ptr<TextRenderer> text;
+    Skin skin;
+    bool skinReady = false;
+
+    // The pass.
+    GuiEvent event;
+    GuiEventType passType = GuiEventType::Layout;
+    bool inPass = false;
+    glm::vec2 pointerPixels{0, 0};  // last pointer position, screen pixels from the top-left
+    glm::mat4 matrix{1.0f};
+    Color tint = Color::White();
+    bool enabled = true;
+    std::vector<GroupFrame> groups;
+
+    // Controls.
+    std::unordered_map<ControlId, int> occurrences;
+    std::string nextName;
+    ControlId active = 0;
+    Grip activeGrip = Grip::Click;
+    glm::vec2 pressPixels{0, 0};
+    ControlId hover = 0, hoverCandidate = 0;
+    ControlId focus = 0;
+    std::string focusName;
+    std::string pendingFocus;
+    bool focusTaken = false;  // a control took the keyboard in this press
+    float dragThreshold = 12;
+    EditMemory edit;
+    glm::vec2 slideGrab{0, 0};
+
+    // Scroll views.
+    std::vector<ViewRecord> views, lastViews;
+    ControlId wheelTarget = 0;
+    ControlId dragTarget = 0;
+    bool dragging = false;
+    std::unordered_map<ControlId, glm::vec2> thumbGrab;
+
+    // Layout: the nodes the last Layout pass measured, and the replay of them.
+    std::vector<LayoutNode> nodes;
+    std::vector<int> roots;
+    std::size_t nextRoot = 0;
+    std::vector<LayoutCursor> cursors;
+    std::vector<int> openScrolls;  // layout scroll nodes opened, for their close
+    bool layoutWarned = false;
+
+    std::unordered_map<std::string, float> fitCache;
+
+    // Helpers shared by the sources.
+    bool Repaint() const { return passType == GuiEventType::Repaint; }
+    bool Measuring() const { return passType == GuiEventType::Layout; }
+    const GroupFrame& Group() const { return groups.back(); }
+    glm::mat4 Effective() const;
+    void ApplyMatrix();
+    glm::vec2 ToPixels(glm::vec2 point) const;
+    glm::vec2 FromPixels(glm::vec2 pixels) const;
+    Rect PixelRect(const Rect& rect) const;
+    glm::vec2 Pointer() const { return FromPixels(pointerPixels); }
+    // The pointer lies in the rectangle and in the visible part of the group.
+    bool Hit(const Rect& rect) const;
+    // The id of the control about to be drawn; takes the name given with NameNextControl (into `name`).
+    ControlId MakeId(ControlKind kind, const Rect& rect, std::string* name = nullptr);
+    void PushGroup(const Rect& rect, bool clip, glm::vec2 contentOffset, ControlId scope, bool scroll);
+    void PopGroup();
+    void EnsureSkin();
+    TextStyle TextOf(const Style& style, ControlState state) const;
+    void Draw(const Rect& rect, const Content& content, const Style& style, ControlState state);
+    ControlState StateOf(ControlId id, const Rect& rect) const;
+    void NoteHover(ControlId id, const Rect& rect);
+    bool Use();
+    bool EventIs(GuiEventType type) const { return event.type == type; }
+    bool PrimaryButton() const { return event.button == 0; }
+
+    // Layout.
+    void BeginLayout();
+    void FinishLayout();
+    int Record(LayoutNode node);
+    void EnsureRoot();
+    LayoutNode::Kind GroupKind() const;
+    // Measuring: records the node in the open group. Otherwise: the rectangle the measuring pass gave the next
+    // node of that kind (an empty one when the controls changed in between).
+    Rect Next(LayoutNode node, int* nodeOut = nullptr);
+    void OpenGroupNode(LayoutNode node, const Style& style);
+    void CloseGroupNode();
+    void WarnLayout(const char* what);
+};
+
+ToolkitState& Current();
+
+}  // namespace engine::gui

@@ -1,0 +1,254 @@
+// The GUI pass: clicks, overlap, drags that scroll, control ids, the event set aside, enabled, matrix and points.
+
+#include "GuiHarness.h"
+
+#include "engine/core/Screen.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine::gui::testing {
+namespace {
+
+using PassTest = GuiTest;
+
+TEST_F(PassTest, AButtonClicksOnceOnReleaseInsideAfterAPressInside) {
+    struct Case {
+        glm::vec2 press, release;
+        int clicks;
+    };
+    const Case cases[] = {
+        {{50, 40}, {60, 45}, 1},    // press and release inside
+        {{50, 40}, {300, 300}, 0},  // released outside
+        {{300, 300}, {50, 40}, 0},  // pressed outside
+    };
+    int clicks = 0;
+    AddPanel([&] {
+        if (PushButton({20, 20, 100, 40}, "Press")) ++clicks;
+    });
+    for (const Case& c : cases) {
+        clicks = 0;
+        Press(c.press.x, c.press.y);
+        Frame();
+        Release(c.release.x, c.release.y);
+        Frame(3);
+        EXPECT_EQ(clicks, c.clicks) << c.press.x << "," << c.press.y << " -> " << c.release.x << "," << c.release.y;
+    }
+    // Press and release within one frame: still one click.
+    clicks = 0;
+    Press(50, 40);
+    Release(50, 40);
+    Frame(2);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PassTest, OfTwoOverlappingButtonsTheFirstDrawnTakesThePress) {
+    int first = 0, second = 0;
+    AddPanel([&] {
+        if (PushButton({20, 20, 100, 60}, {}, EmptyStyle())) ++first;
+        if (PushButton({60, 40, 100, 60}, "over")) ++second;
+    });
+    Click(80, 60);  // in both
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    Click(140, 90);  // in the second only
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+}
+
+TEST_F(PassTest, APressThatBecomesADragClicksNothing) {
+    int clicks = 0;
+    AddPanel([&] {
+        if (PushButton({20, 20, 200, 100}, "Wide")) ++clicks;
+    });
+    Drag({40, 50}, {40, 110});  // 60 pixels, inside the button all the way
+    EXPECT_EQ(clicks, 0);
+    Drag({40, 50}, {45, 55});  // a little tremble is still a click
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PassTest, DraggingAScrollViewScrollsItAndClicksNoRowWhileTheWheelScrollsToo) {
+    glm::vec2 scroll{0, 0};
+    int clicked = -1;
+    AddPanel([&] {
+        scroll = OpenScrollView({20, 20, 200, 200}, scroll, {0, 0, 180, 1000}, {.drag = true});
+        for (int row = 0; row < 20; ++row)
+            if (PushButton({0, static_cast<float>(row) * 50, 180, 46}, "Row")) clicked = row;
+        CloseScrollView();
+    });
+    Frame();
+    Drag({100, 180}, {100, 100}, 8);
+    EXPECT_EQ(clicked, -1);
+    EXPECT_NEAR(scroll.y, 80, 0.5f);
+
+    Wheel(2);
+    Frame();
+    EXPECT_NEAR(scroll.y, 140, 0.5f);
+    Wheel(-100);  // clamped at the top
+    Frame();
+    EXPECT_EQ(scroll.y, 0);
+    for (int k = 0; k < 40; ++k) Wheel(1);
+    Frame();
+    EXPECT_EQ(scroll.y, 800);  // clamped at the end: 1000 - 200
+
+    Click(100, 45);  // row 16 sits at 800..846 of the content: 20..66 of the window
+    EXPECT_EQ(clicked, 16);
+}
+
+TEST_F(PassTest, TheWheelMovesTheInnermostViewThatCanScroll) {
+    glm::vec2 outer{0, 0}, inner{0, 0};
+    AddPanel([&] {
+        outer = OpenScrollView({0, 0, 300, 300}, outer, {0, 0, 280, 900});
+        inner = OpenScrollView({20, 20, 200, 100}, inner, {0, 0, 180, 400});
+        CloseScrollView();
+        CloseScrollView();
+    });
+    Frame();
+    Move(50, 50);
+    Wheel(1);
+    Frame();
+    EXPECT_EQ(inner.y, 30);
+    EXPECT_EQ(outer.y, 0);
+    Move(50, 250);
+    Wheel(1);
+    Frame();
+    EXPECT_EQ(inner.y, 30);
+    EXPECT_EQ(outer.y, 30);
+}
+
+TEST_F(PassTest, ControlIdsSurviveButtonsThatComeAndGoBetweenPressAndRelease) {
+    bool markers = true;
+    std::string fired;
+    AddPanel([&] {
+        if (markers && PushButton({20, 20, 80, 30}, "A")) fired += "A";
+        if (PushButton({20, 60, 80, 30}, "B")) fired += "B";
+        if (!markers && PushButton({20, 100, 80, 30}, "C")) fired += "C";
+    });
+    Press(40, 75);
+    Frame();
+    markers = false;  // A vanishes and C appears while B is held
+    Frame();
+    Release(40, 75);
+    Frame();
+    EXPECT_EQ(fired, "B");
+
+    // A button that is gone at the release clicks nothing, and the next press works.
+    Press(40, 115);
+    Frame();
+    markers = true;
+    Release(40, 115);
+    Frame();
+    EXPECT_EQ(fired, "B");
+    Click(40, 35);
+    EXPECT_EQ(fired, "BA");
+}
+
+TEST_F(PassTest, AnEventSetAsideInMidPassReachesNothingUntilItsTypeIsRestored) {
+    int clicks = 0;
+    std::vector<GuiEventType> seenAfter;
+    AddPanel([&] {
+        const GuiEventType real = EventType();
+        const bool capture = real == GuiEventType::MouseDown || real == GuiEventType::MouseUp;
+        if (capture) SetEventType(GuiEventType::Ignore);
+        if (PushButton({20, 20, 100, 40}, "Under")) ++clicks;
+        if (capture) SetEventType(real);
+        if (real == GuiEventType::MouseUp) seenAfter.push_back(EventType());
+    });
+    Click(50, 40);
+    EXPECT_EQ(clicks, 0);
+    ASSERT_EQ(seenAfter.size(), 1u);
+    EXPECT_EQ(seenAfter[0], GuiEventType::MouseUp);
+}
+
+TEST_F(PassTest, DisabledControlsAreDrawnButTakeNothingAndTheFlagNests) {
+    bool outer = false;
+    int clicks = 0;
+    std::vector<bool> states;
+    AddPanel([&] {
+        {
+            const EnabledScope off(outer);
+            {
+                const EnabledScope on(true);  // cannot switch on what the outside switched off
+                states.push_back(Enabled());
+                if (PushButton({20, 20, 100, 40}, "Inner")) ++clicks;
+            }
+            states.push_back(Enabled());
+        }
+        states.push_back(Enabled());
+    });
+    Click(50, 40);
+    EXPECT_EQ(clicks, 0);
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_FALSE(states[0]);
+    EXPECT_FALSE(states[1]);
+    EXPECT_TRUE(states[2]);
+    outer = true;
+    Click(50, 40);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PassTest, GuiPointsMapToScreenThroughMatrixRegionsAndScrollViews) {
+    glm::vec2 corner{}, back{}, pointer{};
+    int clicks = 0;
+    AddPanel([&] {
+        SetMatrix(glm::scale(glm::translate(glm::mat4(1.0f), {10, 20, 0}), {2, 2, 1}));
+        OpenRegion({5, 5, 200, 300});
+        const glm::vec2 position = OpenScrollView({10, 10, 100, 100}, {0, 30}, {0, 0, 90, 400});
+        (void)position;
+        corner = ToScreen(glm::vec2{0, 30});  // the top of the visible content
+        back = FromScreen(corner);
+        pointer = PointerPosition();
+        if (PushButton({0, 40, 80, 20}, "In")) ++clicks;
+        CloseScrollView();
+        CloseRegion();
+        {
+            const PixelScope raw;
+            EXPECT_EQ(ToScreen(glm::vec2{7, 9}), (glm::vec2{7, 9}));
+        }
+    });
+    Frame();
+    // x: 10 + 2 * (5 + 10) = 40; y: 20 + 2 * (5 + 10) = 50.
+    EXPECT_NEAR(corner.x, 40, 1e-3);
+    EXPECT_NEAR(corner.y, 50, 1e-3);
+    EXPECT_NEAR(back.x, 0, 1e-3);
+    EXPECT_NEAR(back.y, 30, 1e-3);
+    // The button's content y 40..60 is 10..30 below the view's top: window y 70..110.
+    Click(60, 90);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_NEAR(pointer.x, (60 - 40) / 2.0f, 1e-3);
+    EXPECT_NEAR(pointer.y, (90 - 50) / 2.0f + 30, 1e-3);
+}
+
+TEST_F(PassTest, ASliderFollowsThePointerBetweenItsEnds) {
+    float value = 1;
+    AddPanel([&] { value = Slider({100, 100, 200, 24}, value, 1, 10); });
+    Frame();
+    Drag({107, 112}, {400, 112});  // past the right end
+    EXPECT_EQ(value, 10);
+    Drag({293, 112}, {193, 112});  // grabbed by the thumb, moved left by 100 of its 186 units of travel
+    EXPECT_NEAR(value, 10 - 9 * 100 / 186.0f, 0.05f);
+    Click(107, 112);  // a press on the rail jumps there
+    EXPECT_EQ(value, 1);
+}
+
+TEST_F(PassTest, ShrinkToFitStopsAtItsFloorAndRemembersItsAnswer) {
+    float narrow = 0, wide = 0, wrapped = 0, own = -1;
+    AddPanel([&] {
+        Style style = CurrentSkin().label;
+        style.wrap = false;
+        style.size = 30;
+        narrow = ShrinkToFit("A rather long line of text", style, {0, 0, 40, 30});
+        wide = ShrinkToFit("Short", style, {0, 0, 400, 30});
+        style.wrap = true;
+        wrapped = ShrinkToFit("A rather long line of text that wraps", style, {0, 0, 200, 300});
+        style.size = 0;
+        own = ShrinkToFit("Anything", style, {0, 0, 1, 1});
+    });
+    Frame();
+    EXPECT_EQ(narrow, 21);  // max(10, 70% of 30)
+    EXPECT_EQ(wide, 30);
+    EXPECT_EQ(wrapped, 30);
+    EXPECT_EQ(own, 0);
+}
+
+}  // namespace
+}  // namespace engine::gui::testing

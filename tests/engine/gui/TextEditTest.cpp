@@ -1,0 +1,166 @@
+// Text entry: typing, caret and selection by keys and pointer, the clipboard, composed input, limits in UTF-16
+// units, masking, and focus by name.
+
+#include "GuiHarness.h"
+
+#include "engine/platform/Clipboard.h"
+
+#include <SDL.h>
+
+namespace engine::gui::testing {
+namespace {
+
+using TextEditTest = GuiTest;
+
+TEST_F(TextEditTest, AFieldTakesTypingSelectionClipboardAndComposition) {
+    std::string text;
+    std::string focusedName;
+    AddPanel([&] {
+        NameNextControl("email");
+        text = EditLine({20, 20, 300, 40}, text, 40);
+        focusedName = FocusedName();
+    });
+    Frame();
+    Type("x");  // not focused yet: nothing happens
+    Frame();
+    EXPECT_EQ(text, "");
+
+    Click(100, 40);
+    EXPECT_EQ(focusedName, "email");
+    Type("Hello");
+    Type(" world");
+    Frame();
+    EXPECT_EQ(text, "Hello world");
+
+    // Shift + Ctrl + Left selects the last word; Ctrl + X cuts it.
+    KeyDown(SDLK_LEFT, KMOD_SHIFT | KMOD_CTRL);
+    KeyDown(SDLK_x, KMOD_CTRL);
+    Frame();
+    EXPECT_EQ(text, "Hello ");
+    EXPECT_EQ(Clipboard::Text(), "world");
+
+    KeyDown(SDLK_HOME);
+    KeyDown(SDLK_v, KMOD_CTRL);
+    KeyDown(SDLK_RIGHT);
+    KeyDown(SDLK_BACKSPACE);
+    Frame();
+    EXPECT_EQ(text, "worldello ");
+
+    // Text being composed is shown but not yet part of the value; the committed text is.
+    KeyDown(SDLK_END);
+    Compose("にほ");
+    Frame();
+    EXPECT_EQ(text, "worldello ");
+    Type("日本");
+    Frame();
+    EXPECT_EQ(text, "worldello 日本");
+
+    // Select all, type over it.
+    KeyDown(SDLK_a, KMOD_CTRL);
+    Type("new");
+    Frame();
+    EXPECT_EQ(text, "new");
+
+    // A press elsewhere drops the keyboard.
+    Click(400, 400);
+    EXPECT_EQ(focusedName, "");
+    Type("z");
+    Frame();
+    EXPECT_EQ(text, "new");
+}
+
+TEST_F(TextEditTest, SelectingWithThePointerAndShiftClickingReplacesThatPart) {
+    std::string text = "abcdefghij";
+    AddPanel([&] { text = EditLine({20, 20, 400, 40}, text); });
+    Frame();
+    // A double press selects everything; typing replaces it.
+    Press(60, 40, 2);
+    Release(60, 40);
+    Frame();
+    Type("Q");
+    Frame();
+    EXPECT_EQ(text, "Q");
+    text = "abcdefghij";
+    Frame();
+    // A drag from the far left to the far right selects the whole text.
+    Drag({24, 40}, {410, 40}, 4);
+    Type("R");
+    Frame();
+    EXPECT_EQ(text, "R");
+}
+
+TEST_F(TextEditTest, LimitsCountUtf16UnitsAndNeverCutACharacter) {
+    std::string text;
+    AddPanel([&] {
+        NameNextControl("limited");
+        text = EditLine({20, 20, 300, 40}, text, 5);
+    });
+    Frame();
+    Click(60, 40);
+    Type("ab😀");  // 2 + 2 units
+    Frame();
+    EXPECT_EQ(text, "ab😀");
+    Type("😀");  // would need 2 more; only 1 is left
+    Type("cd");
+    Frame();
+    EXPECT_EQ(text, "ab😀c");
+    // Pasted lines become one line without control characters.
+    Clipboard::SetText("1\n2");
+    KeyDown(SDLK_a, KMOD_CTRL);
+    KeyDown(SDLK_v, KMOD_CTRL);
+    Frame();
+    EXPECT_EQ(text, "1 2");
+}
+
+TEST_F(TextEditTest, TextAreasTakeLineFeedsAndMoveBetweenLines) {
+    std::string text;
+    AddPanel([&] { text = EditLines({20, 20, 300, 200}, text, 100); });
+    Frame();
+    Click(100, 100);
+    Type("first");
+    KeyDown(SDLK_RETURN);
+    Type("second");
+    KeyDown(SDLK_UP);
+    KeyDown(SDLK_HOME);
+    Type(">");
+    Frame();
+    EXPECT_EQ(text, ">first\nsecond");
+}
+
+TEST_F(TextEditTest, FocusByNameAndDroppingItSteerTheKeyboard) {
+    std::string user, secret;
+    bool drop = false, ask = false;
+    AddPanel([&] {
+        if (ask) Focus("password");  // asked before the field is drawn, as a screen opening does
+        ask = false;
+        NameNextControl("user");
+        user = EditLine({20, 20, 300, 40}, user);
+        NameNextControl("password");
+        secret = EditSecret({20, 80, 300, 40}, secret, 128);
+        if (drop) {
+            DropFocus();
+            drop = false;
+        }
+    });
+    Frame();
+    ask = true;
+    Frame();
+    Type("pässwörd");
+    Frame();
+    EXPECT_EQ(secret, "pässwörd");
+    EXPECT_EQ(user, "");
+    // A masked field copies nothing.
+    Clipboard::SetText("keep");
+    KeyDown(SDLK_a, KMOD_CTRL);
+    KeyDown(SDLK_c, KMOD_CTRL);
+    Frame();
+    EXPECT_EQ(Clipboard::Text(), "keep");
+    drop = true;
+    Frame();
+    Type("more");
+    Frame();
+    EXPECT_EQ(secret, "pässwörd");
+}
+
+}  // namespace
+}  // namespace engine::gui::testing
