@@ -166,8 +166,11 @@ float Slider(const Rect& rect, float value, float low, float high) {
 
 void OpenRegion(const Rect& rect, bool clip) {
     ToolkitState& s = Current();
-    ControlId scope = s.Group().scope ^ 0x7265676e;
-    scope = s.MakeId(ControlKind::Scroll, rect) ^ scope;
+    // A region is no control: the name meant for the next control stays for it.
+    std::string name = std::move(s.nextName);
+    s.nextName.clear();
+    const ControlId scope = s.MakeId(ControlKind::Region, rect);
+    s.nextName = std::move(name);
     s.PushGroup(rect, clip, {0, 0}, scope, false);
 }
 

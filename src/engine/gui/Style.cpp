@@ -67,7 +67,6 @@ Style* Skin::Find(std::string_view name) {
 const Style& EmptyStyle() {
     static const Style empty = [] {
         Style s;
-        s.name = "empty";
         s.stretchWidth = false;
         return s;
     }();
@@ -94,21 +93,15 @@ Skin DefaultSkin() {
     Skin skin;
     const Color light{0.92f, 0.93f, 0.97f, 1};
     const Border rounded{6, 6, 6, 6};
-
-    skin.label.name = "label";
     skin.label.wrap = true;
     skin.label.padding = Edges::Sides(3, 3);
     skin.label.SetTextColor(light);
-
-    skin.box.name = "box";
     skin.box.align = TextAlign::UpperCenter;
     skin.box.padding = Edges::All(4);
     skin.box.margin = Edges::All(4);
     skin.box.border = rounded;
     skin.box.SetBackground(RoundedTexture({0.12f, 0.14f, 0.22f, 0.9f}));
     skin.box.SetTextColor(light);
-
-    skin.button.name = "button";
     skin.button.align = TextAlign::MiddleCenter;
     skin.button.padding = Edges::Sides(8, 4);
     skin.button.margin = Edges::All(4);
@@ -120,9 +113,6 @@ Skin DefaultSkin() {
     skin.button.SetTextColor(light);
 
     skin.toggle = skin.button;
-    skin.toggle.name = "toggle";
-
-    skin.textField.name = "textfield";
     skin.textField.align = TextAlign::MiddleLeft;
     skin.textField.clip = true;
     skin.textField.padding = Edges::Sides(6, 4);
@@ -135,36 +125,29 @@ Skin DefaultSkin() {
     skin.textField.SetTextColor(light);
 
     skin.textArea = skin.textField;
-    skin.textArea.name = "textarea";
     skin.textArea.align = TextAlign::UpperLeft;
     skin.textArea.wrap = true;
 
     const auto track = RoundedTexture({1, 1, 1, 0.08f}, 8, 2.5f);
     const auto thumb = RoundedTexture({0.7f, 0.78f, 0.95f, 0.8f}, 8, 2.5f);
-    auto bar = [&](Style& s, const char* name, bool vertical, const std::shared_ptr<Texture>& texture) {
-        s.name = name;
+    auto bar = [&](Style& s, bool vertical, const std::shared_ptr<Texture>& texture) {
         s.border = Border{2, 2, 2, 2};
         s.SetBackground(texture);
         (vertical ? s.fixedWidth : s.fixedHeight) = 5;
         s.stretchWidth = false;
     };
-    bar(skin.verticalScrollbar, "verticalscrollbar", true, track);
-    bar(skin.verticalThumb, "verticalthumb", true, thumb);
-    bar(skin.horizontalScrollbar, "horizontalscrollbar", false, track);
-    bar(skin.horizontalThumb, "horizontalthumb", false, thumb);
-
-    skin.sliderRail.name = "sliderrail";
+    bar(skin.verticalScrollbar, true, track);
+    bar(skin.verticalThumb, true, thumb);
+    bar(skin.horizontalScrollbar, false, track);
+    bar(skin.horizontalThumb, false, thumb);
     skin.sliderRail.border = Border{3, 3, 3, 3};
     skin.sliderRail.fixedHeight = 8;
     skin.sliderRail.SetBackground(RoundedTexture({0.2f, 0.25f, 0.4f, 1}, 8, 3));
-    skin.sliderThumb.name = "sliderthumb";
     skin.sliderThumb.border = rounded;
     skin.sliderThumb.fixedWidth = 14;
     skin.sliderThumb.normal.background = RoundedTexture({0.75f, 0.8f, 0.95f, 1});
     skin.sliderThumb.hover.background = skin.sliderThumb.active.background = RoundedTexture({0.9f, 0.92f, 1, 1});
     skin.sliderThumb.focused.background = skin.sliderThumb.normal.background;
-
-    skin.scrollView.name = "scrollview";
     skin.scrollView.stretchHeight = true;
     return skin;
 }

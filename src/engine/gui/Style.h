@@ -39,7 +39,6 @@ struct StateLook {
 enum class ControlState { Normal, Hover, Active, Focused };
 
 struct Style {
-    std::string name;
     std::shared_ptr<const Font> font;  // none: the skin's font, else the default font
     float size = 0;                    // in GUI units; 0 is the font's own size
     bool bold = false;

@@ -16,7 +16,7 @@ namespace engine::gui {
 
 using ControlId = std::uint64_t;
 
-enum class ControlKind : std::uint8_t { Button, Hold, Switch, Slider, Edit, Scroll, Thumb };
+enum class ControlKind : std::uint8_t { Button, Hold, Switch, Slider, Edit, Scroll, Region };
 
 // Whether a control keeps the pointer when the press moves (sliders, text selection) or loses it (clicks).
 enum class Grip { Click, Drag };

@@ -73,6 +73,9 @@ void Graphics::RenderOffscreen(const Scene& scene, const Camera& camera, RenderT
 
 Image Graphics::Capture() {
     const gl::SavedState saved;
+    // Reading straight after the frame's last draw calls could return an earlier picture on a busy software
+    // renderer; waiting for the card first gives the frame just drawn.
+    glFinish();
     return frame_->ReadBack();
 }
 
