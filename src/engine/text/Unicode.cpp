@@ -1,5 +1,7 @@
 #include "engine/text/Unicode.h"
 
+#include "base/Utf8.h"
+
 #include <hb.h>
 
 namespace engine {
@@ -7,56 +9,15 @@ namespace engine {
 std::vector<DecodedChar> DecodeUtf8(std::string_view text) {
     std::vector<DecodedChar> out;
     out.reserve(text.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char c = s[i];
-        char32_t code = 0xfffd;
-        std::size_t length = 1;
-        std::size_t need = 0;
-        char32_t min = 0;
-        if (c < 0x80) {
-            code = c;
-        } else if ((c & 0xe0) == 0xc0) {
-            need = 1, code = c & 0x1f, min = 0x80;
-        } else if ((c & 0xf0) == 0xe0) {
-            need = 2, code = c & 0x0f, min = 0x800;
-        } else if ((c & 0xf8) == 0xf0) {
-            need = 3, code = c & 0x07, min = 0x10000;
-        } else {
-            code = 0xfffd;
-        }
-        if (need) {
-            // A broken sequence becomes one replacement for its lead and the continuation bytes before the break.
-            std::size_t k = 1;
-            for (; k <= need && i + k < n && (s[i + k] & 0xc0) == 0x80; ++k) code = (code << 6) | (s[i + k] & 0x3f);
-            length = k;
-            if (k <= need || code < min || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) code = 0xfffd;
-        }
-        out.push_back({code, static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(length)});
-        i += length;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const std::size_t start = offset;
+        const char32_t code = base::utf8::Next(text, offset);
+        out.push_back({code, static_cast<std::uint32_t>(start), static_cast<std::uint8_t>(offset - start)});
     }
     return out;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xc0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xe0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    } else {
-        out += static_cast<char>(0xf0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (c & 0x3f));
-    }
-}
+void AppendUtf8(std::string& out, char32_t code) { base::utf8::Append(out, code); }
 
 bool ExtendsCluster(char32_t code) {
     if (code == 0x200d || code == 0x200c) return true;                       // joiners

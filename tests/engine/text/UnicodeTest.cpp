@@ -7,14 +7,15 @@ namespace {
 
 TEST(Unicode, DecodingReplacesEachBadByteAndKeepsOffsets) {
     const auto chars = DecodeUtf8("a\xc3\xa9\xff\xe2\x82z\xf0\x9f\x98\x80");
-    ASSERT_EQ(chars.size(), 6u);
+    ASSERT_EQ(chars.size(), 7u);
     EXPECT_EQ(chars[1].code, U'é');
     EXPECT_EQ(chars[2].code, 0xfffdu);  // a stray byte
-    EXPECT_EQ(chars[3].code, 0xfffdu);  // a sequence cut short
+    EXPECT_EQ(chars[3].code, 0xfffdu);  // a sequence cut short: one replacement a byte, as all text helpers do
     EXPECT_EQ(chars[3].offset, 4u);
-    EXPECT_EQ(chars[4].code, U'z');
-    EXPECT_EQ(chars[5].code, 0x1f600u);
-    EXPECT_EQ(chars[5].length, 4);
+    EXPECT_EQ(chars[4].code, 0xfffdu);
+    EXPECT_EQ(chars[5].code, U'z');
+    EXPECT_EQ(chars[6].code, 0x1f600u);
+    EXPECT_EQ(chars[6].length, 4);
     EXPECT_EQ(DecodeUtf8("\xed\xa0\x80")[0].code, 0xfffdu);  // an encoded surrogate
     EXPECT_EQ(DecodeUtf8("\xc0\xaf")[0].code, 0xfffdu);      // an overlong form
 }
