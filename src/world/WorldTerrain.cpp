@@ -1,0 +1,273 @@
+// The ground of a zone: two generated slabs, the stone roads and the seeded scatter of content areas, the player's
+// garden and the woodland of the home, and the drifting ambience over it.
+
+#include "base/Random.h"
+#include "core/ContentCatalog.h"
+#include "core/MonsterCatalog.h"
+#include "engine/core/Time.h"
+#include "world/WorldView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace world {
+namespace {
+
+using engine::Color;
+using engine::MeshVertex;
+using engine::NodeId;
+
+const core::ContentArea* Area(int zone) {
+    const auto& areas = core::ContentCatalog::Current().areas;
+    return zone >= 0 && static_cast<std::size_t>(zone) < areas.size() ? &areas[static_cast<std::size_t>(zone)]
+                                                                     : nullptr;
+}
+
+std::shared_ptr<engine::Texture> AreaTexture(int zone) {
+    const auto* area = Area(zone);
+    return area ? ContentTexture(area->art) : nullptr;
+}
+
+std::shared_ptr<engine::Texture> Tiled(std::shared_ptr<engine::Texture> texture) {
+    if (texture) texture->SetWrap(engine::TextureWrap::Repeat);
+    return texture;
+}
+
+float Sign(float v) { return v < 0 ? -1.0f : 1.0f; }
+
+}  // namespace
+
+void WorldView::Terrain() {
+    std::shared_ptr<engine::Texture> ground;
+    core::HomeRect bounds{-24, -20, 58, 41};
+    Color base{0.59f, 0.73f, 0.63f, 1};
+    if (zone == 0) {
+        const int element = Game()->HomeElement();
+        bounds = Game()->HomeRenderBounds();
+        if (element >= 0) {
+            ground = LoadArt("Art/Expansion015/terrain-" + std::to_string(element));
+            base = {0.68f, 0.7f, 0.78f, 1};
+        } else {
+            ground = AreaTexture(0);
+            if (!ground) ground = LoadArt("Art/UI018/meadow-ground");
+        }
+    }
+    const glm::vec2 c{bounds.x + bounds.width / 2, bounds.z + bounds.depth / 2};
+    Landmass(360, 360, -0.25f, 0.1f, base, true, c, ground);
+    Landmass(bounds.width + 4, bounds.depth + 4, 0, 0.12f, Color::White(), true, c, ground);
+    base::Random::InitState(zone + 612);
+    const auto R = [](float a, float b) { return base::Random::Range(a, b); };
+    if (zone == 0) {
+        RenderGarden();
+        RenderElementLands();
+    } else {
+        Road({6, 0.1f, -2}, {51, 1.5f});
+        Road({0, 0.11f, 3}, {1.5f, 31});
+        Road({-7, 0.1f, 3}, {1.15f, 23});
+        Road({7, 0.1f, 3}, {1.15f, 23});
+        Road({0, 0.1f, 7}, {18, 1.15f});
+        for (int attempt = 0; attempt < 54; ++attempt) {
+            const float x = R(-24, 34);
+            const float z = R(-20, 22);
+            if (std::abs(z + 2) < 3 || std::abs(x) < 3) continue;
+            if (x > 10 && x < 28 && z > -8 && z < 14) continue;
+            Dress({x, 0, z}, attempt % 5 == 0 ? 1 : 0, R(0.72f, 1.15f));
+            obstacles.push_back({x, 0, z});
+        }
+        for (int x = -15; x <= 27; x += 7) Dress({static_cast<float>(x), 0, -4.2f}, 3, 0.43f);
+        for (int attempt = 0; attempt < 13; ++attempt) {
+            const float x = R(-22, 32);
+            const float z = R(-19, 20);
+            if (std::abs(x) < 12 && std::abs(z) < 14) continue;
+            Dress({x, 0, z}, 1, R(0.27f, 0.42f));
+        }
+        for (int n = 0; n < 10; ++n)
+            Dress({n % 2 == 0 ? -21.0f : 21.0f, 0, 3.9f * static_cast<float>(n) - 17}, n % 3 == 0 ? 1 : 0, 0.85f);
+    }
+    Atmosphere();
+}
+
+void WorldView::Landmass(float width, float depth, float y, float thickness, Color color, bool lawn, glm::vec2 center,
+                         std::shared_ptr<engine::Texture> ground) {
+    constexpr int kRim = 48;
+    std::vector<glm::vec2> rim;
+    for (int i = 0; i < kRim; ++i) {
+        const double a = 2 * std::numbers::pi * i / kRim;
+        const auto ca = static_cast<float>(std::cos(a)), sa = static_cast<float>(std::sin(a));
+        rim.push_back({3 * ca + Sign(ca) * (width / 2 - 3), 3 * sa + Sign(sa) * (depth / 2 - 3)});
+    }
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    vertices.push_back({{center.x, y, center.y}, {0, 1, 0}, {0.5f, 0.5f}});
+    for (const auto& o : rim)
+        vertices.push_back({{center.x + o.x, y, center.y + o.y}, {0, 1, 0}, {o.x / width + 0.5f, o.y / depth + 0.5f}});
+    for (std::uint32_t i = 0; i < kRim; ++i) indices.insert(indices.end(), {0u, (i + 1) % kRim + 1, i + 1});
+    for (std::uint32_t i = 0; i < kRim; ++i) {
+        const glm::vec3 a = vertices[i + 1].position, b = vertices[(i + 1) % kRim + 1].position;
+        const auto n = static_cast<std::uint32_t>(vertices.size());
+        const glm::vec3 down{0, thickness, 0};
+        for (const glm::vec3& p : {a, b, a - down, b - down}) vertices.push_back({p, {0, 1, 0}, {0, 0}});
+        indices.insert(indices.end(), {n, n + 1, n + 2, n + 1, n + 3, n + 2});
+    }
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = "Soft meadow";
+    mesh->Set(std::move(vertices), std::move(indices));
+    mesh->RecalculateNormals();
+
+    auto material = std::make_shared<engine::Material>(worldMaterial_);
+    material->color = color;
+    material->gloss = 0.1f;
+    if (lawn) {
+        const bool given = ground != nullptr;
+        auto texture = given ? ground : AreaTexture(zone);
+        if (!texture) texture = LoadArt("Art/Mobile/grass");
+        material->texture = Tiled(texture);
+        material->tiling = given ? glm::vec2(width / 17.5f, depth / 15) : glm::vec2(width / 6.8f, depth / 6.4f);
+        if (!given) {
+            const auto* area = Area(zone);
+            material->color = area && area->template_ == 2 ? Color{0.72f, 0.79f, 0.88f, 1} : Color{0.86f, 1, 0.9f, 1};
+        }
+    }
+    const NodeId id = scene.Create("Soft meadow", zoneRoot);
+    scene.Get(id)->mesh = engine::MeshRenderer{.mesh = std::move(mesh), .material = std::move(material)};
+}
+
+void WorldView::Road(glm::vec3 p, glm::vec2 size) {
+    const NodeId id = Shape("Mossy stone avenue", engine::PrimitiveKind::Plane, p, {size.x / 10, 1, size.y / 10},
+                            {0.82f, 0.86f, 0.83f, 1}, zoneRoot);
+    auto& material = *scene.Get(id)->mesh->material;
+    material.texture = Tiled(LoadArt("Art/World/stone-path"));
+    material.tiling = {size.x / 3, size.y / 3};
+}
+
+void WorldView::RenderGarden() {
+    gardenSprites021.clear();
+    if (gardenRoot) scene.Destroy(gardenRoot);
+    gardenRoot = scene.Create("Editable tallory garden", zoneRoot);
+    for (int kind = 0; kind < 12; ++kind)
+        if (core::GameService::IsRoad(kind)) RenderRoad(kind);
+    for (const auto& item : State()->garden) {
+        if (!item || core::GameService::IsRoad(item->kind)) continue;
+        const glm::vec3 p{item->x, 0, item->z};
+        if (const auto sprite = CreatureArt::Decoration(item->kind)) {
+            const auto k = static_cast<std::size_t>(std::clamp(item->kind, 0, core::GameService::GardenKinds - 1));
+            const NodeId billboard =
+                Billboard(std::string(core::GameService::GardenNames[k]), *sprite, p, 1, gardenRoot);
+            gardenSprites021.emplace_back(item, billboard);
+            if (item->kind <= 5) Animate(billboard, 1);
+            SoftShadow(p, item->kind <= 5 ? 1.1f : 0.5f, gardenRoot);
+        }
+        obstacles.push_back(p);
+    }
+}
+
+void WorldView::RenderRoad(int kind) {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    for (const auto& item : State()->garden) {
+        if (!item || item->kind != kind) continue;
+        const auto n = static_cast<std::uint32_t>(vertices.size());
+        for (const glm::vec2 corner : {glm::vec2{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}}) {
+            const glm::vec2 v{item->x + corner.x, item->z + corner.y};
+            vertices.push_back({{v.x, 0.1f, v.y}, {0, 1, 0}, v * 0.5f});
+        }
+        indices.insert(indices.end(), {n, n + 1, n + 2, n, n + 2, n + 3});
+    }
+    if (vertices.empty()) return;
+    const std::string name(core::GameService::GardenNames[static_cast<std::size_t>(kind)]);
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = name;
+    mesh->Set(std::move(vertices), std::move(indices));
+    auto material = std::make_shared<engine::Material>(worldMaterial_);
+    material->color = Color::White();
+    material->gloss = kind == 3 ? 0.18f : 0;
+    material->texture = Tiled(RoadTexture(kind));
+    const NodeId id = scene.Create(name, gardenRoot);
+    scene.Get(id)->mesh = engine::MeshRenderer{.mesh = std::move(mesh), .material = std::move(material)};
+}
+
+std::shared_ptr<engine::Texture> WorldView::RoadTexture(int kind) {
+    return kind < 4 ? LoadArt("Art/Garden/road-" + std::to_string(kind))
+                    : LoadArt("Art/Expansion015/roads-" + std::to_string(kind - 8));
+}
+
+void WorldView::RenderElementLands() {
+    constexpr std::array<int, 4> kWoodland{13, 15, 14, 12};
+    const int e = Game()->HomeElement();
+    const int d = e >= 0 && e < 4 ? kWoodland[static_cast<std::size_t>(e)] : 4;
+    const auto b = Game()->HomeRenderBounds();
+    const float xMax = b.x + b.width, zMax = b.z + b.depth;
+    base::SubtractiveRandom random(e + 710);
+    const auto N = [&] { return static_cast<float>(random.NextDouble()); };
+    const int count = State()->highQuality ? 80 : 48;
+    for (int k = 0; k < count; ++k) {
+        const float t = N();
+        const float c = 6 * N() + 2.3f;
+        float x = 0, z = 0;
+        switch (k % 4) {
+            case 0: x = b.x - c; z = (b.z - 4) + (b.depth + 8) * t; break;
+            case 1: x = xMax + c; z = (b.z - 4) + (b.depth + 8) * t; break;
+            case 2: z = b.z - c; x = (b.x - 4) + (b.width + 8) * t; break;
+            default: z = zMax + c; x = (b.x - 4) + (b.width + 8) * t; break;
+        }
+        const int kind = e < 0 && k % 5 == 0 ? 5 : d;
+        const float scale = 0.65f * N() + 0.67f;
+        if (const auto sprite = CreatureArt::Decoration(kind)) Billboard("Woodland edge", *sprite, {x, 0, z}, scale, zoneRoot);
+    }
+    const float xc = b.x + b.width / 2, zc = b.z + b.depth / 2;
+    if (e < 0) {
+        const std::array<glm::vec3, 4> spots{glm::vec3{b.x - 3, 0, zc + 5}, glm::vec3{xMax + 3, 0, zc - 7},
+                                             glm::vec3{xc - 7, 0, b.z - 4}, glm::vec3{xc + 8, 0, zMax + 4}};
+        for (int i = 0; i < 4; ++i)
+            if (const auto sprite = WorldScenery018::Get(i))
+                Billboard("Moonlit woodland", *sprite, spots[static_cast<std::size_t>(i)], 1.2f, zoneRoot);
+    }
+}
+
+// ---- atmosphere -----------------------------------------------------------------------------------------------------
+
+void WorldView::Atmosphere() {
+    const NodeId atmosphere = scene.Create("Living tallory atmosphere", zoneRoot);
+    if (auto texture = LoadArt("Art/Mobile/airship")) {
+        airship_ = scene.Create("Moon ferry", atmosphere);
+        auto& node = *scene.Get(airship_);
+        node.position = {-8, 6, 17};
+        node.SetEuler({55, 0, 0});
+        node.sprite = engine::SpriteRenderer{.sprite = *WholeSprite(texture, {0.5f, 0.5f}, 4.3f, true), .order = 600};
+    }
+    for (int j = 0; j < 22; ++j) {
+        const auto x = static_cast<float>(base::Random::Range(-18, 24));
+        const float y = base::Random::Range(0.5f, 2.0f);
+        const auto z = static_cast<float>(base::Random::Range(-14, 16));
+        const NodeId mote = scene.Create("Drifting firefly", atmosphere);
+        auto& node = *scene.Get(mote);
+        node.position = {x, y, z};
+        node.scale = glm::vec3(0.055f);
+        auto material = std::make_shared<engine::Material>(worldMaterial_);
+        material->color = {0.65f, 1, 0.75f, 1};
+        material->gloss = 0.3f;
+        material->emission = true;
+        material->emissionColor = {0.63f, 1.53f, 0.936f, 1.8f};
+        node.mesh = engine::MeshRenderer{.mesh = engine::MakePrimitive(engine::PrimitiveKind::Sphere),
+                                         .material = std::move(material)};
+        motes_.emplace_back(mote, glm::vec3{x, y, z});
+    }
+}
+
+void WorldView::StepAtmosphere() {
+    const auto t = static_cast<float>(engine::Time::Elapsed());
+    if (auto* ship = scene.Get(airship_)) {
+        ship->position = {10 * std::sin(0.045f * t) - 8, 4 + 0.18f * std::sin(0.6f * t), 19 + 2 * std::cos(0.06f * t)};
+        ship->SetEuler({55, 0, 2 * std::sin(0.45f * t)});
+    }
+    for (std::size_t j = 0; j < motes_.size(); ++j) {
+        auto* node = scene.Get(motes_[j].first);
+        if (!node) continue;
+        const float a = 0.55f * t + 2.3f * static_cast<float>(j);
+        node->position = motes_[j].second + glm::vec3(0.6f * std::sin(a), 0.35f * std::cos(1.2f * a), 0.5f * std::cos(a));
+        node->scale = glm::vec3(0.035f + 0.035f * std::pow(0.5f * std::sin(a) + 0.5f, 3.0f));
+    }
+}
+
+}  // namespace world

@@ -1,0 +1,162 @@
+#pragma once
+// The world view: the player's home (zone 0) or one content area drawn as a tilted orthographic scene of flat
+// camera-facing sprites standing on generated ground. It owns the scene and the world camera, rebuilds the zone
+// from the saved state when asked (`Rebuild`), keeps the list of interactive things (`Entities`) in step with the
+// state every frame, and turns the mouse, touches and wheel into camera pans and zooms.
+
+#include "core/GameService.h"
+#include "engine/core/Component.h"
+#include "engine/render/Scene.h"
+#include "online/Hooks.h"
+#include "world/Art.h"
+
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace online {
+class GameHost;
+}
+
+namespace world {
+
+// One interactive thing of the current zone; its id (zone-kind-index) keys the saved cooldowns and gathered ids.
+struct WorldEntity {
+    std::string id;
+    std::string name;
+    std::string kind;  // "building", "guide", "resident", "node", "enemy", "gate"
+    int index = 0;
+    int resource = 0;
+    int worker = -1;
+    glm::vec3 pos{0.0f};
+    glm::vec3 home{0.0f};
+    engine::NodeId root;
+    engine::NodeId workerRoot;
+    engine::NodeId sprite;  // the billboard's node; none without art
+    float hp = 0, maxHP = 0;
+    bool boss = false;
+};
+
+// A sprite bent every frame by the renderer (kind 0 walker, 1 sway, 2 floater), its motion smoothed here.
+struct LivingArt {
+    engine::NodeId node;
+    int kind = 0;
+    float phase = 0;
+    float speed = 0;
+    float gait = 0;
+    glm::vec3 previous{0.0f};
+};
+
+class WorldView final : public engine::Component, public online::WorldHooks {
+public:
+    static constexpr float kSin55 = 0.81915206f;
+    static constexpr float kMinimumZoom = 8, kZoneZoom = 32, kHomeZoom = 26;
+    static constexpr float kWheelZoom = -0.65f, kPinchZoom = -0.012f, kDragThreshold = 12;
+
+    WorldView();
+    ~WorldView() override;
+
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+
+    // ---- hooks --------------------------------------------------------------------------------------------------
+    bool HasCamera() const override { return cameraReady_; }
+    void Rebuild(bool preserveView) override;
+    bool EditingGarden() const override { return false; }
+    void EndGarden() override {}
+    bool Placing() const override { return false; }
+    void CancelPlacement() override {}
+
+    // ---- scene primitives ---------------------------------------------------------------------------------------
+    WorldEntity& Entity(const std::string& kind, const std::string& name, int index, glm::vec3 pos, const SpriteRef& art,
+                        float scale);
+    engine::NodeId Billboard(const std::string& name, const engine::Sprite& art, glm::vec3 p, float scale,
+                             engine::NodeId parent);
+    void SoftShadow(glm::vec3 p, float size, engine::NodeId parent);
+    engine::NodeId Shape(const std::string& name, engine::PrimitiveKind type, glm::vec3 pos, glm::vec3 size,
+                         engine::Color color, engine::NodeId parent = {});
+    void Dress(glm::vec3 p, int id, float size, engine::NodeId parent = {});
+    void RefreshVisibility021();
+
+    // ---- art ----------------------------------------------------------------------------------------------------
+    // World sprite of building i (`building`) or of cell i of the residents sheet.
+    SpriteRef Art(bool building, int i);
+    SpriteRef DecorArt(int id);
+    SpriteRef ShadeArt();
+
+    // ---- ground -------------------------------------------------------------------------------------------------
+    void Terrain();
+    void Landmass(float width, float depth, float y, float thickness, engine::Color color, bool lawn, glm::vec2 center,
+                  std::shared_ptr<engine::Texture> ground);
+    void Road(glm::vec3 p, glm::vec2 size);
+    void RenderGarden();
+    void RenderRoad(int kind);
+    static std::shared_ptr<engine::Texture> RoadTexture(int kind);
+    void RenderElementLands();
+
+    // ---- camera -------------------------------------------------------------------------------------------------
+    bool Management() const;
+    glm::vec3 ViewCenter() const;
+    core::HomeRect CameraLand018() const;
+    float MaximumHomeZoom018() const;
+    glm::vec3 BoundHomeCenter018(glm::vec3 point) const;
+    void ConstrainHomeCamera018();
+    void Zoom(float delta);
+    void FocusOn(glm::vec3 point);
+    void CenterCamera();
+    void SuppressWorldPointer();
+    void HandleWorldInput();
+
+    // ---- state --------------------------------------------------------------------------------------------------
+    // Input and view state.
+    bool manualView = false, pressStarted = false, dragging = false;
+    glm::vec3 lookAt{0.0f}, press{0.0f}, panOrigin{0.0f};
+    long long worldInputResumeFrame = -1;
+
+    std::vector<WorldEntity> Entities;
+    online::GameHost* app = nullptr;
+    engine::Scene scene;
+    engine::Camera Cam;
+    engine::NodeId Player;
+    engine::NodeId playerArt;
+    engine::NodeId zoneRoot;
+    engine::NodeId gardenRoot;
+    engine::NodeId marker;
+    int zone = -1;
+    bool builtManagement = false;
+    glm::vec3 lastPos{0.0f};
+    std::vector<glm::vec3> obstacles;
+    // Garden item (by identity) to its billboard, in insertion order; a later entry for the same item wins.
+    std::vector<std::pair<core::GardenPtr, engine::NodeId>> gardenSprites021;
+    std::vector<LivingArt> living;
+    int RebuildCount = 0;
+
+private:
+    core::GameService* Game() const;
+    const core::GameState* State() const;
+    float Aspect() const;
+    void Animate(engine::NodeId node, int kind);
+    void BuildHome();
+    void BuildArea();
+    void BuildCommon();
+    void Atmosphere();
+    void StepAtmosphere();
+    void UpkeepEntities();
+    void FollowKeeper();
+
+    bool cameraReady_ = false;
+    int viewHandle_ = 0;
+    SpriteRef softShadow_;
+    SpriteRef shade_;
+    SpriteRef cleanedApothecary_;
+    std::vector<engine::Sprite> environment_;
+    engine::Material worldMaterial_;
+    engine::NodeId airship_;
+    std::vector<std::pair<engine::NodeId, glm::vec3>> motes_;
+};
+
+}  // namespace world

@@ -1,0 +1,226 @@
+#include "world/WorldView.h"
+
+#include "core/ContentCatalog.h"
+#include "engine/core/Input.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Graphics.h"
+#include "online/GameHost.h"
+#include "world/ViewportBounds018.h"
+
+#include "GlTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace world {
+namespace {
+
+// The root as the world sees it: a rules engine over a chosen state, signed in, no interface.
+class FakeHost final : public online::GameHost {
+public:
+    bool TestMode() const override { return true; }
+    int AccountId() const override { return 0; }
+    bool CanSave() const override { return true; }
+    bool LoggedIn() const override { return true; }
+    void Save() override {}
+    void Notice(const std::string&) override {}
+    void ReportSaveFailure(const std::exception&) override {}
+    void EnterAccount(int, bool) override {}
+    void ExitAccount() override {}
+    void AdvanceClock() override {}
+};
+
+class WorldViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine::testing::EnsureGlContext());
+        core::ContentCatalog::Bootstrap(true);
+        engine::Screen::SetSize(540, 960);
+        graphics = std::make_unique<engine::Graphics>(engine::testing::BakedResources());
+        auto& root = runtime.CreateEntity("root");
+        host = &root.AddComponent<FakeHost>();
+        host->Game = std::make_shared<core::GameService>(core::GameState{});
+        view = &root.AddComponent<WorldView>();
+    }
+    core::GameState& State() { return *host->Game->S; }
+    void Frame() {
+        runtime.RunFrame(1.0 / 60);
+        engine::InputFeed::BeginFrame();  // the platform starts each frame's input afresh
+    }
+    std::vector<const WorldEntity*> OfKind(const std::string& kind) const {
+        std::vector<const WorldEntity*> found;
+        for (const auto& e : view->Entities)
+            if (e.kind == kind) found.push_back(&e);
+        return found;
+    }
+    bool Active(engine::NodeId id) const { return view->scene.ActiveInHierarchy(id); }
+
+    std::unique_ptr<engine::Graphics> graphics;
+    engine::Runtime runtime;
+    FakeHost* host = nullptr;
+    WorldView* view = nullptr;
+};
+
+TEST_F(WorldViewTest, HomeRebuildBuildsTheSettlementFromTheState) {
+    State().buildings[4].level = 0;
+    State().buildings[4].target = 1;  // under its first construction
+    State().residents[2].recruited = true;
+    Frame();
+    ASSERT_EQ(view->RebuildCount, 1);
+    EXPECT_EQ(view->zone, 0);
+
+    // Creation order: the 21 buildings by id, the guide, Rowan, Bram, the nodes, two shades, the gate.
+    ASSERT_EQ(view->Entities.size(), 21u + 3 + 8 + 2 + 1);
+    EXPECT_EQ(view->Entities[0].id, "0-building-0");
+    EXPECT_EQ(view->Entities[0].name, "Tallory Manor");
+    EXPECT_EQ(view->Entities[21].name, "Lady Vesper");
+    EXPECT_EQ(view->Entities[22].name, "Rowan");
+    EXPECT_EQ(view->Entities[23].name, "Bram");
+    EXPECT_EQ(view->Entities[27].id, "0-node-3");
+
+    const auto nodes = OfKind("node");
+    const std::vector<int> resources{1, 2, 3, 1, 2, 3, 1, 2};
+    for (std::size_t n = 0; n < 8; ++n) EXPECT_EQ(nodes[n]->resource, resources[n]) << n;
+
+    const auto shades = OfKind("enemy");
+    ASSERT_EQ(shades.size(), 2u);
+    EXPECT_EQ(shades[0]->pos, glm::vec3(18, 0, 2));
+    EXPECT_EQ(shades[1]->pos, glm::vec3(24, 0, 2));
+    EXPECT_FLOAT_EQ(shades[0]->maxHP, 65);
+    const auto gate = OfKind("gate");
+    ASSERT_EQ(gate.size(), 1u);
+    EXPECT_EQ(gate[0]->name, "Whisperwood trail");
+    EXPECT_EQ(gate[0]->index, 1);
+
+    // Standing buildings are shown and block walking; a first construction is a pale ghost; the rest are hidden.
+    const auto& manor = view->Entities[0];
+    const auto& greenhouse = view->Entities[4];
+    EXPECT_TRUE(Active(manor.root));
+    ASSERT_TRUE(manor.sprite);
+    EXPECT_EQ(view->scene.Get(manor.sprite)->sprite->color, engine::Color::White());
+    EXPECT_TRUE(Active(greenhouse.root));
+    ASSERT_TRUE(greenhouse.sprite);
+    EXPECT_EQ(view->scene.Get(greenhouse.sprite)->sprite->color, (engine::Color{0.65f, 0.8f, 0.85f, 0.8f}));
+    const auto& obstacles = view->obstacles;
+    const auto blocks = [&](glm::vec3 p) { return std::find(obstacles.begin(), obstacles.end(), p) != obstacles.end(); };
+    EXPECT_TRUE(blocks(manor.pos));
+    EXPECT_TRUE(blocks(greenhouse.pos));
+    EXPECT_FALSE(Active(view->Entities[12].root));
+    EXPECT_FALSE(blocks(view->Entities[12].pos));
+
+    // Bram is recruited, so his figure in the world is gone; the guide and the keeper stand.
+    EXPECT_FALSE(Active(view->Entities[23].root));
+    EXPECT_TRUE(Active(view->Entities[21].root));
+    EXPECT_TRUE(Active(view->Player));
+
+    // Sorting order: nearer (smaller z) covers farther, ties to even.
+    EXPECT_EQ(view->scene.Get(manor.sprite)->sprite->order, static_cast<int>(std::nearbyint(-20 * manor.pos.z)));
+}
+
+TEST_F(WorldViewTest, ManagementModeAndContentAreas) {
+    State().quest = 9;
+    Frame();
+    EXPECT_TRUE(OfKind("enemy").empty());
+    EXPECT_TRUE(OfKind("gate").empty());
+    EXPECT_FALSE(Active(view->Player));
+    EXPECT_FALSE(Active(OfKind("guide")[0]->root));
+
+    struct Case {
+        int zone;
+        std::vector<int> residents;
+        float health;
+        std::string gate;
+        int leadsTo;
+    };
+    for (const Case& c : std::vector<Case>{{1, {3, 4}, 100, "Chapel trail", 2},
+                                           {2, {1, 5}, 135, "Homeward trail", 0}}) {
+        if (static_cast<std::size_t>(c.zone) >= core::ContentCatalog::Current().areas.size()) continue;
+        State().zone = c.zone;
+        Frame();  // the step sees the zone change and rebuilds
+        const auto residents = OfKind("resident");
+        ASSERT_EQ(residents.size(), c.residents.size()) << c.zone;
+        for (std::size_t i = 0; i < residents.size(); ++i) EXPECT_EQ(residents[i]->index, c.residents[i]);
+        EXPECT_EQ(residents[0]->pos, glm::vec3(-4, 0, 2));
+        const auto enemies = OfKind("enemy");
+        ASSERT_EQ(enemies.size(), 4u);
+        EXPECT_EQ(enemies[1]->id, std::to_string(c.zone) + "-enemy-1");
+        if (!enemies[3]->boss) EXPECT_FLOAT_EQ(enemies[3]->maxHP, c.health);
+        EXPECT_EQ(OfKind("gate")[0]->name, c.gate);
+        EXPECT_EQ(OfKind("gate")[0]->index, c.leadsTo);
+    }
+}
+
+TEST_F(WorldViewTest, RebuildsAreCountedAndTheAreaScatterRepeats) {
+    if (core::ContentCatalog::Current().areas.size() < 2) GTEST_SKIP() << "no content area";
+    State().zone = 1;
+    Frame();
+    const auto first = view->obstacles;
+    const std::size_t nodes = view->scene.Count();
+    view->Rebuild(true);
+    EXPECT_EQ(view->RebuildCount, 2);
+    EXPECT_EQ(view->obstacles, first);
+    EXPECT_EQ(view->scene.Count(), nodes);  // the old zone is freed whole
+    for (const auto& p : first) {
+        EXPECT_FALSE(std::abs(p.z + 2) < 3 || std::abs(p.x) < 3) << p.x << "," << p.z;
+        EXPECT_FALSE(p.x > 10 && p.x < 28 && p.z > -8 && p.z < 14) << p.x << "," << p.z;
+    }
+}
+
+TEST(ViewportBounds018, LimitsSizeAndCentre) {
+    const core::HomeRect land{-10, -5, 40, 20};
+    EXPECT_FLOAT_EQ(ViewportBounds018::MaximumSize(land, 0.5f, 90), 10);  // min(40 / 1, 20 * 0.5)
+    EXPECT_FLOAT_EQ(ViewportBounds018::MaximumSize(land, 4, 90), 5);
+    EXPECT_FLOAT_EQ(ViewportBounds018::MaximumSize({0, 0, 0, 0}, 1, 55), 0.1f);
+    // x fits: clamped half an extent inside; z is narrower than the view: the land's middle.
+    EXPECT_EQ(ViewportBounds018::Center(land, {100, 3}, {5, 12}), glm::vec2(25, 5));
+    EXPECT_EQ(ViewportBounds018::Center(land, {-100, 3}, {5, 2}), glm::vec2(-5, 3));
+}
+
+TEST_F(WorldViewTest, DragPansAndTheWheelZoomsWithinTheirLimits) {
+    Frame();
+    const glm::vec3 before = view->ViewCenter();
+    engine::InputFeed::PointerDown({270, 480});
+    Frame();
+    EXPECT_TRUE(view->pressStarted);
+    engine::InputFeed::PointerMove({270 + 12, 480});  // exactly 12 pixels: still a tap
+    Frame();
+    EXPECT_FALSE(view->dragging);
+    engine::InputFeed::PointerMove({200, 400});
+    Frame();
+    EXPECT_TRUE(view->dragging);
+    EXPECT_TRUE(view->manualView);
+    EXPECT_GT(view->lookAt.x, before.x);  // dragging left moves the view right
+    const auto bounds = host->Game->HomeBounds();
+    engine::InputFeed::PointerMove({-5000, -5000});
+    Frame();
+    EXPECT_LE(view->lookAt.x, bounds.x + bounds.width);
+    EXPECT_LE(view->lookAt.z, bounds.z + bounds.depth);
+    engine::InputFeed::PointerUp({-5000, -5000});
+    Frame();
+    EXPECT_FALSE(view->pressStarted);
+    EXPECT_FALSE(view->dragging);
+    EXPECT_TRUE(view->manualView);  // the panned view stays
+
+    for (int i = 0; i < 40; ++i) {
+        engine::InputFeed::Wheel({0, 5});
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(view->Cam.orthographicSize, 8);
+    for (int i = 0; i < 40; ++i) {
+        engine::InputFeed::Wheel({0, -5});
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(view->Cam.orthographicSize, std::max(8.0f, view->MaximumHomeZoom018()));
+    EXPECT_LE(view->Cam.orthographicSize, 26);
+
+    view->Rebuild(true);
+    EXPECT_TRUE(view->manualView);
+    view->Rebuild(false);
+    EXPECT_FALSE(view->manualView);
+}
+
+}  // namespace
+}  // namespace world
