@@ -14,6 +14,7 @@
 #include "online/Hooks.h"
 #include "online/Request.h"
 #include "server/GameServer.h"
+#include "world/WorldView.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -75,6 +76,9 @@ void QuillmoorGame::Awake() {
     if (!switches_.testMode) StartLocalServer();
     WireRequests();
     Save();
+
+    auto& view = GetEntity().AddComponent<world::WorldView>();
+    World = &view;
 }
 
 void QuillmoorGame::LoadBalance() {

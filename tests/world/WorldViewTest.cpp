@@ -224,3 +224,29 @@ TEST_F(WorldViewTest, DragPansAndTheWheelZoomsWithinTheirLimits) {
 
 }  // namespace
 }  // namespace world
+
+namespace world {
+namespace {
+
+// Draws the home of a fresh and of a developed settlement and keeps the pictures for a person to look at.
+TEST_F(WorldViewTest, HomeIsDrawnOverTheGround) {
+    runtime.SetRenderer(graphics.get());
+    for (const bool developed : {false, true}) {
+        if (developed) {
+            for (auto& b : State().buildings) b.level = std::max(b.level, 1);
+            for (int i = 0; i < 12; ++i)
+                State().garden.push_back(std::make_shared<core::GardenItem>(
+                    core::GardenItem{i % 2 == 0 ? 4 : 6 + i % 4, static_cast<float>(-9 + 2 * i), 7}));
+            view->Rebuild(false);
+        }
+        for (int i = 0; i < 3; ++i) Frame();
+        const engine::Image shot = graphics->Capture();
+        engine::testing::SavePicture(shot, developed ? "world-home-developed" : "world-home-fresh");
+        // The ground covers the middle of the screen: it is not the clear colour of the sky.
+        const auto middle = shot.Get(shot.Width() / 2, shot.Height() / 2);
+        EXPECT_NE(middle, engine::ToRgba8(engine::Color::FromHex("#121e38")));
+    }
+}
+
+}  // namespace
+}  // namespace world
