@@ -18,16 +18,25 @@ void Journal::Store(int account, const std::string& text) { settings_.SetString(
 
 void Journal::Clear(int account) { settings_.DeleteKey(Key(account)); }
 
-JournalOutcome Journal::Judge(const JournalRules& rules, long status, bool succeeded, bool stale) {
+namespace {
+
+bool Lists(const std::array<long, 4>& statuses, long status) {
+    return std::find(statuses.begin(), statuses.end(), status) != statuses.end();
+}
+
+}  // namespace
+
+JournalOutcome Journal::Judge(const JournalRules& rules, long status, bool succeeded, bool stale, bool refused) {
     if (stale) return JournalOutcome::Keep;
     if (succeeded) return JournalOutcome::Drop;
-    const bool kept =
-        std::find(rules.keptRefusals.begin(), rules.keptRefusals.end(), status) != rules.keptRefusals.end();
+    if (std::any_of(rules.onlyDroppedRefusals.begin(), rules.onlyDroppedRefusals.end(), [](long s) { return s; }))
+        return Lists(rules.onlyDroppedRefusals, status) && refused ? JournalOutcome::Drop : JournalOutcome::Keep;
+    const bool kept = Lists(rules.keptRefusals, status);
     return status >= 400 && status < 500 && !kept ? JournalOutcome::Drop : JournalOutcome::Keep;
 }
 
-JournalOutcome Journal::Settle(int account, long status, bool succeeded, bool stale) {
-    const auto outcome = Judge(rules_, status, succeeded, stale);
+JournalOutcome Journal::Settle(int account, long status, bool succeeded, bool stale, bool refused) {
+    const auto outcome = Judge(rules_, status, succeeded, stale, refused);
     if (outcome == JournalOutcome::Drop) Clear(account);
     return outcome;
 }

@@ -19,6 +19,9 @@ namespace online {
 struct JournalRules {
     std::string_view prefix;                        // e.g. "quillmoor.raid.march."
     std::array<long, 4> keptRefusals = {408, 429};  // 4xx statuses after which the record stays (0: unused)
+    // When any is set, the only refusals that drop the record (the store order): every other 4xx keeps it, and
+    // these drop it only when the reply parsed and carries `ok` false.
+    std::array<long, 4> onlyDroppedRefusals = {};
 };
 
 // What to do with a stored record once its request has ended.
@@ -52,9 +55,11 @@ public:
 
     // After a request for the stored record: success drops it; a refusal (400-499 but the kept statuses) drops it;
     // anything else (no connection, time-out, 5xx, kept statuses, a stale reply) keeps it for an unchanged resend.
-    JournalOutcome Settle(int account, long status, bool succeeded, bool stale);
+    // `refused`: the reply parsed and carries `ok` false.
+    JournalOutcome Settle(int account, long status, bool succeeded, bool stale, bool refused = false);
 
-    static JournalOutcome Judge(const JournalRules& rules, long status, bool succeeded, bool stale);
+    static JournalOutcome Judge(const JournalRules& rules, long status, bool succeeded, bool stale,
+                                bool refused = false);
 
 private:
     JournalRules rules_;
