@@ -24,6 +24,8 @@ public:
     virtual void ResetAccountNavigation() = 0;
     // A march has left: the realm screens show it.
     virtual void MarchStarted() = 0;
+    // Switches the interface to the language of that code when it is one of the interface's languages.
+    virtual void UseLanguage(const std::string& code) { (void)code; }
 };
 
 class WorldHooks {
