@@ -102,8 +102,12 @@ void WorldView::Rebuild(bool preserveView) {
     if (zoneRoot) scene.Destroy(zoneRoot);
     zone = state->zone;
     builtManagement = Management();
+    targetId.reset();
+    route.clear();
     Entities.clear();
     obstacles.clear();
+    followers.clear();
+    followerIds.clear();
     gardenSprites021.clear();
     living.clear();
     motes_.clear();
@@ -345,16 +349,34 @@ void WorldView::Update() {
     }
     const auto& state = *State();
     const glm::vec3 saved{state.x, 0, state.z};
-    if (glm::distance(scene.WorldPosition(Player), saved) > 0.5f) scene.SetWorldPosition(Player, saved);
+    if (glm::distance(scene.WorldPosition(Player), saved) > 0.5f) {
+        scene.SetWorldPosition(Player, saved);
+        route.clear();
+        targetId.reset();
+    }
     if (auto* keeper = scene.Get(Player)) keeper->active = !Management();
+    if (Management()) {
+        route.clear();
+        targetId.reset();
+    }
+    SyncFollowers();
     const bool pageOpen = app->UI && !app->UI->Page().empty();
     if (!pageOpen) {
+        using engine::Input;
+        WalkByKeys();
         HandleWorldInput();
-        const float wheel = engine::Input::MouseScrollDelta().y;
+        if (Input::GetKeyDown(engine::Key::E)) InteractNearest();
+        if (Input::GetKeyDown(engine::Key::Q)) Game()->Heal(false);
+        FollowRoute();
+        const float wheel = Input::MouseScrollDelta().y;
         if (wheel != 0) Zoom(wheel * kWheelZoom);
     }
+    if (!State() || State()->zone != zone) return;  // a gate was used: the next frame rebuilds
+    if (auto* mark = scene.Get(marker)) mark->active = !route.empty();
+    PresentKeeper();
     FollowKeeper();
     ConstrainHomeCamera018();
+    MoveFollowers();
     UpkeepEntities();
     StepAtmosphere();
 }
@@ -470,7 +492,9 @@ void WorldView::HandleWorldInput() {
     }
     if (Input::GetMouseButtonUp(0) && pressStarted) {
         pressStarted = false;
+        const bool tap = !dragging && !blocks();
         dragging = false;
+        if (tap) Tap(pointer);
     }
 }
 

@@ -12,7 +12,9 @@
 
 #include <glm/vec3.hpp>
 
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +113,20 @@ public:
     void SuppressWorldPointer();
     void HandleWorldInput();
 
+    // ---- walking ------------------------------------------------------------------------------------------------
+    bool Walkable(glm::vec3 p) const;
+    void MoveTo(glm::vec3 d);
+    void Approach(const WorldEntity& entity);
+    void Interact(const WorldEntity& entity);
+    void InteractNearest();
+    bool Usable(const WorldEntity& entity) const;
+    void SyncFollowers();
+    // Hides (pause) or shows the zone and its camera around a battle; either way the walk ends.
+    void Suspend(bool pause);
+    void BattleShadow(engine::NodeId parent);
+    // The entity the keeper walks to, looked up by id so it never outlives the zone; null for none.
+    const WorldEntity* Target() const;
+
     // ---- state --------------------------------------------------------------------------------------------------
     // Input and view state.
     bool manualView = false, pressStarted = false, dragging = false;
@@ -129,6 +145,11 @@ public:
     int zone = -1;
     bool builtManagement = false;
     glm::vec3 lastPos{0.0f};
+    std::optional<std::string> targetId;
+    std::deque<glm::vec3> route;
+    std::vector<engine::NodeId> followers;
+    std::vector<int> followerIds;
+    glm::vec3 Destination{0.0f};
     std::vector<glm::vec3> obstacles;
     // Garden item (by identity) to its billboard, in insertion order; a later entry for the same item wins.
     std::vector<std::pair<core::GardenPtr, engine::NodeId>> gardenSprites021;
@@ -147,8 +168,17 @@ private:
     void StepAtmosphere();
     void UpkeepEntities();
     void FollowKeeper();
+    void WalkByKeys();
+    void FollowRoute();
+    void MoveFollowers();
+    void PresentKeeper();
+    void Tap(glm::vec2 pointer);
+    // The nearest usable entity of a kind (any kind for empty), the earlier on ties; null for none.
+    const WorldEntity* Nearest(const std::string& kind) const;
+    void Step(glm::vec3 to);
 
     bool cameraReady_ = false;
+    bool suspended_ = false;
     int viewHandle_ = 0;
     SpriteRef softShadow_;
     SpriteRef shade_;

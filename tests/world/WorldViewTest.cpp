@@ -250,3 +250,91 @@ TEST_F(WorldViewTest, HomeIsDrawnOverTheGround) {
 
 }  // namespace
 }  // namespace world
+
+namespace world {
+namespace {
+
+// A fake interface that records the pages the world opens and covers nothing.
+class RecordingUI final : public online::InterfaceHooks {
+public:
+    const std::string& Page() const override { return page; }
+    int NavigationRevision() const override { return 0; }
+    void Open(const std::string& name) override { opened.push_back(name); }
+    bool Blocks(float, float) const override { return false; }
+    void ResetAccountNavigation() override {}
+    void MarchStarted() override {}
+    std::string page;
+    std::vector<std::string> opened;
+};
+
+TEST_F(WorldViewTest, WalkableEdgesAndObstacleSizes) {
+    Frame();
+    view->obstacles = {{0, 0, 15}, {0, 0, 0}};
+    EXPECT_TRUE(view->Walkable({34, 0, -20}));
+    EXPECT_FALSE(view->Walkable({34.01f, 0, 0}));
+    EXPECT_TRUE(view->Walkable({0.65f, 0, 15}));  // the edge of an obstacle is open
+    EXPECT_FALSE(view->Walkable({0.6f, 0, 15.6f}));
+    EXPECT_FALSE(view->Walkable({1.6f, 0, 1.6f}));  // the home core blocks a 3.3-wide square
+    EXPECT_TRUE(view->Walkable({1.65f, 0, 0}));
+}
+
+TEST_F(WorldViewTest, RoutesEndAtTheNearestReachableCell) {
+    Frame();
+    view->obstacles.clear();
+    view->Entities.clear();
+    State().x = 20;
+    State().z = 15;
+    Frame();
+    view->obstacles = {{26, 0, 15}};
+    view->MoveTo({26.2f, 0, 15});
+    ASSERT_FALSE(view->route.empty());
+    EXPECT_EQ(view->route.back(), glm::vec3(25, 0, 15));  // beside the blocked goal
+    EXPECT_EQ(view->route.size(), 5u);
+    EXPECT_TRUE(view->scene.Get(view->marker)->active);
+    EXPECT_FALSE(view->manualView);
+    view->MoveTo({20.3f, 0, 14.8f});  // the keeper's own cell
+    EXPECT_TRUE(view->route.empty());
+    EXPECT_FALSE(view->scene.Get(view->marker)->active);
+}
+
+TEST_F(WorldViewTest, ApproachingANodeWalksThereAndGathersIt) {
+    RecordingUI ui;
+    host->UI = &ui;
+    Frame();
+    const WorldEntity* node = nullptr;
+    for (const auto& e : view->Entities)
+        if (e.kind == "node" && view->Usable(e)) {
+            node = &e;
+            break;
+        }
+    ASSERT_NE(node, nullptr);
+    const std::string id = node->id;
+    view->Approach(*node);
+    ASSERT_TRUE(view->targetId);
+    for (int i = 0; i < 2000 && view->targetId; ++i) Frame();
+    EXPECT_FALSE(view->targetId);
+    EXPECT_FALSE(host->Game->Available(id));
+    Frame();
+    for (const auto& e : view->Entities)
+        if (e.id == id) EXPECT_FALSE(view->scene.ActiveInHierarchy(e.root));
+    // The walk was saved into the state as it went.
+    EXPECT_NE(glm::vec2(State().x, State().z), glm::vec2(0, -3));
+}
+
+TEST_F(WorldViewTest, TappingTheManorOpensItsPage) {
+    RecordingUI ui;
+    host->UI = &ui;
+    Frame();
+    for (int i = 0; i < 120; ++i) Frame();  // the camera settles on the keeper
+    const auto& manor = view->Entities[0];
+    const glm::vec3 screen = view->Cam.WorldToScreenPoint(manor.pos + glm::vec3(0, 1.8f, 0), 540, 960);
+    const glm::vec2 window{screen.x, 960 - screen.y};  // windows count y from the top
+    engine::InputFeed::PointerDown(window);
+    Frame();
+    engine::InputFeed::PointerUp(window);
+    Frame();
+    ASSERT_EQ(ui.opened, std::vector<std::string>{"Building"});
+}
+
+}  // namespace
+}  // namespace world
