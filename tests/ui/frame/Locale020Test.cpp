@@ -1,0 +1,275 @@
+#include "ui/frame/Locale020.h"
+
+#include "engine/core/Resources.h"
+#include "engine/core/StoredSettings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ui {
+namespace {
+
+namespace fs = std::filesystem;
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+std::string TableJson(const Entries& entries) {
+    Locale020::Table table;
+    for (const auto& [key, value] : entries) table.entries.push_back({key, value});
+    return base::ToJson(table);
+}
+
+void WriteFile(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// A hostile key: every slot can take any run of "a", and the tail never matches.
+const std::string kHostileKey = "{0}aa{1}aa{2}aa{3}aa{4}!";
+
+// A small resource root with a French fixture table, a damaged Spanish one and an English one, and a data folder
+// whose stored language is French before anything reads it.
+class LocaleEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("locale020-test-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "data");
+        ::setenv("QUILLMOOR_DATA", (root_ / "data").c_str(), 1);
+        const fs::path resources = root_ / "resources";
+        WriteFile(resources / "Locale020/fr.json",
+                  TableJson({
+                      {"Play", "Jouer"},
+                      {"Settings", "Réglages"},
+                      {"Settings", "Paramètres"},
+                      {"◦ Deutsch", "◦ Allemand"},
+                      {"{0} base production", "production de base {0}"},
+                      {"{0} sent {1} gold", "{1} or envoyé par {0}"},
+                      {"{0} of {1}", "{0} sur {1}"},
+                      {"{0}/{1}", "{0} sur {1}"},
+                      {"Open {{0}} chest", "Ouvrir le coffre {0}"},
+                      {"{0:N0} crowns", "{0:N0} couronnes"},
+                      {"Level {0} reached", "Niveau {0} atteint"},
+                      {"Dawn breaks\n{0} rise", "L'aube se lève\n{0} se lèvent"},
+                      {"{0} ★★ bonus", "prime ★★ {0}"},
+                      {"{0} ★★", "★★ {0} !"},
+                      {"Collect {0} crystals now", "Récoltez {1} maintenant"},
+                      {"Collect {0}", "Récoltez {0}"},
+                      {"Scout {0} reports", "Rapport {0"},
+                      {"{0} left, {1} right", "{1} à droite, {0} à gauche"},
+                      {"{0} gathered {1:N0} wood", "{0} a récolté {1:N0} bois"},
+                      {"Pay {0}", "Payez {1}"},
+                      {kHostileKey, "hostile"},
+                  }));
+        WriteFile(resources / "Locale020/es.json", "{\"entries\": [{\"key\": \"Play\", ");
+        WriteFile(resources / "Locale020/en.json", TableJson({{"Play", "Start"}, {"{0} coins", "{0} gold coins"}}));
+        engine::Resources::SetRoot(resources);
+        engine::StoredSettings::Shared().SetString(Locale020::kSetting, "fr");
+    }
+    void TearDown() override {
+        engine::Resources::SetRoot({});
+        fs::remove_all(root_);
+    }
+
+private:
+    fs::path root_;
+};
+
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new LocaleEnvironment);
+
+// Makes `code` current with a freshly loaded table.
+void UseFreshly(std::string_view code) {
+    Locale020::Set(code == "en" ? "de" : "en");
+    Locale020::Set(code);
+}
+
+std::string StoredLanguage() { return engine::StoredSettings::Shared().GetString(Locale020::kSetting); }
+
+TEST(Locale020, FirstUseLoadsTheStoredLanguage) {
+    // Runs first in its process: nothing has read the setting yet.
+    EXPECT_EQ(Locale020::T("Play"), "Jouer");
+    EXPECT_EQ(Locale020::Language(), "fr");
+    EXPECT_EQ(Locale020::NameOf(Locale020::Language()), "Français");
+}
+
+TEST(Locale020, SetChangesLanguageOnlyForANewKnownCode) {
+    UseFreshly("fr");
+    const int revision = Locale020::Revision();
+    Locale020::Set("fr");
+    EXPECT_EQ(Locale020::Revision(), revision);
+
+    Locale020::Set("it");  // not an interface language: English
+    EXPECT_EQ(Locale020::Language(), "en");
+    EXPECT_EQ(StoredLanguage(), "en");
+    EXPECT_EQ(Locale020::Revision(), revision + 1);
+    Locale020::Set("xx");
+    EXPECT_EQ(Locale020::Revision(), revision + 1);
+
+    // No table for German, a damaged one for Spanish: texts stay English, yet the change counts.
+    for (const std::string_view code : {"de", "es"}) {
+        Locale020::Set(code);
+        EXPECT_EQ(Locale020::Language(), code);
+        EXPECT_EQ(StoredLanguage(), code);
+        EXPECT_EQ(Locale020::T("Play"), "Play");
+        EXPECT_EQ(Locale020::T("12 base production"), "12 base production");
+    }
+    EXPECT_EQ(Locale020::Revision(), revision + 3);
+}
+
+TEST(Locale020, EnglishTextsPassUnchangedButFormatsUseAnEnglishTable) {
+    UseFreshly("en");
+    EXPECT_EQ(Locale020::T("Play"), "Play");
+    EXPECT_EQ(Locale020::T("5 coins"), "5 coins");
+    EXPECT_EQ(Locale020::T(""), "");
+    EXPECT_EQ(Locale020::F("{0} coins", 5), "5 gold coins");
+}
+
+TEST(Locale020, ExactKeysKeepTheirOuterWhiteSpace) {
+    UseFreshly("fr");
+    EXPECT_EQ(Locale020::T("Play"), "Jouer");
+    EXPECT_EQ(Locale020::T("  Play  "), "  Jouer  ");
+    EXPECT_EQ(Locale020::T("\tPlay\n"), "\tJouer\n");
+    EXPECT_EQ(Locale020::T("Settings"), "Paramètres");  // the later duplicate wins
+    EXPECT_EQ(Locale020::T(""), "");
+    EXPECT_EQ(Locale020::T("   "), "   ");
+    EXPECT_EQ(Locale020::T("Unknown text"), "Unknown text");
+    EXPECT_EQ(Locale020::PreserveWhitespace("  ", "x"), "  x");
+}
+
+TEST(Locale020, LanguageNamesAreNeverTranslated) {
+    UseFreshly("fr");
+    for (const std::string_view name : {"• English", "Deutsch", "Italiano", " •• 日本語 ", "Português"}) {
+        EXPECT_EQ(Locale020::T(name), name);
+    }
+    // Only the round bullet is set aside before the comparison.
+    EXPECT_EQ(Locale020::T("◦ Deutsch"), "◦ Allemand");
+}
+
+TEST(Locale020, PatternsFillSlotsWithTheCapturedText) {
+    UseFreshly("fr");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"+100% base production", "production de base +100%"},
+        {"  +100% base production  ", "  production de base +100%  "},
+        {"Mira sent 40 gold", "40 or envoyé par Mira"},
+        // Slots are lazy: the first takes as little as the rest allows.
+        {"a of b of c", "a sur b of c"},
+        // Captured text is not translated itself.
+        {"Play sent Settings gold", "Settings or envoyé par Play"},
+        // The slot of "{0}/{1}" has one-character pieces: only the exact key is translated.
+        {"3/4", "3/4"},
+        {"{0}/{1}", "{0} sur {1}"},
+        // Doubled braces are no slot; a slot with a format part is no slot either.
+        {"Open 7 chest", "Open 7 chest"},
+        {"Open {{0}} chest", "Ouvrir le coffre {0}"},
+        {"1,000 crowns", "1,000 crowns"},
+        {"Ada gathered 3 wood", "Ada gathered 3 wood"},
+        // A slot never crosses a line feed; a line feed of the key itself matches.
+        {"Level 4 reached", "Niveau 4 atteint"},
+        {"Level 4\n5 reached", "Level 4\n5 reached"},
+        {"Dawn breaks\nOwls rise", "L'aube se lève\nOwls se lèvent"},
+        // Only texts with an ASCII letter are matched.
+        {"5 ★★ bonus", "prime ★★ 5"},
+        {"7 ★★", "7 ★★"},
+        // The slot order of the value may differ from the key's.
+        {"north left, south right", "south à droite, north à gauche"},
+    };
+    for (const auto& [source, expected] : cases) {
+        EXPECT_EQ(Locale020::T(source), expected) << source;
+        EXPECT_EQ(Locale020::T(source), expected) << source << " (cached)";
+    }
+}
+
+TEST(Locale020, PatternsKeepTheirPiecesAndLongestAnchor) {
+    const auto production = Locale020::Compile("{0} base production", "x");
+    ASSERT_TRUE(production);
+    EXPECT_EQ(production->anchor, " base production");
+    EXPECT_EQ(production->count, 1u);
+
+    const auto pair = Locale020::Compile("{0}/{1}", "x");
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->anchor, "/");
+    EXPECT_EQ(pair->slots.size(), 2u);
+    EXPECT_EQ(pair->count, 2u);
+
+    const auto gap = Locale020::Compile("{2} and {0}", "x");
+    ASSERT_TRUE(gap);
+    EXPECT_EQ(gap->count, 3u);
+    EXPECT_EQ(gap->Match("x and y", Locale020::kMatchLimit), (std::vector<std::string>{"y", "", "x"}));
+
+    EXPECT_FALSE(Locale020::Compile("No slot {{0}} {0:N0} {x}", "x"));
+}
+
+TEST(Locale020, BadTranslatedFormatsFallBack) {
+    UseFreshly("fr");
+    // The longest anchor names a slot its key lacks: the next pattern serves, its capture untranslated.
+    EXPECT_EQ(Locale020::T("Collect 5 crystals now"), "Récoltez 5 crystals now");
+    // A malformed value and no other pattern: the English text.
+    EXPECT_EQ(Locale020::T("Scout 3 reports"), "Scout 3 reports");
+    // F falls back on the English format with the same values.
+    EXPECT_EQ(Locale020::F("Pay {0}", 12), "Pay 12");
+    EXPECT_EQ(Locale020::F("Scout {0} reports", "two"), "Scout two reports");
+    // An English format that cannot take its values is shown as written.
+    EXPECT_EQ(Locale020::F("Pay {1}", 12), "Pay {1}");
+}
+
+TEST(Locale020, FormatsTranslateThenFillSlots) {
+    UseFreshly("fr");
+    EXPECT_EQ(Locale020::F("{0} sent {1} gold", "Mira", 40), "40 or envoyé par Mira");
+    EXPECT_EQ(Locale020::F(" {0:N0} crowns ", 12345), " 12,345 couronnes ");
+    EXPECT_EQ(Locale020::F("{0} gathered {1:N0} wood", "Ada", 1500.0), "Ada a récolté 1,500 bois");
+    // Untranslated formats keep alignment, format parts and doubled braces; values are never read as formats.
+    EXPECT_EQ(Locale020::F("[{0,4}|{1,-3}] {{x}} {2:0.#}", 7, "a", 2.0), "[   7|a  ] {x} 2");
+    EXPECT_EQ(Locale020::F("{0} base production", "{1}"), "production de base {1}");
+}
+
+TEST(Locale020, AHostilePatternIsCutOffByTheTimeLimit) {
+    UseFreshly("fr");
+    const std::string text(100'000, 'a');
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Locale020::T(text), text);
+    const auto spent = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(spent, std::chrono::milliseconds(500));
+
+    const auto hostile = Locale020::Compile(kHostileKey, "x");
+    ASSERT_TRUE(hostile);
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_FALSE(hostile->Match(text, std::chrono::milliseconds(5)));
+    EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(200));
+    // Given time, a short hostile text is decided, and a fitting one matches.
+    EXPECT_FALSE(hostile->Match(std::string(40, 'a'), std::chrono::seconds(5)));
+    EXPECT_EQ(hostile->Match("aaaaaaaaaa!", std::chrono::seconds(5)),
+              (std::vector<std::string>{"", "", "", "", "aa"}));
+}
+
+TEST(Locale020, FontsFollowTheScriptOfTheText) {
+    UseFreshly("fr");
+    const std::vector<std::pair<std::string, std::string>> codes = {
+        {"Play", "en"},       {"Русский", "en"},   {"العربية", "ar"}, {"한국어", "ko"},
+        {"日本語", "zh-CN"},  {"日本ご", "ja"},    {"", "en"},        {"简体中文 and 한", "ko"},
+    };
+    for (const auto& [text, code] : codes) EXPECT_EQ(Locale020::ScriptCode(text), code) << text;
+    Locale020::Set("zh-TW");
+    EXPECT_EQ(Locale020::ScriptCode("日本語"), "zh-TW");
+
+    const std::vector<std::pair<std::string, std::string>> keys = {
+        {"ar", "notosansarabic"}, {"ja", "ja"}, {"ko", "ko"}, {"zh-CN", "zh-CN"},
+        {"zh-TW", "zh-TW"},       {"ru", "notosans"}, {"en", "notosans"},
+    };
+    for (const auto& [code, key] : keys) EXPECT_EQ(Locale020::FontKey(code), key) << code;
+
+    // The fixture ships no fonts: a missing font is null, and stays so.
+    EXPECT_EQ(Locale020::FontFor("ja"), nullptr);
+    EXPECT_EQ(Locale020::FontForText("한국어"), nullptr);
+    EXPECT_TRUE(Locale020::Arabic("abc ب"));
+    EXPECT_FALSE(Locale020::Arabic("abc"));
+}
+
+}  // namespace
+}  // namespace ui
