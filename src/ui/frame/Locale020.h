@@ -64,13 +64,13 @@ public:
                                                       std::chrono::steady_clock::duration limit) const;
     };
 
-    static constexpr std::array<std::string_view, 12> Codes = {"en", "es", "pt-BR", "fr", "de", "ja",
+    static constexpr std::array<std::string_view, 12> Codes = {"en", "es",    "pt-BR", "fr", "de", "ja",
                                                                "ko", "zh-CN", "zh-TW", "ru", "id", "ar"};
     static constexpr std::array<std::string_view, 12> Names = {
-        "English", "Español", "Português (Brasil)", "Français", "Deutsch", "日本語", "한국어", "简体中文",
-        "繁體中文", "Русский", "Bahasa Indonesia", "العربية"};
+        "English", "Español",  "Português (Brasil)", "Français", "Deutsch",          "日本語",
+        "한국어",  "简体中文", "繁體中文",           "Русский",  "Bahasa Indonesia", "العربية"};
     // The own names of the chat translation languages, which are never translated either.
-    static constexpr std::array<std::string_view, 6> ChatLanguageNames = {"English", "Español",  "Français",
+    static constexpr std::array<std::string_view, 6> ChatLanguageNames = {"English",   "Español", "Français",
                                                                           "Português", "Deutsch", "Italiano"};
 
     static constexpr std::string_view kSetting = "quillmoor.interface020";

@@ -44,30 +44,29 @@ public:
         fs::create_directories(root_ / "data");
         ::setenv("QUILLMOOR_DATA", (root_ / "data").c_str(), 1);
         const fs::path resources = root_ / "resources";
-        WriteFile(resources / "Locale020/fr.json",
-                  TableJson({
-                      {"Play", "Jouer"},
-                      {"Settings", "Réglages"},
-                      {"Settings", "Paramètres"},
-                      {"◦ Deutsch", "◦ Allemand"},
-                      {"{0} base production", "production de base {0}"},
-                      {"{0} sent {1} gold", "{1} or envoyé par {0}"},
-                      {"{0} of {1}", "{0} sur {1}"},
-                      {"{0}/{1}", "{0} sur {1}"},
-                      {"Open {{0}} chest", "Ouvrir le coffre {0}"},
-                      {"{0:N0} crowns", "{0:N0} couronnes"},
-                      {"Level {0} reached", "Niveau {0} atteint"},
-                      {"Dawn breaks\n{0} rise", "L'aube se lève\n{0} se lèvent"},
-                      {"{0} ★★ bonus", "prime ★★ {0}"},
-                      {"{0} ★★", "★★ {0} !"},
-                      {"Collect {0} crystals now", "Récoltez {1} maintenant"},
-                      {"Collect {0}", "Récoltez {0}"},
-                      {"Scout {0} reports", "Rapport {0"},
-                      {"{0} left, {1} right", "{1} à droite, {0} à gauche"},
-                      {"{0} gathered {1:N0} wood", "{0} a récolté {1:N0} bois"},
-                      {"Pay {0}", "Payez {1}"},
-                      {kHostileKey, "hostile"},
-                  }));
+        WriteFile(resources / "Locale020/fr.json", TableJson({
+                                                       {"Play", "Jouer"},
+                                                       {"Settings", "Réglages"},
+                                                       {"Settings", "Paramètres"},
+                                                       {"◦ Deutsch", "◦ Allemand"},
+                                                       {"{0} base production", "production de base {0}"},
+                                                       {"{0} sent {1} gold", "{1} or envoyé par {0}"},
+                                                       {"{0} of {1}", "{0} sur {1}"},
+                                                       {"{0}/{1}", "{0} sur {1}"},
+                                                       {"Open {{0}} chest", "Ouvrir le coffre {0}"},
+                                                       {"{0:N0} crowns", "{0:N0} couronnes"},
+                                                       {"Level {0} reached", "Niveau {0} atteint"},
+                                                       {"Dawn breaks\n{0} rise", "L'aube se lève\n{0} se lèvent"},
+                                                       {"{0} ★★ bonus", "prime ★★ {0}"},
+                                                       {"{0} ★★", "★★ {0} !"},
+                                                       {"Collect {0} crystals now", "Récoltez {1} maintenant"},
+                                                       {"Collect {0}", "Récoltez {0}"},
+                                                       {"Scout {0} reports", "Rapport {0"},
+                                                       {"{0} left, {1} right", "{1} à droite, {0} à gauche"},
+                                                       {"{0} gathered {1:N0} wood", "{0} a récolté {1:N0} bois"},
+                                                       {"Pay {0}", "Payez {1}"},
+                                                       {kHostileKey, "hostile"},
+                                                   }));
         WriteFile(resources / "Locale020/es.json", "{\"entries\": [{\"key\": \"Play\", ");
         WriteFile(resources / "Locale020/en.json", TableJson({{"Play", "Start"}, {"{0} coins", "{0} gold coins"}}));
         engine::Resources::SetRoot(resources);
@@ -244,22 +243,21 @@ TEST(Locale020, AHostilePatternIsCutOffByTheTimeLimit) {
     EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(200));
     // Given time, a short hostile text is decided, and a fitting one matches.
     EXPECT_FALSE(hostile->Match(std::string(40, 'a'), std::chrono::seconds(5)));
-    EXPECT_EQ(hostile->Match("aaaaaaaaaa!", std::chrono::seconds(5)),
-              (std::vector<std::string>{"", "", "", "", "aa"}));
+    EXPECT_EQ(hostile->Match("aaaaaaaaaa!", std::chrono::seconds(5)), (std::vector<std::string>{"", "", "", "", "aa"}));
 }
 
 TEST(Locale020, FontsFollowTheScriptOfTheText) {
     UseFreshly("fr");
     const std::vector<std::pair<std::string, std::string>> codes = {
-        {"Play", "en"},       {"Русский", "en"},   {"العربية", "ar"}, {"한국어", "ko"},
-        {"日本語", "zh-CN"},  {"日本ご", "ja"},    {"", "en"},        {"简体中文 and 한", "ko"},
+        {"Play", "en"},      {"Русский", "en"}, {"العربية", "ar"}, {"한국어", "ko"},
+        {"日本語", "zh-CN"}, {"日本ご", "ja"},  {"", "en"},        {"简体中文 and 한", "ko"},
     };
     for (const auto& [text, code] : codes) EXPECT_EQ(Locale020::ScriptCode(text), code) << text;
     Locale020::Set("zh-TW");
     EXPECT_EQ(Locale020::ScriptCode("日本語"), "zh-TW");
 
     const std::vector<std::pair<std::string, std::string>> keys = {
-        {"ar", "notosansarabic"}, {"ja", "ja"}, {"ko", "ko"}, {"zh-CN", "zh-CN"},
+        {"ar", "notosansarabic"}, {"ja", "ja"},       {"ko", "ko"},       {"zh-CN", "zh-CN"},
         {"zh-TW", "zh-TW"},       {"ru", "notosans"}, {"en", "notosans"},
     };
     for (const auto& [code, key] : keys) EXPECT_EQ(Locale020::FontKey(code), key) << code;
