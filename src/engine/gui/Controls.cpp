@@ -227,12 +227,34 @@ glm::vec2 OpenScrollView(const Rect& view, glm::vec2 position, const Rect& conte
         position = glm::clamp(position, glm::vec2{0, 0}, most);
     }
 
+    // The vertical bar's thumb can be dragged along its track.
+    const Rect track{view.XMax() - barWidth, view.y, barWidth, visible.height};
+    const float length = content.height > 0 ? std::max(track.height * visible.height / content.height,
+                                                       std::min(track.height, 10.0f))
+                                            : track.height;
+    if (showV && most.y > 0 && !s.Measuring()) {
+        const ControlId thumbId = id ^ 0x7468756d62ULL;
+        const float at = (track.height - length) * std::clamp(position.y / most.y, 0.0f, 1.0f);
+        const Rect thumb{track.x, track.y + at, barWidth, length};
+        if (s.EventIs(GuiEventType::MouseDown) && s.PrimaryButton() && s.enabled && s.Hit(thumb)) {
+            s.active = thumbId;
+            s.activeGrip = Grip::Drag;
+            s.slideGrab.y = s.Pointer().y - thumb.y;
+            s.Use();
+        } else if (s.active == thumbId && s.EventIs(GuiEventType::MouseDrag)) {
+            const float travel = std::max(track.height - length, 1e-3f);
+            position.y = std::clamp((s.Pointer().y - s.slideGrab.y - track.y) / travel, 0.0f, 1.0f) * most.y;
+            s.Use();
+        } else if (s.active == thumbId && s.EventIs(GuiEventType::MouseUp)) {
+            s.active = 0;
+            s.Use();
+        }
+    }
+
     if (s.Repaint()) {
         if (showV) {
-            const Rect track{view.XMax() - barWidth, view.y, barWidth, visible.height};
             s.Draw(track, {}, vTrack, ControlState::Normal);
             if (content.height > 0 && most.y > 0) {
-                const float length = std::max(track.height * visible.height / content.height, std::min(track.height, 10.0f));
                 const float at = (track.height - length) * std::clamp(position.y / most.y, 0.0f, 1.0f);
                 s.Draw({track.x, track.y + at, barWidth, length}, {}, vThumb, ControlState::Normal);
             }

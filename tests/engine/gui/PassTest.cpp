@@ -92,6 +92,11 @@ TEST_F(PassTest, DraggingAScrollViewScrollsItAndClicksNoRowWhileTheWheelScrollsT
 
     Click(100, 45);  // row 16 sits at 800..846 of the content: 20..66 of the window
     EXPECT_EQ(clicked, 16);
+
+    // The bar's thumb (40 of the 200 units of its track) drags the view: half its travel is half the content.
+    Drag({217, 200}, {217, 120}, 4);
+    EXPECT_NEAR(scroll.y, 400, 1);
+    EXPECT_EQ(clicked, 16);
 }
 
 TEST_F(PassTest, TheWheelMovesTheInnermostViewThatCanScroll) {
