@@ -1,0 +1,58 @@
+#pragma once
+// A root for client tests: test mode and the account are fields, and the world and battle hooks count calls.
+
+#include "online/GameHost.h"
+#include "online/Hooks.h"
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct FakeWorld : online::WorldHooks {
+    bool camera = false;
+    int rebuilds = 0;
+    bool HasCamera() const override { return camera; }
+    void Rebuild(bool) override { ++rebuilds; }
+    bool EditingGarden() const override { return false; }
+    void EndGarden() override {}
+    bool Placing() const override { return false; }
+    void CancelPlacement() override {}
+};
+
+struct FakeBattle : online::BattleHooks {
+    bool active = false;
+    bool Active() const override { return active; }
+    bool BeginArena(std::shared_ptr<const core::ArenaReply>) override { return false; }
+    void Leave() override {}
+};
+
+struct FakeHost : online::GameHost {
+    bool testMode = false;
+    int account = 0;
+    int saves = 0;
+    std::string saveErrorAfterSave;
+    std::vector<std::string> notices;
+    FakeWorld world;
+    FakeBattle battle;
+
+    FakeHost() {
+        World = &world;
+        Battle = &battle;
+    }
+    bool TestMode() const override { return testMode; }
+    int AccountId() const override { return account; }
+    bool CanSave() const override { return true; }
+    bool LoggedIn() const override { return true; }
+    void Save() override {
+        ++saves;
+        SaveError = saveErrorAfterSave;
+    }
+    void Notice(const std::string& text) override { notices.push_back(text); }
+    void ReportSaveFailure(const std::exception& failure) override { SaveError = failure.what(); }
+    void EnterAccount(int id, bool) override { account = id; }
+    void ExitAccount() override { account = 0; }
+    void AdvanceClock() override {}
+};
+
+}  // namespace testing_support
