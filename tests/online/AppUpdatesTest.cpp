@@ -1,4 +1,4 @@
-#include "FakeHost.h"
+#include "SceneHost.h"
 #include "base/Crypto.h"
 #include "base/Files.h"
 #include "engine/core/Runtime.h"
@@ -156,7 +156,7 @@ protected:
     AppUpdates& Attach(bool phone = true, bool testMode = false) {
         runtime = std::make_unique<engine::Runtime>();
         auto& root = runtime->CreateEntity("root");
-        host = &root.AddComponent<testing_support::FakeHost>();
+        host = &root.AddComponent<testing_support::SceneHost>();
         host->testMode = testMode;
         std::unique_ptr<StandInPackages> platform;
         if (phone) {
@@ -212,7 +212,7 @@ protected:
     std::unique_ptr<engine::StoredSettings> settings;
     std::unique_ptr<server::HttpServer> feed;
     std::unique_ptr<engine::Runtime> runtime;
-    testing_support::FakeHost* host = nullptr;
+    testing_support::SceneHost* host = nullptr;
     StandInPackages* packages = nullptr;
     std::atomic<int> feedRequests{0};
     std::string feedPath;

@@ -1,4 +1,4 @@
-#include "FakeHost.h"
+#include "SceneHost.h"
 #include "base/Crypto.h"
 #include "base/Files.h"
 #include "core/ContentCatalog.h"
@@ -85,7 +85,7 @@ protected:
     RemoteContent& Attach(bool testMode = false) {
         runtime = std::make_unique<engine::Runtime>();
         auto& root = runtime->CreateEntity("root");
-        host = &root.AddComponent<testing_support::FakeHost>();
+        host = &root.AddComponent<testing_support::SceneHost>();
         host->testMode = testMode;
         return root.AddComponent<RemoteContent>();
     }
@@ -113,7 +113,7 @@ protected:
     std::unique_ptr<server::GameServer> game;
     std::unique_ptr<server::HttpServer> stand;
     std::unique_ptr<engine::Runtime> runtime;
-    testing_support::FakeHost* host = nullptr;
+    testing_support::SceneHost* host = nullptr;
     std::atomic<int> requests{0};
     int activeRevision = 0;
 };

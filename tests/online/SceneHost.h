@@ -1,5 +1,6 @@
 #pragma once
-// A root for client tests: test mode and the account are fields, and the world and battle hooks count calls.
+// A root for clients that reach the scene: test mode, the account and the save outcome are fields, and the world
+// and battle hooks count calls.
 
 #include "online/GameHost.h"
 #include "online/Hooks.h"
@@ -27,7 +28,7 @@ struct FakeBattle : online::BattleHooks {
     void Leave() override {}
 };
 
-struct FakeHost : online::GameHost {
+struct SceneHost : online::GameHost {
     bool testMode = false;
     int account = 0;
     int saves = 0;
@@ -36,7 +37,7 @@ struct FakeHost : online::GameHost {
     FakeWorld world;
     FakeBattle battle;
 
-    FakeHost() {
+    SceneHost() {
         World = &world;
         Battle = &battle;
     }
