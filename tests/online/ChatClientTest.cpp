@@ -35,7 +35,7 @@ protected:
         game.reset();
     }
     void Attach() {
-        chat = &root->AddComponent<ChatClient>(*settings, *credentials);
+        chat = &root->AddComponent<ChatClient>(*settings, *credentials, folder);
         clock = &root->AddComponent<online::TrustedClock>();
     }
     // A new process on the same settings and credential store.
@@ -183,7 +183,7 @@ protected:
         UseServer(server.Origin());
         online::Requests().contentCheck = [this] { ++contentChecks; };
         credentials->Store(ChatClient::kTokenKey, "moon-token");
-        chat = &root->AddComponent<ChatClient>(*settings, *credentials);
+        chat = &root->AddComponent<ChatClient>(*settings, *credentials, folder);
         chat->OnFocus(false);  // no realm beat unless a test asks for it
         server.Script({200, Profile(1)});
         EXPECT_TRUE(RunUntil([&] { return chat->AccountReady() && !chat->Busy; })) << "the launch restore";
@@ -290,7 +290,7 @@ TEST(ChatMerge, MergeRulesOfFullDeltaAndOlderReplies) {
     const auto folder = std::filesystem::temp_directory_path() / ("quillmoor-merge-" + base::NewGuid());
     engine::StoredSettings settings(folder / "settings.json");
     engine::CredentialStore credentials(folder / "credentials", engine::CredentialStore::Backend::File);
-    ChatClient chat(settings, credentials);
+    ChatClient chat(settings, credentials, folder);
     const auto message = [](int id, std::string body) {
         return ChatMessage{.id = id, .name = "Mira", .body = std::move(body), .created = 100.0 + id};
     };

@@ -142,7 +142,7 @@ protected:
         game = std::make_unique<server::GameServer>(folder / "server");
         game->Listen({});
         UseServer(game->Origin());
-        chat = &root->AddComponent<online::ChatClient>(*settings, *credentials);
+        chat = &root->AddComponent<online::ChatClient>(*settings, *credentials, folder);
         clock = &root->AddComponent<online::TrustedClock>();
         chat->Signup("Mira", "mira@example.org", "moonlit-pass");
         ASSERT_TRUE(RunUntil([&] { return chat->AccountReady() && !chat->Busy; }));

@@ -13,7 +13,7 @@ protected:
         game = std::make_unique<server::GameServer>(folder / "server");
         game->Listen({});
         UseServer(game->Origin());
-        chat = &root->AddComponent<online::ChatClient>(*settings, *credentials);
+        chat = &root->AddComponent<online::ChatClient>(*settings, *credentials, folder);
         safety = &root->AddComponent<online::SafetyClient020>();
     }
     void TearDown() override {

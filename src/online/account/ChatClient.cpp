@@ -50,10 +50,13 @@ private:
 
 }  // namespace
 
-ChatClient::ChatClient() : ChatClient(engine::StoredSettings::Shared(), engine::CredentialStore::Shared()) {}
+ChatClient::ChatClient()
+    : ChatClient(engine::StoredSettings::Shared(), engine::CredentialStore::Shared(), engine::Application::DataFolder()) {
+}
 
-ChatClient::ChatClient(engine::StoredSettings& settings, engine::CredentialStore& credentials)
-    : settings_(settings), credentials_(credentials) {}
+ChatClient::ChatClient(engine::StoredSettings& settings, engine::CredentialStore& credentials,
+                       std::filesystem::path dataFolder)
+    : settings_(settings), credentials_(credentials), dataFolder_(std::move(dataFolder)) {}
 
 ChatClient::~ChatClient() {
     for (const int handle : listeners_) engine::Messages::Unlisten(handle);
@@ -338,7 +341,7 @@ void ChatClient::AccountDeleted020() {
     Forget();
     if (app) app->ExitAccount();
     settings_.DeleteKey(kLegacyChatTokenKey);
-    core::LocalErasure020::Retry(erasure, engine::Application::DataFolder());
+    core::LocalErasure020::Retry(erasure, dataFolder_);
 }
 
 // ---- Profile edits ----

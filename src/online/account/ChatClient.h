@@ -9,6 +9,7 @@
 #include "online/Request.h"
 #include "protocol/Account.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,9 +47,10 @@ public:
                                          .staleness = Staleness::TokenOnly,
                                          .needsOk = false};
 
-    // Without arguments, the shared settings and credential store of the data folder.
+    // Without arguments, the shared settings and credential store of the data folder, which local erasure works
+    // under.
     ChatClient();
-    ChatClient(engine::StoredSettings& settings, engine::CredentialStore& credentials);
+    ChatClient(engine::StoredSettings& settings, engine::CredentialStore& credentials, std::filesystem::path dataFolder);
     ~ChatClient() override;
 
     // The API base every server client appends its paths to.
@@ -170,6 +172,7 @@ private:
     GameHost* app = nullptr;
     engine::StoredSettings& settings_;
     engine::CredentialStore& credentials_;
+    std::filesystem::path dataFolder_;
     bool switchedOff_ = false;
     bool focused_ = true;
     std::vector<int> listeners_;
