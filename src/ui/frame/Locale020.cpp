@@ -27,15 +27,22 @@ bool AnyCodePointIn(std::string_view text, char32_t first, char32_t last) {
     return false;
 }
 
-// The fonts of the languages, from the font resources.
-engine::FontLibrary& LocaleFonts() {
-    static engine::FontLibrary library(
-        [](std::string_view path) -> std::optional<std::string> {
+// The fonts of the languages, from the font resources, while the interface lends no library of its own.
+std::unique_ptr<engine::FontLibrary>& OwnFonts() {
+    static std::unique_ptr<engine::FontLibrary> library;
+    return library;
+}
+
+engine::FontLibrary& OwnFontLibrary() {
+    auto& library = OwnFonts();
+    if (!library) {
+        const auto read = [](std::string_view path) -> std::optional<std::string> {
             if (const auto bytes = engine::Resources::Bytes(path)) return *bytes;
             return std::nullopt;
-        },
-        std::string{}, {});
-    return library;
+        };
+        library = std::make_unique<engine::FontLibrary>(read, std::string{}, std::vector<std::string>{});
+    }
+    return *library;
 }
 
 }  // namespace
@@ -162,9 +169,16 @@ std::shared_ptr<const engine::Font> Locale020::FontFor(std::string_view code) {
     Ensure();
     const std::string key = FontKey(code.empty() ? std::string_view(language_) : code);
     if (const auto known = fonts.find(key); known != fonts.end()) return known->second;
-    std::shared_ptr<const engine::Font> font = LocaleFonts().Load("Fonts/Locale020/" + key);
+    engine::FontLibrary& library = fontLibrary ? *fontLibrary : OwnFontLibrary();
+    std::shared_ptr<const engine::Font> font = library.Load("Fonts/Locale020/" + key);
     fonts.emplace(key, font);
     return font;
+}
+
+void Locale020::UseFonts(engine::FontLibrary* library) {
+    fontLibrary = library;
+    fonts.clear();
+    OwnFonts().reset();
 }
 
 std::shared_ptr<const engine::Font> Locale020::FontForText(std::string_view text) { return FontFor(ScriptCode(text)); }

@@ -24,7 +24,8 @@
 
 namespace engine {
 class Font;
-}
+class FontLibrary;
+}  // namespace engine
 
 namespace ui {
 
@@ -96,6 +97,9 @@ public:
 
     // The font of a language (empty: the current one), or null when its resource is missing.
     static std::shared_ptr<const engine::Font> FontFor(std::string_view code = {});
+    // Loads the language fonts through the interface's font library, which then shares them with its fallbacks,
+    // instead of a library of their own (null: their own again). Forgets the fonts loaded so far.
+    static void UseFonts(engine::FontLibrary* library);
     // The font that can draw a text.
     static std::shared_ptr<const engine::Font> FontForText(std::string_view text);
     // The font resource key of a language code, and the code whose font draws a text.
@@ -121,6 +125,7 @@ private:
     static inline std::map<std::string, std::string, std::less<>> cache;
     static inline std::map<std::string, std::shared_ptr<const engine::Font>, std::less<>> fonts;
     static inline std::vector<Pattern> patterns;
+    static inline engine::FontLibrary* fontLibrary = nullptr;
     static inline std::string language_;
     static inline int revision_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/core/StoredSettings.h"
+#include "engine/text/Font.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -267,6 +268,26 @@ TEST(Locale020, FontsFollowTheScriptOfTheText) {
     EXPECT_EQ(Locale020::FontForText("한국어"), nullptr);
     EXPECT_TRUE(Locale020::Arabic("abc ب"));
     EXPECT_FALSE(Locale020::Arabic("abc"));
+}
+
+TEST(Locale020, ShippedFontsCoverTheirScripts) {
+    const fs::path fixture = engine::Resources::Root();
+    engine::Resources::SetRoot({});  // the baked resources
+    Locale020::UseFonts(nullptr);
+    Locale020::Set("ko");
+    const std::vector<std::pair<std::string, char32_t>> samples = {
+        {"en", U'Ж'},      {"ru", U'é'},         {"ar", U'\u0628'},    {"ja", U'\u3042'},
+        {"ko", U'\uD55C'}, {"zh-CN", U'\u4E2D'}, {"zh-TW", U'\u9AD4'},
+    };
+    for (const auto& [code, sample] : samples) {
+        const auto font = Locale020::FontFor(code);
+        ASSERT_NE(font, nullptr) << code;
+        EXPECT_TRUE(font->HasGlyph(sample)) << code;
+        EXPECT_EQ(Locale020::FontFor(code), font) << code << " is loaded once";
+    }
+    EXPECT_EQ(Locale020::FontForText("日本語"), Locale020::FontFor("zh-CN"));
+    engine::Resources::SetRoot(fixture);
+    Locale020::UseFonts(nullptr);
 }
 
 }  // namespace
