@@ -4,6 +4,8 @@
 #include "base/Random.h"
 #include "core/ContentCatalog.h"
 #include "core/MonsterCatalog.h"
+#include "base/Rounding.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "world/WorldView.h"
 
@@ -222,6 +224,66 @@ void WorldView::RenderElementLands() {
         for (int i = 0; i < 4; ++i)
             if (const auto sprite = WorldScenery018::Get(i))
                 Billboard("Moonlit woodland", *sprite, spots[static_cast<std::size_t>(i)], 1.2f, zoneRoot);
+        return;  // the default land has no roaming creatures
+    }
+    constexpr std::array<int, 4> kRoamerElement{0, 2, 1, 3};
+    const int element = kRoamerElement[static_cast<std::size_t>(std::clamp(e, 0, 3))];
+    const std::size_t most = State()->highQuality ? 4 : 2;
+    std::vector<int> creatures;
+    if (const auto& monsters = State()->monsters)
+        for (int id = 0; id < static_cast<int>(monsters->size()) && creatures.size() < most; ++id)
+            if ((*monsters)[static_cast<std::size_t>(id)].owned && core::CreatureElements::Of(id) == element)
+                creatures.push_back(id);
+    for (std::size_t i = 0; i < creatures.size(); ++i) {
+        const int id = creatures[i];
+        const auto& all = core::MonsterCatalog::All();
+        const std::string name = static_cast<std::size_t>(id) < all.size() ? std::string(all[static_cast<std::size_t>(id)].name) : "creature";
+        const glm::vec3 p{xc + (static_cast<float>(i) - 1.5f) * 3, 0, 0};
+        ElementRoamer roamer;
+        roamer.object = scene.Create("Roaming " + name, zoneRoot);
+        scene.SetWorldPosition(roamer.object, p);
+        if (const auto sprite = CreatureArt::Get(id, 0)) roamer.art = Billboard("Creature", *sprite, p, 0.65f, roamer.object);
+        SoftShadow(p, 0.5f, roamer.object);
+        roamer.bounds = b;
+        roamer.creature = id;
+        roamer.seed = static_cast<int>(i);
+        roamer.Choose();
+        roamers.push_back(roamer);
+    }
+}
+
+void ElementRoamer::Choose() {
+    const double t = 0.017 * engine::Time::Unscaled() + 1.7 * seed + 0.11 * creature;
+    target = {bounds.x + bounds.width / 2 + 10 * static_cast<float>(std::sin(t)), 0,
+              bounds.z + bounds.depth / 2 + 9 * static_cast<float>(std::cos(0.73 * t))};
+    next = engine::Time::Unscaled() + 8 + seed;
+}
+
+void WorldView::StepRoamers() {
+    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
+    const float dt = engine::Time::Delta();
+    for (auto& roamer : roamers) {
+        auto* art = scene.Get(roamer.art);
+        if (!art || !art->sprite || !scene.ActiveInHierarchy(roamer.art)) continue;
+        const glm::vec3 at = scene.WorldPosition(roamer.object);
+        const glm::vec3 seen = Cam.WorldToViewportPoint(at, w, h);
+        if (seen.x < -0.1f || seen.x > 1.1f || seen.y < -0.1f || seen.y > 1.1f) continue;  // off screen: no work
+        if (engine::Time::Unscaled() > roamer.next) roamer.Choose();
+        const glm::vec3 d = roamer.target - at;
+        const float length = glm::length(d);
+        const glm::vec3 step = length <= 0.7f * dt || length == 0 ? roamer.target : at + d / length * (0.7f * dt);
+        if (Game()->CanPlaceRoamer({step.x, step.y, step.z})) {
+            if (step.x < at.x) art->sprite->flipX = true;
+            else if (step.x > at.x) art->sprite->flipX = false;
+            scene.SetWorldPosition(roamer.object, step);
+        } else {
+            ++roamer.seed;
+            roamer.Choose();
+        }
+        roamer.phase += dt;
+        if (const auto pose = CreatureArt::Get(roamer.creature, std::sin(5 * roamer.phase) > 0 ? 1 : 3))
+            art->sprite->sprite = *pose;
+        art->sprite->order = base::RoundToInt(-20.0 * static_cast<double>(scene.WorldPosition(roamer.object).z)) + 3;
     }
 }
 

@@ -110,6 +110,7 @@ void WorldView::Rebuild(bool preserveView) {
     followerIds.clear();
     gardenSprites021.clear();
     living.clear();
+    roamers.clear();
     motes_.clear();
     airship_ = {};
     gardenRoot = {};
@@ -123,6 +124,8 @@ void WorldView::Rebuild(bool preserveView) {
     else
         BuildArea();
     BuildCommon();
+    // A rebuild while a battle holds the screen keeps the new zone hidden until the battle gives the world back.
+    if (suspended_) scene.Get(zoneRoot)->active = false;
     if (!preserveView) manualView = pressStarted = dragging = false;
 }
 
@@ -379,6 +382,7 @@ void WorldView::Update() {
     MoveFollowers();
     UpkeepEntities();
     StepAtmosphere();
+    StepRoamers();
 }
 
 void WorldView::LateUpdate() {

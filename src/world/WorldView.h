@@ -52,6 +52,21 @@ struct LivingArt {
     glm::vec3 previous{0.0f};
 };
 
+// A creature of the home's element land that wanders the lawn while it is on screen.
+struct ElementRoamer {
+    engine::NodeId object;
+    engine::NodeId art;
+    core::HomeRect bounds;
+    int creature = 0;
+    int seed = 0;
+    glm::vec3 target{0.0f};
+    float phase = 0;
+    double next = 0;
+
+    // Picks the next point to walk to from the unscaled time, the seed and the creature.
+    void Choose();
+};
+
 class WorldView final : public engine::Component, public online::WorldHooks {
 public:
     static constexpr float kSin55 = 0.81915206f;
@@ -154,6 +169,7 @@ public:
     // Garden item (by identity) to its billboard, in insertion order; a later entry for the same item wins.
     std::vector<std::pair<core::GardenPtr, engine::NodeId>> gardenSprites021;
     std::vector<LivingArt> living;
+    std::vector<ElementRoamer> roamers;
     int RebuildCount = 0;
 
 private:
@@ -166,6 +182,7 @@ private:
     void BuildCommon();
     void Atmosphere();
     void StepAtmosphere();
+    void StepRoamers();
     void UpkeepEntities();
     void FollowKeeper();
     void WalkByKeys();

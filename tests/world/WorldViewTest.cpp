@@ -1,6 +1,7 @@
 #include "world/WorldView.h"
 
 #include "core/ContentCatalog.h"
+#include "core/MonsterCatalog.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
@@ -246,6 +247,11 @@ TEST_F(WorldViewTest, HomeIsDrawnOverTheGround) {
         const auto middle = shot.Get(shot.Width() / 2, shot.Height() / 2);
         EXPECT_NE(middle, engine::ToRgba8(engine::Color::FromHex("#121e38")));
     }
+    // Zoomed out as far as the home allows, panned towards the shades and the gate.
+    view->Zoom(100);
+    view->FocusOn({12, 0, 2});
+    for (int i = 0; i < 3; ++i) Frame();
+    engine::testing::SavePicture(graphics->Capture(), "world-home-wide");
 }
 
 }  // namespace
@@ -334,6 +340,54 @@ TEST_F(WorldViewTest, TappingTheManorOpensItsPage) {
     engine::InputFeed::PointerUp(window);
     Frame();
     ASSERT_EQ(ui.opened, std::vector<std::string>{"Building"});
+}
+
+}  // namespace
+}  // namespace world
+
+namespace world {
+namespace {
+
+int CountNamed(const engine::Scene& scene, const std::string& name) {
+    int count = 0;
+    scene.ForEach([&](engine::NodeId, const engine::Node& node) { count += node.name == name; });
+    return count;
+}
+
+TEST_F(WorldViewTest, WoodlandAndRoamersFollowTheHomeLand) {
+    State().highQuality = false;
+    Frame();
+    EXPECT_EQ(CountNamed(view->scene, "Woodland edge"), 48);
+    EXPECT_EQ(CountNamed(view->scene, "Moonlit woodland"), 4);
+    EXPECT_TRUE(view->roamers.empty());
+
+    // Element 2 (arcane land): fire creatures roam, at most two without high quality, lowest ids first.
+    State().highQuality = true;
+    State().lands.push_back(core::ElementLand{.element = 2});
+    State().homeTheme = 3;
+    ASSERT_EQ(host->Game->HomeElement(), 2);
+    auto& monsters = *State().monsters;
+    std::vector<int> fire;
+    for (int id = 0; id < static_cast<int>(monsters.size()); ++id)
+        if (core::CreatureElements::Of(id) == 1 && fire.size() < 5) {
+            monsters[static_cast<std::size_t>(id)].owned = true;
+            fire.push_back(id);
+        }
+    ASSERT_EQ(fire.size(), 5u);
+    view->Rebuild(false);
+    EXPECT_EQ(CountNamed(view->scene, "Woodland edge"), 80);
+    EXPECT_EQ(CountNamed(view->scene, "Moonlit woodland"), 0);
+    ASSERT_EQ(view->roamers.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(view->roamers[i].creature, fire[i]);
+}
+
+TEST_F(WorldViewTest, ARebuildDuringABattleStaysHidden) {
+    Frame();
+    view->Suspend(true);
+    view->Rebuild(false);
+    EXPECT_FALSE(view->scene.ActiveInHierarchy(view->zoneRoot));
+    view->Suspend(false);
+    EXPECT_TRUE(view->scene.ActiveInHierarchy(view->zoneRoot));
 }
 
 }  // namespace
