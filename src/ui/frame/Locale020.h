@@ -110,6 +110,8 @@ public:
 
     static const std::string& Language() { return language_; }
     static int Revision() { return revision_; }
+    // Results of `T` kept for texts that are no exact key.
+    static std::size_t CachedCount() { return cache.size(); }
     // The code's own name, or the code itself when it is unknown.
     static std::string_view NameOf(std::string_view code);
 

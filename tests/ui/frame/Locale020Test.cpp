@@ -157,6 +157,8 @@ TEST(Locale020, PatternsFillSlotsWithTheCapturedText) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"+100% base production", "production de base +100%"},
         {"  +100% base production  ", "  production de base +100%  "},
+        {"日本 base production", "production de base 日本"},
+        {"\xC3 base production", "production de base \xC3"},
         {"Mira sent 40 gold", "40 or envoyé par Mira"},
         // Slots are lazy: the first takes as little as the rest allows.
         {"a of b of c", "a sur b of c"},
@@ -184,6 +186,19 @@ TEST(Locale020, PatternsFillSlotsWithTheCapturedText) {
         EXPECT_EQ(Locale020::T(source), expected) << source;
         EXPECT_EQ(Locale020::T(source), expected) << source << " (cached)";
     }
+}
+
+TEST(Locale020, TheResultCacheIsDroppedWholeWhenFull) {
+    UseFreshly("fr");
+    EXPECT_EQ(Locale020::CachedCount(), 0u);
+    EXPECT_EQ(Locale020::T("Play"), "Jouer");
+    EXPECT_EQ(Locale020::CachedCount(), 0u);  // exact keys are not cached
+    for (std::size_t i = 0; i <= Locale020::kCacheLimit; ++i) Locale020::T("Message " + std::to_string(i));
+    EXPECT_EQ(Locale020::CachedCount(), Locale020::kCacheLimit + 1);
+    EXPECT_EQ(Locale020::T("7 base production"), "production de base 7");
+    EXPECT_EQ(Locale020::CachedCount(), 1u);
+    UseFreshly("fr");
+    EXPECT_EQ(Locale020::CachedCount(), 0u);  // a language change drops it too
 }
 
 TEST(Locale020, PatternsKeepTheirPiecesAndLongestAnchor) {
