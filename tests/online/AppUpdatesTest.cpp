@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Http.h"
 #include "online/Request.h"
+#include "online/updates/AndroidPackages.h"
 #include "online/updates/AppUpdates.h"
 #include "server/HttpServer.h"
 
@@ -154,16 +155,19 @@ protected:
         base::files::DeleteTree(folder);
     }
     AppUpdates& Attach(bool phone = true, bool testMode = false) {
-        runtime = std::make_unique<engine::Runtime>();
-        auto& root = runtime->CreateEntity("root");
-        host = &root.AddComponent<testing_support::SceneHost>();
-        host->testMode = testMode;
         std::unique_ptr<StandInPackages> platform;
         if (phone) {
             platform = std::make_unique<StandInPackages>();
             platform->folder = folder;
             packages = platform.get();
         }
+        return AttachWith(std::move(platform), testMode);
+    }
+    AppUpdates& AttachWith(std::unique_ptr<online::PackagePlatform> platform, bool testMode = false) {
+        runtime = std::make_unique<engine::Runtime>();
+        auto& root = runtime->CreateEntity("root");
+        host = &root.AddComponent<testing_support::SceneHost>();
+        host->testMode = testMode;
         auto& updates = root.AddComponent<AppUpdates>(std::move(platform), settings.get());
         updates.ReleaseHost = kHost;
         updates.FeedOrigin = feed->Origin();
@@ -415,6 +419,193 @@ TEST_F(AppUpdatesTest, AStartResumesAStoredDownloadUnlessItIsInstalledAlready) {
     Frames(1);
     EXPECT_FALSE(garbled.Downloading);
     EXPECT_TRUE(packages->removed.empty());
+}
+
+// A stand-in for the Android runtime behind the bridge: the activity, the download manager with one download row,
+// the package manager, URIs, files, signatures and intents, answering by their class, method and field names.
+struct StandInObject : online::JavaObject {
+    static inline int live = 0;
+    std::string kind;
+    std::map<std::string, online::JavaValue> fields;
+    explicit StandInObject(std::string k) : kind(std::move(k)) { ++live; }
+    ~StandInObject() override { --live; }
+};
+
+struct StandInAndroid : online::AndroidRuntime {
+    using JavaValue = online::JavaValue;
+    using JavaRef = online::JavaRef;
+
+    std::filesystem::path folder;
+    online::JavaRef activity = Make("Activity");
+    std::optional<PackageDownloadRow> row;
+    std::string archiveSignature = "moon-key";
+    std::vector<std::string> calls;
+    int queries = 0;
+    int closedCursors = 0;
+
+    static std::shared_ptr<StandInObject> Make(std::string kind) { return std::make_shared<StandInObject>(kind); }
+    static StandInObject& Of(const JavaRef& ref) { return dynamic_cast<StandInObject&>(*ref); }
+    static std::string Describe(const JavaValue& v) {
+        if (const auto* t = std::get_if<std::string>(&v)) return *t;
+        if (const auto* i = std::get_if<int>(&v)) return std::to_string(*i);
+        if (const auto* l = std::get_if<long long>(&v)) return std::to_string(*l) + "L";
+        if (const auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+        if (const auto* o = std::get_if<JavaRef>(&v)) return *o ? Of(*o).kind : "null";
+        if (const auto* a = std::get_if<std::vector<long long>>(&v)) return "[" + std::to_string(a->at(0)) + "]";
+        return "?";
+    }
+    JavaRef PackageInfo(int code, const std::string& signature) {
+        auto info = Make("PackageInfo");
+        info->fields["packageName"] = std::string("com.quillmoortallory.game");
+        info->fields["versionCode"] = code;
+        info->fields["versionName"] = std::string("1.4.0");
+        auto sig = Make("Signature");
+        sig->fields["chars"] = signature;
+        info->fields["signatures"] = std::vector<JavaRef>{sig};
+        return info;
+    }
+
+    JavaRef Activity() override { return activity; }
+    JavaRef New(std::string_view className, const online::JavaArgs& args) override {
+        auto object = Make(std::string(className));
+        if (!args.empty()) object->fields["arg"] = args[0];
+        return object;
+    }
+    JavaValue CallStatic(std::string_view className, std::string_view method, const online::JavaArgs& args) override {
+        if (className == "android.net.Uri" && method == "parse") {
+            auto uri = Make("Uri");
+            uri->fields["text"] = args.at(0);
+            return JavaRef(uri);
+        }
+        throw std::runtime_error("no such static method");
+    }
+    JavaValue Call(const JavaRef& object, std::string_view method, const online::JavaArgs& args) override {
+        auto& self = Of(object);
+        std::string line = self.kind + "." + std::string(method);
+        for (const auto& a : args) line += " " + Describe(a);
+        if (self.kind == "Uri" && method == "toString") return self.fields["text"];
+        if (self.kind == "Uri" || self.kind == "Cursor") {
+            // not recorded: the calls of interest are those that change something
+        } else {
+            calls.push_back(line);
+        }
+        if (self.kind == "Activity") {
+            if (method == "getSystemService" && Describe(args.at(0)) == "download") return JavaRef(Make("DownloadManager"));
+            if (method == "getPackageManager") return JavaRef(Make("PackageManager"));
+            if (method == "getPackageName") return std::string("com.quillmoortallory.game");
+            if (method == "getExternalFilesDir") return JavaRef(Make("File"));
+            if (method == "startActivity") {
+                const auto& intent = Of(std::get<JavaRef>(args.at(0)));
+                calls.push_back("started " + Describe(intent.fields.at("arg")) + " " +
+                                std::get<std::string>(Of(std::get<JavaRef>(intent.fields.at("uri"))).fields["text"]) +
+                                " " + Describe(intent.fields.at("type")) + " " + Describe(intent.fields.at("flags")));
+                return {};
+            }
+        }
+        if (self.kind == "File" && method == "getAbsolutePath") return folder.string();
+        if (self.kind == "android.app.DownloadManager$Request" || self.kind == "android.app.DownloadManager$Query")
+            return object;
+        if (self.kind == "android.content.Intent") {
+            if (method == "setDataAndType") {
+                self.fields["uri"] = args.at(0);
+                self.fields["type"] = args.at(1);
+            }
+            if (method == "addFlags") self.fields["flags"] = args.at(0);
+            return object;
+        }
+        if (self.kind == "DownloadManager") {
+            if (method == "enqueue") return 501LL;
+            if (method == "remove") return 1;
+            if (method == "query") {
+                ++queries;
+                return JavaRef(Make("Cursor"));
+            }
+            if (method == "getUriForDownloadedFile") {
+                auto uri = Make("Uri");
+                uri->fields["text"] = "content://downloads/" + Describe(args.at(0));
+                return JavaRef(uri);
+            }
+        }
+        if (self.kind == "Cursor") {
+            if (method == "moveToFirst") return row.has_value();
+            if (method == "getColumnIndex") {
+                const std::string name = Describe(args.at(0));
+                return name == "status" ? 0 : name == "bytes_so_far" ? 1 : 2;
+            }
+            if (method == "getInt") return std::get<int>(args.at(0)) == 0 ? row->status : row->reason;
+            if (method == "getLong") return static_cast<long long>(row->bytesSoFar);
+            if (method == "close") {
+                ++closedCursors;
+                return {};
+            }
+        }
+        if (self.kind == "PackageManager") {
+            if (method == "getPackageInfo") return PackageInfo(40, "moon-key");
+            if (method == "getPackageArchiveInfo") {
+                if (!std::filesystem::exists(Describe(args.at(0)))) return {};
+                return PackageInfo(41, archiveSignature);
+            }
+            if (method == "canRequestPackageInstalls") return true;
+        }
+        if (self.kind == "Signature" && method == "toCharsString") return self.fields["chars"];
+        throw std::runtime_error("no such method: " + line);
+    }
+    JavaValue Field(const JavaRef& object, std::string_view name) override {
+        auto& self = Of(object);
+        const auto found = self.fields.find(std::string(name));
+        if (found == self.fields.end()) throw std::runtime_error("no such field");
+        return found->second;
+    }
+};
+
+TEST_F(AppUpdatesTest, ThroughTheBridgeADownloadIsEnqueuedPolledVerifiedAndInstalledReleasingEveryHandle) {
+    auto android = std::make_shared<StandInAndroid>();
+    android->folder = folder;
+    const int before = StandInObject::live;
+    feedBody = base::ToJson(Release());
+    auto& updates = AttachWith(std::make_unique<online::AndroidPackages>(android));
+    RunWhileChecking(updates);
+    EXPECT_EQ(updates.CurrentCode, 40);
+    ASSERT_TRUE(updates.Downloading) << updates.Status;
+    EXPECT_EQ(updates.DownloadId(), 501);
+    const std::vector<std::string> enqueued = {
+        "android.app.DownloadManager$Request.setTitle Quillmoor Tallory 1.5.41",
+        "android.app.DownloadManager$Request.setDescription Game update — return to Quillmoor to install",
+        "android.app.DownloadManager$Request.setMimeType application/vnd.android.package-archive",
+        "android.app.DownloadManager$Request.setNotificationVisibility 0",
+        "android.app.DownloadManager$Request.setAllowedOverMetered false",
+        "android.app.DownloadManager$Request.setAllowedOverRoaming false",
+        "android.app.DownloadManager$Request.setAllowedNetworkTypes 2",
+        "android.app.DownloadManager$Request.setDestinationInExternalFilesDir Activity Download "
+        "QuillmoorTallory-update-41.apk",
+        "DownloadManager.enqueue android.app.DownloadManager$Request",
+    };
+    for (const auto& line : enqueued)
+        EXPECT_NE(std::find(android->calls.begin(), android->calls.end(), line), android->calls.end()) << line;
+
+    android->row = PackageDownloadRow{PackageDownloadRow::kPaused, 3, PackageDownloadRow::kQueuedForWifi};
+    updates.Poll();
+    EXPECT_EQ(updates.Status, "Waiting for Wi-Fi…");
+    android->row.reset();
+    updates.Poll();
+    EXPECT_EQ(updates.Status, "Download interrupted. Tap Download to retry.");
+
+    updates.Downloading = true;
+    base::files::WriteDurably(updates.FilePath(), kPackage);
+    android->row = PackageDownloadRow{PackageDownloadRow::kSuccessful, static_cast<std::int64_t>(kPackage.size()), 0};
+    updates.Poll();
+    RunWhileVerifying(updates);
+    ASSERT_TRUE(updates.Ready) << updates.Status;
+    EXPECT_EQ(android->closedCursors, android->queries) << "every cursor is closed";
+
+    android->archiveSignature = "someone-else";
+    EXPECT_FALSE(updates.MatchesInstalledApp());
+
+    updates.Install();
+    EXPECT_EQ(android->calls.back(),
+              "started android.intent.action.VIEW content://downloads/501L application/vnd.android.package-archive "
+              "268435457");
+    EXPECT_EQ(StandInObject::live - before, 2) << "beside the activity, only the download and package managers stay";
 }
 
 }  // namespace
