@@ -13,7 +13,6 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -70,7 +69,7 @@ public:
     static constexpr std::array<std::string_view, 12> Names = {
         "English", "Español",  "Português (Brasil)", "Français", "Deutsch",          "日本語",
         "한국어",  "简体中文", "繁體中文",           "Русский",  "Bahasa Indonesia", "العربية"};
-    // The own names of the chat translation languages, which are never translated either.
+    // The own names of the six chat translation languages, which are never translated either.
     static constexpr std::array<std::string_view, 6> ChatLanguageNames = {"English",   "Español", "Français",
                                                                           "Português", "Deutsch", "Italiano"};
 
