@@ -379,6 +379,10 @@ TEST_F(WorldViewTest, WoodlandAndRoamersFollowTheHomeLand) {
     EXPECT_EQ(CountNamed(view->scene, "Moonlit woodland"), 0);
     ASSERT_EQ(view->roamers.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(view->roamers[i].creature, fire[i]);
+    runtime.SetRenderer(graphics.get());
+    view->FocusOn({0, 0, 0});
+    for (int i = 0; i < 3; ++i) Frame();
+    engine::testing::SavePicture(graphics->Capture(), "world-home-arcane-land");
 }
 
 TEST_F(WorldViewTest, ARebuildDuringABattleStaysHidden) {

@@ -1,0 +1,53 @@
+#include "world/PortraitGallery.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/render/Graphics.h"
+
+#include "GlTestContext.h"
+
+#include <gtest/gtest.h>
+
+namespace world {
+namespace {
+
+// Draws two portraits in every GUI pass of a frame.
+class TwoPortraits final : public engine::Component {
+public:
+    void OnGui() override {
+        PortraitGallery::Draw({0, 0, 100, 140}, 2);
+        PortraitGallery::Draw({100, 0, 100, 140}, 4);
+        if (const auto* gallery = PortraitGallery::Instance()) renders.push_back(gallery->Rendered());
+    }
+    std::vector<long long> renders;
+};
+
+TEST(PortraitGallery, RendersOnlyInTheRepaintPassAndOnceAFrame) {
+    ASSERT_TRUE(engine::testing::EnsureGlContext());
+    engine::Graphics graphics(engine::testing::BakedResources());
+    engine::Runtime runtime;
+    runtime.SetRenderer(&graphics);
+
+    PortraitGallery::Draw({0, 0, 10, 10}, 0);  // outside any GUI pass: makes the gallery, renders nothing
+    ASSERT_NE(PortraitGallery::Instance(), nullptr);
+    EXPECT_EQ(PortraitGallery::Instance()->Rendered(), -1);
+
+    auto& portraits = runtime.CreateEntity("page").AddComponent<TwoPortraits>();
+    runtime.RunFrame(1.0 / 60);
+    runtime.RunFrame(1.0 / 60);
+    // Each frame has a layout pass (nothing rendered yet this frame) and a repaint pass (rendered once).
+    ASSERT_EQ(portraits.renders.size(), 4u);
+    EXPECT_NE(portraits.renders[0], portraits.renders[1]);
+    EXPECT_NE(portraits.renders[1], -1);
+    EXPECT_EQ(portraits.renders[2], portraits.renders[1]);
+    EXPECT_GT(portraits.renders[3], portraits.renders[1]);
+    const engine::Image& picture = PortraitGallery::Instance()->Picture()->Pixels();
+    engine::testing::SavePicture(picture, "resident-gallery");
+    // Every figure stands in its own cell: the middle of each cell's lower half holds some ink.
+    for (int i = 0; i < PortraitGallery::kFigures; ++i) {
+        const int x = 512 * (i % 3) + 256, y = 1536 - 512 * (i / 3) - 400;
+        EXPECT_GT(picture.Get(x, y).a, 0) << i;
+    }
+}
+
+}  // namespace
+}  // namespace world
