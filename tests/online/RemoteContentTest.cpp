@@ -2,6 +2,7 @@
 #include "base/Crypto.h"
 #include "base/Files.h"
 #include "core/ContentCatalog.h"
+#include "core/GameService.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Http.h"
@@ -120,10 +121,15 @@ protected:
 
 TEST_F(RemoteContentTest, ANewerCatalogueWithOnePictureIsFetchedCheckedCachedAndApplied) {
     const std::string picture = "\x89PNG night moth sprite sheet";
-    const ContentData newer = Newer(picture);
+    ContentData newer = Newer(picture);
+    newer.creatures.push_back(newer.creatures.back());
+    newer.creatures.back().id = static_cast<int>(newer.creatures.size()) - 1;
     ServeFromGameServer(newer, {{ContentCatalog::Hash(picture), picture}});
     auto& content = Attach();
     host->world.camera = true;
+    host->Game = std::make_shared<core::GameService>(core::GameState{});
+    ASSERT_TRUE(host->Game->S->monsters);
+    EXPECT_EQ(host->Game->S->monsters->size(), newer.creatures.size() - 1);
     RunWhileBusy(content);
     EXPECT_EQ(content.Status, fmt::format("Game resources v{} ready", newer.revision));
     EXPECT_TRUE(content.Ready);
@@ -132,6 +138,7 @@ TEST_F(RemoteContentTest, ANewerCatalogueWithOnePictureIsFetchedCheckedCachedAnd
     EXPECT_TRUE(ContentCatalog::HaveAsset(ContentCatalog::Hash(picture)));
     EXPECT_EQ(base::FromJson<ContentData>(base::files::Read(ContentCatalog::Root() / "catalog.json")), newer);
     EXPECT_EQ(host->world.rebuilds, 1);
+    EXPECT_EQ(host->Game->S->monsters->size(), newer.creatures.size()) << "the save grows to the new roster";
 
     // The next start adopts the cache before the network answers.
     ContentCatalog::Bootstrap(false);
@@ -231,6 +238,22 @@ TEST_F(RemoteContentTest, NoConnectionOrAnUnreadableReplyIsARetryableFailure) {
         runtime.reset();
         stand.reset();
     }
+}
+
+TEST_F(RemoteContentTest, ACacheThatCannotBeWrittenKeepsTheOldCatalogue) {
+    const std::string picture = "\x89PNG ember";
+    const ContentData newer = Newer(picture);
+    Serve([&](const server::HttpRequest& request) -> server::HttpReply {
+        if (request.path.ends_with("/content")) return {200, CatalogueReply(newer)};
+        return {200, picture, "image/png"};
+    });
+    base::files::WriteDurably(ContentCatalog::Root(), "a file where the cache folder belongs");
+    auto& content = Attach();
+    RunWhileBusy(content);
+    EXPECT_EQ(content.Status,
+              "Could not save downloaded resources. Free some phone storage, then retry. Your tallory is preserved.");
+    EXPECT_FALSE(content.Ready);
+    EXPECT_EQ(ContentCatalog::Current().revision, activeRevision);
 }
 
 TEST_F(RemoteContentTest, TheSameRevisionRepairsMissingPicturesOnlyAndCachedOnesAreNotFetchedAgain) {
