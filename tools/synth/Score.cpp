@@ -52,8 +52,10 @@ double Number(const std::string& word, int line) {
     const auto slash = word.find('/');
     char* end = nullptr;
     if (slash != std::string::npos) {
-        const double a = std::strtod(word.substr(0, slash).c_str(), &end);
-        const double b = std::strtod(word.substr(slash + 1).c_str(), &end);
+        const std::string numerator = word.substr(0, slash);
+        const std::string denominator = word.substr(slash + 1);
+        const double a = std::strtod(numerator.c_str(), &end);
+        const double b = std::strtod(denominator.c_str(), &end);
         if (*end != '\0' || b == 0) {
             Fail(line, "not a number: " + word);
         }
