@@ -1,8 +1,8 @@
 #pragma once
 // Brings the device's content catalogue up to the server's: once at start-up, when a client is told its content is
 // out of date (426) and when the player asks. It downloads the catalogue, fetches every art file it names that is
-// not cached yet, checks each against its SHA-256 and size as it arrives, writes the cache and makes the new
-// catalogue active. `Ready` is one of the conditions of online play and, once set, stays set for the process.
+// not cached yet (cut off once it outgrows the size cap while arriving, then checked against its SHA-256), writes
+// the cache and makes the new catalogue active. `Ready` is one of the conditions of online play and, once set, stays set for the process.
 
 #include "engine/core/Component.h"
 
