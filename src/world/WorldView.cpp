@@ -346,6 +346,10 @@ void WorldView::Update() {
     if (!app || !State() || !scene.Valid(Player)) return;
     if (app->Battle && app->Battle->Active()) return;
     if (!app->LoggedIn()) return;
+    if (placing_) {
+        PlacementUpdate();
+        return;
+    }
     if (State()->zone != zone || builtManagement != Management()) {
         Rebuild(false);
         return;

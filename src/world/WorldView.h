@@ -85,8 +85,8 @@ public:
     void Rebuild(bool preserveView) override;
     bool EditingGarden() const override { return false; }
     void EndGarden() override {}
-    bool Placing() const override { return false; }
-    void CancelPlacement() override {}
+    bool Placing() const override { return placing_; }
+    void CancelPlacement() override;
 
     // ---- scene primitives ---------------------------------------------------------------------------------------
     WorldEntity& Entity(const std::string& kind, const std::string& name, int index, glm::vec3 pos, const SpriteRef& art,
@@ -127,6 +127,25 @@ public:
     void CenterCamera();
     void SuppressWorldPointer();
     void HandleWorldInput();
+
+    // ---- building placement -------------------------------------------------------------------------------------
+    void BeginPlacement(int id);
+    bool ConfirmPlacement();
+    void PreviewPlacement(glm::vec3 point);
+    void PanPlacement(float dx, float dz);
+    void ApplyPlacementCamera();
+    void StartPlacementNavigation();
+    void PlacementUpdate();
+    void HandlePlacementNavigation();
+    bool GrabPlacement018(glm::vec2 s) const;
+    void PlacementPointerDown(glm::vec2 s);
+    void PlacementPointerMove(glm::vec2 s);
+    void PlacementPointerUp(glm::vec2 s);
+
+    // ---- edit grid ----------------------------------------------------------------------------------------------
+    void ShowEditGrid();
+    void HideEditGrid();
+    engine::NodeId PlacementOutline018(glm::vec3 c, float size, engine::Color color, engine::NodeId parent);
 
     // ---- walking ------------------------------------------------------------------------------------------------
     bool Walkable(glm::vec3 p) const;
@@ -172,6 +191,17 @@ public:
     std::vector<ElementRoamer> roamers;
     int RebuildCount = 0;
 
+    // Placement state.
+    int PlacementId = 0;
+    glm::vec3 PlacementPoint{0.0f};
+    std::string PlacementReason;
+    engine::NodeId preview, previewArt, footprint, editGrid;
+    glm::vec3 placementCenter{0.0f}, placementPanStart{0.0f}, placementGrabOffset018{0.0f};
+    glm::vec2 placementPress{0.0f};
+    bool placementPressed = false, placementDragging = false, placementMultiTouch = false;
+    bool placementObjectDrag018 = false;
+    float placementDistance = 0;
+
 private:
     core::GameService* Game() const;
     const core::GameState* State() const;
@@ -194,7 +224,11 @@ private:
     const WorldEntity* Nearest(const std::string& kind) const;
     void Step(glm::vec3 to);
 
+    std::optional<glm::vec3> GroundUnder(glm::vec2 screen) const;
+    void ClearPlacementGesture();
+
     bool cameraReady_ = false;
+    bool placing_ = false;
     bool suspended_ = false;
     int viewHandle_ = 0;
     SpriteRef softShadow_;

@@ -252,6 +252,11 @@ TEST_F(WorldViewTest, HomeIsDrawnOverTheGround) {
     view->FocusOn({12, 0, 2});
     for (int i = 0; i < 3; ++i) Frame();
     engine::testing::SavePicture(graphics->Capture(), "world-home-wide");
+    view->BeginPlacement(core::Building::Moonwell);
+    view->PreviewPlacement({3, 0, 1});
+    for (int i = 0; i < 3; ++i) Frame();
+    engine::testing::SavePicture(graphics->Capture(), "world-placement");
+    view->CancelPlacement();
 }
 
 }  // namespace
@@ -392,6 +397,91 @@ TEST_F(WorldViewTest, ARebuildDuringABattleStaysHidden) {
     EXPECT_FALSE(view->scene.ActiveInHierarchy(view->zoneRoot));
     view->Suspend(false);
     EXPECT_TRUE(view->scene.ActiveInHierarchy(view->zoneRoot));
+}
+
+}  // namespace
+}  // namespace world
+
+namespace world {
+namespace {
+
+int Strips(const engine::Scene& scene, engine::NodeId id) { return static_cast<int>(scene.Get(id)->mesh->mesh->Indices().size() / 6); }
+
+TEST_F(WorldViewTest, EditGridAndOutlineStrips) {
+    Frame();
+    const auto land = host->Game->HomeBounds();
+    view->ShowEditGrid();
+    view->ShowEditGrid();
+    EXPECT_EQ(CountNamed(view->scene, "Tallory placement grid"), 1);
+    EXPECT_EQ(Strips(view->scene, view->editGrid),
+              static_cast<int>(std::ceil(land.width - 0.5f)) + static_cast<int>(std::ceil(land.depth - 0.5f)));
+    view->HideEditGrid();
+    view->HideEditGrid();
+    EXPECT_EQ(CountNamed(view->scene, "Tallory placement grid"), 0);
+
+    EXPECT_EQ(Strips(view->scene, view->PlacementOutline018({}, 1, {}, {})), 4);
+    const auto three = view->PlacementOutline018({2, 0, 3}, 3, {}, {});
+    EXPECT_EQ(Strips(view->scene, three), 4 + 2 * 2);
+    EXPECT_EQ(view->scene.WorldPosition(three), glm::vec3(2, 0.15f, 3));
+}
+
+TEST_F(WorldViewTest, PlacementMovesTheBuildingOnlyWhenConfirmed) {
+    Frame();
+    const int id = core::Building::Moonwell;  // standing, so placing it moves it
+    const core::Point3 before = host->Game->BuildingPosition(id);
+    view->BeginPlacement(id);
+    ASSERT_TRUE(view->Placing());
+    EXPECT_TRUE(view->editGrid);
+    EXPECT_EQ(view->PlacementPoint, glm::vec3(before.x, 0, before.z));
+
+    // A drag from empty ground pans the camera, never the building.
+    const glm::vec3 centre = view->placementCenter;
+    view->PlacementPointerDown({20, 20});
+    view->PlacementPointerMove({120, 20});
+    view->PlacementPointerUp({120, 20});
+    EXPECT_NE(view->placementCenter, centre);
+    EXPECT_EQ(view->PlacementPoint, glm::vec3(before.x, 0, before.z));
+
+    // Cells round halves to even; a refused cell keeps the reason.
+    view->PreviewPlacement({2.5f, 0, -3.5f});
+    EXPECT_EQ(view->PlacementPoint, glm::vec3(2, 0, -4));
+    view->PreviewPlacement({500, 0, 500});
+    Frame();
+    EXPECT_EQ(view->PlacementReason, "Keep the footprint inside your tallory.");
+    EXPECT_FALSE(view->ConfirmPlacement());
+    EXPECT_TRUE(view->Placing());
+
+    // Cancelling leaves the building where it was.
+    view->CancelPlacement();
+    EXPECT_FALSE(view->Placing());
+    EXPECT_FALSE(view->editGrid);
+    EXPECT_EQ(host->Game->BuildingPosition(id), before);
+    EXPECT_TRUE(view->manualView);
+
+    // Confirming an allowed cell writes it and ends placement with the scene rebuilt.
+    view->BeginPlacement(id);
+    std::string reason;
+    glm::vec3 free{0.0f};
+    for (int x = -20; x <= 20 && free == glm::vec3(0.0f); ++x)
+        for (int z = -20; z <= 20; ++z)
+            if (host->Game->CanPlace(id, {static_cast<float>(x), 0, static_cast<float>(z)}, reason) &&
+                glm::vec2(x, z) != glm::vec2(before.x, before.z)) {
+                free = {static_cast<float>(x), 0, static_cast<float>(z)};
+                break;
+            }
+    ASSERT_NE(free, glm::vec3(0.0f));
+    const int rebuilds = view->RebuildCount;
+    view->PreviewPlacement(free);
+    EXPECT_TRUE(view->ConfirmPlacement());
+    EXPECT_FALSE(view->Placing());
+    EXPECT_EQ(view->RebuildCount, rebuilds + 1);
+    EXPECT_EQ(host->Game->BuildingPosition(id), (core::Point3{free.x, 0, free.z}));
+    EXPECT_EQ(view->Entities[static_cast<std::size_t>(id)].pos, free);
+
+    // Away from home placement is refused.
+    State().zone = 1;
+    view->BeginPlacement(id);
+    EXPECT_FALSE(view->Placing());
 }
 
 }  // namespace

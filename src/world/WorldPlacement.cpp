@@ -1,0 +1,293 @@
+// Building placement in the world: a tinted preview over the edit grid that the player drags or taps to a cell,
+// checked every frame and written when confirmed; and the flat grid and footprint outline both editors draw.
+
+#include "base/Rounding.h"
+#include "core/Catalog.h"
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "online/GameHost.h"
+#include "world/WorldView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace world {
+namespace {
+
+using engine::Color;
+using engine::MeshVertex;
+using engine::NodeId;
+
+constexpr Color kAllowedTint{0.85f, 1, 0.9f, 0.92f}, kRefusedTint{1, 0.55f, 0.55f, 0.85f};
+constexpr Color kAllowedLine{0.45f, 1, 0.6f, 1}, kRefusedLine{1, 0.32f, 0.37f, 1};
+
+// Appends a flat quad with its corner at (x, z) and extents (w, d), vertices in the order the grid uses.
+void Strip(std::vector<MeshVertex>& vertices, std::vector<std::uint32_t>& indices, float x, float z, float w, float d) {
+    const auto n = static_cast<std::uint32_t>(vertices.size());
+    for (const glm::vec2 p : {glm::vec2{x, z}, glm::vec2{x, z + d}, glm::vec2{x + w, z + d}, glm::vec2{x + w, z}})
+        vertices.push_back({{p.x, 0, p.y}, {0, 1, 0}, {0, 0}});
+    indices.insert(indices.end(), {n, n + 1, n + 2, n, n + 2, n + 3});
+}
+
+engine::MeshRenderer FlatMesh(const std::string& name, std::vector<MeshVertex> vertices,
+                              std::vector<std::uint32_t> indices, Color color) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = name;
+    mesh->Set(std::move(vertices), std::move(indices));
+    auto material = std::make_shared<engine::Material>();
+    material->shading = engine::Shading::Unlit;
+    material->color = color;
+    return engine::MeshRenderer{.mesh = std::move(mesh), .material = std::move(material), .order = 900};
+}
+
+}  // namespace
+
+// ---- edit grid ------------------------------------------------------------------------------------------------------
+
+void WorldView::ShowEditGrid() {
+    HideEditGrid();
+    const auto land = Game()->HomeBounds();
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    for (float x = land.x + 0.5f; x < land.x + land.width; x += 1)
+        Strip(vertices, indices, x, land.z + 0.5f, 0.025f, land.depth - 1);
+    for (float z = land.z + 0.5f; z < land.z + land.depth; z += 1)
+        Strip(vertices, indices, land.x + 0.5f, z, land.width - 1, 0.025f);
+    editGrid = scene.Create("Tallory placement grid");
+    auto& node = *scene.Get(editGrid);
+    node.position = {0, 0.13f, 0};
+    node.mesh = FlatMesh("Edit grid", std::move(vertices), std::move(indices), {0.73f, 1, 0.91f, 0.32f});
+}
+
+void WorldView::HideEditGrid() {
+    scene.Destroy(editGrid);
+    editGrid = {};
+}
+
+NodeId WorldView::PlacementOutline018(glm::vec3 c, float size, Color color, NodeId parent) {
+    const float h = size / 2;
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    Strip(vertices, indices, -h, -h, size, 0.065f);
+    Strip(vertices, indices, -h, h - 0.065f, size, 0.065f);
+    Strip(vertices, indices, -h, -h, 0.065f, size);
+    Strip(vertices, indices, h - 0.065f, -h, 0.065f, size);
+    for (float v = 1 - h; v < h - 0.1f; v += 1) {
+        Strip(vertices, indices, v, -h, 0.018f, size);
+        Strip(vertices, indices, -h, v, size, 0.018f);
+    }
+    const NodeId id = scene.Create("Snapped placement outline", parent);
+    scene.SetWorldPosition(id, c + glm::vec3(0, 0.15f, 0));
+    scene.Get(id)->mesh = FlatMesh("Placement outline", std::move(vertices), std::move(indices), color);
+    return id;
+}
+
+// ---- placement ------------------------------------------------------------------------------------------------------
+
+void WorldView::ClearPlacementGesture() {
+    placementPressed = placementDragging = placementMultiTouch = placementObjectDrag018 = false;
+    pressStarted = dragging = false;
+}
+
+std::optional<glm::vec3> WorldView::GroundUnder(glm::vec2 screen) const {
+    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
+    const engine::Ray ray = Cam.ScreenPointToRay(screen, w, h);
+    const auto hit = engine::Plane::Through({0, 1, 0}, {0, 0, 0}).Raycast(ray);
+    if (!hit || *hit <= 0) return std::nullopt;
+    return ray.At(*hit);
+}
+
+void WorldView::BeginPlacement(int id) {
+    const auto* state = State();
+    if (!state) return;
+    if (state->zone != 0) {
+        app->Notice("Return to your tallory to arrange buildings.");
+        return;
+    }
+    if (id < 0 || id >= core::Building::Count) return;
+    CancelPlacement();
+    ShowEditGrid();
+    route.clear();
+    targetId.reset();
+    placing_ = true;
+    PlacementId = id;
+    PlacementPoint = {Game()->BuildingPosition(id).x, 0, Game()->BuildingPosition(id).z};
+    StartPlacementNavigation();
+
+    preview = scene.Create("Building placement preview");
+    const std::string name(core::Catalog::Buildings[static_cast<std::size_t>(id)].name);
+    if (const auto art = Art(true, id)) {
+        previewArt = Billboard("Place " + name, *art, PlacementPoint, id == 0 ? 1.35f : 1.12f, preview);
+        scene.Get(previewArt)->sprite->order = 1000;
+    } else {
+        previewArt = {};
+    }
+    footprint = PlacementOutline018(PlacementPoint, core::GameService::BuildingSize(id), kAllowedLine, preview);
+    for (const auto& entity : Entities)
+        if (entity.kind == "building" && entity.index == id)
+            if (auto* root = scene.Get(entity.root)) root->active = false;
+}
+
+bool WorldView::ConfirmPlacement() {
+    if (!placing_) return false;
+    if (!Game()->Place(PlacementId, {PlacementPoint.x, 0, PlacementPoint.z})) return false;
+    CancelPlacement();
+    return true;
+}
+
+void WorldView::CancelPlacement() {
+    if (!placing_) return;
+    placing_ = false;
+    ClearPlacementGesture();
+    HideEditGrid();
+    scene.Destroy(preview);
+    preview = previewArt = footprint = {};
+    manualView = true;
+    lookAt = placementCenter;
+    Rebuild(true);
+}
+
+void WorldView::PreviewPlacement(glm::vec3 point) {
+    if (!placing_) return;
+    PlacementPoint = {base::RoundEven(point.x), 0, base::RoundEven(point.z)};
+}
+
+void WorldView::PanPlacement(float dx, float dz) {
+    if (!placing_) return;
+    placementCenter = BoundHomeCenter018(placementCenter + glm::vec3(dx, 0, dz));
+    ApplyPlacementCamera();
+}
+
+void WorldView::ApplyPlacementCamera() {
+    manualView = true;
+    placementCenter = BoundHomeCenter018(placementCenter);
+    lookAt = placementCenter;
+    Cam.position = placementCenter - Cam.Forward() * placementDistance;
+    ConstrainHomeCamera018();
+}
+
+void WorldView::StartPlacementNavigation() {
+    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
+    const engine::Ray ray = Cam.ViewportPointToRay({0.5f, 0.5f}, w, h);
+    const auto hit = engine::Plane::Through({0, 1, 0}, {0, 0, 0}).Raycast(ray);
+    placementCenter = hit && *hit > 0 ? ray.At(*hit) : ViewCenter();
+    manualView = true;
+    lookAt = placementCenter;
+    ClearPlacementGesture();
+    placementDistance = glm::dot(placementCenter - Cam.position, Cam.Forward());
+}
+
+void WorldView::PlacementUpdate() {
+    HandlePlacementNavigation();
+    if (!placing_) return;
+    const bool ok = Game()->CanPlace(PlacementId, {PlacementPoint.x, 0, PlacementPoint.z}, PlacementReason);
+    if (ok) PlacementReason.clear();
+    if (auto* art = scene.Get(previewArt)) {
+        scene.SetWorldPosition(previewArt, PlacementPoint);
+        art->sprite->color = ok ? kAllowedTint : kRefusedTint;
+    }
+    if (auto* outline = scene.Get(footprint)) {
+        scene.SetWorldPosition(footprint, PlacementPoint + glm::vec3(0, 0.15f, 0));
+        outline->mesh->material->color = ok ? kAllowedLine : kRefusedLine;
+    }
+    if (engine::Input::BackPressed()) CancelPlacement();
+}
+
+void WorldView::HandlePlacementNavigation() {
+    using engine::Input;
+    using engine::TouchPhase;
+    const int touches = Input::TouchCount();
+    if (touches > 1) {
+        placementMultiTouch = true;
+        placementPressed = placementDragging = false;
+        const auto a = Input::GetTouch(0), b = Input::GetTouch(1);
+        const float now = glm::distance(a.position, b.position);
+        const float before = glm::distance(a.position - a.deltaPosition, b.position - b.deltaPosition);
+        Zoom((now - before) * kPinchZoom);
+        ApplyPlacementCamera();
+        return;
+    }
+    if (placementMultiTouch) {
+        if (touches == 0) placementMultiTouch = false;
+        return;
+    }
+    if (touches == 1 && Input::GetTouch(0).phase != TouchPhase::Stationary) {
+        const auto touch = Input::GetTouch(0);
+        switch (touch.phase) {
+            case TouchPhase::Began: PlacementPointerDown(touch.position); break;
+            case TouchPhase::Moved: PlacementPointerMove(touch.position); break;
+            case TouchPhase::Ended: PlacementPointerUp(touch.position); break;
+            case TouchPhase::Canceled: placementPressed = placementDragging = false; break;
+            case TouchPhase::Stationary: break;
+        }
+    } else if (touches == 0) {
+        const glm::vec2 mouse = Input::MousePosition();
+        if (Input::GetMouseButtonDown(0)) PlacementPointerDown(mouse);
+        if (Input::GetMouseButton(0)) PlacementPointerMove(mouse);
+        if (Input::GetMouseButtonUp(0)) PlacementPointerUp(mouse);
+    }
+    const float wheel = Input::MouseScrollDelta().y;
+    if (wheel != 0) {
+        placementPressed = placementDragging = false;
+        Zoom(wheel * kWheelZoom);
+        ApplyPlacementCamera();
+    }
+}
+
+bool WorldView::GrabPlacement018(glm::vec2 s) const {
+    const auto bounds = scene.SpriteWorldBounds(previewArt);
+    if (!bounds) return false;
+    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
+    glm::vec2 low{1e30f}, high{-1e30f};
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p{corner & 1 ? bounds->max.x : bounds->min.x, corner & 2 ? bounds->max.y : bounds->min.y,
+                          corner & 4 ? bounds->max.z : bounds->min.z};
+        const glm::vec3 screen = Cam.WorldToScreenPoint(p, w, h);
+        low = glm::min(low, glm::vec2(screen));
+        high = glm::max(high, glm::vec2(screen));
+    }
+    return low.x <= s.x && s.x < high.x && low.y <= s.y && s.y < high.y;
+}
+
+void WorldView::PlacementPointerDown(glm::vec2 s) {
+    placementObjectDrag018 = placementDragging = false;
+    if (!placing_) {
+        placementPressed = false;
+        return;
+    }
+    placementPressed = true;  // the placement HUD's bands are tested by the interface before the world sees them
+    placementPress = s;
+    placementPanStart = placementCenter;
+    if (GrabPlacement018(s))
+        if (const auto h = GroundUnder(s)) {
+            placementObjectDrag018 = true;
+            placementGrabOffset018 = PlacementPoint - *h;
+        }
+}
+
+void WorldView::PlacementPointerMove(glm::vec2 s) {
+    if (!placementPressed || !placing_) return;
+    const float threshold = std::max(8.0f, static_cast<float>(engine::Screen::Width()) / 480 * 10);
+    if (glm::distance(s, placementPress) > threshold) placementDragging = true;
+    else if (!placementDragging) return;
+    if (!placementObjectDrag018) {
+        const auto viewport = Cam.PixelViewport(std::max(1, engine::Screen::Width()), std::max(1, engine::Screen::Height()));
+        const float w = 2 * Cam.orthographicSize / std::max(1.0f, viewport.height);
+        placementCenter = BoundHomeCenter018({placementPanStart.x - w * (s.x - placementPress.x), placementPanStart.y,
+                                              placementPanStart.z - w * (s.y - placementPress.y) / kSin55});
+        ApplyPlacementCamera();
+        return;
+    }
+    if (const auto h = GroundUnder(s)) PreviewPlacement(*h + placementGrabOffset018);
+}
+
+void WorldView::PlacementPointerUp(glm::vec2 s) {
+    if (!placementPressed || !placing_) return;
+    PlacementPointerMove(s);
+    const bool dragged = placementDragging;
+    placementPressed = placementDragging = false;
+    if (dragged) return;
+    if (const auto h = GroundUnder(s)) PreviewPlacement(*h);
+}
+
+}  // namespace world
