@@ -285,6 +285,31 @@ TEST_F(ScriptedChatTest, GoogleIsUnavailableOnTheDesktopAndALateAnswerStillFrees
     EXPECT_EQ(Sent(), 0u);
 }
 
+TEST_F(ScriptedChatTest, GuildActionsActOnlyOnCarriedOutRepliesAndARetriedShareKeepsItsNonce) {
+    chat->Profile->guild = protocol::GuildInfo{.id = 3, .owner = 5, .name = "Lantern Keepers"};
+    server.Script({503, ""});
+    chat->ShareGuildInvite();
+    ASSERT_TRUE(RunUntil([&] { return !chat->Busy; }));
+    EXPECT_EQ(chat->GuildNotice, ChatClient::kCannotConnect);
+    const std::string nonce = chat->shareNonce;
+    ASSERT_FALSE(nonce.empty());
+    server.Script({200, R"({"ok":true,"sharesRemaining":2,"shareResets":1700000000})"});
+    chat->ShareGuildInvite();
+    ASSERT_TRUE(RunUntil([&] { return !chat->Busy; }));
+    EXPECT_EQ(chat->SharesRemaining, 2);
+    EXPECT_TRUE(chat->shareNonce.empty());
+    const auto received = server.Received();
+    ASSERT_EQ(Sent(), 2u);
+    for (std::size_t i = restored; i < received.size(); ++i)
+        EXPECT_NE(received[i].body.find(nonce), std::string::npos) << "the retry sends the same nonce";
+
+    server.Script({200, R"({"ok":false,"error":"The leader cannot leave.","profile":{"id":5,"email":"x@y.z"}})"});
+    chat->Guild("leave", "");
+    ASSERT_TRUE(RunUntil([&] { return !chat->Busy; }));
+    EXPECT_TRUE(chat->InGuild()) << "a 2xx with ok false changes nothing";
+    EXPECT_EQ(chat->Profile->email, "mira@example.org");
+}
+
 TEST(ChatMerge, MergeRulesOfFullDeltaAndOlderReplies) {
     engine::Runtime runtime;
     const auto folder = std::filesystem::temp_directory_path() / ("quillmoor-merge-" + base::NewGuid());

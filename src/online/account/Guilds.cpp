@@ -220,15 +220,14 @@ base::Routine ChatClient::Share(std::string nonce) {
     const auto reply = co_await Request("/guild/share", ChatRequest{.nonce = nonce});
     if (!reply || !reply->ok) {
         // The nonce stays, so that a retry after a lost reply is not counted twice.
-        GuildNotice = reply && !reply->error.empty() ? reply->error : Status;
+        GuildNotice = !reply ? Status : !reply->error.empty() ? reply->error : "The invitation could not be shared.";
         if (reply && !reply->ok) shareNonce.clear();
         co_return;
     }
     SharesRemaining = reply->sharesRemaining;
     ShareResets = reply->shareResets;
     shareNonce.clear();
-    GuildNotice = fmt::format("Invitation shared to world chat. {} of {} shares left today.", SharesRemaining,
-                              kDailyShares);
+    GuildNotice = fmt::format("Invitation shared to world chat. {} of 5 shares left today.", SharesRemaining);
     nextPoll = 0;
     if (app) app->Notice(GuildNotice);
 }
