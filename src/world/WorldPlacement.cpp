@@ -106,6 +106,7 @@ void WorldView::BeginPlacement(int id) {
     }
     if (id < 0 || id >= core::Building::Count) return;
     CancelPlacement();
+    if (editingGarden_) EndGarden();
     ShowEditGrid();
     route.clear();
     targetId.reset();

@@ -350,6 +350,11 @@ void WorldView::Update() {
         PlacementUpdate();
         return;
     }
+    if (editingGarden_) {
+        HandleGardenInput0181();
+        ConstrainHomeCamera018();
+        return;
+    }
     if (State()->zone != zone || builtManagement != Management()) {
         Rebuild(false);
         return;

@@ -83,8 +83,8 @@ public:
     // ---- hooks --------------------------------------------------------------------------------------------------
     bool HasCamera() const override { return cameraReady_; }
     void Rebuild(bool preserveView) override;
-    bool EditingGarden() const override { return false; }
-    void EndGarden() override {}
+    bool EditingGarden() const override { return editingGarden_; }
+    void EndGarden() override;
     bool Placing() const override { return placing_; }
     void CancelPlacement() override;
 
@@ -142,6 +142,19 @@ public:
     void PlacementPointerMove(glm::vec2 s);
     void PlacementPointerUp(glm::vec2 s);
 
+    // ---- garden editor ------------------------------------------------------------------------------------------
+    void BeginGarden();
+    void SelectGardenTool(int tool);
+    void CancelGardenPreview();
+    void EditGardenAt(glm::vec3 point, const core::GardenPtr& piece);
+    core::GardenPtr PickGardenAtPointer(glm::vec3 h, glm::vec2 s) const;
+    bool ConfirmGarden();
+    void RebindGardenSelection021(bool redraw);
+    void HandleGardenInput0181();
+    void GardenPointerDown0181(glm::vec2 s);
+    void GardenPointerMove0181(glm::vec2 s);
+    void GardenPointerUp0181(glm::vec2 s);
+
     // ---- edit grid ----------------------------------------------------------------------------------------------
     void ShowEditGrid();
     void HideEditGrid();
@@ -191,6 +204,17 @@ public:
     std::vector<ElementRoamer> roamers;
     int RebuildCount = 0;
 
+    // Garden editor state.
+    int GardenTool = 0;  // -2 move, -1 remove, 0 and up the kind to add
+    bool GardenPending = false, GardenValid = false;
+    glm::vec3 GardenPoint{0.0f};
+    std::string GardenReason;
+    core::GardenPtr gardenSelected;
+    engine::NodeId gardenPreview;
+    bool gardenPressed0181 = false, gardenDragged0181 = false, gardenObject0181 = false, gardenPinched0181 = false;
+    glm::vec2 gardenPress0181{0.0f};
+    glm::vec3 gardenPan0181{0.0f}, gardenGrab0181{0.0f};
+
     // Placement state.
     int PlacementId = 0;
     glm::vec3 PlacementPoint{0.0f};
@@ -226,9 +250,12 @@ private:
 
     std::optional<glm::vec3> GroundUnder(glm::vec2 screen) const;
     void ClearPlacementGesture();
+    void ClearGardenGesture();
+    float DragThreshold() const;
 
     bool cameraReady_ = false;
     bool placing_ = false;
+    bool editingGarden_ = false;
     bool suspended_ = false;
     int viewHandle_ = 0;
     SpriteRef softShadow_;

@@ -486,3 +486,60 @@ TEST_F(WorldViewTest, PlacementMovesTheBuildingOnlyWhenConfirmed) {
 
 }  // namespace
 }  // namespace world
+
+namespace world {
+namespace {
+
+TEST_F(WorldViewTest, GardenEditsArePreviewedAndAppliedOnConfirm) {
+    Frame();
+    const std::size_t pieces = State().garden.size();
+    view->BeginGarden();
+    ASSERT_TRUE(view->EditingGarden());
+    EXPECT_TRUE(view->editGrid);
+
+    // Add: find a clear cell, preview it, confirm; the tool stays.
+    const int lantern = 7;
+    State().wallet[0] = 100000;
+    view->SelectGardenTool(lantern);
+    std::string reason;
+    glm::vec3 cell{0.0f};
+    bool found = false;
+    for (int x = -12; x <= 12 && !found; ++x)
+        for (int z = -12; z <= 12 && !found; ++z)
+            if (host->Game->GardenClear(lantern, {static_cast<float>(x), 0, static_cast<float>(z)}, reason)) {
+                cell = {static_cast<float>(x), 0, static_cast<float>(z)};
+                found = true;
+            }
+    ASSERT_TRUE(found);
+    view->EditGardenAt(cell + glm::vec3(0.4f, 0, -0.3f), nullptr);
+    EXPECT_TRUE(view->GardenPending);
+    EXPECT_TRUE(view->GardenValid);
+    EXPECT_EQ(view->GardenPoint, cell);
+    EXPECT_EQ(CountNamed(view->scene, "Decoration preview"), 1);
+    EXPECT_EQ(State().garden.size(), pieces);  // a preview spends nothing
+    ASSERT_TRUE(view->ConfirmGarden());
+    EXPECT_EQ(State().garden.size(), pieces + 1);
+    EXPECT_EQ(view->GardenTool, lantern);
+    EXPECT_FALSE(view->GardenPending);
+    EXPECT_EQ(CountNamed(view->scene, "Decoration preview"), 0);
+    const auto added = State().garden.back();
+
+    // Remove: the question names the kind; confirming stores the piece away.
+    view->SelectGardenTool(-1);
+    view->EditGardenAt({added->x, 0, added->z}, nullptr);
+    EXPECT_EQ(view->gardenSelected, added);
+    EXPECT_EQ(view->GardenReason, "Remove this Lantern? It will be stored for reuse.");
+    ASSERT_TRUE(view->ConfirmGarden());
+    EXPECT_EQ(State().garden.size(), pieces);
+
+    view->EndGarden();
+    EXPECT_FALSE(view->EditingGarden());
+    EXPECT_FALSE(view->editGrid);
+
+    State().zone = 1;
+    view->BeginGarden();
+    EXPECT_FALSE(view->EditingGarden());
+}
+
+}  // namespace
+}  // namespace world
