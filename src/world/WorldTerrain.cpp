@@ -290,44 +290,60 @@ void WorldView::StepRoamers() {
 // ---- atmosphere -----------------------------------------------------------------------------------------------------
 
 void WorldView::Atmosphere() {
-    const NodeId atmosphere = scene.Create("Living tallory atmosphere", zoneRoot);
+    const NodeId root = scene.Create("Living tallory atmosphere", zoneRoot);
+    atmosphere.emplace();
+    atmosphere->Initialize(scene, root, worldMaterial_);
+}
+
+void WorldView::StepAtmosphere() {
+    if (atmosphere) atmosphere->Step(scene, static_cast<float>(engine::Time::Elapsed()));
+}
+
+void TalloryAtmosphere::Initialize(engine::Scene& scene, NodeId root, const engine::Material& material) {
+    basis = material;
     if (auto texture = LoadArt("Art/Mobile/airship")) {
-        airship_ = scene.Create("Moon ferry", atmosphere);
-        auto& node = *scene.Get(airship_);
+        airship = scene.Create("Moon ferry", root);
+        auto& node = *scene.Get(airship);
         node.position = {-8, 6, 17};
         node.SetEuler({55, 0, 0});
         node.sprite = engine::SpriteRenderer{.sprite = *WholeSprite(texture, {0.5f, 0.5f}, 4.3f, true), .order = 600};
     }
-    for (int j = 0; j < 22; ++j) {
+    for (std::size_t j = 0; j < kMotes; ++j) {
         const auto x = static_cast<float>(base::Random::Range(-18, 24));
         const float y = base::Random::Range(0.5f, 2.0f);
         const auto z = static_cast<float>(base::Random::Range(-14, 16));
-        const NodeId mote = scene.Create("Drifting firefly", atmosphere);
-        auto& node = *scene.Get(mote);
-        node.position = {x, y, z};
-        node.scale = glm::vec3(0.055f);
-        auto material = std::make_shared<engine::Material>(worldMaterial_);
-        material->color = {0.65f, 1, 0.75f, 1};
-        material->gloss = 0.3f;
-        material->emission = true;
-        material->emissionColor = {0.63f, 1.53f, 0.936f, 1.8f};
-        node.mesh = engine::MeshRenderer{.mesh = engine::MakePrimitive(engine::PrimitiveKind::Sphere),
-                                         .material = std::move(material)};
-        motes_.emplace_back(mote, glm::vec3{x, y, z});
+        homes[j] = {x, y, z};
+        motes[j] = Part(scene, "Drifting firefly", engine::PrimitiveKind::Sphere, root, homes[j], glm::vec3(0.055f),
+                        {0.65f, 1, 0.75f, 1});
+        auto& glow = *scene.Get(motes[j])->mesh->material;
+        glow.emission = true;
+        glow.emissionColor = {0.63f, 1.53f, 0.936f, 1.8f};
     }
 }
 
-void WorldView::StepAtmosphere() {
-    const auto t = static_cast<float>(engine::Time::Elapsed());
-    if (auto* ship = scene.Get(airship_)) {
-        ship->position = {10 * std::sin(0.045f * t) - 8, 4 + 0.18f * std::sin(0.6f * t), 19 + 2 * std::cos(0.06f * t)};
-        ship->SetEuler({55, 0, 2 * std::sin(0.45f * t)});
-    }
-    for (std::size_t j = 0; j < motes_.size(); ++j) {
-        auto* node = scene.Get(motes_[j].first);
+NodeId TalloryAtmosphere::Part(engine::Scene& scene, const std::string& name, engine::PrimitiveKind type, NodeId parent,
+                               glm::vec3 p, glm::vec3 scale, Color color) const {
+    const NodeId id = scene.Create(name, parent);
+    auto& node = *scene.Get(id);
+    node.position = p;
+    node.scale = scale;
+    auto material = std::make_shared<engine::Material>(basis);
+    material->color = color;
+    material->gloss = 0.3f;
+    node.mesh = engine::MeshRenderer{.mesh = engine::MakePrimitive(type), .material = std::move(material)};
+    return id;
+}
+
+void TalloryAtmosphere::Step(engine::Scene& scene, float t) const {
+    auto* ship = scene.Get(airship);
+    if (!ship) return;
+    ship->position = {10 * std::sin(0.045f * t) - 8, 4 + 0.18f * std::sin(0.6f * t), 19 + 2 * std::cos(0.06f * t)};
+    ship->SetEuler({55, 0, 2 * std::sin(0.45f * t)});
+    for (std::size_t j = 0; j < kMotes; ++j) {
+        auto* node = scene.Get(motes[j]);
         if (!node) continue;
         const float a = 0.55f * t + 2.3f * static_cast<float>(j);
-        node->position = motes_[j].second + glm::vec3(0.6f * std::sin(a), 0.35f * std::cos(1.2f * a), 0.5f * std::cos(a));
+        node->position = homes[j] + glm::vec3(0.6f * std::sin(a), 0.35f * std::cos(1.2f * a), 0.5f * std::cos(a));
         node->scale = glm::vec3(0.035f + 0.035f * std::pow(0.5f * std::sin(a) + 0.5f, 3.0f));
     }
 }

@@ -111,8 +111,7 @@ void WorldView::Rebuild(bool preserveView) {
     gardenSprites021.clear();
     living.clear();
     roamers.clear();
-    motes_.clear();
-    airship_ = {};
+    atmosphere.reset();
     gardenRoot = {};
     const auto names = core::Catalog::ZoneNames();
     zoneRoot = scene.Create(zone >= 0 && static_cast<std::size_t>(zone) < names.size()
@@ -248,13 +247,13 @@ NodeId WorldView::Billboard(const std::string& name, const engine::Sprite& art, 
 }
 
 void WorldView::SoftShadow(glm::vec3 p, float size, NodeId parent) {
-    if (!softShadow_) softShadow_ = MakeSoftShadow();
+    if (!softShadow) softShadow = MakeSoftShadow();
     const NodeId id = scene.Create("Contact shadow", parent);
     scene.SetWorldPosition(id, p + glm::vec3(0, 0.11f, 0));
     scene.SetWorldRotation(id, engine::EulerDegrees({90, 0, 0}));
     auto& node = *scene.Get(id);
     node.scale = {1.8f * size, size, 1};
-    node.sprite = engine::SpriteRenderer{.sprite = *softShadow_, .order = -2000};
+    node.sprite = engine::SpriteRenderer{.sprite = *softShadow, .order = -2000};
 }
 
 NodeId WorldView::Shape(const std::string& name, engine::PrimitiveKind type, glm::vec3 pos, glm::vec3 size,
@@ -463,6 +462,12 @@ void WorldView::FocusOn(glm::vec3 point) {
     Cam.position = point + glm::vec3(0, 20, -14);
 }
 
+void WorldView::FocusLand(int element) {
+    if (!Game() || !Game()->SelectHome(element + 1)) return;
+    Rebuild(false);
+    Cam.orthographicSize = 19;
+}
+
 void WorldView::CenterCamera() { manualView = pressStarted = dragging = false; }
 
 void WorldView::SuppressWorldPointer() {
@@ -523,9 +528,9 @@ SpriteRef WorldView::Art(bool building, int i) {
         sprite = CreatureArt::Building(i);
         if (!sprite) sprite = MobileArt::Get("buildings", i);
         if (!sprite && i == 1) {
-            if (!cleanedApothecary_)
-                cleanedApothecary_ = WholeSprite(LoadArt("Art/World/apothecary-clean"), {0.5f, 0.04f}, 3.265625f, true);
-            sprite = cleanedApothecary_;
+            if (!cleanedApothecary)
+                cleanedApothecary = WholeSprite(LoadArt("Art/World/apothecary-clean"), {0.5f, 0.04f}, 3.265625f, true);
+            sprite = cleanedApothecary;
         }
     } else {
         sprite = MobileArt::Get("residents", i);
@@ -542,28 +547,28 @@ SpriteRef WorldView::Art(bool building, int i) {
 
 SpriteRef WorldView::DecorArt(int id) {
     if (auto sprite = MobileArt::Get("environment", id)) return sprite;
-    if (environment_.empty()) {
+    if (environment.empty()) {
         const auto texture = LoadArt("Art/World/environment");
         if (!texture) return std::nullopt;
         const float w = static_cast<float>(texture->Width()) / 3, h = static_cast<float>(texture->Height()) / 2;
         for (int cell = 0; cell < 6; ++cell)
-            environment_.push_back(engine::Sprite{texture,
+            environment.push_back(engine::Sprite{texture,
                                                   {w * static_cast<float>(cell % 3), cell < 3 ? h : 0, w, h},
                                                   {0.5f, 0.04f},
                                                   128});
     }
     if (id < 0 || id >= 6) return std::nullopt;
-    return environment_[static_cast<std::size_t>(id)];
+    return environment[static_cast<std::size_t>(id)];
 }
 
 SpriteRef WorldView::ShadeArt() {
-    if (!shade_) {
+    if (!shade) {
         auto texture = LoadArt("Art/World/shade");
         if (!texture) return std::nullopt;
         const engine::Rect rect{0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
-        shade_ = engine::Sprite{texture, rect, {0.5f, 0.12f}, 128};
+        shade = engine::Sprite{texture, rect, {0.5f, 0.12f}, 128};
     }
-    return shade_;
+    return shade;
 }
 
 }  // namespace world

@@ -12,6 +12,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <array>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -50,6 +51,24 @@ struct LivingArt {
     float speed = 0;
     float gait = 0;
     glm::vec3 previous{0.0f};
+};
+
+// The ambience over a zone: the moon ferry drifting across the sky behind the settlement and 22 glowing fireflies
+// hovering over the ground. Built with the zone under its object "Living tallory atmosphere" and freed with it.
+struct TalloryAtmosphere {
+    static constexpr int kMotes = 22;
+    engine::NodeId airship;
+    std::array<engine::NodeId, kMotes> motes{};
+    std::array<glm::vec3, kMotes> homes{};
+    engine::Material basis;
+
+    // Builds the ferry and the fireflies under `root`; the fireflies' homes are drawn from the scene's generator.
+    void Initialize(engine::Scene& scene, engine::NodeId root, const engine::Material& material);
+    // A primitive child of `parent` with a copy of `basis` in that colour.
+    engine::NodeId Part(engine::Scene& scene, const std::string& name, engine::PrimitiveKind type,
+                        engine::NodeId parent, glm::vec3 p, glm::vec3 scale, engine::Color color) const;
+    // Moves the ferry and the fireflies to where they are at engine time t.
+    void Step(engine::Scene& scene, float t) const;
 };
 
 // A creature of the home's element land that wanders the lawn while it is on screen.
@@ -124,6 +143,8 @@ public:
     void ConstrainHomeCamera018();
     void Zoom(float delta);
     void FocusOn(glm::vec3 point);
+    // Makes the home of element land `element` (-1: the default land) the home, rebuilds and zooms to 19.
+    void FocusLand(int element);
     void CenterCamera();
     void SuppressWorldPointer();
     void HandleWorldInput();
@@ -202,6 +223,7 @@ public:
     std::vector<std::pair<core::GardenPtr, engine::NodeId>> gardenSprites021;
     std::vector<LivingArt> living;
     std::vector<ElementRoamer> roamers;
+    std::optional<TalloryAtmosphere> atmosphere;
     int RebuildCount = 0;
 
     // Garden editor state.
@@ -258,13 +280,11 @@ private:
     bool editingGarden_ = false;
     bool suspended_ = false;
     int viewHandle_ = 0;
-    SpriteRef softShadow_;
-    SpriteRef shade_;
-    SpriteRef cleanedApothecary_;
-    std::vector<engine::Sprite> environment_;
+    SpriteRef softShadow;
+    SpriteRef shade;
+    SpriteRef cleanedApothecary;
+    std::vector<engine::Sprite> environment;
     engine::Material worldMaterial_;
-    engine::NodeId airship_;
-    std::vector<std::pair<engine::NodeId, glm::vec3>> motes_;
 };
 
 }  // namespace world

@@ -543,3 +543,27 @@ TEST_F(WorldViewTest, GardenEditsArePreviewedAndAppliedOnConfirm) {
 
 }  // namespace
 }  // namespace world
+
+namespace world {
+namespace {
+
+TEST_F(WorldViewTest, TheAtmosphereRepeatsWithTheZone) {
+    Frame();
+    ASSERT_TRUE(view->atmosphere);
+    const auto homes = view->atmosphere->homes;
+    view->Rebuild(true);
+    EXPECT_EQ(view->atmosphere->homes, homes);
+    view->atmosphere->Step(view->scene, 0);
+    EXPECT_EQ(view->scene.Get(view->atmosphere->airship)->position, glm::vec3(-8, 4, 21));
+    for (float t = 0; t < 20; t += 0.37f) {
+        view->atmosphere->Step(view->scene, t);
+        for (const auto mote : view->atmosphere->motes) {
+            const float size = view->scene.Get(mote)->scale.x;
+            EXPECT_GE(size, 0.035f);
+            EXPECT_LE(size, 0.07f + 1e-6f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace world
