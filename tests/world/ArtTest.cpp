@@ -141,3 +141,29 @@ TEST_F(ArtTest, CreatureArtRefusesUnknownIdsAndCutsFourPoses) {
 
 }  // namespace
 }  // namespace world
+
+namespace world {
+namespace {
+
+TEST(MobileArtSheet, CutsAtTheTransparentGutterNearestTheNominalLine) {
+    ASSERT_TRUE(engine::testing::EnsureGlContext());
+    // 3 x 3 cells of 30 pixels; the gutters sit at rows 28 and 62 instead of the nominal 30 and 60.
+    Image sheet(90, 90);
+    for (int column = 0; column < 3; ++column)
+        for (int y = 0; y < 90; ++y)
+            if (y != 28 && y != 62)
+                for (int x = 30 * column + 2; x <= 30 * column + 27; ++x) sheet.Set(x, y, kInk);
+    const std::string png = engine::EncodePng(sheet);
+    const auto baked = engine::testing::BakedResources();
+    engine::Graphics graphics([&](std::string_view path) -> std::optional<std::string> {
+        if (path == "Art/Mobile/test-gutters.png") return png;
+        return baked(path);
+    });
+    EXPECT_EQ(MobileArt::Get("test-gutters", 6)->rect, (Rect{1, 0, 28, 28}));   // bottom band, left column
+    EXPECT_EQ(MobileArt::Get("test-gutters", 3)->rect, (Rect{1, 28, 28, 34}));  // middle band: from the gutter row, grown by one
+    EXPECT_EQ(MobileArt::Get("test-gutters", 2)->rect, (Rect{61, 62, 28, 28}));  // top band, right column
+    EXPECT_FLOAT_EQ(MobileArt::Get("test-gutters", 2)->pivot.y, 0.035f);
+}
+
+}  // namespace
+}  // namespace world
