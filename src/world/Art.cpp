@@ -182,6 +182,8 @@ SpriteRef CreatureArt::Get(int id, int pose) {
     if (id == kAreaBoss) return MobileArt::Get("residents", 8);
     if (id == kWildShade) return WildShade();
     if (id < 0 || (id >= core::MonsterCatalog::Count() && id != kWorldBoss)) return std::nullopt;
+    // New content brings new creature pictures: cut them again after every adopted catalogue.
+    [[maybe_unused]] static const int listener = core::ContentCatalog::AddListener([] { ClearCreatures(); });
     const auto slot = static_cast<std::size_t>(std::clamp(pose, 0, 3));
     auto& cache = Creatures().cache;
     if (const auto found = cache.find(id); found != cache.end()) return found->second[slot];

@@ -1,5 +1,6 @@
 #include "world/Art.h"
 
+#include "core/ContentCatalog.h"
 #include "engine/render/Graphics.h"
 
 #include "GlTestContext.h"
@@ -163,6 +164,34 @@ TEST(MobileArtSheet, CutsAtTheTransparentGutterNearestTheNominalLine) {
     EXPECT_EQ(MobileArt::Get("test-gutters", 3)->rect, (Rect{1, 28, 28, 34}));  // middle band: from the gutter row, grown by one
     EXPECT_EQ(MobileArt::Get("test-gutters", 2)->rect, (Rect{61, 62, 28, 28}));  // top band, right column
     EXPECT_FLOAT_EQ(MobileArt::Get("test-gutters", 2)->pivot.y, 0.035f);
+}
+
+}  // namespace
+}  // namespace world
+
+namespace world {
+namespace {
+
+TEST(CreatureArtContent, NewContentCutsTheCreaturesAgain) {
+    ASSERT_TRUE(engine::testing::EnsureGlContext());
+    engine::Graphics graphics(engine::testing::BakedResources());
+    core::ContentCatalog::Bootstrap(true);
+    const auto before = CreatureArt::Get(7, 9);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->texture->Name(), "Art/Creatures/007");
+    EXPECT_EQ(before->rect, (Rect{before->rect.width, 0, before->rect.width, before->rect.height}));  // pose 3
+    EXPECT_EQ(CreatureArt::Get(7, 3)->texture, before->texture);
+    auto content = core::ContentCatalog::Current();
+    content.revision += 1;
+    core::ContentCatalog::Apply(content);
+    graphics.Textures().Clear();  // a fresh load tells a new cut from the cached one
+    const auto after = CreatureArt::Get(7, 3);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after->texture, before->texture);
+    const auto boss = CreatureArt::Get(1003, 0);
+    ASSERT_TRUE(boss);
+    EXPECT_EQ(boss->texture->Name(), "Art/Boss012/dreadmaw");
+    EXPECT_EQ(boss->rect.y, static_cast<float>(boss->texture->Height()) / 2);  // the top-left cell
 }
 
 }  // namespace
