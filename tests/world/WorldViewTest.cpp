@@ -164,6 +164,10 @@ TEST_F(WorldViewTest, RebuildsAreCountedAndTheAreaScatterRepeats) {
     EXPECT_EQ(view->RebuildCount, 2);
     EXPECT_EQ(view->obstacles, first);
     EXPECT_EQ(view->scene.Count(), nodes);  // the old zone is freed whole
+    runtime.SetRenderer(graphics.get());
+    view->FocusOn({6, 0, 2});
+    for (int i = 0; i < 3; ++i) Frame();
+    engine::testing::SavePicture(graphics->Capture(), "world-area-1");
     for (const auto& p : first) {
         EXPECT_FALSE(std::abs(p.z + 2) < 3 || std::abs(p.x) < 3) << p.x << "," << p.z;
         EXPECT_FALSE(p.x > 10 && p.x < 28 && p.z > -8 && p.z < 14) << p.x << "," << p.z;
