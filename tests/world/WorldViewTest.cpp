@@ -558,6 +558,7 @@ TEST_F(WorldViewTest, TheAtmosphereRepeatsWithTheZone) {
     view->Rebuild(true);
     EXPECT_EQ(view->atmosphere->homes, homes);
     view->atmosphere->Step(view->scene, 0);
+    ASSERT_NE(view->scene.Get(view->atmosphere->airship), nullptr) << "the airship needs its picture";
     EXPECT_EQ(view->scene.Get(view->atmosphere->airship)->position, glm::vec3(-8, 4, 21));
     for (float t = 0; t < 20; t += 0.37f) {
         view->atmosphere->Step(view->scene, t);
