@@ -13,7 +13,9 @@
 #include "engine/core/Time.h"
 #include "online/Hooks.h"
 #include "online/Request.h"
+#include "online/account/ChatClient.h"
 #include "server/GameServer.h"
+#include "ui/frame/TalloryUI.h"
 #include "world/WorldView.h"
 
 #include <cmath>
@@ -79,6 +81,9 @@ void QuillmoorGame::Awake() {
 
     auto& view = GetEntity().AddComponent<world::WorldView>();
     World = &view;
+    auto& ui = GetEntity().AddComponent<ui::TalloryUI>();
+    UI = &ui;
+    GetEntity().AddComponent<online::ChatClient>();  // sets `Chat` as it wakes
 }
 
 void QuillmoorGame::LoadBalance() {

@@ -1,0 +1,93 @@
+#pragma once
+// The one interface component of the game. Each frame it runs a small input step (drag scrolling and the back key);
+// on each GUI event it measures the screen, then draws exactly one state: the first gate screen whose condition
+// holds, or else the game layer. It owns the navigation state and the style sheet; screens are classes of their
+// own that draw through it.
+
+#include "engine/core/Component.h"
+#include "online/Hooks.h"
+#include "ui/frame/AccountScreen.h"
+#include "ui/frame/Navigation.h"
+#include "ui/frame/StyleSheet.h"
+
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class Texture;
+}
+
+namespace online {
+class GameHost;
+}
+
+namespace ui {
+
+// The measures of the interface for this pass (safe area, units, orientation).
+struct LayoutMeasures {
+    float scale = 1;      // pixels per interface unit
+    float W = 480, H = 800;  // the interface area in units
+    float safeX = 0, safeY = 0;  // top-left corner of the safe area in pixels from the top-left
+    bool portrait = true;
+};
+
+// Measures a safe area (x, y from the bottom-left, width, height, in pixels) on a screen of that height, above an
+// on-screen keyboard of `keyboard` pixels.
+LayoutMeasures MeasureLayout(float x, float y, float width, float height, float screenHeight, float keyboard = 0);
+
+class TalloryUI final : public engine::Component, public online::InterfaceHooks {
+public:
+    static constexpr engine::Color cream{.96f, .93f, .86f, 1};
+    static constexpr engine::Color gold{.85f, .71f, .43f, 1};
+    static constexpr engine::Color teal{.22f, .73f, .68f, 1};
+    static constexpr engine::Color ink{.12f, .18f, .30f, 1};
+    static constexpr engine::Color violet{.43f, .29f, .68f, 1};
+    // A back press this soon after keyboard activity is the keyboard's own and is ignored.
+    static constexpr double kKeyboardBackGuard = 0.6;
+
+    TalloryUI();
+    ~TalloryUI() override;
+
+    void Awake() override;
+    void Update() override;
+    void OnGui() override;
+
+    const std::string& Page() const override { return nav.Page; }
+    int NavigationRevision() const override { return nav.NavigationRevision; }
+    void Open(const std::string& page) override { nav.Open(page); }
+    bool Blocks(float x, float y) const override;
+    void ResetAccountNavigation() override { nav.ResetAccountNavigation(); }
+    void MarchStarted() override;
+
+    // Measures the screen into `layout`.
+    void LayoutSize();
+    // The transform of the interface: safe-area offset, then the uniform scale.
+    void ApplyGuiMatrix() const;
+    // Draws a full-screen picture in raw pixels, covering the screen, then restores the interface's transform.
+    void DrawBackdrop(const std::shared_ptr<engine::Texture>& texture, engine::Color fill) const;
+
+    online::GameHost* app = nullptr;
+    Navigation nav;
+    LayoutMeasures layout;
+    StyleSheet styles;
+    bool ReviewLogin = false;
+    double lastKeyboardAt = -5;
+    glm::vec2 accountScroll{0, 0};
+    bool gardenCatalog0181 = true;
+
+    float GardenPanelHeight018() const { return gardenCatalog0181 ? 482.0f : 232.0f; }
+
+private:
+    // The first gate screen that applies draws and returns true; none: false.
+    bool DrawGate();
+    void DrawPageBleed0181();
+    void DragScroll();
+    void BackStep();
+
+    AccountScreen account;
+    std::shared_ptr<engine::Texture> pageBackdrop_;
+};
+
+}  // namespace ui
