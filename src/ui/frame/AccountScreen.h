@@ -39,7 +39,7 @@ class AccountScreen {
 public:
     static constexpr std::size_t kSecureLimit = 128, kPlainLimit = 254;
 
-    explicit AccountScreen(TalloryUI& ui) : ui(ui) {}
+    explicit AccountScreen(TalloryUI& owner) : ui(owner) {}
 
     void Draw();
 

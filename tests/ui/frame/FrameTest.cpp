@@ -36,7 +36,9 @@ TEST(StyleSheet, BevelHasRimBandAndBase) {
     const float t = 32.0f / 63.0f;
     const Color rim{.56f + (0 - .56f) * t, .14f + (1 - .14f) * t, .14f + (0 - .14f) * t, 1};
     const Color band{.8f + .2f * .2f, .2f + .8f * .2f, .2f + .8f * .2f, 1};
-    for (int x : {0, 1}) EXPECT_TRUE(Near(bevel.Get(x, y), rim)) << x;
+    // The outermost column is the rim's colour under the soft outline, fully transparent.
+    EXPECT_TRUE(Near(bevel.Get(0, y), {rim.r, rim.g, rim.b, 0}));
+    EXPECT_TRUE(Near(bevel.Get(1, y), rim));
     for (int x : {2, 3}) EXPECT_TRUE(Near(bevel.Get(x, y), band)) << x;
     EXPECT_TRUE(Near(bevel.Get(4, y), top));
     EXPECT_EQ(bevel.Get(0, 0).a, 0);
