@@ -44,6 +44,7 @@ struct FakeHost : online::GameHost {
     int account = 0;
     int saves = 0;
     int exits = 0;
+    int failures = 0;
     std::vector<std::pair<int, bool>> entered;
     std::vector<std::string> notices;
 
@@ -53,7 +54,7 @@ struct FakeHost : online::GameHost {
     bool LoggedIn() const override { return account > 0; }
     void Save() override { ++saves; }
     void Notice(const std::string& text) override { notices.push_back(text); }
-    void ReportSaveFailure(const std::exception&) override {}
+    void ReportSaveFailure(const std::exception&) override { ++failures; }
     void EnterAccount(int id, bool fresh) override {
         account = id;
         entered.emplace_back(id, fresh);

@@ -1,0 +1,149 @@
+#include "OnlineFixture.h"
+#include "core/GameService.h"
+#include "core/SaveStore.h"
+#include "online/clock/TrustedClock.h"
+#include "online/cloud/CloudProgress.h"
+#include "server/GameServer.h"
+
+#include <optional>
+
+namespace {
+
+using online::CloudProgress;
+
+class CloudProgressTest : public testing_support::OnlineTest {
+protected:
+    void SetUp() override {
+        OnlineTest::SetUp();
+        game = std::make_unique<server::GameServer>(folder / "server");
+        game->Listen({});
+        origin = game->Origin();
+        // Every request asks for the API base once; a request numbered in `refused` goes to a closed port.
+        online::Requests().endpoint = [this] {
+            ++requests;
+            return (requests == refused ? std::string("http://127.0.0.1:1") : origin) + "/quillmoor/api";
+        };
+        host->testMode = true;
+        host->Saves = std::make_shared<core::SaveStore>(folder / "save", "1.0");
+        host->Game = std::make_shared<core::GameService>(host->Saves->Load());
+        root->AddComponent<online::TrustedClock>().Accept(1'800'000'000);
+        cloud = &root->AddComponent<CloudProgress>(*settings);
+    }
+    void TearDown() override {
+        OnlineTest::TearDown();
+        game.reset();
+    }
+    // Asks for a purchase and runs frames until the answer comes.
+    std::optional<bool> Purchase() {
+        std::optional<bool> answer;
+        cloud->BeforeCommerce([&](bool go) { answer = go; });
+        if (!RunUntil([&] { return answer.has_value(); })) return std::nullopt;
+        return answer;
+    }
+    bool Pending() const { return std::filesystem::exists(cloud->PendingPath()); }
+    int Slices() const {
+        const auto size = base::Base64Encode(base::files::Read(cloud->PendingPath())).size();
+        return static_cast<int>((size + CloudProgress::kSlice - 1) / CloudProgress::kSlice);
+    }
+
+    std::unique_ptr<server::GameServer> game;
+    std::string origin;
+    int requests = 0;
+    int refused = -1;
+    CloudProgress* cloud = nullptr;
+};
+
+TEST_F(CloudProgressTest, ABackupGoesInSlicesAndAFailedSliceIsResentFromTheStart) {
+    EXPECT_TRUE(cloud->Ready) << "test mode: ready from attachment";
+    EXPECT_EQ(cloud->Status, CloudProgress::kChecking);
+    EXPECT_EQ(cloud->PendingPath(), host->Saves->Path().string() + ".cloud-upload");
+    host->Game->S->upgradeAcknowledged.assign(300, "moonlit-lantern");  // a backup of several slices
+
+    refused = 2;  // the second slice finds no server
+    ASSERT_EQ(Purchase(), false);
+    ASSERT_TRUE(Pending()) << "the backup stays for the next purchase";
+    EXPECT_EQ(cloud->Status, CloudProgress::kUnavailable);
+    const std::string pending = base::files::Read(cloud->PendingPath());
+    const int slices = Slices();
+    ASSERT_GE(slices, 3);
+    EXPECT_EQ(requests, 2) << "no slice after the failed one, and no finish";
+
+    host->Game->S->upgradeAcknowledged.clear();  // changed meanwhile: the pending backup goes first
+    requests = 0;
+    refused = -1;
+    ASSERT_EQ(Purchase(), true) << cloud->Status;
+    EXPECT_EQ(requests, slices + 1) << "the same backup again from part 0, then the finish";
+    EXPECT_FALSE(Pending());
+    EXPECT_EQ(cloud->Status, CloudProgress::kSaved);
+    EXPECT_GE(cloud->LastBackup, 1.8e9);
+    EXPECT_EQ(host->Game->S->cloudRevision, 1) << "the server's revision is kept";
+    EXPECT_FALSE(cloud->Busy);
+
+    EXPECT_FALSE(base::files::Exists(cloud->PendingPath() + ".tmp"));
+}
+
+TEST_F(CloudProgressTest, ANewerServerBackupIsFetchedAndLaterPurchasesAreRefused) {
+    ASSERT_EQ(Purchase(), true) << cloud->Status;
+    ASSERT_EQ(host->Game->S->cloudRevision, 1);
+    host->Game->S->cloudRevision = 0;  // as an older copy of the settlement would have it
+    EXPECT_EQ(Purchase(), false);
+    EXPECT_TRUE(cloud->Conflict);
+    EXPECT_FALSE(cloud->Ready);
+    EXPECT_EQ(cloud->Status, CloudProgress::kNewerBackup);
+    ASSERT_TRUE(cloud->Remote);
+    EXPECT_EQ(cloud->Remote->revision, 1);
+    EXPECT_EQ(cloud->Remote->device, cloud->Device());
+    EXPECT_TRUE(Pending()) << "neither copy is deleted";
+
+    requests = 0;
+    EXPECT_EQ(Purchase(), false);
+    EXPECT_EQ(requests, 0) << "refused without asking the server";
+    cloud->Reset();
+    EXPECT_FALSE(cloud->Conflict);
+    EXPECT_FALSE(cloud->Remote);
+}
+
+TEST_F(CloudProgressTest, TheDeviceIdIsKeptOnlyWhenItHas32Characters) {
+    for (const std::string stored : {"", "short", std::string(33, 'a')}) {
+        settings->SetString(CloudProgress::kDeviceKey, stored);
+        const std::string id = cloud->Device();
+        EXPECT_EQ(id.size(), 32u) << stored;
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+        EXPECT_EQ(cloud->Device(), id) << "kept once made";
+    }
+    settings->SetString(CloudProgress::kDeviceKey, std::string(32, 'b'));
+    EXPECT_EQ(cloud->Device(), std::string(32, 'b'));
+}
+
+TEST_F(CloudProgressTest, ADamagedPendingBackupIsASaveFailureAndStays) {
+    base::files::WriteDurably(cloud->PendingPath(), "{\"nonce\":\"\"}");
+    EXPECT_EQ(Purchase(), false);
+    EXPECT_EQ(cloud->Status, CloudProgress::kReceiptFailed);
+    EXPECT_EQ(host->failures, 1);
+    EXPECT_EQ(requests, 0);
+    EXPECT_TRUE(Pending());
+}
+
+TEST_F(CloudProgressTest, NormalPlayMirrorsTheSettlementSync) {
+    host->testMode = false;
+    bool ready = false;
+    int refreshes = 0;
+    cloud->settlement = {.ready = [&] { return ready; },
+                         .busy = [] { return false; },
+                         .status = [] { return std::string("Settlement synced"); },
+                         .refresh = [&] { ++refreshes; },
+                         .beforeAction = [](CloudProgress::Answer answer) { answer(true); }};
+    Frame();
+    EXPECT_FALSE(cloud->Ready);
+    ready = true;
+    Frame();
+    EXPECT_TRUE(cloud->Ready);
+    EXPECT_EQ(cloud->Status, "Settlement synced");
+    cloud->Retry();
+    cloud->SaveNow();
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(Purchase(), true);
+    EXPECT_EQ(requests, 0);
+}
+
+}  // namespace
