@@ -1,4 +1,5 @@
 #include "OnlineFixture.h"
+#include "ScriptedServer.h"
 #include "core/GameService.h"
 #include "core/SaveStore.h"
 #include "online/clock/TrustedClock.h"
@@ -80,6 +81,41 @@ TEST_F(CloudProgressTest, ABackupGoesInSlicesAndAFailedSliceIsResentFromTheStart
     EXPECT_FALSE(cloud->Busy);
 
     EXPECT_FALSE(base::files::Exists(cloud->PendingPath() + ".tmp"));
+}
+
+TEST_F(CloudProgressTest, TheSlicesCoverTheBase64TextInOrderAndTheFinishCarriesItsDigest) {
+    testing_support::ScriptedServer scripted;
+    for (int i = 0; i < 40; ++i) scripted.Script({.body = R"({"ok":true,"revision":4})"});
+    origin = scripted.Origin();
+    host->Game->S->upgradeAcknowledged.assign(300, "moonlit-lantern");
+    ASSERT_EQ(Purchase(), true) << cloud->Status;
+    EXPECT_EQ(host->Game->S->cloudRevision, 4);
+
+    const auto received = scripted.Received();
+    ASSERT_GE(received.size(), 3u);
+    std::string joined;
+    const auto chunks = static_cast<int>(received.size()) - 1;
+    for (int part = 0; part < chunks; ++part) {
+        const auto& request = received[static_cast<std::size_t>(part)];
+        EXPECT_NE(request.head.find("POST /quillmoor/api/transfer/chunk"), std::string::npos) << request.head;
+        const auto chunk = base::FromJson<protocol::UploadChunk>(request.body);
+        EXPECT_EQ(chunk.part, part);
+        EXPECT_EQ(chunk.total, chunks);
+        if (part + 1 < chunks)
+            EXPECT_EQ(chunk.body.size(), CloudProgress::kSlice);
+        else
+            EXPECT_TRUE(chunk.body.size() > 0 && chunk.body.size() <= CloudProgress::kSlice);
+        joined += chunk.body;
+    }
+    EXPECT_NE(received.back().head.find("POST /quillmoor/api/transfer/finish"), std::string::npos);
+    const auto finish = base::FromJson<protocol::UploadFinish>(received.back().body);
+    EXPECT_EQ(finish.path, "/progress/upload");
+    EXPECT_EQ(finish.digest, base::Sha256Hex(joined));
+    const auto upload = base::FromJson<protocol::ProgressUpload>(*base::Base64Decode(joined));
+    EXPECT_EQ(finish.id, upload.nonce);
+    EXPECT_EQ(upload.device, cloud->Device());
+    EXPECT_EQ(upload.baseRevision, 0);
+    EXPECT_EQ(upload.state.upgradeAcknowledged.size(), 300u);
 }
 
 TEST_F(CloudProgressTest, ANewerServerBackupIsFetchedAndLaterPurchasesAreRefused) {
