@@ -140,7 +140,7 @@ TEST_F(CloudProgressTest, ANewerServerBackupIsFetchedAndLaterPurchasesAreRefused
 }
 
 TEST_F(CloudProgressTest, TheDeviceIdIsKeptOnlyWhenItHas32Characters) {
-    for (const std::string stored : {"", "short", std::string(33, 'a')}) {
+    for (const std::string& stored : {std::string(), std::string("short"), std::string(33, 'a')}) {
         settings->SetString(CloudProgress::kDeviceKey, stored);
         const std::string id = cloud->Device();
         EXPECT_EQ(id.size(), 32u) << stored;
