@@ -139,6 +139,19 @@ TEST_F(CloudProgressTest, ANewerServerBackupIsFetchedAndLaterPurchasesAreRefused
     EXPECT_FALSE(cloud->Remote);
 }
 
+TEST_F(CloudProgressTest, ABackupWhoseAccountChangedIsNotCompleted) {
+    std::optional<bool> answer;
+    cloud->BeforeCommerce([&](bool go) { answer = go; });
+    ASSERT_TRUE(cloud->Busy);
+    host->account = 7;  // entered another account while the slices are on their way
+    ASSERT_TRUE(RunUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
+    EXPECT_TRUE(Pending()) << "kept for the next attempt";
+    EXPECT_EQ(host->Game->S->cloudRevision, 0);
+    EXPECT_NE(cloud->Status, CloudProgress::kSaved);
+    EXPECT_FALSE(cloud->Busy);
+}
+
 TEST_F(CloudProgressTest, TheDeviceIdIsKeptOnlyWhenItHas32Characters) {
     for (const std::string& stored : {std::string(), std::string("short"), std::string(33, 'a')}) {
         settings->SetString(CloudProgress::kDeviceKey, stored);
