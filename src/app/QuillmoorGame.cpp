@@ -12,6 +12,12 @@
 #include "engine/core/StoredSettings.h"
 #include "engine/core/Time.h"
 #include "online/Hooks.h"
+#include "online/avatar/AvatarClient.h"
+#include "online/clock/TrustedClock.h"
+#include "online/cloud/CloudProgress.h"
+#include "online/content/RemoteContent.h"
+#include "online/safety/SafetyClient020.h"
+#include "online/updates/AppUpdates.h"
 #include "online/Request.h"
 #include "online/account/ChatClient.h"
 #include "server/GameServer.h"
@@ -79,11 +85,21 @@ void QuillmoorGame::Awake() {
     WireRequests();
     Save();
 
-    auto& view = GetEntity().AddComponent<world::WorldView>();
-    World = &view;
-    auto& ui = GetEntity().AddComponent<ui::TalloryUI>();
-    UI = &ui;
-    GetEntity().AddComponent<online::ChatClient>();  // sets `Chat` as it wakes
+    AttachComponents();
+}
+
+void QuillmoorGame::AttachComponents() {
+    // In the fixed order of start-up; each one may rely on those attached before it.
+    auto& entity = GetEntity();
+    World = &entity.AddComponent<world::WorldView>();
+    UI = &entity.AddComponent<ui::TalloryUI>();
+    entity.AddComponent<online::TrustedClock>();  // sets `Clock` as it wakes
+    entity.AddComponent<online::ChatClient>();    // sets `Chat` as it wakes
+    entity.AddComponent<online::AppUpdates>();
+    entity.AddComponent<online::AvatarClient>();
+    entity.AddComponent<online::RemoteContent>();
+    entity.AddComponent<online::CloudProgress>(engine::StoredSettings::Shared());
+    entity.AddComponent<online::SafetyClient020>();
 }
 
 void QuillmoorGame::LoadBalance() {
@@ -146,12 +162,16 @@ std::shared_ptr<const engine::AudioClip> QuillmoorGame::MakeChime() {
 bool QuillmoorGame::CanSave() const {
     if (!Saves || Saves->RecoveryRequired()) return false;
     if (TestMode()) return true;
-    // Outside test mode an account and the trusted clock must be ready; the clients that decide it are
-    // attached after the root, so without them nothing is saved.
-    return false;
+    return Chat && Chat->AccountReady() && accountId_ > 0 && Clock && Clock->Ready();
 }
 
-bool QuillmoorGame::LoggedIn() const { return CanSave() && SaveError.empty(); }
+bool QuillmoorGame::LoggedIn() const {
+    if (!CanSave() || !SaveError.empty()) return false;
+    if (TestMode()) return true;
+    const auto* content = Find<online::RemoteContent>();
+    const auto* safety = Find<online::SafetyClient020>();
+    return content && content->Ready && CloudReady() && !(safety && safety->Required());
+}
 
 void QuillmoorGame::Save() {
     if (!CanSave() || !Game || !Saves) return;
@@ -185,8 +205,14 @@ void QuillmoorGame::Update() {
     }
 }
 
+bool QuillmoorGame::CloudReady() const {
+    const auto* cloud = Find<online::CloudProgress>();
+    return cloud && cloud->Ready;
+}
+
 void QuillmoorGame::AdvanceClock() {
-    // The trusted clock drives the game outside test mode; until it is attached the clock stands still.
+    if (TestMode() || !Clock || !Clock->Ready() || !LoggedIn() || !Game) return;
+    Game->Advance(std::max(0.0, Clock->Now() - Game->Now));  // the game clock never runs backwards
 }
 
 void QuillmoorGame::EnterAccount(int id, bool fresh) {
@@ -203,6 +229,7 @@ void QuillmoorGame::EnterAccount(int id, bool fresh) {
             std::filesystem::copy_file(legacy.Path(), saves->Path());
         engine::StoredSettings::Shared().SetInt(claimed, id);
     }
+    if (Clock) Clock->Reset();
     Bind(saves->Load(), saves);
     Toast.clear();
     accountId_ = id;
@@ -220,12 +247,15 @@ void QuillmoorGame::ExitAccount() {
         Game->FreeShop = false;
         Game->Invulnerable = false;
     }
+    if (Clock) Clock->Reset();
     accountId_ = 0;
     if (UI) UI->ResetAccountNavigation();
 }
 
-void QuillmoorGame::OnPause(bool) {
-    // Pausing suspends the trusted clock outside test mode; the clock component does it when it is attached.
+void QuillmoorGame::OnPause(bool paused) {
+    if (TestMode() || !Clock) return;
+    if (paused) Clock->Suspend();
+    else Clock->Resume();
 }
 
 void QuillmoorGame::OnFocus(bool focused) {

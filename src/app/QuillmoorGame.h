@@ -58,6 +58,10 @@ public:
     std::string LocalServerOrigin() const;
 
 private:
+    void AttachComponents();
+    // Cloud progress mirrors the settlement sync outside test mode: online play starts only once the server's
+    // settlement state has been adopted.
+    bool CloudReady() const;
     void LoadBalance();
     void StartLocalServer();
     // Points every server client at the named server (QUILLMOOR_SERVER) or the local one.
