@@ -1,0 +1,376 @@
+#include "online/settlement/AuthorityClient020.h"
+
+#include "base/Crypto.h"
+#include "base/Json.h"
+#include "base/Log.h"
+#include "base/ScopedFlag.h"
+#include "base/Time.h"
+#include "core/GameService.h"
+#include "core/SaveMigration.h"
+#include "core/SaveStore.h"
+#include "engine/core/Time.h"
+#include "engine/core/Waits.h"
+#include "online/GameHost.h"
+#include "online/Hooks.h"
+#include "online/account/ChatClient.h"
+#include "online/clock/TrustedClock.h"
+#include "online/content/RemoteContent.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace online {
+
+using core::GameState;
+using protocol::TalloryEnvelope020;
+using protocol::TalloryState020;
+
+namespace {
+
+// The earliest server time that is a real one; anything below, or not finite, is refused.
+constexpr double kEarliestServerTime = 1600000000;
+
+float Unscaled() { return static_cast<float>(engine::Time::Unscaled()); }
+
+std::string ChatToken(const GameHost* app) { return app && app->Chat ? app->Chat->token : std::string(); }
+
+// Answers a waiting caller exactly once: with the value given, or false when the routine is stopped first.
+class Answer {
+public:
+    explicit Answer(std::function<void(bool)> done) : done_(std::move(done)) {}
+    Answer(const Answer&) = delete;
+    Answer& operator=(const Answer&) = delete;
+    ~Answer() { (*this)(false); }
+    void operator()(bool value) {
+        auto done = std::move(done_);
+        done_ = nullptr;
+        if (done) done(value);
+    }
+
+private:
+    std::function<void(bool)> done_;
+};
+
+// Whether `local` holds progress that `server` lacks; the wallet counts only when `wallet` is set.
+bool Ahead(const GameState& local, const GameState& server, bool wallet) {
+    if (server.level < local.level || server.climbFloor < local.climbFloor ||
+        server.tutorialStep018 < local.tutorialStep018)
+        return true;
+    for (std::size_t i = 0; i < std::min(local.buildings.size(), server.buildings.size()); ++i)
+        if (server.buildings[i].level < local.buildings[i].level) return true;
+    if (local.monsters && server.monsters) {
+        const auto& mine = *local.monsters;
+        const auto& theirs = *server.monsters;
+        for (std::size_t i = 0; i < std::min(mine.size(), theirs.size()); ++i) {
+            if (!mine[i].owned) continue;
+            if (!theirs[i].owned || theirs[i].level < mine[i].level || theirs[i].evolution < mine[i].evolution ||
+                theirs[i].copies < mine[i].copies)
+                return true;
+        }
+    }
+    if (wallet)
+        for (std::size_t i = 0; i < std::min(local.wallet.size(), server.wallet.size()); ++i)
+            if (server.wallet[i] < local.wallet[i]) return true;
+    for (const auto& id : local.gathered)
+        if (std::find(server.gathered.begin(), server.gathered.end(), id) == server.gathered.end()) return true;
+    for (std::size_t i = 0; i < std::min(local.residents.size(), server.residents.size()); ++i) {
+        if (!local.residents[i].recruited) continue;
+        if (!server.residents[i].recruited || server.residents[i].level < local.residents[i].level) return true;
+    }
+    for (const auto& land : local.lands)
+        if (std::none_of(server.lands.begin(), server.lands.end(),
+                         [&](const core::ElementLand& other) { return other.element == land.element; }))
+            return true;
+    return false;
+}
+
+const char* KindName(const std::exception& error) {
+    if (dynamic_cast<const base::JsonError*>(&error)) return "JsonError";
+    if (dynamic_cast<const base::IoError*>(&error)) return "IoError";
+    if (dynamic_cast<const std::invalid_argument*>(&error)) return "InvalidArgument";
+    if (dynamic_cast<const std::runtime_error*>(&error)) return "RuntimeError";
+    return "Exception";
+}
+
+}  // namespace
+
+void AuthorityClient020::Awake() {
+    app = GetComponent<GameHost>();
+    Requests().settlementReply = [](std::string_view text) { AcceptResponse(text); };
+}
+
+base::Path AuthorityClient020::Pending() const {
+    if (!app || !app->Saves) return {};
+    return app->Saves->Sibling(kPendingSuffix);
+}
+
+bool AuthorityClient020::PendingExists() const {
+    const auto path = Pending();
+    return !path.empty() && base::files::Exists(path);
+}
+
+bool AuthorityClient020::Prepared() const {
+    if (!app || !app->Chat || !app->Chat->AccountReady() || owner <= 0) return false;
+    if (!app->Clock || !app->Clock->Ready()) return false;
+    if (contentReady) return contentReady();
+    const auto* content = app->Find<RemoteContent>();
+    return content && content->Ready;
+}
+
+void AuthorityClient020::Update() {
+    if (!app || app->TestMode()) return;
+    const std::string session = ChatToken(app);
+    if (owner != app->AccountId() || token != session) {
+        StopAllRoutines();
+        owner = app->AccountId();
+        token = session;
+        Migration.reset();
+        initialized = allowMigration = Ready = Busy = MigrationReview = false;
+        revision = 0;
+        next = 0;
+    }
+    if (!Prepared()) return;
+    if (app->Game) app->Game->Authority020 = [this](const core::TalloryAction020& action) { return Command(action); };
+    if (Busy || MigrationReview) return;
+    if (!polling020.Due(*app, kPollGroup, Ready, PendingExists(), next)) return;
+    next = Unscaled() + kPollInterval;
+    StartRoutine(Sync());
+}
+
+bool AuthorityClient020::Command(core::TalloryAction020 action) {
+    if (!app) return false;
+    if (Busy) {
+        app->Notice("Saving your previous action…");
+        return false;
+    }
+    if (!Ready) {
+        app->Notice("Reconnect before changing your Tallory.");
+        return false;
+    }
+    action.nonce = base::NewGuid();
+    const auto path = Pending();
+    if (path.empty()) {
+        app->Notice("Reconnect before changing your Tallory.");
+        return false;
+    }
+    if (base::files::Exists(path)) {
+        app->Notice("Reconnecting to finish your previous action…");
+        next = 0;
+        return false;
+    }
+    try {
+        base::files::WriteDurably(path, base::ToJson(action));
+    } catch (const std::exception& failure) {
+        app->ReportSaveFailure(failure);
+        return false;
+    }
+    StartRoutine(Sync());
+    return true;
+}
+
+base::Routine AuthorityClient020::Sync() { co_await RunSync(); }
+
+base::Task<void> AuthorityClient020::RunSync() {
+    if (Busy || !app) co_return;
+    const base::ScopedFlag busy{Busy};
+    const int account = app->AccountId();
+    const auto path = Pending();
+    const bool pending = !path.empty() && base::files::Exists(path);
+    std::optional<std::string> body;
+    if (pending) {
+        try {
+            body = base::files::Read(path);
+        } catch (const std::exception& failure) {
+            app->ReportSaveFailure(failure);
+            co_return;
+        }
+    }
+    const RawReply reply = co_await SendRequest(pending ? "/tallory/action" : "/tallory", std::move(body), kRules);
+    if (reply.stale || app->AccountId() != account) co_return;
+
+    std::optional<TalloryEnvelope020> envelope;
+    try {
+        if (!reply.text.empty()) envelope = base::TryFromJson<TalloryEnvelope020>(reply.text);
+    } catch (const std::exception&) {
+        envelope.reset();
+    }
+    const bool exchanged = reply.status >= 200 && reply.status < 300 && envelope && envelope->tallory;
+    if (exchanged) {
+        if (!Accept(envelope->tallory)) co_return;
+        if (pending) {
+            try {
+                base::files::Delete(path);
+            } catch (const std::exception& failure) {
+                app->ReportSaveFailure(failure);
+                co_return;
+            }
+            app->Notice("Tallory saved.");
+        }
+        if (envelope->result && envelope->result->battle && app->Battle && !app->Battle->Active()) {
+            auto battle = std::make_shared<core::ArenaReply>(*envelope->result->battle);
+            battle->opponent = std::string(kBattleTitle);
+            app->Battle->BeginArena(std::move(battle));
+        }
+        Status = std::string(kSaved);
+        next = Unscaled() + kPollInterval;
+        co_return;
+    }
+    Status = envelope && !envelope->error.empty() ? envelope->error : std::string(kInterrupted);
+    next = Unscaled() + kRetryInterval;
+    const long s = reply.status;
+    if (pending && (s == 400 || s == 403 || s == 404 || s == 409)) {
+        try {
+            base::Path aside = path;
+            aside += fmt::format(".rejected-{}", base::UtcTicksNow());
+            base::files::Rename(path, aside);
+        } catch (const std::exception& failure) {
+            app->ReportSaveFailure(failure);
+        }
+        app->Notice(Status);
+        next = 0;
+    }
+}
+
+bool AuthorityClient020::InSync(int account, const std::string& session) const {
+    return app && app->AccountId() == account && ChatToken(app) == session && Ready && !Busy && !MigrationReview &&
+           !PendingExists() && app->SaveError.empty();
+}
+
+void AuthorityClient020::BeforeAction(std::function<void(bool)> done) {
+    StartRoutine(WaitBeforeAction(std::move(done)));
+}
+
+base::Routine AuthorityClient020::WaitBeforeAction(std::function<void(bool)> done) {
+    Answer answer{std::move(done)};
+    if (!app) co_return;
+    const int account = app->AccountId();
+    const std::string session = ChatToken(app);
+    const auto unchanged = [&] { return app->AccountId() == account && ChatToken(app) == session; };
+    while (Busy && unchanged()) co_await engine::NextFrame();
+    if (!unchanged() || MigrationReview || !app->SaveError.empty()) co_return;
+    if (!Ready || Busy || PendingExists()) co_await RunSync();
+    answer(InSync(account, session));
+}
+
+void AuthorityClient020::ContinueServer() {
+    if (Busy || !Migration) return;
+    allowMigration = true;
+    const auto held = Migration;
+    if (!Accept(held)) return;
+    MigrationReview = false;
+    Migration.reset();
+    next = 0;
+}
+
+std::string AuthorityClient020::ReviewMessage() {
+    return "This device has progress that is missing from the last server backup. Your local Tallory has not been "
+           "replaced. Contact " +
+           SupportContact +
+           " for recovery, or explicitly continue with the server Tallory below. A local recovery copy will be "
+           "kept.";
+}
+
+bool AuthorityClient020::Accept(const std::optional<TalloryState020>& reply) {
+    if (!app || !app->Game || !app->Saves || !reply) return false;
+    const TalloryState020& r = *reply;
+    if (!r.authority || r.player != app->AccountId() || r.revision < revision || !r.state) return false;
+    if (!std::isfinite(r.now) || r.now < kEarliestServerTime) return false;
+
+    GameState adopted = *r.state;
+    core::SaveMigration::Upgrade(adopted);
+    if (!core::SaveStore::Valid(adopted)) {
+        Status = std::string(kNeedsRecovery);
+        return false;
+    }
+    // Held for the whole adoption: the state may be replaced by what this adoption sets off.
+    const auto game = app->Game;
+    const auto saves = app->Saves;
+    const auto current = game->S;
+    if (!initialized) {
+        if (!allowMigration && LocalAhead(current.get(), &adopted)) {
+            Migration = r;
+            Status = ReviewMessage();
+            MigrationReview = true;
+            return false;
+        }
+        try {
+            saves->Backup(*game);
+            const base::Path receipt = saves->Sibling(".cloud-upload");
+            if (base::files::Exists(receipt)) {
+                base::Path aside = receipt;
+                aside += fmt::format(".before-server020-{}", base::UtcTicksNow());
+                base::files::Rename(receipt, aside);
+            }
+        } catch (const std::exception& failure) {
+            app->ReportSaveFailure(failure);
+            return false;
+        }
+    }
+    if (current) {
+        adopted.upgradeAcknowledged = current->upgradeAcknowledged;
+        adopted.lastBossReport = current->lastBossReport;
+        adopted.raids = current->raids;
+        adopted.sound = current->sound;
+        adopted.highQuality = current->highQuality;
+        if (adopted.zone == current->zone) {
+            adopted.x = current->x;
+            adopted.z = current->z;
+        }
+    }
+    adopted.serverOwned020 = true;
+    adopted.cloudRevision = r.revision;
+    const bool changed = !initialized || !current || VisualState(*current) != VisualState(adopted);
+
+    game->S = std::make_shared<GameState>(std::move(adopted));
+    game->Now = r.now;
+    initialized = true;
+    Ready = true;
+    revision = r.revision;
+    app->Save();
+
+    if (auto* world = app->World) {
+        const bool battling = app->Battle && app->Battle->Active();
+        if (!world->EditingGarden() && changed && world->HasCamera() && !battling && !world->Placing())
+            world->Rebuild(true);
+    }
+    return app->SaveError.empty();
+}
+
+void AuthorityClient020::AcceptResponse(std::string_view text) {
+    GameHost* app = GameHost::Instance;
+    if (!app || app->TestMode() || text.empty() || text.find("\"tallory\"") == std::string_view::npos) return;
+    try {
+        const auto envelope = base::FromJson<TalloryEnvelope020>(text);
+        if (auto* client = app->Find<AuthorityClient020>()) client->Accept(envelope.tallory);
+    } catch (const std::exception& error) {
+        base::Log::Warning(std::string("Server Tallory response could not be applied: ") + KindName(error));
+    }
+}
+
+bool AuthorityClient020::NeverPlayed(const GameState& state) {
+    GameState fresh;
+    core::SaveMigration::Upgrade(fresh);
+    // Production fills an untouched wallet, so the wallet tells nothing about play.
+    return state.xp == 0 && state.quest == 0 && state.kills == 0 && state.voyagesCompleted == 0 &&
+           !Ahead(state, fresh, false);
+}
+
+bool AuthorityClient020::LocalAhead(const GameState* local, const GameState* server) {
+    if (!local || !server || local->serverOwned020 || NeverPlayed(*local)) return false;
+    return Ahead(*local, *server, true);
+}
+
+std::string AuthorityClient020::VisualState(const GameState& state) {
+    std::string text = fmt::format("{}/{}/{}", state.zone, state.homeTheme, state.quest);
+    for (const auto& building : state.buildings)
+        text += fmt::format("|{}:{}:{}:{}", building.level, building.target, building.x, building.z);
+    for (const auto& item : state.garden)
+        if (item) text += fmt::format("|{}:{}:{}", item->kind, item->x, item->z);
+    for (const auto& id : state.gathered) text += id;
+    return text;
+}
+
+}  // namespace online
