@@ -189,7 +189,7 @@ TEST_F(AuthorityTest, APlayedDeviceAheadOfTheServerWaitsForTheReview) {
 
 TEST_F(AuthorityTest, AnyReplyTextIsSurvivedAndACarriedStateIsAdopted) {
     host->account = 7;
-    for (const std::string text : {std::string("tallory"), std::string("\"tallory\""),
+    for (const std::string& text : {std::string("tallory"), std::string("\"tallory\""),
                                    std::string("{\"tallory\":\"\xff\xfe\"}"), std::string("{\"tallory\":{}}"),
                                    std::string("{\"tallory\":{\"ok\":true,\"authority\":true,\"player\":7}}"),
                                    std::string("\x89PNG\r\n\"tallory\"\0\xff", 17)})
