@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -128,6 +129,29 @@ TEST_F(AuthorityServerTest, AFailedServerKeepsTheJournalForAnUnchangedResend) {
     ASSERT_TRUE(Settled());
     EXPECT_TRUE(host->Game->S->residents[0].recruited);
     EXPECT_EQ(authority->revision, 2);
+}
+
+TEST_F(AuthorityServerTest, BeforeActionSendsAJournaledActionFirstAndRefusesDuringAReviewOrASaveError) {
+    std::optional<bool> answer;
+    Journal(R"({"kind":"recruit","nonce":"fedcba9876543210fedcba9876543210","index":0})");
+    authority->BeforeAction([&](bool ready) { answer = ready; });
+    ASSERT_TRUE(RunUntil([&] { return answer.has_value(); }));
+    EXPECT_TRUE(*answer) << authority->Status;
+    EXPECT_FALSE(base::files::Exists(authority->Pending()));
+    EXPECT_TRUE(host->Game->S->residents[0].recruited);
+
+    host->SaveError = "disk full";
+    answer.reset();
+    authority->BeforeAction([&](bool ready) { answer = ready; });
+    ASSERT_TRUE(answer.has_value()) << "answered at once";
+    EXPECT_FALSE(*answer);
+    host->SaveError.clear();
+
+    authority->MigrationReview = true;
+    answer.reset();
+    authority->BeforeAction([&](bool ready) { answer = ready; });
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(*answer);
 }
 
 TEST_F(AuthorityTest, AdoptionKeepsDeviceFieldsAndNeverLetsTheRevisionFall) {
