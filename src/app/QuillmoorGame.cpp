@@ -17,6 +17,7 @@
 #include "online/cloud/CloudProgress.h"
 #include "online/content/RemoteContent.h"
 #include "online/safety/SafetyClient020.h"
+#include "online/settlement/AuthorityClient020.h"
 #include "online/updates/AppUpdates.h"
 #include "online/Request.h"
 #include "online/account/ChatClient.h"
@@ -98,8 +99,9 @@ void QuillmoorGame::AttachComponents() {
     entity.AddComponent<online::AppUpdates>();
     entity.AddComponent<online::AvatarClient>();
     entity.AddComponent<online::RemoteContent>();
-    entity.AddComponent<online::CloudProgress>(engine::StoredSettings::Shared());
+    auto& cloud = entity.AddComponent<online::CloudProgress>(engine::StoredSettings::Shared());
     entity.AddComponent<online::SafetyClient020>();
+    MirrorSettlement(cloud, entity.AddComponent<online::AuthorityClient020>());
 }
 
 void QuillmoorGame::LoadBalance() {
@@ -203,6 +205,15 @@ void QuillmoorGame::Update() {
         Save();
         autoSave_ = 0;
     }
+}
+
+void QuillmoorGame::MirrorSettlement(online::CloudProgress& cloud, online::AuthorityClient020& sync) {
+    // Outside test mode cloud progress is the settlement sync as the gates and screens see it.
+    cloud.settlement.ready = [&sync] { return sync.Ready; };
+    cloud.settlement.busy = [&sync] { return sync.Busy; };
+    cloud.settlement.status = [&sync] { return sync.Status; };
+    cloud.settlement.refresh = [&sync] { sync.Refresh(); };
+    cloud.settlement.beforeAction = [&sync](std::function<void(bool)> done) { sync.BeforeAction(std::move(done)); };
 }
 
 bool QuillmoorGame::CloudReady() const {

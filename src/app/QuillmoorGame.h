@@ -18,6 +18,11 @@ namespace server {
 class GameServer;
 }
 
+namespace online {
+class AuthorityClient020;
+class CloudProgress;
+}  // namespace online
+
 namespace app {
 
 class QuillmoorGame final : public online::GameHost {
@@ -59,6 +64,7 @@ public:
 
 private:
     void AttachComponents();
+    static void MirrorSettlement(online::CloudProgress& cloud, online::AuthorityClient020& sync);
     // Cloud progress mirrors the settlement sync outside test mode: online play starts only once the server's
     // settlement state has been adopted.
     bool CloudReady() const;
