@@ -87,6 +87,16 @@ void QuillmoorGame::Awake() {
     Save();
 
     AttachComponents();
+    InstallAdminCheck();
+}
+
+void QuillmoorGame::InstallAdminCheck() {
+    // A verified, online account whose profile's role is exactly "admin".
+    core::AdminService::AllowedCheck = [] {
+        const auto* root = Instance;
+        const auto* chat = root ? root->Chat : nullptr;
+        return chat && chat->VerifiedAccount && chat->Online && chat->Profile && chat->Profile->role == "admin";
+    };
 }
 
 void QuillmoorGame::AttachComponents() {

@@ -64,6 +64,7 @@ public:
 
 private:
     void AttachComponents();
+    static void InstallAdminCheck();
     static void MirrorSettlement(online::CloudProgress& cloud, online::AuthorityClient020& sync);
     // Cloud progress mirrors the settlement sync outside test mode: online play starts only once the server's
     // settlement state has been adopted.

@@ -1,6 +1,7 @@
 #include "app/QuillmoorGame.h"
 #include "base/Crypto.h"
 #include "base/Files.h"
+#include "core/AdminService.h"
 #include "core/GameService.h"
 #include "core/SaveStore.h"
 #include "engine/core/Application.h"
@@ -66,6 +67,7 @@ TEST_F(RootTest, TestModeStartsFreshPlaysNoticesAndAutosaves) {
     EXPECT_EQ(game.Saves->Path().parent_path(), folder / "VisualReview");
     EXPECT_TRUE(game.LoggedIn());
     EXPECT_EQ(game.LocalServerOrigin(), "") << "test mode runs no server";
+    EXPECT_FALSE(core::AdminService::Allowed()) << "administration needs a verified, online administrator";
     ASSERT_TRUE(game.Chime());
 
     game.Notice("Construction started: Apothecary");
