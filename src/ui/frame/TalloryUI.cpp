@@ -1,5 +1,8 @@
 #include "ui/frame/TalloryUI.h"
 
+#include "online/account/ChatClient.h"
+#include "core/GameService.h"
+
 #include "core/SaveStore.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
@@ -62,9 +65,14 @@ void TalloryUI::DrawBackdrop(const std::shared_ptr<engine::Texture>& texture, en
 // ---- Input step ----
 
 void TalloryUI::Update() {
-    if (app && app->Battle && app->Battle->Active()) return;
+    if (app && app->Battle && app->Battle->Active()) {
+        if (Screen* battle = router.At(Slot::BattleHud)) battle->Step();
+        return;
+    }
     if (engine::Screen::KeyboardVisible()) lastKeyboardAt = engine::Time::Unscaled();
     if (engine::Input::BackPressed() && engine::Time::Unscaled() - lastKeyboardAt < kKeyboardBackGuard) return;
+    if (nav.Page == "World")
+        if (Screen* map = router.At(Slot::WorldMap)) map->Step();
     DragScroll();
     if (engine::Input::BackPressed()) BackStep();
 }
@@ -75,7 +83,10 @@ void TalloryUI::DragScroll() {
     if (touch.phase != engine::TouchPhase::Moved) return;
     const float d = touch.deltaPosition.y / std::max(layout.scale, kMinimumScale);
     if (app && !app->LoggedIn()) accountScroll.y = std::max(0.0f, accountScroll.y + d);
-    else if (!nav.Page.empty() && nav.Page != "World") nav.scroll.y = std::max(0.0f, nav.scroll.y + d);
+    if (nav.Page.empty() || nav.Page == "World") return;
+    // The screen of the open page may use the move first (tab strips, quantity controls, text boxes).
+    if (Screen* screen = router.At(RouteFor(nav.Page, Route())); screen && screen->TakeScroll(touch)) return;
+    nav.scroll.y = std::max(0.0f, nav.scroll.y + d);
 }
 
 void TalloryUI::BackStep() {
@@ -109,7 +120,85 @@ bool TalloryUI::DrawGate() {
         account.Draw();
         return true;
     }
+    GameLayer();
     return false;
+}
+
+RouteContext TalloryUI::Route() const {
+    RouteContext context;
+    if (app && app->Game) context.tutorialActive = app->Game->TutorialActive018();
+    if (app && app->Chat) context.inGuild = app->Chat->InGuild();
+    return context;
+}
+
+bool TalloryUI::DrawSlot(Slot slot) {
+    Screen* screen = router.At(slot);
+    if (!screen) return false;
+    screen->Draw();
+    return true;
+}
+
+void TalloryUI::GameLayer() {
+    if (nav.Page == "Capture") {
+        DrawSlot(Slot::Capture);
+        return;
+    }
+    if (app->Battle && app->Battle->Active()) {
+        DrawSlot(Slot::BattleHud);
+        return;
+    }
+    if (app->World->Placing()) {
+        DrawSlot(Slot::PlacementHud);
+        return;
+    }
+    if (app->World->EditingGarden()) {
+        DrawSlot(Slot::GardenHud);
+        return;
+    }
+    if (nav.Page.empty()) {
+        DrawSlot(Slot::WorldLabels);
+        DrawSlot(Slot::Hud);
+    } else {
+        Overlay();
+    }
+}
+
+void TalloryUI::Overlay() {
+    if (layout.portrait) {
+        Modal = {0, 0, layout.W, layout.H};
+    } else {
+        const float width = std::min(layout.W - 28, 1030.0f);
+        Modal = {(layout.W - width) / 2, 20, width, layout.H - 40};
+    }
+    gui::FillRect({0, 0, layout.W, layout.H}, {0, 0, 0, .72f});
+    gui::SetTint(engine::Color::White());
+    const Slot slot = RouteFor(nav.Page, Route());
+    if (FullScreen(slot) && DrawSlot(slot)) return;
+    gui::FillRect(Modal, {.05f, .06f, .16f, .96f}, 18);
+    if (slot == Slot::PrivateChat || slot == Slot::Chat || slot == Slot::WorldMap) {
+        if (DrawSlot(slot)) return;
+    }
+    SharedFrame(FullScreen(slot) ? Slot::None : slot);
+}
+
+void TalloryUI::SharedFrame(Slot body) {
+    const gui::AreaScope area({Modal.x + 16, Modal.y + 12, Modal.width - 32, Modal.height - 24});
+    {
+        const gui::RowScope header;
+        if (gui::PushButton(gui::Reserve(44, 48), gui::Content("‹"), styles.button)) nav.Back();
+        gui::Style title = styles.title;
+        title.size = 24;
+        title.wrap = true;
+        title.SetTextColor(engine::Color::White());
+        gui::DrawLabel(gui::ReserveFor(gui::Content(nav.Page), title, {.stretchWidth = true}),
+                       gui::Content(nav.Page), title);
+        if (gui::PushButton(gui::Reserve(44, 48), gui::Content("×"), styles.button)) nav.Close();
+    }
+    gui::Gap(16);
+    const gui::LayoutScrollScope scroller(nav.scroll);
+    const gui::ColumnScope column(gui::EmptyStyle(), {.width = Modal.width - 56});
+    if (Screen* screen = router.At(body)) screen->Draw();
+    gui::Gap(16);
 }
 
 void TalloryUI::DrawPageBleed0181() {

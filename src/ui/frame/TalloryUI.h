@@ -8,6 +8,7 @@
 #include "online/Hooks.h"
 #include "ui/frame/AccountScreen.h"
 #include "ui/frame/Navigation.h"
+#include "ui/frame/PageRouter.h"
 #include "ui/frame/StyleSheet.h"
 
 #include <glm/vec2.hpp>
@@ -68,8 +69,14 @@ public:
     // Draws a full-screen picture in raw pixels, covering the screen, then restores the interface's transform.
     void DrawBackdrop(const std::shared_ptr<engine::Texture>& texture, engine::Color fill) const;
 
+    // The rectangle of the open page, set by the router on every pass (full-screen screens may overwrite it).
+    engine::Rect Modal{0, 0, 480, 800};
+    // What decides between screens of one page name besides the name.
+    RouteContext Route() const;
+
     online::GameHost* app = nullptr;
     Navigation nav;
+    PageRouter router;
     LayoutMeasures layout;
     StyleSheet styles;
     bool ReviewLogin = false;
@@ -82,7 +89,17 @@ public:
 private:
     // The first gate screen that applies draws and returns true; none: false.
     bool DrawGate();
+    // The game behind the gates: a capture, a battle, placement or garden editing, else the HUD or the open page.
+    void GameLayer();
+    // Dims the world and draws the open page through the screen its name routes to.
+    void Overlay();
+    // The frame of pages that no full-screen screen draws: back, title, close, and a scrolling body.
+    void SharedFrame(Slot body);
+    // Draws the screen provided for the slot; false when no area provided one.
+    bool DrawSlot(Slot slot);
     void DrawPageBleed0181();
+    // The screen shown now for the per-frame input: the battle HUD in a battle, the realm map on page "World".
+    Screen* SteppingScreen() const;
     void DragScroll();
     void BackStep();
 

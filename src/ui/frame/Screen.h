@@ -1,0 +1,29 @@
+#pragma once
+// A screen of the interface: a class of its own that keeps its own fields and draws one page (or one layer of the
+// game view) through the frame. Areas make their screens and hand them to the router (`PageRouter::Provide`).
+
+#include "engine/core/Input.h"
+
+namespace ui {
+
+class Screen {
+public:
+    virtual ~Screen() = default;
+    // Draws the whole page or layer in the GUI pass; the interface's transform is set.
+    virtual void Draw() = 0;
+    // Once a frame, before scrolling, while this screen's page or layer is the one shown (battle and map input).
+    virtual void Step() {}
+    // A one-finger move offered before the page itself scrolls; true when this screen used it.
+    virtual bool TakeScroll(const engine::Touch& touch) {
+        (void)touch;
+        return false;
+    }
+    // True when the screen covers the interface point (x, y), in interface units from the top-left.
+    virtual bool Covers(float x, float y) const {
+        (void)x;
+        (void)y;
+        return false;
+    }
+};
+
+}  // namespace ui
