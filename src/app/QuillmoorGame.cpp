@@ -144,6 +144,12 @@ void QuillmoorGame::WireRequests() {
     requests.endpoint = [api = origin + "/quillmoor/api"] { return api; };
     requests.accountId = [this] { return accountId_; };
     requests.contentRevision = [] { return core::ContentCatalog::Current().revision; };
+    // A reply that says our content is out of date asks the content client for the current catalogue.
+    requests.contentCheck = [this] {
+        if (auto* content = Find<online::RemoteContent>()) content->RequestUpdate();
+    };
+    if (const char* support = std::getenv("QUILLMOOR_SUPPORT"); support && *support)
+        online::AuthorityClient020::SupportContact = support;
 }
 
 void QuillmoorGame::Bind(core::GameState state, std::shared_ptr<core::SaveStore> saves) {
