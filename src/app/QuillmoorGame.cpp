@@ -1,5 +1,6 @@
 #include "app/QuillmoorGame.h"
 
+
 #include "base/Log.h"
 #include "core/AdminService.h"
 #include "core/ContentCatalog.h"
@@ -21,6 +22,7 @@
 #include "online/updates/AppUpdates.h"
 #include "online/Request.h"
 #include "online/account/ChatClient.h"
+#include "review/Runners.h"
 #include "server/GameServer.h"
 #include "ui/frame/TalloryUI.h"
 #include "world/WorldView.h"
@@ -112,6 +114,7 @@ void QuillmoorGame::AttachComponents() {
     auto& cloud = entity.AddComponent<online::CloudProgress>(engine::StoredSettings::Shared());
     entity.AddComponent<online::SafetyClient020>();
     MirrorSettlement(cloud, entity.AddComponent<online::AuthorityClient020>());
+    review::AttachRunners(entity, switches_.acceptance, switches_.reviewRunner);  // after all others
 }
 
 void QuillmoorGame::LoadBalance() {

@@ -44,6 +44,10 @@ class BattleHooks {
 public:
     virtual ~BattleHooks() = default;
     virtual bool Active() const = 0;
+    // 0 arranged, 1 fighting, 2 won, 3 lost.
+    virtual int Phase() const = 0;
+    // Starts an arranged fight; nothing in another phase.
+    virtual void StartFight() = 0;
     // Replays a server-decided fight; false (nothing changes) when a battle runs or the record is not playable.
     virtual bool BeginArena(std::shared_ptr<const core::ArenaReply> reply) = 0;
     virtual void Leave() = 0;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -22,6 +23,10 @@ struct ScreenRequest {
 
 class Application {
 public:
+    // This engine's own name and version, as reports name it.
+    static constexpr std::string_view kEngineName = "Quillmoor Engine";
+    static constexpr std::string_view kEngineVersion = "1.0";
+
     // The arguments the program was started with, the program's own name first.
     static const std::vector<std::string>& CommandLine();
     static void SetCommandLine(std::span<char* const> argv);

@@ -1,0 +1,58 @@
+#include "review/ReviewRunner.h"
+
+#include "base/Files.h"
+#include "engine/core/Application.h"
+#include "engine/core/Waits.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Image.h"
+
+#include <algorithm>
+
+namespace review {
+
+ReviewRunner::ReviewRunner() {
+    subscription_ = base::Log::Subscribe([this](const base::LogLine& line) { OnLog(line); });
+}
+
+ReviewRunner::~ReviewRunner() { base::Log::Unsubscribe(subscription_); }
+
+void ReviewRunner::OnLog(const base::LogLine& line) {
+    if (line.kind == base::LogKind::Error || line.kind == base::LogKind::Exception) ++errors_;
+}
+
+base::Task<> ReviewRunner::Shot(std::filesystem::path folder, std::string name, double delay, double after) {
+    if (delay > 0) co_await engine::UnscaledSeconds(delay);
+    co_await engine::EndOfFrame();
+    auto* graphics = engine::Graphics::Current();
+    if (!graphics) throw ReviewFailure("no picture to capture for " + name);
+    base::files::MakeFolders(folder);
+    base::files::WriteDurably(folder / (name + ".png"), engine::EncodePng(graphics->Capture()));
+    if (after > 0) co_await engine::UnscaledSeconds(after);
+}
+
+void ReviewRunner::Check(bool ok, std::string_view label, const CheckTexts& texts) {
+    if (!ok) throw ReviewFailure(std::string(texts.fail) + std::string(label));
+    base::Log::Info(std::string(texts.pass) + std::string(label));
+}
+
+void ReviewRunner::WriteReport(const std::filesystem::path& file, std::string_view json) {
+    base::files::WriteDurably(file, json);
+}
+
+std::filesystem::path ReviewRunner::BesideAppData(std::string_view relative) {
+    return std::filesystem::absolute(engine::Application::AppDataFolder() / relative).lexically_normal();
+}
+
+bool HasArgument(std::string_view name) {
+    const auto& arguments = engine::Application::CommandLine();
+    return std::find(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(), name) != arguments.end();
+}
+
+std::string ArgumentAfter(std::string_view name) {
+    const auto& arguments = engine::Application::CommandLine();
+    for (std::size_t i = 1; i + 1 < arguments.size(); ++i)
+        if (arguments[i] == name) return arguments[i + 1];
+    return {};
+}
+
+}  // namespace review

@@ -1,0 +1,70 @@
+#pragma once
+// What every review tour shares: the root it drives, its review folder, the count of errors logged while it runs,
+// screenshots of the finished frame, checks that end the tour when they fail, one-line JSON reports and the
+// marker line that tells a waiting driver the tour is complete.
+
+#include "base/Log.h"
+#include "base/Routine.h"
+#include "engine/core/Component.h"
+
+#include <atomic>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace online {
+class GameHost;
+}
+
+namespace review {
+
+// Raised by an asserting check: it leaves the tour, which ends there with the message in the log.
+struct ReviewFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The fixed texts of a tour's asserting checks.
+struct CheckTexts {
+    std::string_view pass;  // written before the label of a passed check
+    std::string_view fail;  // the message of a failed one
+};
+
+class ReviewRunner : public engine::Component {
+public:
+    ReviewRunner();
+    ~ReviewRunner() override;
+    ReviewRunner(const ReviewRunner&) = delete;
+    ReviewRunner& operator=(const ReviewRunner&) = delete;
+
+    // Errors and exceptions logged since the runner was made.
+    int Errors() const { return errors_.load(); }
+
+protected:
+    // Called for every log line, on the thread that wrote it; the default counts errors and exceptions.
+    virtual void OnLog(const base::LogLine& line);
+
+    // Writes the finished frame as `name`.png into `folder` after `delay` seconds of real time, then waits `after`.
+    static base::Task<> Shot(std::filesystem::path folder, std::string name, double delay = 0, double after = 0.3);
+    // Logs the pass text and the label, or raises ReviewFailure with the fail text and the label.
+    static void Check(bool ok, std::string_view label, const CheckTexts& texts);
+    // Replaces `file` with one line of JSON.
+    static void WriteReport(const std::filesystem::path& file, std::string_view json);
+    // The last line a tour writes to the log.
+    static void Marker(std::string_view line) { base::Log::Info(line); }
+    // The app's data folder joined with `relative`, made absolute.
+    static std::filesystem::path BesideAppData(std::string_view relative);
+
+    online::GameHost* app = nullptr;
+
+private:
+    std::atomic<int> errors_{0};
+    int subscription_ = -1;
+};
+
+// True when `name` is a whole argument of the command line.
+bool HasArgument(std::string_view name);
+// The argument right after `name`, or empty when there is none.
+std::string ArgumentAfter(std::string_view name);
+
+}  // namespace review
