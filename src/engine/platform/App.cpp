@@ -4,6 +4,7 @@
 #include "base/Time.h"
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
+#include "engine/core/LibraryPins.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Http.h"
@@ -23,29 +24,47 @@ Key KeyOf(SDL_Keycode code) {
     if (code >= SDLK_0 && code <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Digit0) + (code - SDLK_0));
     if (code >= SDLK_F1 && code <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
     switch (code) {
-        case SDLK_SPACE: return Key::Space;
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Escape;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_DELETE: return Key::Delete;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_HOME: return Key::Home;
-        case SDLK_END: return Key::End;
-        case SDLK_PAGEUP: return Key::PageUp;
-        case SDLK_PAGEDOWN: return Key::PageDown;
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return Key::Shift;
+        case SDLK_RSHIFT:
+            return Key::Shift;
         case SDLK_LCTRL:
-        case SDLK_RCTRL: return Key::Control;
+        case SDLK_RCTRL:
+            return Key::Control;
         case SDLK_LALT:
-        case SDLK_RALT: return Key::Alt;
-        default: return Key::None;
+        case SDLK_RALT:
+            return Key::Alt;
+        default:
+            return Key::None;
     }
 }
 
@@ -55,10 +74,14 @@ KeyModifiers ModifiersOf(Uint16 mod) {
 
 int ButtonOf(Uint8 button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -108,6 +131,7 @@ void App::OpenWindow() {
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) throw PlatformError(std::string("No OpenGL ES 3.0 context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    PinLoadedLibraries();
     SDL_GL_SetSwapInterval(0);  // the loop paces itself
     SDL_StartTextInput();
     FollowWindow();
@@ -156,13 +180,16 @@ void App::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-            case SDL_QUIT: Application::Quit(Application::ExitCode()); break;
+            case SDL_QUIT:
+                Application::Quit(Application::ExitCode());
+                break;
             case SDL_MOUSEBUTTONDOWN: {
                 const int button = ButtonOf(event.button.button);
                 if (button < 0) break;
                 SDL_CaptureMouse(SDL_TRUE);  // a drag that leaves the window still ends here
-                InputFeed::PointerDown(ToSurface(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
-                                       button, event.button.clicks);
+                InputFeed::PointerDown(
+                    ToSurface(static_cast<float>(event.button.x), static_cast<float>(event.button.y)), button,
+                    event.button.clicks);
                 break;
             }
             case SDL_MOUSEBUTTONUP: {
@@ -170,12 +197,14 @@ void App::PumpEvents() {
                 if (button < 0) break;
                 InputFeed::PointerUp(ToSurface(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
                                      button);
-                if ((SDL_GetMouseState(nullptr, nullptr) & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK | SDL_BUTTON_MMASK)) == 0)
+                if ((SDL_GetMouseState(nullptr, nullptr) & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK | SDL_BUTTON_MMASK)) ==
+                    0)
                     SDL_CaptureMouse(SDL_FALSE);
                 break;
             }
             case SDL_MOUSEMOTION:
-                InputFeed::PointerMove(ToSurface(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                InputFeed::PointerMove(
+                    ToSurface(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
                 break;
             case SDL_MOUSEWHEEL: {
                 const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
@@ -183,11 +212,18 @@ void App::PumpEvents() {
                 break;
             }
             case SDL_KEYDOWN:
-                InputFeed::KeyDown(KeyOf(event.key.keysym.sym), ModifiersOf(event.key.keysym.mod), event.key.repeat != 0);
+                InputFeed::KeyDown(KeyOf(event.key.keysym.sym), ModifiersOf(event.key.keysym.mod),
+                                   event.key.repeat != 0);
                 break;
-            case SDL_KEYUP: InputFeed::KeyUp(KeyOf(event.key.keysym.sym), ModifiersOf(event.key.keysym.mod)); break;
-            case SDL_TEXTINPUT: InputFeed::Text(event.text.text); break;
-            case SDL_TEXTEDITING: InputFeed::Composition(event.edit.text); break;
+            case SDL_KEYUP:
+                InputFeed::KeyUp(KeyOf(event.key.keysym.sym), ModifiersOf(event.key.keysym.mod));
+                break;
+            case SDL_TEXTINPUT:
+                InputFeed::Text(event.text.text);
+                break;
+            case SDL_TEXTEDITING:
+                InputFeed::Composition(event.edit.text);
+                break;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -196,18 +232,26 @@ void App::PumpEvents() {
                             requestedSurface_ = false;
                         FollowWindow();
                         break;
-                    case SDL_WINDOWEVENT_MINIMIZED: runtime_.Pause(true); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        runtime_.Pause(true);
+                        break;
                     case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED: runtime_.Pause(false); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: runtime_.Focus(true); break;
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        runtime_.Pause(false);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        runtime_.Focus(true);
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         InputFeed::ReleaseAll();
                         runtime_.Focus(false);
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "GlTestContext.h"
 
 #include "base/Files.h"
+#include "engine/core/LibraryPins.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@ bool EnsureGlContext() {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
         SDL_Window* window = SDL_CreateWindow("tests", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window) return SDL_GLContext{};
-        return SDL_GL_CreateContext(window);
+        SDL_GLContext made = SDL_GL_CreateContext(window);
+        engine::PinLoadedLibraries();
+        return made;
     }();
     EXPECT_NE(context, nullptr) << "no GL ES 3 context: " << SDL_GetError();
     return context != nullptr;
