@@ -3,9 +3,7 @@
 // the account client is asked, with the client's status line below.
 
 #include "engine/gui/Style.h"
-#include "engine/render/Texture.h"
 
-#include <memory>
 #include <string>
 
 namespace online {
@@ -37,8 +35,6 @@ std::size_t CharacterCount(std::string_view text);
 
 class AccountScreen {
 public:
-    static constexpr std::size_t kSecureLimit = 128, kPlainLimit = 254;
-
     explicit AccountScreen(TalloryUI& owner) : ui(owner) {}
 
     void Draw();
@@ -50,26 +46,16 @@ private:
         float x, top, width, height, limit;
     };
     Panel Measure(const online::ChatClient& chat) const;
-    void AccountBackdrop();
-    void ServicePanel018(const engine::Rect& rect);
+    void LanguageButton();
     void Tabs(online::ChatClient& chat, float w);
     float Rows(float w);
     std::string AccountRow018(float& y, float width, const std::string& value, const char* label,
                               const char* placeholder, const char* field, bool secure);
-    std::string AccountInput(const engine::Rect& rect, const std::string& value, const char* placeholder,
-                             const char* field, bool secure);
     void RememberRow(online::ChatClient& chat, float y, float w);
     void Submit(online::ChatClient& chat, float y, float w);
     void Alternatives(online::ChatClient& chat, float y, float w);
-    void DrawAccountCheck018(const engine::Rect& rect);
-    bool Action018(const engine::Rect& rect, const std::string& label, bool enabled, const char* art);
 
     TalloryUI& ui;
-    std::shared_ptr<engine::Texture> accountBackdrop;
-    std::shared_ptr<engine::Texture> accountCheck018;
-    std::shared_ptr<engine::Texture> serviceFrame;
-    engine::gui::Style accountField018;
-    bool fieldBuilt = false;
 };
 
 }  // namespace ui

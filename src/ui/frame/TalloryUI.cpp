@@ -1,8 +1,6 @@
 #include "ui/frame/TalloryUI.h"
 
-#include "online/account/ChatClient.h"
 #include "core/GameService.h"
-
 #include "core/SaveStore.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
@@ -10,6 +8,12 @@
 #include "engine/gui/Gui.h"
 #include "engine/render/Graphics.h"
 #include "online/GameHost.h"
+#include "online/account/ChatClient.h"
+#include "online/clock/TrustedClock.h"
+#include "online/cloud/CloudProgress.h"
+#include "online/content/RemoteContent.h"
+#include "online/safety/SafetyClient020.h"
+#include "ui/frame/Locale020.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -36,7 +40,11 @@ LayoutMeasures MeasureLayout(float x, float y, float width, float height, float 
     return m;
 }
 
-TalloryUI::TalloryUI() : account(*this) {}
+TalloryUI::TalloryUI() : look(*this), account(*this), picker(*this), readiness(*this) {
+    auto safetyPage = std::make_unique<SafetyScreen020>(*this);
+    safety = safetyPage.get();
+    router.Provide(Slot::SafetyPage, std::move(safetyPage));
+}
 TalloryUI::~TalloryUI() = default;
 
 void TalloryUI::Awake() { app = GetComponent<online::GameHost>(); }
@@ -65,6 +73,7 @@ void TalloryUI::DrawBackdrop(const std::shared_ptr<engine::Texture>& texture, en
 // ---- Input step ----
 
 void TalloryUI::Update() {
+    ForgetTypedSecrets();
     if (app && app->Battle && app->Battle->Active()) {
         if (Screen* battle = router.At(Slot::BattleHud)) battle->Step();
         return;
@@ -82,7 +91,11 @@ void TalloryUI::DragScroll() {
     const engine::Touch touch = engine::Input::GetTouch(0);
     if (touch.phase != engine::TouchPhase::Moved) return;
     const float d = touch.deltaPosition.y / std::max(layout.scale, kMinimumScale);
-    if (app && !app->LoggedIn()) accountScroll.y = std::max(0.0f, accountScroll.y + d);
+    if (app && !app->LoggedIn()) {
+        // The gates drag their own lists.
+        accountScroll.y = std::max(0.0f, accountScroll.y + d);
+        return;
+    }
     if (nav.Page.empty() || nav.Page == "World") return;
     // The screen of the open page may use the move first (tab strips, quantity controls, text boxes).
     if (Screen* screen = router.At(RouteFor(nav.Page, Route())); screen && screen->TakeScroll(touch)) return;
@@ -92,6 +105,26 @@ void TalloryUI::DragScroll() {
 void TalloryUI::BackStep() {
     if (!nav.confirm.empty()) nav.confirm.clear();
     else nav.Back();
+}
+
+void TalloryUI::ForgetTypedSecrets() {
+    const int id = app ? app->AccountId() : 0;
+    const std::string session = app && app->Chat ? app->Chat->token : std::string();
+    if (id == secretsAccount_ && session == secretsSession_) return;
+    secretsAccount_ = id;
+    secretsSession_ = session;
+    account.form.ClearPasswords();
+    safety->deletePassword020.clear();
+    safety->deleteConfirm020.clear();
+}
+
+online::SafetyClient020* TalloryUI::Safety020() const {
+    return app ? app->Find<online::SafetyClient020>() : nullptr;
+}
+
+void TalloryUI::UseLanguage(const std::string& code) {
+    for (const std::string_view known : Locale020::Codes)
+        if (known == code) Locale020::Set(code);
 }
 
 void TalloryUI::MarchStarted() {
@@ -104,6 +137,7 @@ void TalloryUI::MarchStarted() {
 void TalloryUI::OnGui() {
     if (!app || !app->Game || !app->World || !app->World->HasCamera()) return;
     styles.StylesV2(gui::CurrentSkin());
+    picker.ApplyLocaleStyles020();
     LayoutSize();
     styles.PagePalette();
     DrawPageBleed0181();
@@ -113,15 +147,51 @@ void TalloryUI::OnGui() {
     gui::SetMatrix(glm::mat4(1));
 }
 
+Gate GateFor(const GateConditions& c) {
+    const bool online = !c.testMode;
+    const bool readiness = online && c.accountReady && c.accountId >= 1;
+    if (c.languagePicker) return Gate::LanguagePicker;
+    if (online && c.safetyRequired) return Gate::Safety;
+    if (c.accountId >= 1 && c.recoveryRequired) return Gate::Recovery;
+    if (c.saveError) return Gate::SaveProblem;
+    if (readiness && !c.clockReady) return Gate::Clock;
+    if (readiness && !c.contentReady) return Gate::Content;
+    if (readiness && !c.cloudReady) return Gate::Cloud;
+    if (!c.loggedIn || c.reviewLogin) return Gate::Account;
+    return Gate::Game;
+}
+
+GateConditions TalloryUI::Conditions() const {
+    const auto* content = app->Find<online::RemoteContent>();
+    const auto* cloud = app->Find<online::CloudProgress>();
+    const auto* safetyClient = Safety020();
+    return {.languagePicker = languagePicker020,
+            .testMode = app->TestMode(),
+            .safetyRequired = safetyClient && safetyClient->Required(),
+            .accountId = app->AccountId(),
+            .recoveryRequired = app->Saves && app->Saves->RecoveryRequired(),
+            .saveError = !app->SaveError.empty(),
+            .accountReady = app->Chat && app->Chat->AccountReady(),
+            .clockReady = app->Clock && app->Clock->Ready(),
+            .contentReady = content && content->Ready,
+            .cloudReady = cloud && cloud->Ready,
+            .loggedIn = app->LoggedIn(),
+            .reviewLogin = ReviewLogin};
+}
+
 bool TalloryUI::DrawGate() {
-    // Gates in their fixed order; the screens of the earlier gates (language picker, privacy, recovery, save
-    // problem, clock, content and cloud) join here as they are built.
-    if (!app->LoggedIn() || ReviewLogin) {
-        account.Draw();
-        return true;
+    switch (GateFor(Conditions())) {
+    case Gate::LanguagePicker: picker.Draw(); break;
+    case Gate::Safety: safety->DrawGate(); break;
+    case Gate::Recovery: readiness.RecoveryScreen018(); break;
+    case Gate::SaveProblem: readiness.SaveProblemScreen(); break;
+    case Gate::Clock: readiness.ClockScreen(); break;
+    case Gate::Content: readiness.ContentScreen(); break;
+    case Gate::Cloud: readiness.CloudScreen(); break;
+    case Gate::Account: account.Draw(); break;
+    case Gate::Game: GameLayer(); return false;
     }
-    GameLayer();
-    return false;
+    return true;
 }
 
 RouteContext TalloryUI::Route() const {

@@ -6,9 +6,13 @@
 
 #include "engine/core/Component.h"
 #include "online/Hooks.h"
+#include "ui/frame/AccountLook.h"
 #include "ui/frame/AccountScreen.h"
+#include "ui/frame/LanguagePicker020.h"
 #include "ui/frame/Navigation.h"
 #include "ui/frame/PageRouter.h"
+#include "ui/frame/ReadinessGates.h"
+#include "ui/frame/SafetyScreen020.h"
 #include "ui/frame/StyleSheet.h"
 
 #include <glm/vec2.hpp>
@@ -22,7 +26,8 @@ class Texture;
 
 namespace online {
 class GameHost;
-}
+class SafetyClient020;
+}  // namespace online
 
 namespace ui {
 
@@ -37,6 +42,26 @@ struct LayoutMeasures {
 // Measures a safe area (x, y from the bottom-left, width, height, in pixels) on a screen of that height, above an
 // on-screen keyboard of `keyboard` pixels.
 LayoutMeasures MeasureLayout(float x, float y, float width, float height, float screenHeight, float keyboard = 0);
+
+// The full-screen states of the GUI pass, in their fixed order; `Game` is the game layer behind every gate.
+enum class Gate { LanguagePicker, Safety, Recovery, SaveProblem, Clock, Content, Cloud, Account, Game };
+
+// What the choice of a gate depends on.
+struct GateConditions {
+    bool languagePicker = false;
+    bool testMode = false;
+    bool safetyRequired = false;
+    int accountId = 0;
+    bool recoveryRequired = false;
+    bool saveError = false;
+    bool accountReady = false;  // the account client's account is ready
+    bool clockReady = false, contentReady = false, cloudReady = false;
+    bool loggedIn = false;
+    bool reviewLogin = false;
+};
+
+// The first gate whose condition holds.
+Gate GateFor(const GateConditions& c);
 
 class TalloryUI final : public engine::Component, public online::InterfaceHooks {
 public:
@@ -61,6 +86,14 @@ public:
     bool Blocks(float x, float y) const override;
     void ResetAccountNavigation() override { nav.ResetAccountNavigation(); }
     void MarchStarted() override;
+    void UseLanguage(const std::string& code) override;
+
+    // The root's privacy and safety client, looked up on every use; null when there is none.
+    online::SafetyClient020* Safety020() const;
+    // Opens the player safety page for one player, from a chat message, a conversation or a player card.
+    void OpenSafety020(int peer, const std::string& name, const std::string& kind, int reference) {
+        safety->OpenSafety020(peer, name, kind, reference);
+    }
 
     // Measures the screen into `layout`.
     void LayoutSize();
@@ -80,13 +113,25 @@ public:
     LayoutMeasures layout;
     StyleSheet styles;
     bool ReviewLogin = false;
+    bool languagePicker020 = false;
     double lastKeyboardAt = -5;
     glm::vec2 accountScroll{0, 0};
     bool gardenCatalog0181 = true;
 
     float GardenPanelHeight018() const { return gardenCatalog0181 ? 482.0f : 232.0f; }
 
+    // The look of the account screens, shared by the gates and the password and deletion controls.
+    AccountLook look;
+    AccountScreen account;
+    LanguagePicker020 picker;
+    ReadinessGates readiness;
+    // The privacy and safety screen: the gate here, the page through the router, which owns it.
+    SafetyScreen020* safety = nullptr;
+
 private:
+    // Passwords typed for one account never reach the next: cleared whenever the account or its session changes.
+    void ForgetTypedSecrets();
+    GateConditions Conditions() const;
     // The first gate screen that applies draws and returns true; none: false.
     bool DrawGate();
     // The game behind the gates: a capture, a battle, placement or garden editing, else the HUD or the open page.
@@ -103,8 +148,9 @@ private:
     void DragScroll();
     void BackStep();
 
-    AccountScreen account;
     std::shared_ptr<engine::Texture> pageBackdrop_;
+    int secretsAccount_ = 0;
+    std::string secretsSession_;
 };
 
 }  // namespace ui

@@ -1,0 +1,53 @@
+#pragma once
+// The label drawer of the interface. It draws text that is already translated (it never translates): it picks a
+// font that can show the text's script, shrinks the size a point at a time until the text fits its rectangle, and
+// turns Arabic text into presentation forms in display order, broken into lines by measured width. Almost every
+// label of every screen is drawn through `Label` or `LayoutLabel`.
+//
+// Static, main thread only.
+
+#include "engine/gui/Gui.h"
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+class LocalizedGUI020 {
+public:
+    static constexpr std::size_t kCacheLimit = 2048;
+    // Arabic runs larger than Latin at the same size.
+    static constexpr float kArabicScale = 1.15f;
+
+    // The text holds Cyrillic through Arabic, CJK or Hangul, which the default font does not draw.
+    static bool NeedsFont(std::string_view text);
+    // The style fitted to the text's script: the given style itself for plain text in English, else a copy with the
+    // script's font (and, for Arabic, the larger size and mirrored alignment).
+    static engine::gui::Style Style(std::string_view text, const engine::gui::Style& style);
+    // Arabic text in display order, broken into lines for the width; any other text unchanged.
+    static std::string Shape(std::string_view text, const engine::gui::Style& style, float width);
+
+    static void Label(const engine::Rect& rect, std::string_view text, const engine::gui::Style& style);
+    static void Label(const engine::Rect& rect, const std::string& text, const engine::gui::Style& style) {
+        Label(rect, std::string_view(text), style);
+    }
+    static void Label(const engine::Rect& rect, const char* text, const engine::gui::Style& style) {
+        Label(rect, std::string_view(text ? text : ""), style);
+    }
+    static void Label(const engine::Rect& rect, std::string_view text);
+    // A content with a picture is drawn plainly; otherwise its text is drawn as a label.
+    static void Label(const engine::Rect& rect, const engine::gui::Content& content, const engine::gui::Style& style);
+    // Reserves a rectangle for the text in the current layout group and draws it there.
+    static void LayoutLabel(std::string_view text, const engine::gui::Style& style,
+                            const engine::gui::LayoutOptions& options = {});
+
+    static std::size_t ShapedCount() { return shaped.size(); }
+
+private:
+    static std::string ShapeLines(std::string_view text, const engine::gui::Style& style, float width);
+    static inline std::map<std::string, std::string> shaped;
+};
+
+}  // namespace ui

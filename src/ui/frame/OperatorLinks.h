@@ -1,0 +1,20 @@
+#pragma once
+// Where the operator's web pages and support live: the policy, terms and administration pages on the game
+// server's web host, and the support address (`QUILLMOOR_SUPPORT`, else the built-in one).
+
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+inline constexpr std::string_view kPrivacyPage = "/quillmoor/privacy.html";
+inline constexpr std::string_view kTermsPage = "/quillmoor/terms.html";
+inline constexpr std::string_view kAdminPage = "/quillmoor/admin.html";
+
+// The address of a page of the operator's web host; empty while no server is known.
+std::string OperatorPage(std::string_view path);
+// Opens the operator's page in the system browser.
+void OpenOperatorPage(std::string_view path);
+std::string SupportAddress();
+
+}  // namespace ui

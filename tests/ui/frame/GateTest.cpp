@@ -1,0 +1,81 @@
+#include "ui/frame/LocalizedGUI020.h"
+#include "ui/frame/TalloryUI.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::Gate;
+using ui::GateConditions;
+using ui::GateFor;
+
+// A signed-in player with everything in order.
+GateConditions Ready() {
+    return {.accountId = 4,
+            .accountReady = true,
+            .clockReady = true,
+            .contentReady = true,
+            .cloudReady = true,
+            .loggedIn = true};
+}
+
+TEST(GateOrder, FirstConditionThatHoldsWins) {
+    EXPECT_EQ(GateFor(Ready()), Gate::Game);
+    struct Case {
+        const char* name;
+        void (*change)(GateConditions&);
+        Gate expected;
+    };
+    const Case cases[] = {
+        {"picker over a save error", [](GateConditions& c) { c.languagePicker = c.saveError = true; },
+         Gate::LanguagePicker},
+        {"privacy first", [](GateConditions& c) { c.safetyRequired = c.recoveryRequired = true; }, Gate::Safety},
+        {"recovery before a save error", [](GateConditions& c) { c.recoveryRequired = c.saveError = true; },
+         Gate::Recovery},
+        {"clock before content", [](GateConditions& c) { c.clockReady = c.contentReady = false; }, Gate::Clock},
+        {"content before cloud", [](GateConditions& c) { c.contentReady = c.cloudReady = false; }, Gate::Content},
+        {"cloud", [](GateConditions& c) { c.cloudReady = false; }, Gate::Cloud},
+        {"review forces sign-in", [](GateConditions& c) { c.reviewLogin = true; }, Gate::Account},
+        {"readiness needs a ready account",
+         [](GateConditions& c) { c.accountReady = c.clockReady = c.loggedIn = false; }, Gate::Account},
+        {"account 0 never recovers", [](GateConditions& c) {
+             c.accountId = 0;
+             c.recoveryRequired = true;
+             c.loggedIn = false;
+         }, Gate::Account},
+    };
+    for (const Case& test : cases) {
+        GateConditions c = Ready();
+        test.change(c);
+        EXPECT_EQ(GateFor(c), test.expected) << test.name;
+    }
+}
+
+TEST(GateOrder, TestModeSkipsTheOnlineGatesButNotRecovery) {
+    GateConditions c{.testMode = true, .safetyRequired = true, .accountId = 2, .loggedIn = true};
+    EXPECT_EQ(GateFor(c), Gate::Game);
+    c.recoveryRequired = true;
+    EXPECT_EQ(GateFor(c), Gate::Recovery);
+}
+
+TEST(LocalizedLabels, ScriptsNeedFontsAndArabicGrowsAndMirrors) {
+    EXPECT_FALSE(ui::LocalizedGUI020::NeedsFont("Plain Latin, ünïcode"));
+    EXPECT_TRUE(ui::LocalizedGUI020::NeedsFont("Русский"));
+    EXPECT_TRUE(ui::LocalizedGUI020::NeedsFont("한국어"));
+    EXPECT_TRUE(ui::LocalizedGUI020::NeedsFont("日本語"));
+    engine::gui::Style style;
+    style.size = 18;
+    style.align = engine::TextAlign::MiddleLeft;
+    for (const auto& [size, grown] : {std::pair{18.0f, 21.0f}, {10.0f, 12.0f}, {30.0f, 34.0f}}) {
+        style.size = size;
+        const auto arabic = ui::LocalizedGUI020::Style("العربية", style);
+        EXPECT_FLOAT_EQ(arabic.size, grown) << size;
+        EXPECT_EQ(arabic.align, engine::TextAlign::MiddleRight);
+    }
+    style.align = engine::TextAlign::MiddleCenter;
+    EXPECT_EQ(ui::LocalizedGUI020::Style("العربية", style).align, engine::TextAlign::MiddleCenter);
+    // Plain text in English keeps the caller's style as it is.
+    EXPECT_FLOAT_EQ(ui::LocalizedGUI020::Style("Plain", style).size, 30);
+}
+
+}  // namespace
