@@ -1,5 +1,8 @@
 #include "ui/frame/StyleSheet.h"
 
+#include "engine/gui/Gui.h"
+#include "world/Art.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -74,6 +77,7 @@ std::shared_ptr<engine::Texture> Bevel017(Color top, Color bottom, Color edge) {
 void StyleSheet::StylesV2(engine::gui::Skin& skin) {
     if (built) return;
     built = true;
+    if (auto lato = engine::gui::Fonts().Load("Fonts/Lato-Regular")) skin.font = std::move(lato);
     round = Rounded({1, 1, 1, 1}, {.84f, .86f, .94f, 1});
     panelTex = Tex({.08f, .12f, .23f, .94f});
     cardTex = Rounded({.26f, .31f, .46f, 1}, {.17f, .22f, .35f, 1});
@@ -138,6 +142,8 @@ void StyleSheet::StylesV2(engine::gui::Skin& skin) {
     rarityStyle.SetTextColor({1, .83f, .4f, 1});
 
     RestyleScrollBar(skin);
+    icons = world::LoadArt("Art/World/icons");
+    PrepareIcons();
     skin.textField.size = 20;
     Theme017(skin);
 }
@@ -190,6 +196,32 @@ void StyleSheet::Theme017(engine::gui::Skin& skin) {
     skin.textField = field;
     skin.textArea = field;
     skin.textArea.wrap = true;
+}
+
+std::array<engine::Rect, 12> MeasureIcons(const Image& atlas) {
+    std::array<engine::Rect, 12> parts{};
+    const int width = atlas.Width(), height = atlas.Height();
+    const int cw = width / 4, ch = height / 3;
+    if (cw <= 8 || ch <= 8) return parts;
+    for (int k = 0; k < 12; ++k) {
+        const int left = (k % 4) * cw, bottom = height - (k / 4 + 1) * ch;
+        const int x0 = left + 3, x1 = left + cw - 4, y0 = bottom + 3, y1 = bottom + ch - 4;
+        const auto bounds = atlas.AlphaBounds(x0, y0, x1 - x0, y1 - y0, 80);
+        if (!bounds) continue;
+        world::PixelBox box{static_cast<int>(bounds->x), static_cast<int>(bounds->y),
+                            static_cast<int>(bounds->x + bounds->width) - 1,
+                            static_cast<int>(bounds->y + bounds->height) - 1};
+        world::MobileArt::MainSilhouette(atlas.Row(0), width, x0, x1, y0, y1, box, false);
+        const auto w = static_cast<float>(width), h = static_cast<float>(height);
+        parts[static_cast<std::size_t>(k)] = {static_cast<float>(box.minX) / w, static_cast<float>(box.minY) / h,
+                                              static_cast<float>(box.maxX - box.minX + 1) / w,
+                                              static_cast<float>(box.maxY - box.minY + 1) / h};
+    }
+    return parts;
+}
+
+void StyleSheet::PrepareIcons() {
+    if (icons) iconUV = MeasureIcons(icons->Pixels());
 }
 
 void StyleSheet::PagePalette() {

@@ -6,7 +6,9 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 
 namespace ui {
 
@@ -20,12 +22,19 @@ std::shared_ptr<engine::Texture> Tex(engine::Color color);
 std::shared_ptr<engine::Texture> Rounded(engine::Color top, engine::Color bottom);
 std::shared_ptr<engine::Texture> Bevel017(engine::Color top, engine::Color bottom, engine::Color edge);
 
+// The parts (texture coordinates, y from the bottom) of the twelve icons of a 4 x 3 icon atlas: cell k in column
+// k mod 4 and row k div 4 from the top, each trimmed to its largest opaque island.
+std::array<engine::Rect, 12> MeasureIcons(const engine::Image& atlas);
+
 struct StyleSheet {
     static constexpr engine::Color PageInk017{.96f, .97f, 1, 1};
     static constexpr engine::Color Panel017{.23f, .24f, .6f, 1};
     static constexpr engine::Color PanelEdge017{.55f, .65f, 1, 1};
 
     std::shared_ptr<engine::Texture> round, panelTex, cardTex, goldTex, tealTex;
+    // The resource icon atlas and its measured parts; both absent without the atlas.
+    std::shared_ptr<engine::Texture> icons;
+    std::optional<std::array<engine::Rect, 12>> iconUV;
     engine::gui::Style body, small, title, subtitle, button, primary, card, surfaceStyle, hudText, caption,
         largeNumber, labelStyle, rarityStyle, disabled017;
     bool built = false;
@@ -34,6 +43,8 @@ struct StyleSheet {
     void StylesV2(engine::gui::Skin& skin);
     // Resets the page text colours and the card background; every pass.
     void PagePalette();
+    // Measures the icon atlas into `iconUV`; nothing without it.
+    void PrepareIcons();
 
 private:
     void Theme017(engine::gui::Skin& skin);

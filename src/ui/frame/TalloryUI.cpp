@@ -70,6 +70,12 @@ void TalloryUI::DrawBackdrop(const std::shared_ptr<engine::Texture>& texture, en
     ApplyGuiMatrix();
 }
 
+engine::Rect TalloryUI::InterfaceRect(const engine::Rect& r) const {
+    const engine::Rect pixels = gui::ToScreen(r);
+    const float k = std::max(layout.scale, kMinimumScale);
+    return {(pixels.x - layout.safeX) / k, (pixels.y - layout.safeY) / k, pixels.width / k, pixels.height / k};
+}
+
 // ---- Input step ----
 
 void TalloryUI::Update() {

@@ -8,6 +8,8 @@
 #include "online/Hooks.h"
 #include "ui/frame/AccountLook.h"
 #include "ui/frame/AccountScreen.h"
+#include "ui/frame/GuideHooks.h"
+#include "ui/frame/Kit.h"
 #include "ui/frame/LanguagePicker020.h"
 #include "ui/frame/Navigation.h"
 #include "ui/frame/PageRouter.h"
@@ -107,11 +109,18 @@ public:
     // What decides between screens of one page name besides the name.
     RouteContext Route() const;
 
+    // A rectangle of the current group in interface units from the top-left of the safe area.
+    engine::Rect InterfaceRect(const engine::Rect& r) const;
+
     online::GameHost* app = nullptr;
     Navigation nav;
     PageRouter router;
     LayoutMeasures layout;
     StyleSheet styles;
+    // The widget kit every screen draws with (Kit.h).
+    Kit kit{*this};
+    // The tutorial guide, when one is attached.
+    GuideHooks* guide = nullptr;
     bool ReviewLogin = false;
     bool languagePicker020 = false;
     double lastKeyboardAt = -5;

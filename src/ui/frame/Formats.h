@@ -1,0 +1,29 @@
+#pragma once
+// Short number and text formats that every screen shares: amounts held as decimal text, compact counts, and labels
+// shortened with an ellipsis to fit a width. A cut never splits a character.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+// A decimal amount held as text: group separators below a million ("999,999"), else the leading digits, one more
+// digit and a suffix ("1.2M", "4.5Qa"), unrounded; past 21 digits a mantissa and exponent ("1.23e21"). Empty is "0";
+// a short text that is no integer comes back unchanged.
+std::string Amount018(std::string_view digits);
+
+// A count with group separators below 10,000, else in thousands or millions with one optional decimal ("12.3K",
+// "1.3M").
+std::string Compact(std::int64_t n);
+
+// Shortens `text` with "…" until `width(text)` fits `limit`. A trailing " - {…}" part of at most ten characters
+// (a realm label's number) is kept after the ellipsis. A text that already fits is returned unchanged; the cut is
+// made between characters, never inside one.
+std::string FitWithin(std::string_view text, float limit, const std::function<float(std::string_view)>& width);
+
+// The text with its last character (not byte) removed.
+std::string_view DropLastCharacter(std::string_view text);
+
+}  // namespace ui

@@ -1,0 +1,33 @@
+#pragma once
+// What the interface needs of the tutorial guide. The guide implements it and sets `TalloryUI::guide`; until then
+// the interface runs without one. Rectangles are interface units from the top-left of the safe area (the units of
+// `Screen::Covers`), whatever group or scroll view the caller draws in.
+
+#include "engine/render/Geometry.h"
+
+#include <string_view>
+
+namespace ui {
+
+class GuideHooks {
+public:
+    virtual ~GuideHooks() = default;
+    // Every art button reports itself with its caption key before it draws, so the guide can find its target.
+    virtual void WrennaObserve018(const engine::Rect& r, std::string_view key) = 0;
+    // After the button has drawn: the guide highlights it when it is the target.
+    virtual void WrennaHighlight018(const engine::Rect& r, std::string_view key) = 0;
+    // Once a frame, first in the input step.
+    virtual void UpdateWrenna018() {}
+    // First in the game layer; may dock the guide panel and shorten the layout's height for this pass.
+    virtual void WrennaBegin018() {}
+    // After the page or HUD.
+    virtual void WrennaOverlay018() {}
+    // The guide's panel covers the interface point.
+    virtual bool WrennaBlocks018(float x, float y) const {
+        (void)x;
+        (void)y;
+        return false;
+    }
+};
+
+}  // namespace ui
