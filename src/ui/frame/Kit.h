@@ -95,7 +95,7 @@ public:
     void Surface(const engine::Rect& r, engine::Color fill, engine::Color edge);
     // A progress bar: value clamped to 0..1.
     void Bar(const engine::Rect& r, float value, engine::Color colour);
-    // A vertical layout group in the card style; `CardScope` closes it.
+    // A vertical layout group in the card style; `Card` opens and closes one for a scope.
     void BeginCard();
     void EndCard();
     void ServicePanel018(const engine::Rect& r);
@@ -156,13 +156,13 @@ private:
     std::optional<engine::gui::Style> tileStyle018;
 };
 
-// Closes a card at the end of its scope.
-class CardScope {
+// A card for the length of a scope: `const Card card{ui.kit};` then layout rows.
+class Card {
 public:
-    explicit CardScope(Kit& kit) : kit_(kit) { kit_.BeginCard(); }
-    ~CardScope() { kit_.EndCard(); }
-    CardScope(const CardScope&) = delete;
-    CardScope& operator=(const CardScope&) = delete;
+    explicit Card(Kit& kit) : kit_(kit) { kit_.BeginCard(); }
+    ~Card() { kit_.EndCard(); }
+    Card(const Card&) = delete;
+    Card& operator=(const Card&) = delete;
 
 private:
     Kit& kit_;
