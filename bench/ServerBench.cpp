@@ -110,46 +110,48 @@ Load Drive(int connections, double seconds, Next next) {
     return load;
 }
 
-}  // namespace
-
-void ServerFigures(Report& report) {
-    base::Log::SetTerminal(false);  // one line a request would measure the terminal
+// One server with `accounts` accounts: reads, then durable actions, each for three seconds over 64 connections.
+void MeasureServer(Report& report, int accounts, const std::string& suffix) {
     const auto folder = std::filesystem::temp_directory_path() / ("quillmoor-bench-" + base::NewGuid());
     {
         server::GameServer game(folder);
         game.Listen({.threads = 8});
         const std::string api = game.Origin() + "/quillmoor/api";
         std::vector<std::string> tokens;
-        for (int i = 0; i < 1000; ++i)
+        for (int i = 0; i < accounts; ++i)
             tokens.push_back(game.AccountBook()
                                  .Create("Keeper" + std::to_string(i), "k" + std::to_string(i) + "@bench", "", 0)
                                  .second);
-        // Every settlement is made once by its first read.
-        Drive(64, 0.1, [&](int, std::string& url, std::string& token, std::string& body) {
-            static std::size_t next = 0;
-            url = api + "/tallory";
-            token = tokens[next++ % tokens.size()];
-            body.clear();
-        });
         std::size_t cursor = 0;
-        const auto reads = Drive(64, 3, [&](int, std::string& url, std::string& token, std::string& body) {
+        const auto read = [&](int, std::string& url, std::string& token, std::string& body) {
             url = api + "/tallory";
             token = tokens[cursor++ % tokens.size()];
             body.clear();
-        });
-        report.Add("server_reads", reads.perSecond, "1/s");
-        report.Add("server_reads_p99", reads.p99Milliseconds, "ms");
+        };
+        // Every settlement is made once by its first read.
+        while (cursor < tokens.size()) Drive(64, 0.1, read);
+        const auto reads = Drive(64, 3, read);
+        report.Add("server_reads" + suffix, reads.perSecond, "1/s");
+        report.Add("server_reads_p99" + suffix, reads.p99Milliseconds, "ms");
         const auto actions = Drive(64, 3, [&](int, std::string& url, std::string& token, std::string& body) {
             url = api + "/tallory/action";
             token = tokens[cursor++ % tokens.size()];
             body =
                 base::ToJson(core::TalloryAction020{.kind = "selectFormation", .nonce = base::NewGuid(), .index = 0});
         });
-        report.Add("server_actions", actions.perSecond, "1/s");
-        report.Add("server_actions_p99", actions.p99Milliseconds, "ms");
-        report.Add("server_failures", static_cast<double>(reads.failures + actions.failures), "requests");
+        report.Add("server_actions" + suffix, actions.perSecond, "1/s");
+        report.Add("server_actions_p99" + suffix, actions.p99Milliseconds, "ms");
+        report.Add("server_failures" + suffix, static_cast<double>(reads.failures + actions.failures), "requests");
     }
     base::files::DeleteTree(folder);
+}
+
+}  // namespace
+
+void ServerFigures(Report& report) {
+    base::Log::SetTerminal(false);  // one line a request would measure the terminal
+    MeasureServer(report, 1000, "");
+    MeasureServer(report, 10000, "_10k");
     base::Log::SetTerminal(true);
 }
 

@@ -158,6 +158,28 @@ const std::vector<std::string>& Store::Schema() {
     return steps;
 }
 
+Store::WriterTurn::WriterTurn(WriterQueue& writers) : queue(writers) {
+    std::unique_lock lock(queue.mutex);
+    if (queue.depth > 0 && queue.holder == std::this_thread::get_id()) {
+        ++queue.depth;
+        return;
+    }
+    const std::uint64_t ticket = queue.next++;
+    queue.turn.wait(lock, [&] { return queue.serving == ticket; });
+    queue.holder = std::this_thread::get_id();
+    queue.depth = 1;
+}
+
+Store::WriterTurn::~WriterTurn() {
+    {
+        const std::lock_guard lock(queue.mutex);
+        if (--queue.depth > 0) return;
+        queue.holder = {};
+        ++queue.serving;
+    }
+    queue.turn.notify_all();
+}
+
 Store::Transaction::~Transaction() {
     if (done) return;
     try {

@@ -4,8 +4,13 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -20,8 +25,10 @@ public:
     SQLite::Database& Db() const;
 
     // Runs `work` inside one immediate transaction; commits when it returns, rolls back when it throws.
+    // Writers of this process queue in arrival order, so none waits in SQLite's sleeping retry loop.
     template <class F>
     decltype(auto) Write(F&& work) const {
+        const WriterTurn turn(*writers_);
         Transaction transaction(Db());
         if constexpr (std::is_void_v<std::invoke_result_t<F&, SQLite::Database&>>) {
             work(transaction.db);
@@ -39,6 +46,21 @@ public:
     static const std::vector<std::string>& Schema();
 
 private:
+    // A first-come, first-served lock that the thread holding it may take again.
+    struct WriterQueue {
+        std::mutex mutex;
+        std::condition_variable turn;
+        std::uint64_t next = 0, serving = 0;
+        std::thread::id holder;
+        int depth = 0;
+    };
+    struct WriterTurn {
+        explicit WriterTurn(WriterQueue& queue);
+        ~WriterTurn();
+        WriterTurn(const WriterTurn&) = delete;
+        WriterTurn& operator=(const WriterTurn&) = delete;
+        WriterQueue& queue;
+    };
     struct Transaction {
         explicit Transaction(SQLite::Database& db) : db(db) { db.exec("BEGIN IMMEDIATE"); }
         ~Transaction();
@@ -52,6 +74,7 @@ private:
     void Migrate() const;
     std::string file_;
     unsigned id_;
+    std::unique_ptr<WriterQueue> writers_ = std::make_unique<WriterQueue>();
 };
 
 // Records that `account` used `nonce` for `kind`; false when it was used before (the action is a repeat).
