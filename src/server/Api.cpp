@@ -34,6 +34,14 @@ void Api::Post(std::string path, Access access, ApiHandler handler) {
     routes_[{"POST", std::move(path)}] = {access, std::move(handler)};
 }
 
+void Api::GetUnder(std::string prefix, Access access, ApiHandler handler) {
+    prefixes_[{"GET", std::move(prefix)}] = {access, std::move(handler)};
+}
+
+void Api::PostUnder(std::string prefix, Access access, ApiHandler handler) {
+    prefixes_[{"POST", std::move(prefix)}] = {access, std::move(handler)};
+}
+
 void Api::Page(std::string path, std::string contentType, std::string body) {
     pages_[std::move(path)] = {200, std::move(body), std::move(contentType)};
 }
@@ -56,14 +64,21 @@ HttpReply Api::Dispatch(const HttpRequest& request) const {
     if (!request.path.starts_with(kApiBase)) return Refusal(404, "There is nothing here.");
     const std::string path = request.path.substr(kApiBase.size());
     if (request.method != "GET" && request.method != "POST") return Refusal(405, "Only GET and POST are used.");
-    const auto route = routes_.find({request.method, path});
-    if (route == routes_.end()) return Refusal(404, "There is nothing here.");
+    const Route* route = nullptr;
+    std::string rest;
+    if (const auto exact = routes_.find({request.method, path}); exact != routes_.end()) route = &exact->second;
+    for (const auto& [key, candidate] : prefixes_)
+        if (!route && key.first == request.method && path.starts_with(key.second) && path.size() > key.second.size()) {
+            route = &candidate;
+            rest = path.substr(key.second.size());
+        }
+    if (!route) return Refusal(404, "There is nothing here.");
 
     std::string tokenHash;
     const int account = AccountOf(request, tokenHash);
-    if (route->second.access == Access::SignedIn && account <= 0) return Refusal(401, "Please sign in again.");
+    if (route->access == Access::SignedIn && account <= 0) return Refusal(401, "Please sign in again.");
     try {
-        return route->second.handler(Call{request, account, tokenHash, clock_.Now()});
+        return route->handler(Call{request, account, tokenHash, clock_.Now(), std::move(rest)});
     } catch (const ApiError& refusal) {
         return Refusal(refusal.status, refusal.what());
     }
@@ -72,6 +87,7 @@ HttpReply Api::Dispatch(const HttpRequest& request) const {
 std::vector<std::pair<std::string, std::string>> Api::Routes() const {
     std::vector<std::pair<std::string, std::string>> list;
     for (const auto& [key, route] : routes_) list.push_back(key);
+    for (const auto& [key, route] : prefixes_) list.emplace_back(key.first, key.second + "1");
     return list;
 }
 

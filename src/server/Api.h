@@ -44,6 +44,7 @@ struct Call {
     int account = 0;  // the signed-in account, 0 on open paths
     std::string tokenHash;
     double now = 0;
+    std::string rest;  // what follows the prefix of a prefix route
 
     // The body as a T; an empty, malformed or oversized body is a 400.
     template <class T>
@@ -74,6 +75,9 @@ public:
 
     void Get(std::string path, Access access, ApiHandler handler);
     void Post(std::string path, Access access, ApiHandler handler);
+    // Every path that begins with `prefix` (for ids inside the path); the handler reads `Call::rest`.
+    void GetUnder(std::string prefix, Access access, ApiHandler handler);
+    void PostUnder(std::string prefix, Access access, ApiHandler handler);
     // A path outside the API base (the policy pages).
     void Page(std::string path, std::string contentType, std::string body);
 
@@ -92,6 +96,7 @@ private:
     const Store& store_;
     const ServerClock& clock_;
     std::map<std::pair<std::string, std::string>, Route> routes_;
+    std::map<std::pair<std::string, std::string>, Route> prefixes_;
     std::map<std::string, HttpReply> pages_;
 };
 

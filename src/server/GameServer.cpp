@@ -14,7 +14,10 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
       safety_(store_, accounts_),
       content_(dataFolder / "content"),
       avatars_(store_),
-      backups_(store_) {
+      backups_(store_),
+      community_(store_, accounts_),
+      advancement_(store_, accounts_, settlements_),
+      feedback_(store_, accounts_) {
     content_.Register(api_);
     avatars_.Register(api_);
     backups_.Register(api_);
@@ -23,6 +26,9 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
     settlements_.Register(api_);
     chat_.Register(api_);
     guilds_.Register(api_);
+    community_.Register(api_);
+    advancement_.Register(api_);
+    feedback_.Register(api_);
     AddPolicyPages();
 }
 

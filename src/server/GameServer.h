@@ -10,7 +10,10 @@
 #include "server/avatar/Avatars.h"
 #include "server/backup/Backups.h"
 #include "server/chat/Chat.h"
+#include "server/community/Community.h"
 #include "server/content/Content.h"
+#include "server/feedback/Feedback.h"
+#include "server/guild/Advancement.h"
 #include "server/guild/Guilds.h"
 #include "server/safety/Safety.h"
 #include "server/settlement/Settlements.h"
@@ -38,6 +41,8 @@ public:
     ServerClock& Clock() { return clock_; }
     const Accounts& AccountBook() const { return accounts_; }
     const Store& Storage() const { return store_; }
+    // The live poll; a feature that keeps a part of it adds its contributor here, before the server listens.
+    Community& Live() { return community_; }
 
 private:
     void AddPolicyPages();
@@ -53,6 +58,9 @@ private:
     Content content_;
     Avatars avatars_;
     Backups backups_;
+    Community community_;
+    Advancement advancement_;
+    Feedback feedback_;
     std::unique_ptr<HttpServer> http_;
 };
 

@@ -154,6 +154,85 @@ const std::vector<std::string>& Store::Schema() {
                nonce TEXT NOT NULL,
                revision INTEGER NOT NULL,
                PRIMARY KEY (account, nonce));)",
+        // 6: updates, reminders, devices, read marks of private messages, guild advancement and feature requests
+        R"(ALTER TABLE private_messages ADD COLUMN seen INTEGER NOT NULL DEFAULT 0;
+           CREATE INDEX private_messages_recipient ON private_messages(recipient, seen);
+           CREATE TABLE notifications (
+               id INTEGER PRIMARY KEY AUTOINCREMENT,
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               kind TEXT NOT NULL,
+               title TEXT NOT NULL,
+               body TEXT NOT NULL,
+               route TEXT NOT NULL,
+               seen INTEGER NOT NULL DEFAULT 0,
+               created REAL NOT NULL);
+           CREATE INDEX notifications_account ON notifications(account, id);
+           CREATE TABLE reminders (
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               key TEXT NOT NULL,
+               due REAL NOT NULL,
+               fired INTEGER NOT NULL DEFAULT 0,
+               PRIMARY KEY (account, key));
+           CREATE TABLE devices (
+               token TEXT PRIMARY KEY,
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               updated REAL NOT NULL);
+           CREATE TABLE guild_research (
+               guild INTEGER NOT NULL REFERENCES guilds(id) ON DELETE CASCADE,
+               tech TEXT NOT NULL,
+               level INTEGER NOT NULL DEFAULT 0,
+               xp INTEGER NOT NULL DEFAULT 0,
+               PRIMARY KEY (guild, tech));
+           CREATE TABLE guild_progress (
+               guild INTEGER PRIMARY KEY REFERENCES guilds(id) ON DELETE CASCADE,
+               selected TEXT NOT NULL DEFAULT '',
+               chest_points INTEGER NOT NULL DEFAULT 0,
+               chest_opened INTEGER NOT NULL DEFAULT 0);
+           CREATE TABLE guild_wallets (
+               player INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+               credits INTEGER NOT NULL DEFAULT 0,
+               teleports INTEGER NOT NULL DEFAULT 0,
+               training_tokens INTEGER NOT NULL DEFAULT 0,
+               healing_tokens INTEGER NOT NULL DEFAULT 0);
+           CREATE TABLE guild_donations (
+               player INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               day INTEGER NOT NULL,
+               count INTEGER NOT NULL,
+               PRIMARY KEY (player, day));
+           CREATE TABLE guild_purchases (
+               player INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               item TEXT NOT NULL,
+               day INTEGER NOT NULL,
+               count INTEGER NOT NULL,
+               PRIMARY KEY (player, item, day));
+           CREATE TABLE guild_gifts (
+               id INTEGER PRIMARY KEY AUTOINCREMENT,
+               player INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               credits INTEGER NOT NULL,
+               label TEXT NOT NULL,
+               created REAL NOT NULL,
+               claimed INTEGER NOT NULL DEFAULT 0);
+           CREATE INDEX guild_gifts_player ON guild_gifts(player, claimed);
+           CREATE TABLE feedback_images (
+               id INTEGER PRIMARY KEY AUTOINCREMENT,
+               owner INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               nonce TEXT NOT NULL,
+               mime TEXT NOT NULL,
+               image BLOB NOT NULL,
+               created REAL NOT NULL);
+           CREATE INDEX feedback_images_nonce ON feedback_images(owner, nonce);
+           CREATE TABLE feedback_requests (
+               id INTEGER PRIMARY KEY AUTOINCREMENT,
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               nonce TEXT NOT NULL,
+               kind TEXT NOT NULL,
+               title TEXT NOT NULL,
+               description TEXT NOT NULL,
+               version TEXT NOT NULL,
+               status TEXT NOT NULL DEFAULT 'Open',
+               images TEXT NOT NULL DEFAULT '',
+               created REAL NOT NULL,
+               UNIQUE (account, nonce));)",
     };
     return steps;
 }

@@ -1,6 +1,7 @@
 #include "server/chat/Chat.h"
 
 #include "protocol/Account.h"
+#include "protocol/ChatTranslation.h"
 #include "server/Fields.h"
 #include "server/Store.h"
 #include "server/account/Accounts.h"
@@ -45,6 +46,7 @@ long long IdArgument(std::string_view text) {
 void Chat::Register(Api& api) const {
     api.Get("/messages", Access::SignedIn, [this](const Call& c) { return Read(c); });
     api.Post("/messages", Access::SignedIn, [this](const Call& c) { return Send(c); });
+    api.Post("/chat/translate", Access::SignedIn, [this](const Call& c) { return Translate(c); });
 }
 
 namespace {
@@ -152,6 +154,30 @@ HttpReply Chat::Send(const Call& call) const {
     ChatReply reply;
     reply.ok = true;
     return Reply(reply);
+}
+
+// This server has no translation engine. The message is still looked up, so that nobody learns of messages they may
+// not read, and then the request is refused; the game keeps showing the original text.
+HttpReply Chat::Translate(const Call& call) const {
+    const auto request = call.Body<protocol::TranslationRequest>();
+    const auto profile = accounts_.Profile(call.account);
+    if (!profile) throw ApiError(401, "Please sign in again.");
+    auto& db = store_.Db();
+    if (request.channel == "private") {
+        SQLite::Statement query(db, "SELECT 1 FROM private_messages WHERE id = ? AND (sender = ? OR recipient = ?)");
+        query.bind(1, request.message);
+        query.bind(2, call.account);
+        query.bind(3, call.account);
+        if (!query.executeStep()) throw ApiError(404, "That message is not available.");
+    } else {
+        const Channel channel = ChannelOf(*profile, request.channel);
+        SQLite::Statement query(db, "SELECT 1 FROM messages WHERE id = ? AND channel = ? AND created >= ?");
+        query.bind(1, request.message);
+        query.bind(2, channel.key);
+        query.bind(3, call.now - channel.keepSeconds);
+        if (!query.executeStep()) throw ApiError(404, "That message is not available.");
+    }
+    throw ApiError(409, std::string(kNoTranslation));
 }
 
 void Chat::PostWorld(SQLite::Database& db, int realm, int player, const std::string& name, const std::string& body,

@@ -22,6 +22,8 @@ public:
     static constexpr std::size_t kMaxBody = 280;
     static constexpr double kWorldSeconds = 3 * 86400.0;
     static constexpr double kGuildSeconds = 30 * 86400.0;
+    static constexpr std::string_view kNoTranslation =
+        "Translation is not available on this server. The original message is shown.";
 
     // Posts a message as `player` into the world channel of `realm` (the guild share uses it).
     static void PostWorld(SQLite::Database& db, int realm, int player, const std::string& name, const std::string& body,
@@ -30,6 +32,7 @@ public:
 private:
     HttpReply Read(const Call& call) const;
     HttpReply Send(const Call& call) const;
+    HttpReply Translate(const Call& call) const;
 
     const Store& store_;
     const Accounts& accounts_;

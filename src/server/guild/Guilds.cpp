@@ -6,6 +6,7 @@
 #include "server/Store.h"
 #include "server/account/Accounts.h"
 #include "server/chat/Chat.h"
+#include "server/community/Community.h"
 
 #include <sqlite3.h>
 
@@ -259,6 +260,17 @@ HttpReply Guilds::Settings(const Call& call) const {
         throw ApiError(400, "Choose one of the guild languages.");
     if (Length(request.body) > 280) throw ApiError(400, "The bulletin can be at most 280 characters long.");
     store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement before(db, "SELECT bulletin FROM guilds WHERE id = ?");
+        before.bind(1, guild.id);
+        if (before.executeStep() && before.getColumn(0).getString() != request.body && !request.body.empty()) {
+            SQLite::Statement members(db, "SELECT player FROM guild_members WHERE guild = ? AND player <> ?");
+            members.bind(1, guild.id);
+            members.bind(2, call.account);
+            std::vector<int> readers;
+            while (members.executeStep()) readers.push_back(members.getColumn(0).getInt());
+            for (const int reader : readers)
+                Community::Notify(db, reader, "guild", "New guild bulletin", request.body, "Guild", call.now);
+        }
         SQLite::Statement update(db,
                                  "UPDATE guilds SET name = ?, tag = ?, badge = ?, minimum = ?, approval = ?, "
                                  "language = ?, bulletin = ? WHERE id = ?");

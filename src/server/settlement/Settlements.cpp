@@ -78,6 +78,15 @@ protocol::TalloryEnvelope020 Settlements::Envelope(int account, int revision, do
     return envelope;
 }
 
+protocol::TalloryState020 Settlements::Change(SQLite::Database& db, int account, double now,
+                                              const std::function<void(core::GameState&)>& change) const {
+    auto loaded = Load(db, account, now);
+    change(loaded.state);
+    const int revision = loaded.revision + 1;
+    Save(db, account, revision, loaded.state);
+    return *Envelope(account, revision, now, std::move(loaded.state)).tallory;
+}
+
 HttpReply Settlements::Read(const Call& call) const {
     auto& db = store_.Db();
     auto loaded = Load(db, call.account, call.now);

@@ -14,6 +14,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <functional>
 #include <optional>
 
 namespace core {
@@ -39,6 +40,10 @@ public:
         bool created = false;
     };
     Loaded Load(SQLite::Database& db, int account, double now) const;
+    // Another feature's change of the settlement (a guild donation, a delivery), inside that feature's transaction:
+    // applied at `now` as one new revision, whose state is returned for the reply's "tallory".
+    protocol::TalloryState020 Change(SQLite::Database& db, int account, double now,
+                                     const std::function<void(core::GameState&)>& change) const;
 
 
 private:

@@ -1,0 +1,361 @@
+#include "server/community/Community.h"
+
+#include "server/Fields.h"
+#include "server/Store.h"
+#include "server/account/Accounts.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <regex>
+
+namespace server {
+namespace {
+
+using protocol::CommunityPost;
+using protocol::CommunityReply;
+using protocol::KeeperConversation;
+using protocol::PrivateMessage;
+using protocol::TalloryNotification;
+
+constexpr std::string_view kBlockedText = "You cannot exchange messages with this player.";
+
+std::optional<int> IntArgument(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::string NameOf(SQLite::Database& db, int account) {
+    SQLite::Statement query(db, "SELECT name FROM accounts WHERE id = ?");
+    query.bind(1, account);
+    return query.executeStep() ? query.getColumn(0).getString() : std::string();
+}
+
+bool Exists(SQLite::Database& db, int account) {
+    SQLite::Statement query(db, "SELECT 1 FROM accounts WHERE id = ?");
+    query.bind(1, account);
+    return query.executeStep();
+}
+
+CommunityReply Accepted() {
+    CommunityReply reply;
+    reply.ok = true;
+    return reply;
+}
+
+// Private messages that count as unread: to the player, not seen, from someone neither blocks.
+int UnreadPrivate(SQLite::Database& db, int account) {
+    SQLite::Statement query(db,
+                            "SELECT COUNT(*) FROM private_messages p WHERE p.recipient = ?1 AND p.seen = 0 "
+                            "AND NOT EXISTS (SELECT 1 FROM blocks b WHERE (b.player = ?1 AND b.blocked = p.sender) "
+                            "OR (b.player = p.sender AND b.blocked = ?1))");
+    query.bind(1, account);
+    query.executeStep();
+    return query.getColumn(0).getInt();
+}
+
+// A revision of the updates list that changes with every new, read or cleared entry.
+std::string NotificationsRevision(SQLite::Database& db, int account) {
+    SQLite::Statement query(db,
+                            "SELECT COALESCE(MAX(id), 0), COUNT(*), COALESCE(SUM(seen = 0), 0) FROM notifications "
+                            "WHERE account = ?");
+    query.bind(1, account);
+    query.executeStep();
+    return fmt::format("n{}-{}-{}", query.getColumn(0).getInt64(), query.getColumn(1).getInt(),
+                       query.getColumn(2).getInt());
+}
+
+std::vector<TalloryNotification> Notifications(SQLite::Database& db, int account) {
+    SQLite::Statement query(db,
+                            "SELECT id, seen, kind, title, body, route, created FROM notifications WHERE account = ? "
+                            "ORDER BY id DESC LIMIT ?");
+    query.bind(1, account);
+    query.bind(2, Community::kNotificationCount);
+    std::vector<TalloryNotification> list;
+    while (query.executeStep())
+        list.push_back({.id = query.getColumn(0).getInt(),
+                        .seen = query.getColumn(1).getInt(),
+                        .kind = query.getColumn(2).getString(),
+                        .title = query.getColumn(3).getString(),
+                        .body = query.getColumn(4).getString(),
+                        .route = query.getColumn(5).getString(),
+                        .created = query.getColumn(6).getDouble()});
+    return list;
+}
+
+// A preview of a message for an update: at most 80 UTF-16 units, never cutting a character.
+std::string Preview(const std::string& body) {
+    if (Length(body) <= 80) return body;
+    return std::string(base::utf8::CutUtf16(body, 77)) + "…";
+}
+
+void CheckNonce(const std::string& nonce) {
+    if (nonce.empty() || nonce.size() > 64) throw ApiError(400, "The request is not valid.");
+}
+
+}  // namespace
+
+void Community::Register(Api& api) const {
+    api.Get("/live", Access::SignedIn, [this](const Call& c) { return Live(c); });
+    api.Get("/private", Access::SignedIn, [this](const Call& c) { return Private(c); });
+    api.Post("/private/read", Access::SignedIn, [this](const Call& c) { return ReadPrivate(c); });
+    api.Post("/private/send", Access::SignedIn, [this](const Call& c) { return SendPrivate(c); });
+    api.Post("/notifications/read-one", Access::SignedIn, [this](const Call& c) { return ReadOne(c); });
+    api.Post("/notifications/clear", Access::SignedIn, [this](const Call& c) { return Clear(c); });
+    api.Post("/notifications/schedule", Access::SignedIn, [this](const Call& c) { return Schedule(c); });
+    api.Post("/notifications/device", Access::SignedIn, [this](const Call& c) { return Device(c); });
+}
+
+void Community::Notify(SQLite::Database& db, int account, const std::string& kind, const std::string& title,
+                       const std::string& body, const std::string& route, double now) {
+    SQLite::Statement insert(db,
+                             "INSERT INTO notifications (account, kind, title, body, route, created) "
+                             "VALUES (?, ?, ?, ?, ?, ?)");
+    insert.bind(1, account);
+    insert.bind(2, kind);
+    insert.bind(3, title);
+    insert.bind(4, body);
+    insert.bind(5, route);
+    insert.bind(6, now);
+    insert.exec();
+}
+
+bool Community::BlockedEitherWay(SQLite::Database& db, int a, int b) {
+    SQLite::Statement query(db,
+                            "SELECT 1 FROM blocks WHERE (player = ?1 AND blocked = ?2) OR (player = ?2 AND blocked = ?1)");
+    query.bind(1, a);
+    query.bind(2, b);
+    return query.executeStep();
+}
+
+void Community::FireReminders(int account, double now) const {
+    store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement due(db, "SELECT key FROM reminders WHERE account = ? AND fired = 0 AND due <= ?");
+        due.bind(1, account);
+        due.bind(2, now);
+        std::vector<std::string> keys;
+        while (due.executeStep()) keys.push_back(due.getColumn(0).getString());
+        for (const auto& key : keys) {
+            SQLite::Statement fire(db, "UPDATE reminders SET fired = 1 WHERE account = ? AND key = ?");
+            fire.bind(1, account);
+            fire.bind(2, key);
+            fire.exec();
+            // "full-<building>-<id>"
+            const auto building = key.substr(5, key.find('-', 5) - 5);
+            Notify(db, account, "resource", "Storage full",
+                   "A building in your tallory is full. Collect it so that it keeps producing.",
+                   "Building:" + building, now);
+        }
+    });
+}
+
+HttpReply Community::Live(const Call& call) const {
+    LiveQuery query{.call = call,
+                    .delta = call.http.Query("delta") == "1",
+                    .realmRevision = std::string(call.http.Query("realmRevision")),
+                    .raidsRevision = std::string(call.http.Query("raidsRevision")),
+                    .worldBossRevision = std::string(call.http.Query("worldBossRevision")),
+                    .notificationsRevision = std::string(call.http.Query("notificationsRevision"))};
+    const auto window = std::array{IntArgument(call.http.Query("mx0")), IntArgument(call.http.Query("my0")),
+                                   IntArgument(call.http.Query("mx1")), IntArgument(call.http.Query("my1"))};
+    if (std::all_of(window.begin(), window.end(), [](const auto& v) { return v && *v >= 0; })) {
+        query.mx0 = *window[0];
+        query.my0 = *window[1];
+        query.mx1 = *window[2];
+        query.my1 = *window[3];
+    }
+    FireReminders(call.account, call.now);
+
+    CommunityReply reply = Accepted();
+    reply.delta = query.delta;
+    auto& db = store_.Db();
+    reply.unread = UnreadPrivate(db, call.account);
+    reply.notificationsRevision = NotificationsRevision(db, call.account);
+    if (query.Wants(query.notificationsRevision, reply.notificationsRevision))
+        reply.notifications = Notifications(db, call.account);
+    for (const auto& contribute : contributors_) contribute(query, reply);
+    return Reply(reply);
+}
+
+HttpReply Community::Private(const Call& call) const {
+    auto& db = store_.Db();
+    CommunityReply reply = Accepted();
+    const auto playerText = call.http.Query("player");
+    if (playerText.empty()) {
+        SQLite::Statement query(db,
+                                "SELECT t.peer, COALESCE(a.name, ''), SUM(t.unread), MAX(t.created) FROM ("
+                                "  SELECT CASE WHEN sender = ?1 THEN recipient ELSE sender END AS peer, created, "
+                                "  (recipient = ?1 AND seen = 0) AS unread FROM private_messages "
+                                "  WHERE sender = ?1 OR recipient = ?1) t "
+                                "LEFT JOIN accounts a ON a.id = t.peer "
+                                "WHERE NOT EXISTS (SELECT 1 FROM blocks b WHERE (b.player = ?1 AND b.blocked = t.peer) "
+                                "OR (b.player = t.peer AND b.blocked = ?1)) "
+                                "GROUP BY t.peer ORDER BY MAX(t.created) DESC, t.peer ASC LIMIT ?2");
+        query.bind(1, call.account);
+        query.bind(2, kConversationCount);
+        while (query.executeStep())
+            reply.conversations.push_back({.id = query.getColumn(0).getInt(),
+                                           .unread = query.getColumn(2).getInt(),
+                                           .name = query.getColumn(1).getString(),
+                                           .updated = query.getColumn(3).getDouble()});
+        return Reply(reply);
+    }
+    const auto peer = IntArgument(playerText);
+    if (!peer || *peer <= 0 || *peer == call.account) throw ApiError(400, "That conversation is not valid.");
+    if (!Exists(db, *peer)) throw ApiError(404, "That player does not exist.");
+    if (BlockedEitherWay(db, call.account, *peer)) throw ApiError(403, std::string(kBlockedText));
+    auto& thread = reply.peer.emplace();
+    thread.id = *peer;
+    thread.name = NameOf(db, *peer);
+    SQLite::Statement query(db,
+                            "SELECT id, sender, recipient, seen, body, created FROM private_messages "
+                            "WHERE (sender = ?1 AND recipient = ?2) OR (sender = ?2 AND recipient = ?1) "
+                            "ORDER BY id DESC LIMIT ?3");
+    query.bind(1, call.account);
+    query.bind(2, *peer);
+    query.bind(3, kThreadLength);
+    const std::string ownName = NameOf(db, call.account);
+    while (query.executeStep()) {
+        PrivateMessage message{.id = query.getColumn(0).getInt(),
+                               .sender = query.getColumn(1).getInt(),
+                               .recipient = query.getColumn(2).getInt(),
+                               .seen = query.getColumn(3).getInt(),
+                               .body = query.getColumn(4).getString(),
+                               .created = query.getColumn(5).getDouble()};
+        message.name = message.sender == call.account ? ownName : thread.name;
+        if (message.recipient == call.account && message.seen == 0) ++thread.unread;
+        reply.privateMessages.push_back(std::move(message));
+    }
+    std::reverse(reply.privateMessages.begin(), reply.privateMessages.end());
+    if (!reply.privateMessages.empty()) thread.updated = reply.privateMessages.back().created;
+    return Reply(reply);
+}
+
+HttpReply Community::ReadPrivate(const Call& call) const {
+    const auto post = call.Body<CommunityPost>();
+    store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement mark(db,
+                               "UPDATE private_messages SET seen = 1 "
+                               "WHERE recipient = ? AND sender = ? AND id <= ? AND seen = 0");
+        mark.bind(1, call.account);
+        mark.bind(2, post.player);
+        mark.bind(3, post.through);
+        mark.exec();
+    });
+    return Reply(Accepted());
+}
+
+HttpReply Community::SendPrivate(const Call& call) const {
+    const auto post = call.Body<CommunityPost>();
+    CheckNonce(post.nonce);
+    const std::string body = Trimmed(post.body);
+    if (body.empty()) throw ApiError(400, "Write a message first.");
+    if (Length(body) > kMaxPrivateBody) throw ApiError(400, "Private messages can be at most 1000 characters long.");
+    if (post.player == call.account) throw ApiError(400, "You cannot send a message to yourself.");
+    if (accounts_.Suspended(call.account, call.now)) throw ApiError(403, "Your account is suspended.");
+    store_.Write([&](SQLite::Database& db) {
+        if (post.player <= 0 || !Exists(db, post.player)) throw ApiError(404, "That player does not exist.");
+        if (BlockedEitherWay(db, call.account, post.player)) throw ApiError(403, std::string(kBlockedText));
+        if (!ClaimNonce(db, call.account, "private", post.nonce, call.now)) return;
+        SQLite::Statement insert(db,
+                                 "INSERT INTO private_messages (sender, recipient, body, created) VALUES (?, ?, ?, ?)");
+        insert.bind(1, call.account);
+        insert.bind(2, post.player);
+        insert.bind(3, body);
+        insert.bind(4, call.now);
+        insert.exec();
+        Notify(db, post.player, "private", "Message from " + NameOf(db, call.account), Preview(body),
+               fmt::format("Private:{}", call.account), call.now);
+    });
+    return Reply(Accepted());
+}
+
+HttpReply Community::ReadOne(const Call& call) const {
+    const auto post = call.Body<CommunityPost>();
+    store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement mark(db, "UPDATE notifications SET seen = 1 WHERE account = ? AND id = ?");
+        mark.bind(1, call.account);
+        mark.bind(2, post.through);
+        mark.exec();
+    });
+    return Reply(Accepted());
+}
+
+HttpReply Community::Clear(const Call& call) const {
+    const auto post = call.Body<CommunityPost>();
+    store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement drop(db, "DELETE FROM notifications WHERE account = ? AND id <= ?");
+        drop.bind(1, call.account);
+        drop.bind(2, post.through);
+        drop.exec();
+    });
+    return Reply(Accepted());
+}
+
+HttpReply Community::Schedule(const Call& call) const {
+    const auto post = call.Body<CommunityPost>();
+    if (post.schedules.size() > kMaxSchedules) throw ApiError(400, "Too many reminders.");
+    static const std::regex kKey("full-(0|[1-9][0-9]{0,2})-[0-9a-f]{32}");
+    for (const auto& reminder : post.schedules)
+        if (!std::regex_match(reminder.key, kKey)) throw ApiError(400, "A reminder key is not valid.");
+    // What fell due under the stored times fires first, so that a key repeated with a later time still fires.
+    FireReminders(call.account, call.now);
+    store_.Write([&](SQLite::Database& db) {
+        // Keys no longer listed are gone; a listed key fires once, however often it repeats.
+        SQLite::Statement all(db, "SELECT key FROM reminders WHERE account = ?");
+        all.bind(1, call.account);
+        std::vector<std::string> stale;
+        while (all.executeStep()) {
+            const auto key = all.getColumn(0).getString();
+            if (std::none_of(post.schedules.begin(), post.schedules.end(), [&](const auto& r) { return r.key == key; }))
+                stale.push_back(key);
+        }
+        for (const auto& key : stale) {
+            SQLite::Statement drop(db, "DELETE FROM reminders WHERE account = ? AND key = ?");
+            drop.bind(1, call.account);
+            drop.bind(2, key);
+            drop.exec();
+        }
+        for (const auto& reminder : post.schedules) {
+            if (reminder.due - call.now >= kMaxReminderAhead) continue;
+            SQLite::Statement upsert(db,
+                                     "INSERT INTO reminders (account, key, due) VALUES (?, ?, ?) "
+                                     "ON CONFLICT (account, key) DO UPDATE SET due = excluded.due WHERE fired = 0");
+            upsert.bind(1, call.account);
+            upsert.bind(2, reminder.key);
+            upsert.bind(3, reminder.due);
+            upsert.exec();
+        }
+    });
+    FireReminders(call.account, call.now);
+    return Reply(Accepted());
+}
+
+HttpReply Community::Device(const Call& call) const {
+    const auto post = call.Body<CommunityPost>();
+    if (post.deviceToken.empty() || post.deviceToken.size() > 4096) throw ApiError(400, "The device token is not valid.");
+    store_.Write([&](SQLite::Database& db) {
+        if (post.enabled) {
+            SQLite::Statement bind(db,
+                                   "INSERT INTO devices (token, account, updated) VALUES (?, ?, ?) "
+                                   "ON CONFLICT (token) DO UPDATE SET account = excluded.account, "
+                                   "updated = excluded.updated");
+            bind.bind(1, post.deviceToken);
+            bind.bind(2, call.account);
+            bind.bind(3, call.now);
+            bind.exec();
+        } else {
+            SQLite::Statement unbind(db, "DELETE FROM devices WHERE token = ? AND account = ?");
+            unbind.bind(1, post.deviceToken);
+            unbind.bind(2, call.account);
+            unbind.exec();
+        }
+    });
+    return Reply(Accepted());
+}
+
+}  // namespace server

@@ -1,0 +1,35 @@
+#pragma once
+// Feature requests and issue reports with screenshots. A player sees only their own requests and screenshots; a
+// reviewer (an administrator) sees all of them, with the senders' e-mail addresses, and sets their status.
+
+#include "server/Api.h"
+
+namespace server {
+
+class Accounts;
+class Store;
+
+class Feedback {
+public:
+    Feedback(const Store& store, const Accounts& accounts) : store_(store), accounts_(accounts) {}
+    void Register(Api& api) const;
+
+    static constexpr std::size_t kMaxImageBytes = 524288;
+    static constexpr std::size_t kMaxImages = 8;
+    static constexpr int kPageSize = 20;
+
+private:
+    HttpReply List(const Call& call) const;
+    HttpReply Image(const Call& call) const;
+    HttpReply Upload(const Call& call) const;
+    HttpReply Submit(const Call& call) const;
+    HttpReply SetStatus(const Call& call) const;
+
+    // The caller's profile flags; 403 when the caller may not send requests.
+    bool RequireRequester(int account) const;
+
+    const Store& store_;
+    const Accounts& accounts_;
+};
+
+}  // namespace server

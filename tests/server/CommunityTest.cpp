@@ -1,0 +1,340 @@
+// The community, guild advancement, feedback and translation paths against a real server: who may read and send
+// what, the live poll's revisions, and refusals of bad input.
+#include "ServerFixture.h"
+#include "core/GameState.h"
+#include "protocol/ChatTranslation.h"
+#include "protocol/Community.h"
+#include "protocol/Feedback.h"
+#include "protocol/GuildAdvancement.h"
+#include "server/community/Community.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+namespace {
+
+using protocol::CommunityPost;
+using protocol::CommunityReply;
+using protocol::FeedbackPost;
+using protocol::FeedbackReply;
+using protocol::GuildAdvancementOrder;
+using protocol::GuildAdvancementReply;
+using testing_support::LoopbackReply;
+
+class CommunityTest : public testing_support::ServerTest {
+protected:
+    struct Player {
+        int id = 0;
+        std::string token;
+    };
+    Player Join(const std::string& name) {
+        const auto reply = Register(name, name + "@example.org");
+        return {reply.profile->id, reply.token};
+    }
+    template <class Body>
+    LoopbackReply Send(const std::string& path, const Body& body, const Player& player) {
+        const std::string json = base::ToJson(body);
+        return testing_support::Fetch(api + path, &json, player.token);
+    }
+    template <class T>
+    T Read(const std::string& path, const Player& player) {
+        const auto reply = Get(path, player.token);
+        EXPECT_EQ(reply.status, 200) << path << " " << reply.body;
+        return base::FromJson<T>(reply.body);
+    }
+    LoopbackReply Message(const Player& from, const Player& to, const std::string& body,
+                          std::string nonce = base::NewGuid()) {
+        return Send("/private/send", CommunityPost{.player = to.id, .body = body, .nonce = nonce}, from);
+    }
+    void Exec(const std::string& sql) { game->Storage().Db().exec(sql); }
+    // Gives a player's settlement resources and a Manor level, as play would.
+    void Supply(const Player& player, int crowns, int timber, int manor) {
+        ASSERT_EQ(Get("/tallory", player.token).status, 200);
+        SQLite::Statement read(game->Storage().Db(), "SELECT state FROM settlements WHERE account = ?");
+        read.bind(1, player.id);
+        ASSERT_TRUE(read.executeStep());
+        auto state = base::FromJson<core::GameState>(read.getColumn(0).getString());
+        state.wallet[0] = crowns;
+        state.wallet[1] = timber;
+        state.buildings[0].level = manor;
+        SQLite::Statement write(game->Storage().Db(), "UPDATE settlements SET state = ?, manor = ? WHERE account = ?");
+        write.bind(1, base::ToJson(state));
+        write.bind(2, manor);
+        write.bind(3, player.id);
+        write.exec();
+    }
+};
+
+TEST_F(CommunityTest, PrivateMessagesReachOnlyThePairAndBlocksHoldBothWays) {
+    const auto mira = Join("Mira"), owen = Join("Owen"), tess = Join("Tess");
+    const std::string nonce = base::NewGuid();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Message(mira, owen, "  Meet at the well?  ", nonce).status, 200);
+
+    const auto thread = Read<CommunityReply>("/private?player=" + std::to_string(mira.id), owen);
+    ASSERT_EQ(thread.privateMessages.size(), 1u);  // one nonce, one message
+    EXPECT_EQ(thread.privateMessages[0].body, "Meet at the well?");
+    EXPECT_EQ(thread.peer->name, "Mira");
+    EXPECT_EQ(Read<CommunityReply>("/live?delta=1", owen).unread, 1);
+    const auto list = Read<CommunityReply>("/private", owen);
+    ASSERT_EQ(list.conversations.size(), 1u);
+    EXPECT_EQ(list.conversations[0].id, mira.id);
+    EXPECT_EQ(list.conversations[0].unread, 1);
+    // Someone else sees neither the conversation nor its messages.
+    EXPECT_TRUE(Read<CommunityReply>("/private", tess).conversations.empty());
+    EXPECT_TRUE(Read<CommunityReply>("/private?player=" + std::to_string(mira.id), tess).privateMessages.empty());
+
+    // The recipient's update leads to the conversation.
+    const auto updates = Read<CommunityReply>("/live", owen).notifications;
+    ASSERT_TRUE(updates && updates->size() == 1);
+    EXPECT_EQ((*updates)[0].route, "Private:" + std::to_string(mira.id));
+
+    EXPECT_EQ(Send("/private/read", CommunityPost{.player = mira.id, .through = thread.privateMessages[0].id}, owen)
+                  .status,
+              200);
+    EXPECT_EQ(Read<CommunityReply>("/live?delta=1", owen).unread, 0);
+
+    struct Case {
+        const char* what;
+        Player to;
+        std::string body;
+        long status;
+    };
+    for (const auto& c : {Case{"blank", owen, "   ", 400}, Case{"too long", owen, std::string(1001, 'x'), 400},
+                          Case{"longest", owen, std::string(1000, 'x'), 200}, Case{"to oneself", mira, "hi", 400},
+                          Case{"nobody", Player{9999, ""}, "hi", 404}})
+        EXPECT_EQ(Message(mira, c.to, c.body).status, c.status) << c.what;
+    EXPECT_EQ(Send("/private/send", CommunityPost{.player = owen.id, .body = "hi"}, mira).status, 400) << "no nonce";
+
+    // Owen blocks Mira: neither can write to the other, and the conversation is gone for both.
+    Exec("INSERT INTO blocks (player, blocked, created) VALUES (" + std::to_string(owen.id) + ", " +
+         std::to_string(mira.id) + ", 0)");
+    EXPECT_EQ(Message(mira, owen, "still there?").status, 403);
+    EXPECT_EQ(Message(owen, mira, "no").status, 403);
+    EXPECT_TRUE(Read<CommunityReply>("/private", mira).conversations.empty());
+    EXPECT_TRUE(Read<CommunityReply>("/private", owen).conversations.empty());
+    EXPECT_EQ(Get("/private?player=" + std::to_string(owen.id), mira.token).status, 403);
+    EXPECT_EQ(Get("/private?player=abc", mira.token).status, 400);
+}
+
+TEST_F(CommunityTest, LiveSendsEachPartOnlyWhenItsRevisionChanged) {
+    const auto mira = Join("Mira"), owen = Join("Owen");
+    int calls = 0;
+    game->Live().AddLiveContributor([&](const server::LiveQuery& query, CommunityReply& reply) {
+        ++calls;
+        reply.realmRevision = "r7";
+        if (query.Wants(query.realmRevision, "r7")) reply.realm.emplace().self = query.call.account;
+    });
+    const auto first = Read<CommunityReply>("/live?delta=1&realmRevision=&raidsRevision=&worldBossRevision="
+                                            "&notificationsRevision=",
+                                            mira);
+    EXPECT_TRUE(first.ok && first.delta);
+    ASSERT_TRUE(first.notifications);
+    EXPECT_TRUE(first.notifications->empty());  // an empty list is sent, not left out
+    ASSERT_TRUE(first.realm);
+    EXPECT_EQ(first.realm->self, mira.id);
+
+    const std::string held = "/live?delta=1&realmRevision=r7&notificationsRevision=" + first.notificationsRevision;
+    const auto unchanged = Read<CommunityReply>(held, mira);
+    EXPECT_FALSE(unchanged.notifications);
+    EXPECT_FALSE(unchanged.realm);
+    EXPECT_EQ(unchanged.notificationsRevision, first.notificationsRevision);
+    EXPECT_EQ(calls, 2);
+    // Not a delta: every part.
+    EXPECT_TRUE(Read<CommunityReply>("/live?realmRevision=r7", mira).realm);
+
+    ASSERT_EQ(Message(owen, mira, "one").status, 200);
+    ASSERT_EQ(Message(owen, mira, "two").status, 200);
+    const auto changed = Read<CommunityReply>(held, mira);
+    ASSERT_TRUE(changed.notifications);
+    ASSERT_EQ(changed.notifications->size(), 2u);
+    EXPECT_GT((*changed.notifications)[0].id, (*changed.notifications)[1].id);  // newest first
+
+    const int newest = (*changed.notifications)[0].id, oldest = (*changed.notifications)[1].id;
+    // Read-one marks exactly that id; another player's ids change nothing.
+    EXPECT_EQ(Send("/notifications/read-one", CommunityPost{.through = newest}, owen).status, 200);
+    EXPECT_EQ(Send("/notifications/read-one", CommunityPost{.through = oldest}, mira).status, 200);
+    auto list = *Read<CommunityReply>("/live", mira).notifications;
+    EXPECT_EQ(list[0].seen, 0);
+    EXPECT_EQ(list[1].seen, 1);
+    EXPECT_EQ(Send("/notifications/clear", CommunityPost{.through = oldest}, mira).status, 200);
+    list = *Read<CommunityReply>("/live", mira).notifications;
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].id, newest);
+}
+
+TEST_F(CommunityTest, AFullBuildingRemindsOncePerKey) {
+    const auto mira = Join("Mira");
+    const std::string key = "full-3-" + std::string(32, 'a');
+    game->Clock().Set(1'800'000'000);
+    const auto schedule = [&](std::vector<protocol::ResourceReminder> list) {
+        return Send("/notifications/schedule", CommunityPost{.schedules = std::move(list)}, mira).status;
+    };
+    for (const auto* bad : {"full-3-abc", "empty-3-aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "full-x-aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"})
+        EXPECT_EQ(schedule({{bad, 1'800'000'100}}), 400) << bad;
+    EXPECT_EQ(schedule({{key, 1'800'000'001}}), 200);
+    game->Clock().Advance(5);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(schedule({{key, game->Clock().Now() + 1}}), 200);
+    auto updates = *Read<CommunityReply>("/live", mira).notifications;
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].kind, "resource");
+    EXPECT_EQ(updates[0].route, "Building:3");
+    // A key that left the list and a new key for the next fill-up fire again.
+    EXPECT_EQ(schedule({}), 200);
+    EXPECT_EQ(schedule({{"full-3-" + std::string(32, 'b'), game->Clock().Now() - 1}}), 200);
+    EXPECT_EQ(Read<CommunityReply>("/live", mira).notifications->size(), 2u);
+
+    EXPECT_EQ(Send("/notifications/device", CommunityPost{.deviceToken = "", .enabled = true}, mira).status, 400);
+    EXPECT_EQ(Send("/notifications/device", CommunityPost{.deviceToken = "tok", .enabled = true}, mira).status, 200);
+    EXPECT_EQ(Send("/notifications/device", CommunityPost{.deviceToken = "tok", .enabled = false}, mira).status, 200);
+}
+
+TEST_F(CommunityTest, TranslationIsRefusedAfterTheMessageIsCheckedForTheCaller) {
+    const auto mira = Join("Mira"), owen = Join("Owen"), tess = Join("Tess");
+    ASSERT_EQ(Message(mira, owen, "secret plans").status, 200);
+    const int id = Read<CommunityReply>("/private?player=" + std::to_string(mira.id), owen).privateMessages[0].id;
+    const auto refused = Send("/chat/translate", protocol::TranslationRequest{"private", id}, owen);
+    EXPECT_EQ(refused.status, 409);
+    EXPECT_NE(refused.body.find("not available"), std::string::npos);
+    EXPECT_EQ(Send("/chat/translate", protocol::TranslationRequest{"private", id}, tess).status, 404);
+    EXPECT_EQ(Send("/chat/translate", protocol::TranslationRequest{"guild", 1}, tess).status, 403);
+    EXPECT_EQ(Send("/chat/translate", protocol::TranslationRequest{"shouting", 1}, tess).status, 400);
+}
+
+TEST_F(CommunityTest, GuildResearchDonationsAndShopCheckRanksLimitsAndPrices) {
+    const auto mira = Join("Mira"), owen = Join("Owen");
+    const auto order = [&](const std::string& path, const std::string& item, const Player& who,
+                           std::string nonce = base::NewGuid()) {
+        return Send(path, GuildAdvancementOrder{.path = path, .item = item, .nonce = nonce}, who);
+    };
+    EXPECT_FALSE(Read<GuildAdvancementReply>("/guild/advancement", mira).joined);
+    EXPECT_EQ(order("/guild/research/select", "rally", mira).status, 403);
+
+    const auto created = Post("/guild/create", {.name = "Moonwardens"}, mira.token);
+    const auto invite = base::FromJson<protocol::ChatReply>(created.body).profile->guild->invite;
+    ASSERT_EQ(Post("/guild/join", {.code = invite}, owen.token).status, 200);
+    Supply(owen, 25'000, 25'000, 2);
+
+    auto state = Read<GuildAdvancementReply>("/guild/advancement", owen);
+    EXPECT_TRUE(state.joined);
+    EXPECT_FALSE(state.leader);
+    ASSERT_EQ(state.technologies.size(), 5u);
+    EXPECT_EQ(state.donationsRemaining, 20);
+    EXPECT_GT(state.reset, 0);
+    EXPECT_EQ(order("/guild/research/donate", "rally", owen).status, 409) << "no priority yet";
+    EXPECT_EQ(order("/guild/research/select", "rally", owen).status, 403) << "not the leader";
+    EXPECT_EQ(order("/guild/research/select", "flying", mira).status, 404);
+    ASSERT_EQ(order("/guild/research/select", "rally", mira).status, 200);
+    EXPECT_EQ(order("/guild/research/donate", "health", owen).status, 409) << "not the priority";
+
+    const std::string nonce = base::NewGuid();
+    const auto donated = order("/guild/research/donate", "rally", owen, nonce);
+    ASSERT_EQ(donated.status, 200) << donated.body;
+    EXPECT_NE(donated.body.find("\"tallory\""), std::string::npos);
+    ASSERT_EQ(order("/guild/research/donate", "rally", owen, nonce).status, 200);  // a repeat changes nothing
+    state = Read<GuildAdvancementReply>("/guild/advancement", owen);
+    EXPECT_EQ(state.credits, 60);
+    EXPECT_EQ(state.donationsRemaining, 19);
+    EXPECT_EQ(state.technologies[0].xp, 60);
+    for (int i = 0; i < 19; ++i) ASSERT_EQ(order("/guild/research/donate", "rally", owen).status, 200) << i;
+    EXPECT_EQ(order("/guild/research/donate", "rally", owen).status, 409) << "21st donation of the day";
+    state = Read<GuildAdvancementReply>("/guild/advancement", owen);
+    EXPECT_EQ(state.credits, 1200);
+    EXPECT_EQ(state.technologies[0].level, 1);  // 600 XP raised the first level
+    EXPECT_EQ(state.technologies[0].xp, 600);
+    // Crowns and timber were paid 20 times: 5,000 of 25,000 left.
+    SQLite::Statement settled(game->Storage().Db(), "SELECT state FROM settlements WHERE account = ?");
+    settled.bind(1, owen.id);
+    ASSERT_TRUE(settled.executeStep());
+    EXPECT_EQ(base::FromJson<core::GameState>(settled.getColumn(0).getString()).wallet[0], 5'000);
+
+    EXPECT_EQ(order("/guild/shop/buy", "teleport", owen).status, 403) << "Manor 3 needed";
+    EXPECT_EQ(order("/guild/shop/buy", "dragon", owen).status, 404);
+    ASSERT_EQ(order("/guild/shop/buy", "healing", owen).status, 200);
+    ASSERT_EQ(order("/guild/shop/buy", "healing", owen).status, 200);
+    ASSERT_EQ(order("/guild/shop/buy", "healing", owen).status, 200);
+    EXPECT_EQ(order("/guild/shop/buy", "healing", owen).status, 409) << "sold out";
+    ASSERT_EQ(order("/guild/shop/buy", "crowns_5000", owen).status, 200);
+    state = Read<GuildAdvancementReply>("/guild/advancement", owen);
+    EXPECT_EQ(state.credits, 1200 - 3 * 120 - 100);
+    EXPECT_EQ(state.healingTokens, 3);
+    const auto healing = std::find_if(state.shop.begin(), state.shop.end(), [](auto& i) { return i.id == "healing"; });
+    EXPECT_EQ(healing->remaining, 0);
+    for (int i = 0; i < 4; ++i) order("/guild/shop/buy", "crowns_5000", owen);
+    EXPECT_EQ(order("/guild/shop/buy", "timber_5000", Player{owen.id, mira.token}).status, 409) << "no credits";
+
+    // The next day renews donations and stock.
+    game->Clock().Set(state.reset + 10);
+    state = Read<GuildAdvancementReply>("/guild/advancement", owen);
+    EXPECT_EQ(state.donationsRemaining, 20);
+    EXPECT_EQ(std::find_if(state.shop.begin(), state.shop.end(), [](auto& i) { return i.id == "healing"; })->remaining,
+              3);
+}
+
+TEST_F(CommunityTest, FeatureRequestsAndPhotosAreSeenOnlyByTheirAuthorAndReviewers) {
+    const auto mira = Join("Mira"), owen = Join("Owen"), admin = Join("Ada");
+    Exec("UPDATE accounts SET role = 'admin' WHERE id = " + std::to_string(admin.id));
+    // The head of a 540 x 960 PNG: signature, IHDR length, name, width and height.
+    const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x02\x1c\0\0\x03\xc0", 24) +
+                            std::string(64, '\0');
+    const auto upload = [&](const std::string& bytes, const Player& who, std::string nonce = base::NewGuid()) {
+        return Send("/feedback/images", FeedbackPost{.nonce = nonce, .image = base::Base64Encode(bytes)}, who);
+    };
+    const std::string photoNonce = base::NewGuid();
+    const auto uploaded = upload(png, mira, photoNonce);
+    ASSERT_EQ(uploaded.status, 200) << uploaded.body;
+    const int photo = base::FromJson<FeedbackReply>(uploaded.body).imageId;
+    EXPECT_GT(photo, 0);
+    EXPECT_EQ(base::FromJson<FeedbackReply>(upload(png, mira, photoNonce).body).imageId, photo);
+    EXPECT_EQ(upload(std::string(524'289, 'x'), mira).status, 413);
+    EXPECT_EQ(upload("plain text, not a picture", mira).status, 400);
+
+    const auto submit = [&](FeedbackPost post, const Player& who) {
+        if (post.nonce.empty()) post.nonce = base::NewGuid();
+        return Send("/feedback", post, who);
+    };
+    FeedbackPost request{.kind = "Feature", .title = "  Night lanterns ", .description = "Lanterns along roads.",
+                         .version = "1.0", .imageIds = {photo}};
+    // Another player's photo is not theirs to attach, and says "unavailable" so that a client uploads again.
+    const auto foreign = submit(request, owen);
+    EXPECT_EQ(foreign.status, 409);
+    EXPECT_NE(foreign.body.find("unavailable"), std::string::npos);
+    for (const auto& [field, post] : std::vector<std::pair<const char*, FeedbackPost>>{
+             {"kind", {.kind = "Praise", .title = "abc", .description = "fives"}},
+             {"short title", {.kind = "Issue", .title = " ab ", .description = "fives"}},
+             {"long title", {.kind = "Issue", .title = std::string(101, 't'), .description = "fives"}},
+             {"short description", {.kind = "Issue", .title = "abc", .description = "four"}},
+             {"nine photos", {.kind = "Issue", .title = "abc", .description = "fives",
+                              .imageIds = std::vector<int>(9, photo)}}}) {
+        const auto refused = submit(post, mira);
+        EXPECT_EQ(refused.status, 400) << field;
+        EXPECT_EQ(refused.body.find("unavailable"), std::string::npos) << field;
+    }
+    request.nonce = base::NewGuid();
+    const auto sent = submit(request, mira);
+    ASSERT_EQ(sent.status, 200) << sent.body;
+    const int id = base::FromJson<FeedbackReply>(sent.body).requestId;
+    EXPECT_EQ(base::FromJson<FeedbackReply>(submit(request, mira).body).requestId, id);  // same nonce
+
+    const auto mine = Read<FeedbackReply>("/feedback?scope=mine", mira);
+    ASSERT_EQ(mine.requests.size(), 1u);
+    EXPECT_EQ(mine.requests[0].title, "Night lanterns");
+    EXPECT_EQ(mine.requests[0].status, "Open");
+    EXPECT_EQ(mine.requests[0].imageIds, std::vector<int>{photo});
+    EXPECT_TRUE(Read<FeedbackReply>("/feedback?scope=mine", owen).requests.empty());
+    EXPECT_EQ(Get("/feedback?scope=all", owen.token).status, 403);
+    EXPECT_EQ(Get("/feedback/images/" + std::to_string(photo), owen.token).status, 404);
+    EXPECT_EQ(Read<FeedbackReply>("/feedback/images/" + std::to_string(photo), mira).image, base::Base64Encode(png));
+
+    const auto all = Read<FeedbackReply>("/feedback?scope=all", admin);
+    ASSERT_EQ(all.requests.size(), 1u);
+    EXPECT_EQ(all.requests[0].email, "Mira@example.org");
+    EXPECT_EQ(Read<FeedbackReply>("/feedback/images/" + std::to_string(photo), admin).image, base::Base64Encode(png));
+    const std::string statusPath = "/feedback/" + std::to_string(id) + "/status";
+    EXPECT_EQ(Send(statusPath, FeedbackPost{.status = "Resolved"}, mira).status, 403);
+    EXPECT_EQ(Send(statusPath, FeedbackPost{.status = "Done"}, admin).status, 400);
+    EXPECT_EQ(Send("/feedback/999/status", FeedbackPost{.status = "Resolved"}, admin).status, 404);
+    EXPECT_EQ(Send(statusPath, FeedbackPost{.status = "Reviewing"}, admin).status, 200);
+    EXPECT_EQ(Read<FeedbackReply>("/feedback?scope=mine", mira).requests[0].status, "Reviewing");
+    EXPECT_EQ(Get("/feedback?scope=mine&before=x", mira.token).status, 400);
+}
+
+}  // namespace
