@@ -25,6 +25,8 @@
 #include "review/Runners.h"
 #include "server/GameServer.h"
 #include "ui/frame/TalloryUI.h"
+#include "world/BattleController.h"
+#include "world/TalloryAudio020.h"
 #include "world/WorldView.h"
 
 #include <cmath>
@@ -105,6 +107,7 @@ void QuillmoorGame::AttachComponents() {
     // In the fixed order of start-up; each one may rely on those attached before it.
     auto& entity = GetEntity();
     World = &entity.AddComponent<world::WorldView>();
+    Battle = &entity.AddComponent<world::BattleController>();
     UI = &entity.AddComponent<ui::TalloryUI>();
     entity.AddComponent<online::TrustedClock>();  // sets `Clock` as it wakes
     entity.AddComponent<online::ChatClient>();    // sets `Chat` as it wakes
@@ -114,6 +117,7 @@ void QuillmoorGame::AttachComponents() {
     auto& cloud = entity.AddComponent<online::CloudProgress>(engine::StoredSettings::Shared());
     entity.AddComponent<online::SafetyClient020>();
     MirrorSettlement(cloud, entity.AddComponent<online::AuthorityClient020>());
+    entity.AddComponent<world::TalloryAudio020>();
     review::AttachRunners(entity, switches_.acceptance, switches_.reviewRunner);  // after all others
 }
 
@@ -212,6 +216,7 @@ void QuillmoorGame::ReportSaveFailure(const std::exception& failure) {
 void QuillmoorGame::Notice(const std::string& text) {
     Toast = text;
     toastUntil_ = engine::Time::Unscaled() + kNoticeSeconds;
+    if (auto* audio = Find<world::TalloryAudio020>()) audio->Notice(chime_);
 }
 
 void QuillmoorGame::Update() {

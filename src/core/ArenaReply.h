@@ -5,6 +5,7 @@
 
 #include "base/Json.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,7 @@ struct ArenaReply {
     int remaining = 0;
     float duration = 0;
     std::vector<ArenaCreature> units;
-    std::vector<ArenaEvent> events;
+    std::optional<std::vector<ArenaEvent>> events;  // absent: not a playable record; empty is a fight without blows
     std::vector<ArenaOpponent> opponents;
     std::vector<ArenaHistory> history;
     JSON_FIELDS(error, opponent, nonce, ok, win, raid, cancelled, attacking, rally, boss, legend, frontier, climb,

@@ -19,8 +19,16 @@ public:
     // Grows whenever the player navigates; a client that changes the page on a reply compares it first.
     virtual int NavigationRevision() const = 0;
     virtual void Open(const std::string& page) = 0;
+    // Leaves every page (and its history).
+    virtual void Close() = 0;
+    // The page of a building, with that building selected.
+    virtual void OpenBuilding(int building) = 0;
+    // The page of a resident; `invitation` when the keeper met the resident in the world.
+    virtual void OpenResident(int resident, bool invitation) = 0;
     // True when the interface covers the screen point (x, y from the bottom-left, in pixels).
     virtual bool Blocks(float x, float y) const = 0;
+    // The same test while a building is being placed: the placement HUD's bands (and the guide's panel).
+    virtual bool PlacementBlocks(float x, float y) const = 0;
     virtual void ResetAccountNavigation() = 0;
     // A march has left: the realm screens show it.
     virtual void MarchStarted() = 0;
@@ -50,6 +58,8 @@ public:
     virtual void StartFight() = 0;
     // Replays a server-decided fight; false (nothing changes) when a battle runs or the record is not playable.
     virtual bool BeginArena(std::shared_ptr<const core::ArenaReply> reply) = 0;
+    // Starts the fight that was set up (a replay waits for this in its formation).
+    virtual void StartFight() = 0;
     virtual void Leave() = 0;
 };
 

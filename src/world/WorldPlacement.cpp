@@ -235,6 +235,8 @@ void WorldView::HandlePlacementNavigation() {
     }
 }
 
+bool WorldView::PlacementCovered(glm::vec2 s) const { return app && app->UI && app->UI->PlacementBlocks(s.x, s.y); }
+
 bool WorldView::GrabPlacement018(glm::vec2 s) const {
     const auto bounds = scene.SpriteWorldBounds(previewArt);
     if (!bounds) return false;
@@ -256,7 +258,8 @@ void WorldView::PlacementPointerDown(glm::vec2 s) {
         placementPressed = false;
         return;
     }
-    placementPressed = true;  // the placement HUD's bands are tested by the interface before the world sees them
+    placementPressed = !PlacementCovered(s);
+    if (!placementPressed) return;
     placementPress = s;
     placementPanStart = placementCenter;
     if (GrabPlacement018(s))
@@ -287,7 +290,7 @@ void WorldView::PlacementPointerUp(glm::vec2 s) {
     PlacementPointerMove(s);
     const bool dragged = placementDragging;
     placementPressed = placementDragging = false;
-    if (dragged) return;
+    if (dragged || PlacementCovered(s)) return;
     if (const auto h = GroundUnder(s)) PreviewPlacement(*h);
 }
 

@@ -39,8 +39,10 @@ int AreaTemplate(int zone) {
 glm::vec3 ToVec(core::Point3 p) { return {p.x, p.y, p.z}; }
 
 
+}  // namespace
+
 // The shared contact shadow: a soft dark disc one unit across.
-engine::Sprite MakeSoftShadow() {
+engine::Sprite SoftShadowSprite() {
     engine::Image pixels(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
@@ -52,8 +54,6 @@ engine::Sprite MakeSoftShadow() {
     texture->SetName("Contact shadow");
     return engine::Sprite{texture, {0, 0, 64, 64}, {0.5f, 0.5f}, 64};
 }
-
-}  // namespace
 
 WorldView::WorldView() { worldMaterial_.gloss = 0.1f; }
 
@@ -247,7 +247,7 @@ NodeId WorldView::Billboard(const std::string& name, const engine::Sprite& art, 
 }
 
 void WorldView::SoftShadow(glm::vec3 p, float size, NodeId parent) {
-    if (!softShadow) softShadow = MakeSoftShadow();
+    if (!softShadow) softShadow = SoftShadowSprite();
     const NodeId id = scene.Create("Contact shadow", parent);
     scene.SetWorldPosition(id, p + glm::vec3(0, 0.11f, 0));
     scene.SetWorldRotation(id, engine::EulerDegrees({90, 0, 0}));
@@ -377,6 +377,8 @@ void WorldView::Update() {
         WalkByKeys();
         HandleWorldInput();
         if (Input::GetKeyDown(engine::Key::E)) InteractNearest();
+        if (Input::GetKey(engine::Key::Space)) AttackNearest();
+        else if (!targetId) requestedBattle_.clear();
         if (Input::GetKeyDown(engine::Key::Q)) Game()->Heal(false);
         FollowRoute();
         const float wheel = Input::MouseScrollDelta().y;

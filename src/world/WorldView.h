@@ -86,6 +86,9 @@ struct ElementRoamer {
     void Choose();
 };
 
+// The soft dark disc under things standing on the ground, one unit across.
+engine::Sprite SoftShadowSprite();
+
 class WorldView final : public engine::Component, public online::WorldHooks {
 public:
     static constexpr float kSin55 = 0.81915206f;
@@ -159,6 +162,8 @@ public:
     void PlacementUpdate();
     void HandlePlacementNavigation();
     bool GrabPlacement018(glm::vec2 s) const;
+    // The placement HUD covers the screen point.
+    bool PlacementCovered(glm::vec2 s) const;
     void PlacementPointerDown(glm::vec2 s);
     void PlacementPointerMove(glm::vec2 s);
     void PlacementPointerUp(glm::vec2 s);
@@ -187,11 +192,16 @@ public:
     void Approach(const WorldEntity& entity);
     void Interact(const WorldEntity& entity);
     void InteractNearest();
+    // Space: the nearest usable enemy becomes the target, hit when near, else approached.
+    void AttackNearest();
+    // Starts the battle against an available enemy.
+    void Hit(const WorldEntity& enemy);
     bool Usable(const WorldEntity& entity) const;
     void SyncFollowers();
     // Hides (pause) or shows the zone and its camera around a battle; either way the walk ends.
     void Suspend(bool pause);
-    void BattleShadow(engine::NodeId parent);
+    // The soft contact shadow of size 0.85 at the origin of `parent`, in the battle's own scene.
+    void BattleShadow(engine::Scene& stage, engine::NodeId parent);
     // The entity the keeper walks to, looked up by id so it never outlives the zone; null for none.
     const WorldEntity* Target() const;
 
@@ -279,6 +289,8 @@ private:
     bool placing_ = false;
     bool editingGarden_ = false;
     bool suspended_ = false;
+    // The enemy whose fight was handed to the server; not sent again until the player asks anew.
+    std::string requestedBattle_;
     int viewHandle_ = 0;
     SpriteRef softShadow;
     SpriteRef shade;

@@ -10,6 +10,8 @@
 #include "online/GameHost.h"
 #include "world/WorldView.h"
 
+#include "world/BattleController.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -139,13 +141,16 @@ void WorldView::Interact(const WorldEntity& entity) {
         const bool market = e.index == core::Building::NightMarket &&
                             static_cast<std::size_t>(e.index) < buildings.size() &&
                             buildings[static_cast<std::size_t>(e.index)].level >= 1;
-        if (ui) ui->Open(market ? "Shop" : "Building");
+        if (ui && market) ui->Open("Shop");
+        else if (ui) ui->OpenBuilding(e.index);
     } else if (e.kind == "guide") {
         if (ui) ui->Open("Quests");
     } else if (e.kind == "resident") {
-        if (ui) ui->Open("Resident");
+        if (ui) ui->OpenResident(e.index, true);
     } else if (e.kind == "gate") {
         game->Travel(e.index);
+    } else if (e.kind == "enemy") {
+        Hit(e);
     }
 }
 
@@ -181,7 +186,43 @@ void WorldView::Suspend(bool pause) {
     targetId.reset();
 }
 
-void WorldView::BattleShadow(NodeId parent) { SoftShadow({0, 0, 0}, 0.85f, parent); }
+void WorldView::BattleShadow(engine::Scene& stage, NodeId parent) {
+    if (!softShadow) softShadow = SoftShadowSprite();
+    const NodeId id = stage.Create("Contact shadow", parent);
+    auto& node = *stage.Get(id);
+    node.position = {0, 0.11f, 0};
+    node.rotation = engine::EulerDegrees({90, 0, 0});
+    node.scale = {1.8f * 0.85f, 0.85f, 1};
+    node.sprite = engine::SpriteRenderer{.sprite = *softShadow, .order = -2000};
+}
+
+void WorldView::AttackNearest() {
+    if (Management()) {
+        if (app->UI) app->UI->Open("Climb");
+        return;
+    }
+    const WorldEntity* nearest = Nearest("enemy");
+    if (!nearest) return;
+    const WorldEntity enemy = *nearest;
+    targetId = enemy.id;
+    if (glm::distance(enemy.pos, scene.WorldPosition(Player)) < kUseDistance) Hit(enemy);
+    else Approach(enemy);
+}
+
+void WorldView::Hit(const WorldEntity& enemy) {
+    auto* game = Game();
+    if (!game || !game->Available(enemy.id)) return;
+    auto* battle = app->Find<BattleController>();
+    if (!battle) return;
+    if (game->ServerOwned020()) {
+        // The server answers with the battle record, which the settlement sync replays: ask once.
+        if (requestedBattle_ == enemy.id) return;
+        requestedBattle_ = enemy.id;
+        targetId.reset();
+        route.clear();
+    }
+    battle->Begin(enemy);
+}
 
 // ---- per-frame pieces ---------------------------------------------------------------------------------------------
 

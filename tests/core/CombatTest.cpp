@@ -213,12 +213,12 @@ TEST(CombatSim, RecordReplaysTheFight) {
     const auto record = battle.sim.Record();
     ASSERT_EQ(record.units.size(), 10u);
     EXPECT_TRUE(record.win);
-    EXPECT_FALSE(record.events.empty());
+    EXPECT_FALSE(record.events->empty());
     EXPECT_FLOAT_EQ(record.duration, battle.sim.Clock);
     // Applying the events' health in order ends with the simulator's health.
     std::vector<float> hp;
     for (const auto& u : record.units) hp.push_back(u.hp);
-    for (const auto& e : record.events) {
+    for (const auto& e : *record.events) {
         ASSERT_LT(static_cast<std::size_t>(e.target), hp.size());
         hp[static_cast<std::size_t>(e.target)] = e.hp;
     }

@@ -189,7 +189,7 @@ TEST(Records, ServerRecordsReadTheirKeys) {
     EXPECT_TRUE(reply.HasClimbRewards());
     EXPECT_EQ(reply.serverRewards.at(0), (BattleReward018{4, 50}));
     EXPECT_TRUE(reply.units.at(0).enemy);
-    EXPECT_EQ(reply.events.at(0).kind, "stun_skip");
+    EXPECT_EQ(reply.events->at(0).kind, "stun_skip");
     EXPECT_EQ(base::FromJson<ArenaReply>(base::ToJson(reply)), reply);
 
     const TalloryAction020 action;

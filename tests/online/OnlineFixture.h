@@ -34,6 +34,10 @@ struct FakeInterface : online::InterfaceHooks {
         page = name;
         ++revision;
     }
+    void Close() override {}
+    void OpenBuilding(int building) override { Open("Building:" + std::to_string(building)); }
+    void OpenResident(int resident, bool) override { Open("Resident:" + std::to_string(resident)); }
+    bool PlacementBlocks(float, float) const override { return false; }
     bool Blocks(float, float) const override { return false; }
     void ResetAccountNavigation() override {}
     void MarchStarted() override {}

@@ -27,6 +27,7 @@ struct FakeBattle : online::BattleHooks {
     int Phase() const override { return 0; }
     void StartFight() override {}
     bool BeginArena(std::shared_ptr<const core::ArenaReply>) override { return false; }
+    void StartFight() override {}
     void Leave() override {}
 };
 

@@ -275,6 +275,10 @@ public:
     const std::string& Page() const override { return page; }
     int NavigationRevision() const override { return 0; }
     void Open(const std::string& name) override { opened.push_back(name); }
+    void Close() override {}
+    void OpenBuilding(int building) override { Open("Building:" + std::to_string(building)); }
+    void OpenResident(int resident, bool) override { Open("Resident:" + std::to_string(resident)); }
+    bool PlacementBlocks(float, float) const override { return false; }
     bool Blocks(float, float) const override { return false; }
     void ResetAccountNavigation() override {}
     void MarchStarted() override {}
@@ -348,7 +352,7 @@ TEST_F(WorldViewTest, TappingTheManorOpensItsPage) {
     Frame();
     engine::InputFeed::PointerUp(window);
     Frame();
-    ASSERT_EQ(ui.opened, std::vector<std::string>{"Building"});
+    ASSERT_EQ(ui.opened, std::vector<std::string>{"Building:0"});
 }
 
 }  // namespace

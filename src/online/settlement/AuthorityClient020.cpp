@@ -212,7 +212,7 @@ base::Task<void> AuthorityClient020::RunSync() {
         if (envelope->result && envelope->result->battle && app->Battle && !app->Battle->Active()) {
             auto battle = std::make_shared<core::ArenaReply>(*envelope->result->battle);
             battle->opponent = std::string(kBattleTitle);
-            app->Battle->BeginArena(std::move(battle));
+            if (app->Battle->BeginArena(std::move(battle))) app->Battle->StartFight();
         }
         Status = std::string(kSaved);
         next = Unscaled() + kPollInterval;

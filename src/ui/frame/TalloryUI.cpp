@@ -133,6 +133,17 @@ void TalloryUI::UseLanguage(const std::string& code) {
         if (known == code) Locale020::Set(code);
 }
 
+void TalloryUI::OpenBuilding(int building) {
+    nav.Open("Building");
+    nav.Selected = building;
+}
+
+void TalloryUI::OpenResident(int resident, bool invitation) {
+    nav.Open("Resident");
+    nav.Selected = resident;
+    nav.invitation = invitation;
+}
+
 void TalloryUI::MarchStarted() {
     if (nav.BrowsingRealm) nav.Close();
     else nav.Open("Marches");
@@ -302,6 +313,15 @@ bool TalloryUI::Blocks(float x, float y) const {
     if (!app || !app->LoggedIn() || !nav.Page.empty()) return true;
     if (app->Battle && app->Battle->Active()) return true;
     return app->World && app->World->Placing();
+}
+
+bool TalloryUI::PlacementBlocks(float x, float y) const {
+    (void)x;
+    const glm::vec4 safe = engine::Screen::SafeArea();
+    const float screenHeight = static_cast<float>(engine::Screen::Height());
+    const LayoutMeasures m = MeasureLayout(safe.x, safe.y, safe.z, safe.w, screenHeight);
+    const float gy = (screenHeight - y - m.safeY) / m.scale;
+    return gy < kPlacementTopBand || gy > m.H - kPlacementBottomBand;
 }
 
 }  // namespace ui

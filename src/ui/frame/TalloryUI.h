@@ -74,6 +74,8 @@ public:
     static constexpr engine::Color violet{.43f, .29f, .68f, 1};
     // A back press this soon after keyboard activity is the keyboard's own and is ignored.
     static constexpr double kKeyboardBackGuard = 0.6;
+    // The placement HUD's top and bottom bands, which touches on the land do not reach through.
+    static constexpr float kPlacementTopBand = 112, kPlacementBottomBand = 240;
 
     TalloryUI();
     ~TalloryUI() override;
@@ -85,6 +87,10 @@ public:
     const std::string& Page() const override { return nav.Page; }
     int NavigationRevision() const override { return nav.NavigationRevision; }
     void Open(const std::string& page) override { nav.Open(page); }
+    void Close() override { nav.Close(); }
+    void OpenBuilding(int building) override;
+    void OpenResident(int resident, bool invitation) override;
+    bool PlacementBlocks(float x, float y) const override;
     bool Blocks(float x, float y) const override;
     void ResetAccountNavigation() override { nav.ResetAccountNavigation(); }
     void MarchStarted() override;

@@ -1,0 +1,365 @@
+#include "world/BattleController.h"
+
+#include "base/Crypto.h"
+#include "base/Rounding.h"
+#include "core/GameService.h"
+#include "core/MonsterCatalog.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/render/Graphics.h"
+#include "online/GameHost.h"
+#include "world/TalloryAudio020.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace world {
+
+using engine::Color;
+using engine::NodeId;
+
+namespace {
+
+constexpr Color kFallen{0.5f, 0.6f, 0.7f, 0.25f};
+constexpr Color kHurt{1, 0.65f, 0.65f, 1};
+constexpr Color kWarded{0.65f, 0.86f, 1, 1};
+constexpr float kPortraitSize = 8.5f, kLandscapeSize = 6.6f;
+
+int SortOrder(float z) { return base::RoundToInt(-20.0 * static_cast<double>(z)); }
+
+float Now() { return static_cast<float>(engine::Time::Elapsed()); }
+
+}  // namespace
+
+Color RarityColor(int creature) {
+    const int rarity =
+        core::MonsterCatalog::Known(creature) ? core::MonsterCatalog::Definition(creature).rarity : 0;
+    const auto& c = core::MonsterCatalog::Colors[static_cast<std::size_t>(
+        std::clamp(rarity, 0, static_cast<int>(core::MonsterCatalog::Colors.size()) - 1))];
+    return {c.r, c.g, c.b, c.a};
+}
+
+BattleController::BattleController() = default;
+
+BattleController::~BattleController() {
+    if (auto* graphics = engine::Graphics::Current(); graphics && viewHandle_) graphics->RemoveView(viewHandle_);
+}
+
+void BattleController::Start() { app = GetComponent<online::GameHost>(); }
+
+core::GameService* BattleController::Game() const { return app ? app->Game.get() : nullptr; }
+
+void BattleController::SaveGame() {
+    if (app) app->Save();
+}
+
+void BattleController::ResumeWorld(bool pause) {
+    if (!app) return;
+    if (auto* view = app->Find<WorldView>()) view->Suspend(pause);
+}
+
+int BattleController::IndexOf(const BattleUnit& unit) const {
+    for (std::size_t i = 0; i < Units.size(); ++i)
+        if (&Units[i] == &unit) return static_cast<int>(i);
+    return -1;
+}
+
+// ---- set-up ---------------------------------------------------------------------------------------------------------
+
+void BattleController::SetUp(const std::string& title) {
+    ++Revision;
+    OriginPage = app && app->UI ? app->UI->Page() : std::string();
+    Encounter = title;
+    Phase = Formation;
+    Clock = Elapsed = 0;
+    paid = false;
+    active_ = true;
+    Units.clear();
+    Damage.clear();
+    spells.clear();
+    sparks.clear();
+    guards.clear();
+    if (app && app->UI) app->UI->Close();
+    ResumeWorld(true);
+
+    RetireArena();
+    arena_ = std::make_unique<engine::Scene>();
+    arenaName = "Quillmoor · Creature Arena · " + base::NewGuid();
+    arena_->ambient = Color::FromHex("#9aa9c4");
+    stage = arena_->Create("Creature battle stage");
+
+    Cam = engine::Camera{};
+    Cam.SetEuler({55, 0, 0});
+    Cam.position = {0, 16.38f, -11.47f};
+    Cam.orthographicSize = kPortraitSize;
+    Cam.cullingMask = ~(1u << kPortraitLayer);
+    Cam.clearColor = {0.1f, 0.24f, 0.28f, 1};
+    cameraNode = arena_->Create("Battle camera", stage);
+    arena_->Get(cameraNode)->position = Cam.position;
+    arena_->Get(cameraNode)->rotation = Cam.rotation;
+
+    backdrop = arena_->Create("Battle backdrop", cameraNode);
+    auto& quad = *arena_->Get(backdrop);
+    quad.position = {0, 0, 35};
+    auto material = std::make_shared<engine::Material>();
+    material->shading = engine::Shading::Unlit;
+    material->texture = LoadArt("Art/Mobile/battle-garden");
+    quad.mesh = engine::MeshRenderer{.mesh = engine::MakePrimitive(engine::PrimitiveKind::Quad),
+                                     .material = std::move(material),
+                                     .order = -32000};
+    if (auto* graphics = engine::Graphics::Current()) viewHandle_ = graphics->AddView(*arena_, Cam, 5);
+    Framing();
+    Status = "Two creatures in front. Three in back. Tap to swap rows.";
+}
+
+void BattleController::RetireArena() {
+    if (auto* graphics = engine::Graphics::Current(); graphics && viewHandle_) graphics->RemoveView(viewHandle_);
+    viewHandle_ = 0;
+    // The scene may still be in use by the caller's pass (a button in the HUD, the battle's own step): it is
+    // freed on the next frame instead of now.
+    if (arena_) retired_ = std::move(arena_);
+    stage = cameraNode = backdrop = {};
+}
+
+void BattleController::Framing() {
+    if (!arena_) return;
+    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
+    Cam.orthographicSize = h > w ? kPortraitSize : kLandscapeSize;
+    const float aspect = Cam.Aspect(w, h);
+    auto* quad = arena_->Get(backdrop);
+    if (!quad || !quad->mesh) return;
+    quad->scale = {2 * Cam.orthographicSize * aspect, 2 * Cam.orthographicSize, 1};
+    auto& material = *quad->mesh->material;
+    if (!material.texture) return;
+    const float q = aspect;
+    const float t = static_cast<float>(material.texture->Width()) / static_cast<float>(std::max(1, material.texture->Height()));
+    material.tiling = q < t ? glm::vec2(q / t, 1) : glm::vec2(1, t / q);
+    material.offset = (glm::vec2(1) - material.tiling) * 0.5f;
+}
+
+BattleUnit& BattleController::AddUnit(int creature, bool enemy, int slot, float health, float attack, float defense) {
+    const bool known = core::MonsterCatalog::Known(creature);
+    const auto* def = known ? &core::MonsterCatalog::Definition(creature) : nullptr;
+    BattleUnit unit;
+    unit.resident = creature;
+    unit.slot = slot;
+    unit.enemy = enemy;
+    unit.back = slot > 1;
+    unit.name = def ? def->name : std::string();
+    unit.hp = unit.maxHP = unit.startHp = health;
+    unit.attack = attack;
+    unit.defense = defense;
+    if (!enemy) {
+        const auto* game = Game();
+        const auto& monsters = game ? game->S->monsters : std::nullopt;
+        if (monsters && creature >= 0 && creature < static_cast<int>(monsters->size())) {
+            unit.abilityLevel = (*monsters)[static_cast<std::size_t>(creature)].abilityMastery;
+            unit.level = (*monsters)[static_cast<std::size_t>(creature)].level;
+        }
+        unit.potency = game ? game->SpecialPotency(creature) : 1;
+    }
+    unit.visualHeight = creature == core::MonsterCatalog::WorldBossId ? 5 : def && def->rarity > 2 ? 2.45f : 2.15f;
+
+    auto& scene = *arena_;
+    unit.root = scene.Create(unit.name.empty() ? "Creature" : unit.name, stage);
+    if (auto* view = app ? app->Find<WorldView>() : nullptr) {
+        view->BattleShadow(scene, unit.root);
+        for (const NodeId child : scene.Children(unit.root))
+            if (auto* shadow = scene.Get(child); shadow && shadow->sprite) {
+                shadow->rotation = engine::EulerDegrees({90, 0, 0});
+                shadow->scale = {1.8f, 1, 1};
+                shadow->sprite->order = -300;
+            }
+    }
+    unit.art = scene.Create("Animated creature", unit.root);
+    auto& art = *scene.Get(unit.art);
+    art.rotation = Cam.rotation;
+    art.scale = glm::vec3(unit.visualHeight / 2.5f);
+    if (const auto sprite = CreatureArt::Get(creature, enemy ? 0 : 1)) art.sprite = engine::SpriteRenderer{.sprite = *sprite};
+    Units.push_back(std::move(unit));
+    return Units.back();
+}
+
+void BattleController::AddSquad() {
+    for (const auto& u : sim.Units)
+        if (!u.enemy) AddUnit(u.resident, false, u.slot, u.maxHP, u.attack, u.defense);
+}
+
+void BattleController::Place(BattleUnit& unit, glm::vec3 home) {
+    unit.home = home;
+    if (auto* root = arena_ ? arena_->Get(unit.root) : nullptr) root->position = home;
+    if (auto* art = arena_ ? arena_->Get(unit.art) : nullptr; art && art->sprite)
+        art->sprite->order = 100 + SortOrder(home.z);
+}
+
+void BattleController::Arrange() {
+    for (const bool enemy : {false, true})
+        for (const bool back : {false, true}) {
+            std::vector<BattleUnit*> line;
+            for (auto& u : Units)
+                if (u.enemy == enemy && u.back == back) line.push_back(&u);
+            std::stable_sort(line.begin(), line.end(), [](const BattleUnit* a, const BattleUnit* b) { return a->slot < b->slot; });
+            const float n = static_cast<float>(line.size());
+            for (std::size_t j = 0; j < line.size(); ++j) {
+                const float x = (static_cast<float>(j) - (n - 1) / 2) * 2.2f + (enemy ? 0.5f : -0.5f);
+                const float z = (back ? 4.8f : 2.0f) * (enemy ? 1.0f : -1.0f);
+                Place(*line[j], {x, 0, z});
+            }
+        }
+}
+
+// ---- starting, ending and leaving -----------------------------------------------------------------------------------
+
+void BattleController::StartFight() {
+    if (!active_ || Phase != Formation) return;
+    Phase = Fighting;
+    Status = PvP ? "The squads clash" : Climb ? "The climb begins" : "The battle begins";
+    for (auto& u : Units) {
+        u.nextAttack = 0.06f * static_cast<float>(u.slot) + (u.enemy ? 0.85f : 0.7f);
+        u.skillAt = 5 + 0.7f * static_cast<float>(u.slot);
+    }
+    if (!PvP) {
+        sim.Start();
+        sim.Status = Status;
+    }
+}
+
+void BattleController::Finish(bool win) {
+    if (Phase != Fighting) return;
+    Phase = win ? Won : Lost;
+    NextFloorAt = engine::Time::Unscaled() + 4;
+    if (win) {
+        if (!paid) {
+            paid = true;
+            if (auto* game = Game()) {
+                if (Climb) game->RewardClimb(Floor);
+                else if (encounter) game->Kill(encounter->id, Boss);
+            }
+        }
+        Status = "Your creatures held the field.";
+    } else {
+        AutoClimb = false;
+        Status = "Train, evolve or change your formation. No supplies lost.";
+    }
+    SaveGame();
+}
+
+void BattleController::Leave() {
+    AutoClimb = false;
+    if (!active_) return;
+    if (Phase == Fighting) Finish(false);
+    Units.clear();
+    spells.clear();
+    sparks.clear();
+    guards.clear();
+    active_ = false;
+    RetireArena();
+    ResumeWorld(false);
+    SaveGame();
+}
+
+void BattleController::OnPause(bool paused) {
+    if (paused) AutoClimb = false;
+}
+
+void BattleController::ToggleRow(BattleUnit& unit) {
+    if (Phase != Formation || PvP || unit.enemy || !active_) return;
+    BattleUnit* partner = nullptr;
+    for (auto& u : Units)
+        if (!u.enemy && u.back != unit.back) {
+            partner = &u;
+            break;
+        }
+    if (!partner) return;
+    std::swap(unit.slot, partner->slot);
+    unit.back = !unit.back;
+    partner->back = !partner->back;
+    for (BattleUnit* u : {&unit, partner}) {
+        const int index = IndexOf(*u);
+        if (index >= 0 && index < static_cast<int>(sim.Units.size())) {
+            sim.Units[static_cast<std::size_t>(index)].slot = u->slot;
+            sim.Units[static_cast<std::size_t>(index)].back = u->back;
+        }
+    }
+    if (auto* game = Game()) game->TeamSlot(unit.resident, unit.slot);
+    Arrange();
+    SaveGame();
+}
+
+int BattleController::SidePower(bool enemy) const {
+    long long total = 0;
+    for (const auto& u : Units)
+        if (u.enemy == enemy)
+            total += base::RoundToInt(10.0 * static_cast<double>(u.attack) + 8.0 * static_cast<double>(u.defense) +
+                                      0.5 * static_cast<double>(u.maxHP));
+    return static_cast<int>(std::clamp<long long>(total, 0, 2000000000));
+}
+
+int BattleController::LevelOf(const BattleUnit& unit) const {
+    if (PvP) {
+        const int i = IndexOf(unit);
+        if (!arenaReplay || i < 0 || i >= static_cast<int>(arenaReplay->units.size())) return 1;
+        return arenaReplay->units[static_cast<std::size_t>(i)].level;
+    }
+    const auto* game = Game();
+    if (unit.enemy) return Climb && game ? (game->S->climbFloor - 1) / 2 + 1 : 1;
+    const auto& monsters = game ? game->S->monsters : std::nullopt;
+    if (!monsters || unit.resident < 0 || unit.resident >= static_cast<int>(monsters->size())) return 1;
+    return (*monsters)[static_cast<std::size_t>(unit.resident)].level;
+}
+
+bool BattleController::OwnSide(const BattleUnit& unit) const {
+    if (!PvP) return !unit.enemy;
+    const bool defended = arenaReplay && arenaReplay->raid && !arenaReplay->attacking;
+    return unit.enemy == defended;
+}
+
+// ---- per-frame step -------------------------------------------------------------------------------------------------
+
+void BattleController::Update() {
+    retired_.reset();
+    if (!active_ || !arena_) return;
+    Framing();
+    const float now = Now();
+    std::erase_if(Damage, [now](const BattleDamage& d) { return now - d.born > 1; });
+    const float frame = engine::Time::Delta();
+    StepUnits(frame, now);
+    StepSpells(frame);
+    StepGuards();
+    arena_->StepTrails(now);
+    if (Phase == Won && AutoClimb && engine::Time::Unscaled() >= NextFloorAt) {
+        Leave();
+        StartAutoClimb();
+        return;
+    }
+    if (Phase != Fighting) return;
+    const float dt = Speed * std::min(frame, 0.1f);
+    if (PvP) StepReplay(dt);
+    else StepLocal(dt);
+}
+
+void BattleController::StepUnits(float dt, float now) {
+    auto& scene = *arena_;
+    const float pull = std::clamp(1 - std::exp(-9 * dt), 0.0f, 1.0f);
+    for (auto& u : Units) {
+        u.pulse = std::max(0.0f, u.pulse - dt);
+        if (auto* root = scene.Get(u.root)) root->position += (u.home - root->position) * pull;
+        auto* art = scene.Get(u.art);
+        if (!art) continue;
+        const int pose = (u.enemy ? 0 : 1) + (now < u.actionUntil ? 2 : 0);
+        if (!art->sprite) {
+            if (const auto sprite = CreatureArt::Get(u.resident, pose)) art->sprite = engine::SpriteRenderer{.sprite = *sprite};
+        } else if (const auto sprite = CreatureArt::Get(u.resident, pose)) {
+            art->sprite->sprite = *sprite;
+        }
+        if (art->sprite)
+            art->sprite->color = !u.Alive() ? kFallen : u.pulse > 0 ? kHurt : Clock < u.wardUntil ? kWarded : Color::White();
+        const float s = std::sin(2.5f * now + static_cast<float>(u.slot));
+        const float h = u.visualHeight / 2.5f;
+        art->position = u.Alive() ? glm::vec3(0, 0.035f * s, 0) : glm::vec3(0);
+        art->scale = {h * (1 - 0.01f * s), h * (1 + 0.014f * s), h};
+    }
+}
+
+}  // namespace world
