@@ -1,0 +1,430 @@
+#include "world/BattleController.h"
+
+#include "core/ContentCatalog.h"
+#include "core/GameService.h"
+#include "core/MonsterCatalog.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
+#include "engine/core/StoredSettings.h"
+#include "engine/render/Graphics.h"
+#include "online/GameHost.h"
+#include "world/TalloryAudio020.h"
+#include "world/WorldView.h"
+
+#include "GlTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace world {
+namespace {
+
+class Host final : public online::GameHost {
+public:
+    bool TestMode() const override { return true; }
+    int AccountId() const override { return 0; }
+    bool CanSave() const override { return true; }
+    bool LoggedIn() const override { return loggedIn; }
+    void Save() override { ++saves; }
+    void Notice(const std::string& text) override { notices.push_back(text); }
+    void ReportSaveFailure(const std::exception&) override {}
+    void EnterAccount(int, bool) override {}
+    void ExitAccount() override {}
+    void AdvanceClock() override {}
+    bool loggedIn = true;
+    int saves = 0;
+    std::vector<std::string> notices;
+};
+
+core::ArenaCreature Unit(int id, bool enemy, int slot, float hp = 100) {
+    core::ArenaCreature c;
+    c.id = id;
+    c.enemy = enemy;
+    c.slot = slot;
+    c.level = 3 + slot;
+    c.hp = hp;
+    c.attack = 20;
+    c.defense = 5;
+    return c;
+}
+
+// Five attackers against five defenders, no events yet.
+std::shared_ptr<core::ArenaReply> Record(int attackers = 5, int defenders = 5) {
+    auto r = std::make_shared<core::ArenaReply>();
+    for (int i = 0; i < attackers; ++i) r->units.push_back(Unit(i, false, i % 5));
+    for (int i = 0; i < defenders; ++i) r->units.push_back(Unit(20 + i, true, i));
+    r->events = std::vector<core::ArenaEvent>{};
+    r->duration = 3;
+    r->win = true;
+    return r;
+}
+
+class BattleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine::testing::EnsureGlContext());
+        core::ContentCatalog::Bootstrap(true);
+        engine::Screen::SetSize(540, 960);
+        graphics = std::make_unique<engine::Graphics>(engine::testing::BakedResources());
+        root = &runtime.CreateEntity("root");
+        host = &root->AddComponent<Host>();
+        host->Game = std::make_shared<core::GameService>(core::GameState{});
+        view = &root->AddComponent<WorldView>();
+        battle = &root->AddComponent<BattleController>();
+        host->Battle = battle;
+        Frame();
+    }
+    void Frame(double seconds = 1.0 / 60) { runtime.RunFrame(seconds); }
+    // Runs frames at speed 60 (one battle second a frame) until the fight is decided.
+    void Fight(int frames = 200) {
+        battle->Speed = 60;
+        for (int i = 0; i < frames && battle->Phase == BattleController::Fighting; ++i) Frame();
+    }
+    const WorldEntity& Enemy(int index) const {
+        for (const auto& e : view->Entities)
+            if (e.kind == "enemy" && e.index == index) return e;
+        throw std::logic_error("no such enemy");
+    }
+
+    std::unique_ptr<engine::Graphics> graphics;
+    engine::Runtime runtime;
+    engine::Entity* root = nullptr;
+    Host* host = nullptr;
+    WorldView* view = nullptr;
+    BattleController* battle = nullptr;
+};
+
+TEST_F(BattleTest, WorldFightSetsUpTheSquadsAndAWinPaysOnce) {
+    const auto enemy = Enemy(0);
+    ASSERT_TRUE(battle->Begin(enemy));
+    EXPECT_TRUE(battle->Active());
+    EXPECT_EQ(battle->Encounter, "SHADOWS ON THE TRAIL");
+    EXPECT_EQ(battle->Status, "Two creatures in front. Three in back. Tap to swap rows.");
+    EXPECT_FALSE(view->scene.ActiveInHierarchy(view->zoneRoot));  // the world is suspended
+    ASSERT_EQ(battle->Units.size(), 10u);
+    // Two in front at z -2, three behind at -4.8, centred and shifted half a unit; the foes mirrored.
+    EXPECT_FLOAT_EQ(battle->Units[0].home.x, -1.1f - 0.5f);
+    EXPECT_FLOAT_EQ(battle->Units[0].home.z, -2);
+    EXPECT_FLOAT_EQ(battle->Units[2].home.x, -2.2f - 0.5f);
+    EXPECT_FLOAT_EQ(battle->Units[2].home.z, -4.8f);
+    EXPECT_FLOAT_EQ(battle->Units[9].home.z, 4.8f);
+    EXPECT_FALSE(battle->Begin(enemy));  // one battle at a time
+
+    auto& state = *host->Game->S;
+    for (auto& m : *state.monsters) m.level = 40;  // a squad that wins
+    battle->Leave();
+    ASSERT_TRUE(battle->Begin(enemy));
+    const int kills = state.kills;
+    battle->StartFight();
+    EXPECT_EQ(battle->Status, "The battle begins");
+    Fight();
+    ASSERT_EQ(battle->Phase, BattleController::Won);
+    EXPECT_EQ(battle->Status, "Your creatures held the field.");
+    EXPECT_EQ(state.kills, kills + 1);
+    EXPECT_FALSE(host->Game->Available(enemy.id));
+    const auto rows = battle->ResultRewards();
+    ASSERT_EQ(rows.size(), 3u);  // crowns, stone, XP
+    EXPECT_EQ(rows[0], (core::BattleReward018{0, 35}));
+    EXPECT_EQ(rows[1], (core::BattleReward018{2, 10}));
+    EXPECT_EQ(rows[2], (core::BattleReward018{-1, 25}));
+    EXPECT_FALSE(battle->Damage.empty());
+    for (int i = 0; i < 70; ++i) Frame();  // damage numbers last one second, also after the fight
+    EXPECT_TRUE(battle->Damage.empty());
+
+    battle->Leave();
+    EXPECT_FALSE(battle->Active());
+    EXPECT_EQ(state.kills, kills + 1);  // leaving a won fight pays nothing more
+    EXPECT_FALSE(battle->Begin(enemy));  // on cooldown
+    EXPECT_TRUE(view->scene.ActiveInHierarchy(view->zoneRoot));
+}
+
+TEST_F(BattleTest, LeavingARunningFightIsALossThatCostsNothing) {
+    ASSERT_TRUE(battle->Begin(Enemy(1)));
+    battle->StartFight();
+    Frame();
+    const auto wallet = host->Game->S->wallet;
+    const int saves = host->saves;
+    battle->Leave();
+    EXPECT_EQ(battle->Phase, BattleController::Lost);
+    EXPECT_EQ(battle->Status, "Train, evolve or change your formation. No supplies lost.");
+    EXPECT_GE(host->saves, saves + 2);  // the loss, then the world given back
+    EXPECT_EQ(host->Game->S->wallet, wallet);
+    EXPECT_TRUE(battle->Units.empty());
+    EXPECT_EQ(battle->Arena(), nullptr);
+    battle->Leave();  // without a battle: nothing
+    battle->StartFight();
+    EXPECT_FALSE(battle->Active());
+}
+
+TEST_F(BattleTest, RowSwapGoesIntoTheSelectedLodge) {
+    ASSERT_TRUE(battle->BeginClimb());
+    EXPECT_EQ(battle->Encounter, "MOONLIT CLIMB · FLOOR 1");
+    const int front = battle->Units[0].resident;
+    const int back = battle->Units[2].resident;
+    battle->ToggleRow(battle->Units[0]);
+    EXPECT_TRUE(battle->Units[0].back);
+    EXPECT_EQ(battle->Units[0].slot, 2);
+    EXPECT_EQ(battle->Units[2].slot, 0);
+    EXPECT_FALSE(battle->Units[2].back);
+    EXPECT_FLOAT_EQ(battle->Units[2].home.z, -2);
+    const auto& team = *host->Game->S->team;
+    EXPECT_EQ(team[0], back);
+    EXPECT_EQ(team[2], front);
+    battle->ToggleRow(battle->Units[7]);  // a foe: nothing
+    EXPECT_EQ(battle->Units[7].slot, 2);
+    // The climb foes show the floor's level, read when asked.
+    EXPECT_EQ(battle->LevelOf(battle->Units[5]), 1);
+}
+
+TEST_F(BattleTest, ArenaRecordsThatCannotBeShownAreRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(core::ArenaReply&)> change;
+    };
+    const std::vector<Case> cases{
+        {"five units", [](core::ArenaReply& r) { r.units.resize(5); }},
+        {"thirty-one units", [](core::ArenaReply& r) { r.units.resize(31, Unit(3, true, 1)); }},
+        {"one side", [](core::ArenaReply& r) { for (auto& u : r.units) u.enemy = true; }},
+        {"no event list", [](core::ArenaReply& r) { r.events.reset(); }},
+        {"no such creature", [](core::ArenaReply& r) { r.units[3].id = 999; }},
+        {"event beyond the units", [](core::ArenaReply& r) { r.events->push_back({0.1f, 5, 0, 10, 3, "hit", false}); }},
+        {"event before the units", [](core::ArenaReply& r) { r.events->push_back({0.1f, 5, -1, 2, 3, "hit", false}); }},
+    };
+    for (const auto& c : cases) {
+        auto r = Record();
+        c.change(*r);
+        EXPECT_FALSE(battle->BeginArena(r)) << c.name;
+        EXPECT_FALSE(battle->Active()) << c.name;
+    }
+    EXPECT_FALSE(battle->BeginArena(nullptr));
+    auto six = Record(1, 5);
+    ASSERT_TRUE(battle->BeginArena(six));
+    EXPECT_EQ(battle->Encounter, "ARENA · ");
+    battle->StartFight();
+    EXPECT_EQ(battle->Status, "The squads clash");
+    for (int i = 0; i < 3 * 60 + 20; ++i) Frame();
+    EXPECT_EQ(battle->Phase, BattleController::Fighting);
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(battle->Phase, BattleController::Won);
+    EXPECT_EQ(battle->Status, "Rating 0 (+0)");
+}
+
+TEST_F(BattleTest, ReplayAppliesEventsInListOrder) {
+    auto r = Record();
+    r->duration = 10;
+    r->events = std::vector<core::ArenaEvent>{{1.5f, 60, 0, 5, 40, "hit", false},
+                                              {0.5f, 50, 1, 6, 50, "hit", true},
+                                              {1.8f, 0, 6, 0, 0, "stun", false},
+                                              {9.0f, 10, 0, 7, 90, "hit", false},
+                                              {30.0f, 0, 0, 8, 100, "hit", false}};
+    ASSERT_TRUE(battle->BeginArena(r));
+    battle->StartFight();
+    battle->Speed = 60;
+    Frame();  // one battle second: the second event is due but waits behind the first
+    EXPECT_EQ(battle->replayIndex, 0);
+    EXPECT_FLOAT_EQ(battle->Units[6].hp, 100);
+    Frame();
+    EXPECT_EQ(battle->replayIndex, 3);
+    EXPECT_FLOAT_EQ(battle->Units[5].hp, 60);
+    EXPECT_FLOAT_EQ(battle->Units[0].damageDealt, 40);
+    EXPECT_FLOAT_EQ(battle->Units[1].skillAt, battle->Clock + 8);
+    EXPECT_EQ(battle->Units[0].stunTurns, 1);
+    EXPECT_EQ(battle->Status, battle->Units[1].name + " · " + core::MonsterCatalog::Definition(1).SkillName());
+    Fight();
+    EXPECT_EQ(battle->Phase, BattleController::Won);
+    EXPECT_EQ(battle->replayIndex, 4);  // the event after the end never applies
+    EXPECT_FLOAT_EQ(battle->Units[8].hp, 100);
+    EXPECT_EQ(battle->LevelOf(battle->Units[2]), 5);
+}
+
+TEST_F(BattleTest, ADefendedRaidThatTheAttackersWonIsALoss) {
+    auto r = Record();
+    r->raid = true;
+    r->attacking = false;
+    r->win = true;
+    r->loot = {100, 0, 30};
+    r->duration = 0;
+    ASSERT_TRUE(battle->BeginArena(r));
+    EXPECT_EQ(battle->Encounter, "TALLORY RAID · ");
+    EXPECT_TRUE(battle->RaidReplay());
+    EXPECT_TRUE(battle->OwnSide(battle->Units[7]));  // the defenders are the player's own creatures
+    battle->StartFight();
+    Fight();
+    EXPECT_EQ(battle->Phase, BattleController::Lost);
+    EXPECT_EQ(battle->Status,
+              "Your tallory lost 100 Crowns · 0 Timber · 30 Stone · 0 Food. Supplies saved on the server.");
+    const auto rows = battle->ResultRewards();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (core::BattleReward018{0, -100}));
+    EXPECT_EQ(rows[1], (core::BattleReward018{2, -30}));
+}
+
+TEST_F(BattleTest, RallySquadsStandInBands) {
+    auto r = Record(25, 5);
+    r->rally = true;
+    ASSERT_TRUE(battle->BeginArena(r));
+    EXPECT_EQ(battle->Status, "Guild raid · All participating squads");
+    // Squads of the first band at -2.5, 0 and 2.5; the second band 2.6 behind, at -1.25 and 1.25.
+    EXPECT_FLOAT_EQ(battle->Units[0].home.x, -2.5f - 0.5f * 0.85f);
+    EXPECT_FLOAT_EQ(battle->Units[0].home.z, -0.2f);
+    EXPECT_FLOAT_EQ(battle->Units[8].home.x, 0);
+    EXPECT_FLOAT_EQ(battle->Units[8].home.z, -1.55f);
+    EXPECT_FLOAT_EQ(battle->Units[15].home.x, -1.25f - 0.5f * 0.85f);
+    EXPECT_FLOAT_EQ(battle->Units[15].home.z, -0.2f - 2.6f);
+    EXPECT_FLOAT_EQ(battle->Units[0].visualHeight, 1.08f);
+    battle->Leave();
+
+    auto twelve = Record(12, 5);
+    twelve->rally = true;
+    ASSERT_TRUE(battle->BeginArena(twelve));
+    EXPECT_FLOAT_EQ(battle->Units[0].home.x, -1.25f - 0.5f * 0.85f);
+    EXPECT_FLOAT_EQ(battle->Units[10].home.x, 3.75f - 0.5f * 0.85f);
+    EXPECT_FLOAT_EQ(battle->Units[0].visualHeight, 1.35f);
+}
+
+TEST_F(BattleTest, WorldBossAndClimbRecords) {
+    auto boss = Record();
+    boss->boss = true;
+    boss->units[5].id = core::MonsterCatalog::WorldBossId;
+    boss->units[5].hp = 4000;
+    ASSERT_TRUE(battle->BeginArena(boss));
+    EXPECT_TRUE(battle->WorldBossReplay());
+    EXPECT_FLOAT_EQ(battle->Units[5].maxHP, 4000);  // no recorded maximum: the recorded health
+    EXPECT_FLOAT_EQ(battle->Units[5].home.z, 1.4f);
+    EXPECT_FLOAT_EQ(battle->Units[5].visualHeight, 5);
+    battle->Leave();
+
+    auto climb = Record();
+    climb->climb = true;
+    climb->stage = 40;
+    climb->stageRewards = {10, 20, 30};
+    ASSERT_TRUE(battle->BeginArena(climb));
+    battle->StartFight();
+    Fight();
+    EXPECT_EQ(battle->Phase, BattleController::Won);
+    EXPECT_EQ(battle->Status, "Stage cleared. Rewards saved on the server.");
+    EXPECT_TRUE(battle->ResultRewards().empty());
+}
+
+TEST_F(BattleTest, ServerOwnedFightsGoToTheServer) {
+    std::vector<core::TalloryAction020> sent;
+    host->Game->Authority020 = [&](const core::TalloryAction020& a) {
+        sent.push_back(a);
+        return true;
+    };
+    EXPECT_TRUE(battle->Begin(Enemy(0)));
+    EXPECT_FALSE(battle->Active());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].kind, "battle");
+    EXPECT_EQ(sent[0].target, Enemy(0).id);
+    EXPECT_FALSE(battle->BeginClimb());
+    EXPECT_EQ(host->notices.back(), "Open Climb to start a server-verified battle.");
+
+    // The keeper reaching the enemy asks once, not every frame.
+    view->Hit(Enemy(1));
+    view->Hit(Enemy(1));
+    EXPECT_EQ(sent.size(), 2u);
+}
+
+TEST_F(BattleTest, AutoClimbGoesOnToTheNextFloorAfterAWin) {
+    for (auto& m : *host->Game->S->monsters) m.level = 60;
+    battle->StartAutoClimb();
+    ASSERT_EQ(battle->Phase, BattleController::Fighting);
+    EXPECT_TRUE(battle->AutoClimb);
+    Fight();
+    ASSERT_EQ(battle->Phase, BattleController::Won);
+    EXPECT_EQ(host->Game->S->climbFloor, 2);
+    const int revision = battle->Revision;
+    battle->Speed = 1;
+    for (int i = 0; i < 60 * 4 + 10; ++i) Frame();  // four seconds of real time
+    EXPECT_EQ(battle->Revision, revision + 1);
+    EXPECT_EQ(battle->Encounter, "MOONLIT CLIMB · FLOOR 2");
+    EXPECT_EQ(battle->Phase, BattleController::Fighting);
+    battle->OnPause(true);
+    EXPECT_FALSE(battle->AutoClimb);
+}
+
+TEST_F(BattleTest, SidePowerRoundsEachUnitHalfToEven) {
+    auto r = Record();
+    r->units[0].attack = 0;
+    r->units[0].defense = 0;
+    r->units[0].hp = 5;  // 2.5 → 2
+    ASSERT_TRUE(battle->BeginArena(r));
+    const int rest = 4 * (200 + 40 + 50);
+    EXPECT_EQ(battle->SidePower(false), 2 + rest);
+}
+
+// ---- the audio mixer ------------------------------------------------------------------------------------------------
+
+class AudioTest : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        file = std::filesystem::temp_directory_path() / ("quillmoor-audio-" + std::to_string(::getpid()) + ".json");
+        settings = std::make_unique<engine::StoredSettings>(file);
+        audio = &root->AddComponent<TalloryAudio020>(*settings, mixer);
+    }
+    void TearDown() override { std::filesystem::remove(file); }
+
+    std::filesystem::path file;
+    std::unique_ptr<engine::StoredSettings> settings;
+    engine::AudioMixer mixer;
+    TalloryAudio020* audio = nullptr;
+};
+
+TEST_F(AudioTest, SettingsHaveTheirDefaultsAndAreClamped) {
+    EXPECT_TRUE(audio->Music());
+    EXPECT_FLOAT_EQ(audio->MusicVolume(), 0.22f);
+    EXPECT_FLOAT_EQ(audio->EffectVolume(), 0.4f);
+    audio->SetVolume(true, 3);
+    audio->SetVolume(false, -1);
+    audio->SetMusic(false);
+    engine::StoredSettings reread(file);
+    EXPECT_FLOAT_EQ(reread.GetFloat(TalloryAudio020::kMusicVolumeKey), 1);
+    EXPECT_FLOAT_EQ(reread.GetFloat(TalloryAudio020::kEffectsVolumeKey), 0);
+    EXPECT_EQ(reread.GetInt(TalloryAudio020::kMusicKey, 1), 0);
+}
+
+TEST_F(AudioTest, MusicCrossFadesIntoTheFightAndAWinPlaysItsSting) {
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_NEAR(audio->tallory->Volume(), 0.2f, 0.01f);  // 0.4 a second toward 0.22
+    EXPECT_TRUE(audio->tallory->IsPlaying());
+    EXPECT_FLOAT_EQ(audio->effects->Volume(), 0.4f);
+    for (auto& m : *host->Game->S->monsters) m.level = 60;
+    ASSERT_TRUE(battle->BeginClimb());
+    battle->StartFight();
+    battle->Speed = 0.01f;  // the fight waits while the music fades
+    for (int i = 0; i < 40; ++i) Frame();
+    EXPECT_NEAR(audio->battle->Volume(), 0.85f * 0.22f, 0.001f);
+    EXPECT_FLOAT_EQ(audio->tallory->Volume(), 0);
+    EXPECT_EQ(audio->phase, BattleController::Fighting);
+    Fight();
+    Frame();
+    EXPECT_EQ(audio->phase, BattleController::Won);
+
+    host->loggedIn = false;  // nobody playing: silence
+    Frame();
+    EXPECT_FLOAT_EQ(audio->effects->Volume(), 0);
+}
+
+TEST_F(AudioTest, ImpactsAreRateLimitedAndPauseStopsEverything) {
+    for (int i = 0; i < 5; ++i) Frame();
+    audio->nextImpact = 0;
+    audio->Impact(false);
+    const double first = audio->nextImpact;
+    EXPECT_GT(first, 0);
+    audio->Impact(true);  // too soon: dropped, not queued
+    EXPECT_DOUBLE_EQ(audio->nextImpact, first);
+    audio->OnPause(true);
+    EXPECT_TRUE(audio->paused);
+    EXPECT_FALSE(audio->tallory->IsPlaying());
+    audio->OnPause(false);
+    Frame();
+    EXPECT_TRUE(audio->tallory->IsPlaying());
+}
+
+}  // namespace
+}  // namespace world
