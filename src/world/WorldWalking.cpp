@@ -343,7 +343,8 @@ void WorldView::Tap(glm::vec2 pointer) {
     if (winner && winner->kind == "building") {
         const auto i = static_cast<std::size_t>(winner->index);
         const bool market = winner->index == core::Building::NightMarket && state->buildings[i].level >= 1;
-        if (app->UI) app->UI->Open(market ? "Shop" : "Building");
+        if (app->UI && market) app->UI->Open("Shop");
+        else if (app->UI) app->UI->OpenBuilding(winner->index);
     } else if (winner) {
         Approach(*winner);
     } else if (!Management()) {
