@@ -53,13 +53,11 @@ public:
     virtual ~BattleHooks() = default;
     virtual bool Active() const = 0;
     // 0 arranged, 1 fighting, 2 won, 3 lost.
-    virtual int Phase() const = 0;
+    virtual int BattlePhase() const = 0;
     // Starts an arranged fight; nothing in another phase.
     virtual void StartFight() = 0;
     // Replays a server-decided fight; false (nothing changes) when a battle runs or the record is not playable.
     virtual bool BeginArena(std::shared_ptr<const core::ArenaReply> reply) = 0;
-    // Starts the fight that was set up (a replay waits for this in its formation).
-    virtual void StartFight() = 0;
     virtual void Leave() = 0;
 };
 

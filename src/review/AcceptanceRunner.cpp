@@ -59,7 +59,7 @@ void AcceptanceRunner::Update() {
 
 void AcceptanceRunner::DriveBattle() {
     if (!app || !app->Battle || !app->Battle->Active()) return;
-    const int phase = app->Battle->Phase();
+    const int phase = app->Battle->BattlePhase();
     if (phase == kArranged)
         app->Battle->StartFight();
     else if (phase > kFighting)

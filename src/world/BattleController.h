@@ -89,6 +89,7 @@ public:
     void StartFight() override;
     void Leave() override;
     bool Active() const override { return active_; }
+    int BattlePhase() const override { return Phase; }
 
     // ---- during a battle ----------------------------------------------------------------------------------------
     void ToggleRow(BattleUnit& unit);

@@ -24,10 +24,9 @@ struct FakeWorld : online::WorldHooks {
 struct FakeBattle : online::BattleHooks {
     bool active = false;
     bool Active() const override { return active; }
-    int Phase() const override { return 0; }
+    int BattlePhase() const override { return 0; }
     void StartFight() override {}
     bool BeginArena(std::shared_ptr<const core::ArenaReply>) override { return false; }
-    void StartFight() override {}
     void Leave() override {}
 };
 
