@@ -13,6 +13,7 @@
 #include "ui/frame/LanguagePicker020.h"
 #include "ui/frame/Navigation.h"
 #include "ui/frame/PageRouter.h"
+#include "ui/frame/ReviewMembers.h"
 #include "ui/frame/ReadinessGates.h"
 #include "ui/frame/SafetyScreen020.h"
 #include "ui/frame/StyleSheet.h"
@@ -128,6 +129,19 @@ public:
     // The tutorial guide, when one is attached.
     GuideHooks* guide = nullptr;
     bool ReviewLogin = false;
+    // Members the review tours reach by name; each area binds its own (ReviewMembers.h).
+    ReviewMembers review;
+
+    // Review hooks: in test mode they set what a tour needs; outside it they change nothing. The frame owns the
+    // scroll; the others reach the areas through the methods bound under the same names.
+    void ReviewGuild014(const std::string& tab);
+    void ReviewElementFilter(int element);
+    void ReviewDraft013(const std::string& text, bool privateDraft);
+    void ReviewScroll013(float y);
+    void ReviewCapture015(int creature);
+    void ReviewGarden015(int category);
+    void ReviewCapture152(int creature, float elapsed);
+
     bool languagePicker020 = false;
     double lastKeyboardAt = -5;
     glm::vec2 accountScroll{0, 0};
