@@ -24,6 +24,7 @@
 #include "online/account/ChatClient.h"
 #include "review/Runners.h"
 #include "server/GameServer.h"
+#include "ui/creatures/BattleHudScreen.h"
 #include "ui/frame/TalloryUI.h"
 #include "world/BattleController.h"
 #include "world/TalloryAudio020.h"
@@ -108,7 +109,9 @@ void QuillmoorGame::AttachComponents() {
     auto& entity = GetEntity();
     World = &entity.AddComponent<world::WorldView>();
     Battle = &entity.AddComponent<world::BattleController>();
-    UI = &entity.AddComponent<ui::TalloryUI>();
+    auto& ui = entity.AddComponent<ui::TalloryUI>();
+    UI = &ui;
+    ui::AddBattleScreens(ui);
     entity.AddComponent<online::TrustedClock>();  // sets `Clock` as it wakes
     entity.AddComponent<online::ChatClient>();    // sets `Chat` as it wakes
     entity.AddComponent<online::AppUpdates>();

@@ -1,0 +1,287 @@
+#include "ui/creatures/BattleHudScreen.h"
+
+#include "base/Format.h"
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/gui/Gui.h"
+#include "online/GameHost.h"
+#include "ui/frame/Locale020.h"
+#include "ui/frame/TalloryUI.h"
+#include "world/BattleController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace ui {
+
+namespace gui = engine::gui;
+using engine::Color;
+using engine::Rect;
+using engine::TextAlign;
+using world::BattleController;
+using world::BattleUnit;
+
+namespace {
+
+constexpr Color kEnemyBar{.98f, .25f, .32f, 1};
+constexpr Color kOwnBar{.42f, .95f, .32f, 1};
+constexpr Color kCardHealth{.4f, .92f, .3f, 1};
+constexpr Color kSkillBar{.2f, .74f, 1, 1};
+constexpr Color kStunned{.8f, .6f, 1, 1};
+constexpr Color kBossBar{.85f, .32f, 1, 1};
+constexpr Color kEnemyDamage{1, .88f, .4f, 1};
+constexpr Color kOwnDamage{1, .52f, .55f, 1};
+
+}  // namespace
+
+void AddBattleScreens(TalloryUI& ui) { ui.router.Provide(Slot::BattleHud, std::make_unique<BattleHudScreen>(ui)); }
+
+BattleController* BattleHudScreen::Battle() const { return ui.app ? ui.app->Find<BattleController>() : nullptr; }
+
+void BattleHudScreen::StartFresh(int revision) {
+    battleResultTab018 = 0;
+    battleSquad = 0;
+    battleEnemyStats018 = false;
+    battleResultsScroll018 = {0, 0};
+    battleRevision018 = revision;
+}
+
+glm::vec2 BattleHudScreen::Anchor(glm::vec3 world) const {
+    const auto* battle = Battle();
+    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
+    const glm::vec3 s = battle->Cam.WorldToScreenPoint(world, w, h);
+    const auto& m = ui.layout;
+    return {(s.x - m.safeX) / m.scale, (static_cast<float>(h) - s.y - m.safeY) / m.scale};
+}
+
+std::string BattleHudScreen::TimeLeft(float elapsed) {
+    const int left = static_cast<int>(std::max(0.0f, BattleController::kTimeLimit - elapsed));
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", left / 60, left % 60);
+    return text;
+}
+
+std::vector<BattleUnit*> BattleHudScreen::CardUnits() const {
+    std::vector<BattleUnit*> units;
+    auto* battle = Battle();
+    if (!battle) return units;
+    for (auto& u : battle->Units)
+        if (!u.enemy) units.push_back(&u);
+    if (!battle->PvP)
+        std::stable_sort(units.begin(), units.end(), [](const BattleUnit* a, const BattleUnit* b) { return a->slot < b->slot; });
+    return units;
+}
+
+// ---- the overlay, top to bottom -------------------------------------------------------------------------------------
+
+void BattleHudScreen::BattleHudMobile() {
+    auto* battle = Battle();
+    if (!battle || !battle->Active()) return;
+    c_ = std::min(ui.layout.W, kColumn);
+    b_ = (ui.layout.W - c_) / 2;
+    if (battle->Revision != battleRevision018) StartFresh(battle->Revision);
+    if (battle->Phase > BattleController::Fighting) {
+        BattleResult018();
+        return;
+    }
+    TopBand();
+    if (battle->Phase == BattleController::Formation) SidePowers();
+    else Timer();
+    if (battle->Phase == BattleController::Fighting && battle->AutoClimb) AutoClimbStop({b_ + 55, 124, c_ - 110, 32});
+    if (battle->WorldBossReplay()) BossBar();
+    UnitMarks();
+    DamageNumbers();
+    BottomPanel();
+    BottomButtons();
+}
+
+void BattleHudScreen::TopBand() {
+    const auto& battle = *Battle();
+    const bool formation = battle.Phase == BattleController::Formation;
+    ui.kit.FrameBand018({b_ + 8, 10, c_ - 16, formation ? 91.0f : 66.0f});
+    ui.kit.Heading018({b_ + 29, 19, c_ - 58, 40}, formation ? "Battle Formation" : battle.Encounter,
+                      formation ? 28.0f : 19.0f, TextAlign::MiddleCenter);
+    if (formation)
+        ui.kit.Label({b_ + 25, 58, c_ - 50, 27}, battle.Encounter, ui.kit.Label018(16, TextAlign::MiddleCenter));
+}
+
+void BattleHudScreen::SidePowers() {
+    const auto& battle = *Battle();
+    const float w = (c_ - 24) / 2;
+    const auto style = ui.kit.Label018(17, TextAlign::MiddleCenter);
+    const std::string own = Locale020::T(battle.PvP ? "Attackers" : "Squad") + " " + base::FormatGrouped(battle.SidePower(false));
+    const std::string foe = Locale020::T(battle.PvP ? "Defenders" : "Enemy") + " " + base::FormatGrouped(battle.SidePower(true));
+    const Rect left{b_ + 8, 103, w, 42}, right{b_ + 16 + w, 103, w, 42};
+    ui.kit.FrameBand018(left);
+    ui.kit.Label(left, own, style);
+    ui.kit.FrameBand018(right);
+    ui.kit.Label(right, foe, style);
+}
+
+void BattleHudScreen::Timer() {
+    const float W = ui.layout.W;
+    ui.kit.FrameBand018({W / 2 - 73, 79, 146, 40});
+    ui.kit.JournalIcon018({W / 2 - 58, 85, 25, 26}, 0);
+    ui.kit.Label({W / 2 - 29, 80, 90, 37}, TimeLeft(Battle()->Elapsed), ui.kit.Label018(23, TextAlign::MiddleCenter));
+}
+
+void BattleHudScreen::AutoClimbStop(const Rect& r) {
+    ui.kit.Action018(r, "Auto Climb · Stop after this stage", [this] {
+        if (auto* battle = Battle()) battle->AutoClimb = false;
+    });
+}
+
+void BattleHudScreen::BossBar() {
+    const auto& battle = *Battle();
+    const auto boss = std::find_if(battle.Units.begin(), battle.Units.end(), [](const BattleUnit& u) { return u.enemy; });
+    if (boss == battle.Units.end()) return;
+    ui.kit.FrameBand018({b_ + 22, 164, c_ - 44, 51});
+    ui.kit.Bar({b_ + 38, 173, c_ - 76, 7}, boss->maxHP > 0 ? boss->hp / boss->maxHP : 0, kBossBar);
+    const auto grouped = [](float v) { return base::FormatGrouped(static_cast<long long>(std::max(0.0f, v))); };
+    ui.kit.Label({b_ + 32, 184, c_ - 64, 23}, Locale020::F("{0} / {1} HP", grouped(boss->hp), grouped(boss->maxHP)),
+                 ui.kit.Label018(13, TextAlign::MiddleCenter));
+}
+
+void BattleHudScreen::UnitMarks() {
+    auto& battle = *Battle();
+    auto* scene = battle.Arena();
+    if (!scene) return;
+    int own = 0;
+    for (const auto& u : battle.Units) own += u.enemy ? 0 : 1;
+    const bool boss = battle.WorldBossReplay();
+    const auto name = ui.kit.Label018(12, TextAlign::MiddleCenter);
+    auto stunned = ui.kit.Label018(13, TextAlign::MiddleCenter);
+    stunned.SetTextColor(kStunned);
+    for (const auto& u : battle.Units) {
+        if (!u.Alive() || (boss && u.enemy)) continue;
+        const glm::vec2 p = Anchor(scene->WorldPosition(u.root) + battle.Cam.Up() * (0.85f * u.visualHeight));
+        const float w = u.enemy || own <= 5 ? 64.0f : 28.0f;
+        ui.kit.Bar({p.x - w / 2, p.y, w, 6}, u.maxHP > 0 ? u.hp / u.maxHP : 0, u.enemy ? kEnemyBar : kOwnBar);
+        if (u.stunTurns > 0) ui.kit.Label({p.x - 56, p.y - 24, 112, 22}, Locale020::T("STUNNED"), stunned);
+        if (battle.Phase == BattleController::Formation) ui.kit.Label({p.x - 68, p.y - 24, 136, 22}, u.name, name);
+    }
+}
+
+void BattleHudScreen::DamageNumbers() {
+    const auto& battle = *Battle();
+    const float now = static_cast<float>(engine::Time::Elapsed());
+    for (const auto& d : battle.Damage) {
+        const glm::vec2 p = Anchor(d.position);
+        const float age = std::clamp(now - d.born, 0.0f, 1.0f);
+        Color colour = d.enemy ? kEnemyDamage : kOwnDamage;
+        colour.a = 1 - age;
+        ui.kit.ShadowText({p.x - 45, p.y - 50 * age, 90, 30}, std::to_string(d.amount), 21, colour);
+    }
+}
+
+void BattleHudScreen::BottomPanel() {
+    auto& battle = *Battle();
+    const float H = ui.layout.H;
+    ui.kit.ServicePanel018({b_ + 3, H - 247, c_ - 6, 239});
+    const auto units = CardUnits();
+    const int pages = std::max(1, static_cast<int>((units.size() + 4) / 5));
+    battleSquad = std::clamp(battleSquad, 0, pages - 1);
+    std::string hint;
+    if (battle.Phase >= BattleController::Fighting) hint = Locale020::T(battle.Status);
+    else hint = Locale020::T(battle.PvP ? "Recorded formation · Rows are fixed" : "Tap a portrait to change its row.");
+    auto style = ui.kit.Label018(14, TextAlign::MiddleCenter);
+    style.wrap = true;
+    ui.kit.Label({b_ + 22, H - 236, c_ - 44, 39}, hint, style);
+    if (pages > 1) Pager(pages);
+    const float cw = (c_ - 30) / 5;
+    for (int k = 0; k < 5; ++k) {
+        const std::size_t i = static_cast<std::size_t>(battleSquad * 5 + k);
+        if (i >= units.size()) break;
+        Card(*units[i], {b_ + 17 + cw * static_cast<float>(k), H - 193, cw - 4, 112});
+    }
+}
+
+void BattleHudScreen::Pager(int pages) {
+    const float top = ui.layout.H - 286;
+    if (ui.kit.Action018({b_ + 10, top, 42, 31}, "‹")) battleSquad = (battleSquad + pages - 1) % pages;
+    ui.kit.FrameBand018({b_ + 58, top, c_ - 116, 31});
+    ui.kit.Label({b_ + 58, top, c_ - 116, 31}, Locale020::F("Guild squad {0} / {1}", battleSquad + 1, pages),
+                 ui.kit.Label018(14, TextAlign::MiddleCenter));
+    if (ui.kit.Action018({b_ + c_ - 52, top, 42, 31}, "›")) battleSquad = (battleSquad + 1) % pages;
+}
+
+void BattleHudScreen::Card(BattleUnit& unit, const Rect& r) {
+    auto& battle = *Battle();
+    const float L = r.x, T = r.y, cw = r.width + 4;
+    if (gui::PushButton(r, gui::Content(), gui::EmptyStyle())) {
+        if (battle.Phase == BattleController::Formation) battle.ToggleRow(unit);
+        else if (!battle.PvP) battle.UseSkill(unit);
+    }
+    ui.kit.ServicePanel018(r);
+    if (!unit.Alive()) gui::SetTint({.55f, .6f, .7f, .8f});
+    ui.kit.CreaturePicture({L + 2, T + 3, cw - 8, 70}, unit.resident, 0);
+    gui::SetTint(Color::White());
+    if (battle.Phase >= BattleController::Fighting) {
+        ui.kit.Bar({L + 6, T + 73, cw - 16, 6}, unit.maxHP > 0 ? unit.hp / unit.maxHP : 0, kCardHealth);
+        ui.kit.Bar({L + 6, T + 83, cw - 16, 4}, 1 - std::max(0.0f, unit.skillAt - battle.Clock) / 8, kSkillBar);
+        ui.kit.Label({L + 3, T + 90, cw - 10, 20}, Locale020::F("Lv {0}", battle.LevelOf(unit)),
+                     ui.kit.Label018(13, TextAlign::MiddleCenter));
+        return;
+    }
+    ui.kit.Label({L + 3, T + 68, cw - 10, 17}, unit.name, ui.kit.Label018(10, TextAlign::MiddleCenter));
+    const Rect row{L + 3, T + 89, cw - 10, 21};
+    ui.kit.FrameBand018(row);
+    ui.kit.Label(row, Locale020::T(unit.back ? "Back" : "Front"), ui.kit.Label018(12, TextAlign::MiddleCenter));
+}
+
+void BattleHudScreen::BottomButtons() {
+    auto& battle = *Battle();
+    const float top = ui.layout.H - 66;
+    if (battle.Phase == BattleController::Formation) {
+        if (ui.kit.Action018({b_ + 17, top, 106, 47}, "‹ Back")) LeaveBattleResult();
+        else if (ui.kit.GoldAction018({b_ + 130, top, c_ - 147, 47}, battle.PvP ? "Watch Battle" : "Enter Battle"))
+            battle.StartFight();
+        return;
+    }
+    if (ui.kit.Action018({b_ + 16, top, 78, 47}, battle.Speed > 1 ? "2×" : "1×")) battle.Speed = battle.Speed > 1 ? 1 : 2;
+    const Rect middle{b_ + 101, top, c_ - 202, 47};
+    if (battle.PvP) {
+        ui.kit.FrameBand018(middle);
+        ui.kit.Label(middle, Locale020::T(battle.Climb ? "Climb Battle" : "Battle Replay"),
+                     ui.kit.Label018(14, TextAlign::MiddleCenter));
+    } else if (ui.kit.Action018(middle, battle.AutoSkills ? "Auto Skills On" : "Auto Skills Off")) {
+        battle.AutoSkills = !battle.AutoSkills;
+    }
+    if (ui.kit.Action018({b_ + c_ - 94, top, 78, 47}, "Leave")) LeaveBattleResult();
+}
+
+// ---- input and leaving ----------------------------------------------------------------------------------------------
+
+void BattleHudScreen::UpdateBattleInput018() {
+    auto* battle = Battle();
+    if (!battle) return;
+    if (battle->Phase >= BattleController::Won && engine::Input::TouchCount() == 1) {
+        const auto touch = engine::Input::GetTouch(0);
+        if (touch.phase == engine::TouchPhase::Moved)
+            battleResultsScroll018.y =
+                std::max(0.0f, battleResultsScroll018.y + touch.deltaPosition.y / std::max(ui.layout.scale, 0.1f));
+    }
+    if (engine::Input::BackPressed()) LeaveBattleResult();
+}
+
+std::string BattleHudScreen::BattleReturnPage018() const {
+    const auto* battle = Battle();
+    if (!battle) return "";
+    if (battle->Climb) return "Climb";
+    if (ui.nav.BrowsingRealm) return "World";
+    if (!battle->OriginPage.empty()) return battle->OriginPage;
+    if (battle->RaidReplay()) return "Marches";
+    return "";
+}
+
+void BattleHudScreen::LeaveBattleResult() {
+    auto* battle = Battle();
+    if (!battle) return;
+    const std::string page = BattleReturnPage018();
+    battle->Leave();
+    if (!page.empty() && page != "World") ui.Open(page);
+}
+
+}  // namespace ui

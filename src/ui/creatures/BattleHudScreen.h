@@ -1,0 +1,102 @@
+#pragma once
+// The battle overlay: over the battle scene it shows the formation before a fight (titles, side powers, the row
+// cards and the start button), the running fight (timer, health marks, damage numbers, skill cards, speed and
+// auto-skill switches) and, once the scene has decided the battle, the result: trophy, rewards, damage tabs, tips
+// after a defeat and the way back to the page the battle came from.
+
+#include "ui/frame/Screen.h"
+
+#include "core/ArenaReply.h"
+#include "engine/render/Geometry.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Texture;
+}
+
+namespace world {
+class BattleController;
+struct BattleUnit;
+}  // namespace world
+
+namespace ui {
+
+class TalloryUI;
+
+class BattleHudScreen final : public Screen {
+public:
+    static constexpr float kColumn = 620;
+
+    explicit BattleHudScreen(TalloryUI& ui) : ui(ui) {}
+
+    void Draw() override { BattleHudMobile(); }
+    void Step() override { UpdateBattleInput018(); }
+    bool Covers(float, float) const override { return true; }
+
+    void BattleHudMobile();
+    void UpdateBattleInput018();
+    void LeaveBattleResult();
+
+    // ---- the result ---------------------------------------------------------------------------------------------
+    void BattleResult018();
+    void BattleDamageList018();
+    void BattleImprove018(const std::string& title, const std::string& detail, int index, const std::string& page);
+    std::string BattleReturnLabel018() const;
+    // Where leaving the battle returns to: "Climb", "World", the origin page, "Marches" or "".
+    std::string BattleReturnPage018() const;
+
+    // The cards' units: in a replay the non-enemies in list order, else the own units by slot.
+    std::vector<world::BattleUnit*> CardUnits() const;
+    // Seconds left as "mm:ss", never below 00:00.
+    static std::string TimeLeft(float elapsed);
+    // Cells of the reward grid at top `y` in a row `width` wide: each cell's x offset and width, row by row.
+    struct RewardCell {
+        float x = 0, y = 0, width = 0;
+    };
+    static std::vector<RewardCell> RewardGrid(std::size_t count, float width);
+
+    int battleSquad = 0;
+    int battleRevision018 = -1;
+    int battleResultTab018 = 0;
+    bool battleEnemyStats018 = false;
+    glm::vec2 battleResultsScroll018{0, 0};
+    std::shared_ptr<engine::Texture> battleTrophies018;
+
+private:
+    world::BattleController* Battle() const;
+    void StartFresh(int revision);
+    // Interface point of a stage point (units from the top-left).
+    glm::vec2 Anchor(glm::vec3 world) const;
+
+    void TopBand();
+    void SidePowers();
+    void Timer();
+    void AutoClimbStop(const engine::Rect& r);
+    void BossBar();
+    void UnitMarks();
+    void DamageNumbers();
+    void BottomPanel();
+    void Pager(int pages);
+    void Card(world::BattleUnit& unit, const engine::Rect& r);
+    void BottomButtons();
+
+    void Trophy(bool won, bool boss);
+    void Tabs(bool won, bool boss);
+    void RewardsTab(bool won, bool boss);
+    void RewardGridRows();
+    void DamageRow(const world::BattleUnit& unit, float value, float max, bool own);
+
+    TalloryUI& ui;
+    float b_ = 0, c_ = kColumn;  // the column's left edge and width
+};
+
+// Provides the battle HUD to the router.
+void AddBattleScreens(TalloryUI& ui);
+
+}  // namespace ui
