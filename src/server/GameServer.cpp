@@ -1,6 +1,7 @@
 #include "server/GameServer.h"
 
 #include "base/Files.h"
+#include "server/march/Realm.h"
 
 namespace server {
 
@@ -17,7 +18,11 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
       backups_(store_),
       community_(store_, accounts_),
       advancement_(store_, accounts_, settlements_),
-      feedback_(store_, accounts_) {
+      feedback_(store_, accounts_),
+      marches_(settlements_),
+      raids_(store_, marches_),
+      world_(store_, marches_) {
+    store_.Write([this](SQLite::Database& db) { realm::SeedPractice(db, clock_.Now()); });
     content_.Register(api_);
     avatars_.Register(api_);
     backups_.Register(api_);
@@ -29,6 +34,8 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
     community_.Register(api_);
     advancement_.Register(api_);
     feedback_.Register(api_);
+    raids_.Register(api_);
+    world_.Register(api_);
     AddPolicyPages();
 }
 

@@ -15,6 +15,9 @@
 #include "server/feedback/Feedback.h"
 #include "server/guild/Advancement.h"
 #include "server/guild/Guilds.h"
+#include "server/march/Marches.h"
+#include "server/raid/Raids.h"
+#include "server/world/World.h"
 #include "server/safety/Safety.h"
 #include "server/settlement/Settlements.h"
 
@@ -43,6 +46,7 @@ public:
     const Store& Storage() const { return store_; }
     // The live poll; a feature that keeps a part of it adds its contributor here, before the server listens.
     Community& Live() { return community_; }
+    const Settlements& SettlementBook() const { return settlements_; }
 
 private:
     void AddPolicyPages();
@@ -61,6 +65,9 @@ private:
     Community community_;
     Advancement advancement_;
     Feedback feedback_;
+    Marches marches_;
+    Raids raids_;
+    World world_;
     std::unique_ptr<HttpServer> http_;
 };
 

@@ -233,6 +233,131 @@ const std::vector<std::string>& Store::Schema() {
                images TEXT NOT NULL DEFAULT '',
                created REAL NOT NULL,
                UNIQUE (account, nonce));)",
+        // 7: the shared realm: settlements on the map, marches of every kind with their reports, raid profiles,
+        // frontier sites, the legend, the world boss and the realm's guild economy
+        R"(CREATE TABLE realm_meta (
+               key TEXT PRIMARY KEY,
+               value TEXT NOT NULL);
+           CREATE TABLE realm_bases (
+               account INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+               x INTEGER NOT NULL,
+               y INTEGER NOT NULL,
+               moved REAL NOT NULL DEFAULT 0,
+               UNIQUE (x, y));
+           CREATE TABLE marches (
+               id INTEGER PRIMARY KEY AUTOINCREMENT,
+               kind TEXT NOT NULL,
+               owner INTEGER NOT NULL,
+               guild INTEGER NOT NULL DEFAULT 0,
+               target INTEGER NOT NULL DEFAULT 0,
+               tier INTEGER NOT NULL DEFAULT 0,
+               site_kind INTEGER NOT NULL DEFAULT 0,
+               ax INTEGER NOT NULL, ay INTEGER NOT NULL, dx INTEGER NOT NULL, dy INTEGER NOT NULL,
+               created REAL NOT NULL,
+               arrival REAL NOT NULL,
+               travel_end REAL NOT NULL DEFAULT 0,
+               return_at REAL NOT NULL DEFAULT 0,
+               owner_name TEXT NOT NULL DEFAULT '',
+               target_name TEXT NOT NULL DEFAULT '',
+               squads TEXT NOT NULL,
+               resolved INTEGER NOT NULL DEFAULT 0);
+           CREATE INDEX marches_open ON marches(resolved, arrival);
+           CREATE TABLE march_squads (
+               march INTEGER NOT NULL REFERENCES marches(id) ON DELETE CASCADE,
+               account INTEGER NOT NULL,
+               slot INTEGER NOT NULL,
+               open INTEGER NOT NULL DEFAULT 1,
+               PRIMARY KEY (march, account));
+           CREATE INDEX march_squads_lodge ON march_squads(account, slot, open);
+           CREATE TABLE march_reports (
+               id INTEGER PRIMARY KEY AUTOINCREMENT,
+               kind TEXT NOT NULL,
+               body TEXT NOT NULL,
+               replay TEXT NOT NULL DEFAULT '');
+           CREATE TABLE march_report_readers (
+               report INTEGER NOT NULL REFERENCES march_reports(id) ON DELETE CASCADE,
+               account INTEGER NOT NULL,
+               kind TEXT NOT NULL,
+               PRIMARY KEY (account, report));
+           CREATE INDEX march_report_readers_kind ON march_report_readers(account, kind, report);
+           CREATE TABLE raid_profiles (
+               account INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+               stream TEXT NOT NULL DEFAULT '',
+               seq INTEGER NOT NULL DEFAULT 0,
+               nonce TEXT NOT NULL DEFAULT '',
+               manor INTEGER NOT NULL DEFAULT 1,
+               balance TEXT NOT NULL DEFAULT '[0,0,0,0]',
+               team TEXT NOT NULL DEFAULT '[]',
+               ready INTEGER NOT NULL DEFAULT 0,
+               practice INTEGER NOT NULL DEFAULT 0,
+               protected_until REAL NOT NULL DEFAULT 0,
+               recovered INTEGER NOT NULL DEFAULT 0);
+           CREATE TABLE frontier_sites (
+               id INTEGER PRIMARY KEY,
+               kind INTEGER NOT NULL,
+               tier INTEGER NOT NULL,
+               x INTEGER NOT NULL,
+               y INTEGER NOT NULL,
+               stock INTEGER NOT NULL,
+               respawn REAL NOT NULL DEFAULT 0);
+           CREATE TABLE legend_progress (
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               creature INTEGER NOT NULL,
+               meter INTEGER NOT NULL DEFAULT 0,
+               shards INTEGER NOT NULL DEFAULT 0,
+               used INTEGER NOT NULL DEFAULT 0,
+               day INTEGER NOT NULL DEFAULT 0,
+               last_win INTEGER NOT NULL DEFAULT 0,
+               PRIMARY KEY (account, creature));
+           CREATE TABLE bosses (
+               id INTEGER PRIMARY KEY,
+               slot REAL NOT NULL,
+               maximum INTEGER NOT NULL,
+               damage REAL NOT NULL DEFAULT 0,
+               defeated REAL NOT NULL DEFAULT 0,
+               x INTEGER NOT NULL,
+               y INTEGER NOT NULL);
+           CREATE TABLE boss_damage (
+               boss INTEGER NOT NULL REFERENCES bosses(id) ON DELETE CASCADE,
+               account INTEGER NOT NULL,
+               damage REAL NOT NULL DEFAULT 0,
+               PRIMARY KEY (boss, account));
+           CREATE TABLE boss_rewards (
+               id INTEGER PRIMARY KEY AUTOINCREMENT,
+               boss INTEGER NOT NULL,
+               account INTEGER NOT NULL,
+               UNIQUE (boss, account));
+           CREATE TABLE realm_players (
+               account INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+               daily INTEGER NOT NULL DEFAULT 0,
+               hunts INTEGER NOT NULL DEFAULT 0,
+               hunt_day INTEGER NOT NULL DEFAULT 0);
+           CREATE TABLE realm_jobs (
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               id TEXT NOT NULL,
+               building INTEGER NOT NULL,
+               target INTEGER NOT NULL,
+               duration REAL NOT NULL,
+               finish REAL NOT NULL,
+               saved REAL NOT NULL DEFAULT 0,
+               events TEXT NOT NULL DEFAULT '[]',
+               PRIMARY KEY (account, id));
+           CREATE TABLE realm_gifts (
+               id INTEGER PRIMARY KEY AUTOINCREMENT,
+               guild INTEGER NOT NULL,
+               credits INTEGER NOT NULL,
+               label TEXT NOT NULL,
+               created REAL NOT NULL);
+           CREATE TABLE realm_gift_claims (
+               gift INTEGER NOT NULL REFERENCES realm_gifts(id) ON DELETE CASCADE,
+               account INTEGER NOT NULL,
+               PRIMARY KEY (gift, account));
+           CREATE TABLE realm_anchors (
+               guild INTEGER PRIMARY KEY,
+               x INTEGER NOT NULL,
+               y INTEGER NOT NULL,
+               radius INTEGER NOT NULL,
+               moved REAL NOT NULL);)",
     };
     return steps;
 }

@@ -139,6 +139,26 @@ HttpReply Settlements::Act(const Call& call) const {
     return Reply(envelope);
 }
 
+bool Settlements::Exists(SQLite::Database& db, int account) const {
+    SQLite::Statement exists(db, "SELECT 1 FROM settlements WHERE account = ?");
+    exists.bind(1, account);
+    return exists.executeStep();
+}
+
+bool Settlements::RunRules(SQLite::Database& db, int account, double now,
+                         const std::function<bool(core::GameService&)>& change) const {
+    if (!Exists(db, account)) return false;
+    auto loaded = Load(db, account, now);
+    GameService game(std::move(loaded.state), balance_);
+    game.Now = now;
+    if (!change(game)) return false;
+    GameState state = *game.S;
+    state.savedUtc = now;
+    state.clockVersion = 1;
+    Save(db, account, loaded.revision + 1, state);
+    return true;
+}
+
 int Settlements::ManorLevel(int account) const {
     SQLite::Statement query(store_.Db(), "SELECT manor FROM settlements WHERE account = ?");
     query.bind(1, account);

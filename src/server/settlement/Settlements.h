@@ -44,6 +44,12 @@ public:
     // applied at `now` as one new revision, whose state is returned for the reply's "tallory".
     protocol::TalloryState020 Change(SQLite::Database& db, int account, double now,
                                      const std::function<void(core::GameState&)>& change) const;
+    // True when the account's settlement is stored (the server owns it).
+    bool Exists(SQLite::Database& db, int account) const;
+    // Runs `change` on the stored settlement advanced to `now` and stores the result under the next revision;
+    // false (nothing stored) when the account has no settlement or `change` answers false.
+    bool RunRules(SQLite::Database& db, int account, double now,
+                  const std::function<bool(core::GameService&)>& change) const;
 
 
 private:

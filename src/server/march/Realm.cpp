@@ -1,0 +1,272 @@
+#include "server/march/Realm.h"
+
+#include "base/Json.h"
+#include "core/GameService.h"
+#include "core/MonsterCatalog.h"
+#include "server/settlement/Settlements.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace server::realm {
+namespace {
+
+constexpr std::array<std::string_view, 4> kRankNames = {"Recruit", "Member", "Veteran", "Officer"};
+
+struct PracticeSeed {
+    const char* name;
+    int x, y;
+    int level;
+    std::array<int, 5> team;
+};
+constexpr std::array<PracticeSeed, 6> kPractice{{
+    {"Practice Hollow", 56, 56, 1, {0, 1, 2, 3, 4}},
+    {"Practice Mire", 70, 56, 3, {5, 6, 7, 8, 9}},
+    {"Practice Fen", 56, 70, 5, {10, 11, 12, 13, 14}},
+    {"Practice Crag", 70, 70, 8, {15, 16, 17, 18, 19}},
+    {"Practice Vale", 42, 64, 12, {20, 21, 22, 23, 24}},
+    {"Practice Tor", 84, 64, 16, {25, 26, 27, 28, 29}},
+}};
+
+core::ArenaCreature Stats(int id, int level, int evolution, int slot) {
+    core::ArenaCreature c;
+    c.id = id;
+    c.level = std::clamp(level, 1, 100);
+    c.evolution = std::clamp(evolution, 0, 5);
+    c.slot = slot;
+    if (!core::MonsterCatalog::Known(id)) return c;
+    const auto& def = core::MonsterCatalog::Definition(id);
+    const float scale = (1.0f + 0.1f * static_cast<float>(c.level - 1)) * (1.0f + 0.25f * static_cast<float>(c.evolution));
+    c.hp = std::floor(static_cast<float>(def.health) * scale);
+    c.attack = std::floor(static_cast<float>(def.attack) * scale);
+    c.defense = std::floor(static_cast<float>(def.defense) * scale);
+    return c;
+}
+
+}  // namespace
+
+bool SettlementTile(int x, int y) {
+    return x % 2 == 0 && y % 2 == 0 && x >= kLandMin && y >= kLandMin && x <= kLandMax && y <= kLandMax;
+}
+
+bool TileTaken(SQLite::Database& db, int x, int y, int except) {
+    SQLite::Statement q(db, "SELECT 1 FROM realm_bases WHERE x = ? AND y = ? AND account <> ?");
+    q.bind(1, x);
+    q.bind(2, y);
+    q.bind(3, except);
+    return q.executeStep();
+}
+
+Tile BaseTile(SQLite::Database& db, int account) {
+    SQLite::Statement q(db, "SELECT x, y FROM realm_bases WHERE account = ?");
+    q.bind(1, account);
+    if (q.executeStep()) return {q.getColumn(0).getInt(), q.getColumn(1).getInt()};
+    // Rings of even tiles around the middle; the first free one.
+    const int middle = (kLandMin + kLandMax) / 2 / 2 * 2;
+    for (int ring = 0; ring <= (kLandMax - kLandMin) / 2; ++ring)
+        for (int dy = -ring; dy <= ring; ++dy)
+            for (int dx = -ring; dx <= ring; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
+                const int x = middle + 2 * dx, y = middle + 2 * dy;
+                if (!SettlementTile(x, y) || TileTaken(db, x, y, account)) continue;
+                SQLite::Statement insert(db, "INSERT INTO realm_bases (account, x, y) VALUES (?, ?, ?)");
+                insert.bind(1, account);
+                insert.bind(2, x);
+                insert.bind(3, y);
+                insert.exec();
+                return {x, y};
+            }
+    return {kLandMin, kLandMin};
+}
+
+GuildFacts GuildFactsOf(SQLite::Database& db, int account) {
+    GuildFacts facts;
+    SQLite::Statement q(db,
+                        "SELECT g.id, g.name, g.tag, g.owner, m.rank FROM guild_members m JOIN guilds g ON "
+                        "g.id = m.guild WHERE m.player = ?");
+    q.bind(1, account);
+    if (!q.executeStep()) return facts;
+    facts.id = q.getColumn(0).getInt();
+    facts.name = q.getColumn(1).getString();
+    facts.tag = q.getColumn(2).getString();
+    const bool leader = q.getColumn(3).getInt() == account;
+    const int rank = q.getColumn(4).getInt();
+    facts.role = leader ? "Leader" : std::string(kRankNames[static_cast<std::size_t>(std::clamp(rank, 0, 3))]);
+    facts.color = leader ? "#F2B84B" : rank >= 2 ? "#7FE0D2" : "#E9E4FF";
+    return facts;
+}
+
+bool Practice(SQLite::Database& db, int account) {
+    SQLite::Statement q(db, "SELECT practice FROM raid_profiles WHERE account = ?");
+    q.bind(1, account);
+    return q.executeStep() && q.getColumn(0).getInt() != 0;
+}
+
+Profile LoadProfile(SQLite::Database& db, int account) {
+    SQLite::Statement q(db,
+                        "SELECT stream, seq, nonce, manor, balance, team, ready, practice, protected_until, recovered "
+                        "FROM raid_profiles WHERE account = ?");
+    q.bind(1, account);
+    Profile p;
+    if (!q.executeStep()) {
+        SQLite::Statement insert(db, "INSERT INTO raid_profiles (account) VALUES (?)");
+        insert.bind(1, account);
+        insert.exec();
+        return p;
+    }
+    p.stream = q.getColumn(0).getString();
+    p.seq = q.getColumn(1).getInt();
+    p.nonce = q.getColumn(2).getString();
+    p.manor = q.getColumn(3).getInt();
+    const auto balance = base::FromJson<std::vector<int>>(q.getColumn(4).getString());
+    for (std::size_t i = 0; i < 4 && i < balance.size(); ++i) p.balance[i] = balance[i];
+    p.team = base::FromJson<std::vector<core::ArenaCreature>>(q.getColumn(5).getString());
+    p.ready = q.getColumn(6).getInt() != 0;
+    p.practice = q.getColumn(7).getInt() != 0;
+    p.protectedUntil = q.getColumn(8).getDouble();
+    p.recovered = q.getColumn(9).getInt() != 0;
+    return p;
+}
+
+void SaveProfile(SQLite::Database& db, int account, const Profile& p) {
+    SQLite::Statement update(db,
+                             "UPDATE raid_profiles SET stream = ?, seq = ?, nonce = ?, manor = ?, balance = ?, team = ?, "
+                             "ready = ?, practice = ?, protected_until = ?, recovered = ? WHERE account = ?");
+    update.bind(1, p.stream);
+    update.bind(2, p.seq);
+    update.bind(3, p.nonce);
+    update.bind(4, p.manor);
+    update.bind(5, base::ToJson(std::vector<int>(p.balance.begin(), p.balance.end())));
+    update.bind(6, base::ToJson(p.team));
+    update.bind(7, p.ready ? 1 : 0);
+    update.bind(8, p.practice ? 1 : 0);
+    update.bind(9, p.protectedUntil);
+    update.bind(10, p.recovered ? 1 : 0);
+    update.bind(11, account);
+    update.exec();
+}
+
+std::array<int, 4> Supplies(const Settlements& settlements, SQLite::Database& db, int account, double now) {
+    if (settlements.Exists(db, account)) {
+        const auto loaded = settlements.Load(db, account, now);
+        return core::ServerGrants::RaidSupplies(loaded.state);
+    }
+    return LoadProfile(db, account).balance;
+}
+
+std::array<int, 4> Room(const Settlements& settlements, SQLite::Database& db, int account, double now) {
+    std::array<int, 4> room{};
+    if (settlements.Exists(db, account)) {
+        const auto loaded = settlements.Load(db, account, now);
+        const int cap = core::GameBalance{}.maxWallet;
+        for (std::size_t i = 0; i < 4; ++i)
+            room[i] = std::max(0, cap - (i < loaded.state.wallet.size() ? loaded.state.wallet[i] : 0));
+        return room;
+    }
+    const auto balance = LoadProfile(db, account).balance;
+    for (std::size_t i = 0; i < 4; ++i) room[i] = std::max(0, kSupplyLimit - balance[i]);
+    return room;
+}
+
+void AddSupplies(const Settlements& settlements, SQLite::Database& db, int account, const std::array<int, 4>& delta,
+                 double now) {
+    const auto sum = [&](std::array<int, 4> supplies) {
+        for (std::size_t i = 0; i < 4; ++i)
+            supplies[i] = static_cast<int>(std::clamp<long long>(static_cast<long long>(supplies[i]) + delta[i],
+                                                                 -kSupplyLimit, kSupplyLimit));
+        return supplies;
+    };
+    if (settlements.RunRules(db, account, now, [&](core::GameService& game) {
+            game.ApplyRaidSupplies(sum(game.RaidSupplies()));
+            return true;
+        }))
+        return;
+    auto profile = LoadProfile(db, account);
+    profile.balance = sum(profile.balance);
+    SaveProfile(db, account, profile);
+}
+
+int Manor(const Settlements& settlements, SQLite::Database& db, int account, double now) {
+    if (settlements.Exists(db, account)) {
+        const auto loaded = settlements.Load(db, account, now);
+        return loaded.state.buildings.empty() ? 1 : std::max(1, loaded.state.buildings.front().level);
+    }
+    return std::max(1, LoadProfile(db, account).manor);
+}
+
+std::vector<core::ArenaCreature> Defence(const Settlements& settlements, SQLite::Database& db, int account,
+                                         double now) {
+    std::vector<core::ArenaCreature> team;
+    if (settlements.Exists(db, account)) {
+        const auto loaded = settlements.Load(db, account, now);
+        core::GameService game(loaded.state);
+        std::vector<int> ids = game.S->team ? *game.S->team : std::vector<int>{};
+        if (ids.empty()) ids = game.ActivityTeam();
+        for (std::size_t i = 0; i < ids.size() && team.size() < 5; ++i) {
+            const int id = ids[i];
+            if (id < 0 || id >= core::MonsterCatalog::Count()) continue;
+            core::ArenaCreature c;
+            c.id = id;
+            c.slot = static_cast<int>(team.size());
+            if (game.S->monsters && id < static_cast<int>(game.S->monsters->size())) {
+                c.level = (*game.S->monsters)[static_cast<std::size_t>(id)].level;
+                c.evolution = (*game.S->monsters)[static_cast<std::size_t>(id)].evolution;
+            }
+            c.hp = static_cast<float>(game.TeamHealth(id));
+            c.attack = static_cast<float>(game.TeamAttack(id));
+            c.defense = static_cast<float>(game.MonsterDefense(id));
+            c.enemy = true;
+            team.push_back(c);
+        }
+        return team;
+    }
+    for (const auto& entry : LoadProfile(db, account).team) {
+        if (team.size() >= 5 || !core::MonsterCatalog::Known(entry.id) || entry.id >= 1000) continue;
+        auto c = Stats(entry.id, entry.level, entry.evolution, static_cast<int>(team.size()));
+        c.enemy = true;
+        team.push_back(c);
+    }
+    return team;
+}
+
+int Power(const std::vector<core::ArenaCreature>& team) {
+    double power = 0;
+    for (const auto& c : team) power += c.hp + c.attack * 4 + c.defense * 2;
+    return static_cast<int>(std::min(2.0e9, power));
+}
+
+void SeedPractice(SQLite::Database& db, double now) {
+    SQLite::Statement seeded(db, "SELECT 1 FROM realm_meta WHERE key = 'practice'");
+    if (seeded.executeStep()) return;
+    int index = 0;
+    for (const auto& seed : kPractice) {
+        ++index;
+        SQLite::Statement insert(db, "INSERT INTO accounts (email, name, password, role, created) VALUES (?, ?, '', "
+                                     "'practice', ?)");
+        insert.bind(1, "practice-" + std::to_string(index) + "@realm.invalid");
+        insert.bind(2, seed.name);
+        insert.bind(3, now);
+        insert.exec();
+        const int id = static_cast<int>(db.getLastInsertRowid());
+        SQLite::Statement tile(db, "INSERT OR IGNORE INTO realm_bases (account, x, y) VALUES (?, ?, ?)");
+        tile.bind(1, id);
+        tile.bind(2, seed.x);
+        tile.bind(3, seed.y);
+        tile.exec();
+        Profile p;
+        p.practice = true;
+        p.ready = true;
+        p.manor = std::max(1, seed.level / 2);
+        p.balance = {2000 * seed.level + 1000, 2000 * seed.level + 1000, 1500 * seed.level + 800,
+                     1500 * seed.level + 800};
+        for (int slot = 0; slot < 5; ++slot)
+            p.team.push_back(Stats(seed.team[static_cast<std::size_t>(slot)] % std::max(1, core::MonsterCatalog::Count()),
+                                   seed.level, 0, slot));
+        LoadProfile(db, id);
+        SaveProfile(db, id, p);
+    }
+    db.exec("INSERT INTO realm_meta (key, value) VALUES ('practice', '1')");
+}
+
+}  // namespace server::realm

@@ -1,0 +1,81 @@
+#pragma once
+// What every realm feature knows of the map and its players: the realm's size and land, each player's settlement
+// tile (given on first sight, on an even tile), the guild and role of a player, the four basic resources that raids
+// move (from the server-owned settlement, else from the raid profile that the supplies journal keeps), the defence
+// squad with its battle stats, and the seeding of a new realm with practice settlements.
+
+#include "core/ArenaReply.h"
+#include "core/Balance.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace server {
+
+class Settlements;
+
+namespace realm {
+
+inline constexpr int kSize = 128;
+inline constexpr int kLandMin = 16;
+inline constexpr int kLandMax = 110;
+inline constexpr double kProtectionSeconds = 300;
+inline constexpr int kSupplyLimit = 10'000'000;
+
+struct Tile {
+    int x = 0;
+    int y = 0;
+};
+
+// A settlement stands on an even tile of the land.
+bool SettlementTile(int x, int y);
+// The player's tile; a player without one gets the free even tile nearest the middle of the land.
+Tile BaseTile(SQLite::Database& db, int account);
+bool TileTaken(SQLite::Database& db, int x, int y, int except);
+
+struct GuildFacts {
+    int id = 0;  // 0: no guild
+    std::string name;
+    std::string tag;
+    std::string role;
+    std::string color;
+};
+GuildFacts GuildFactsOf(SQLite::Database& db, int account);
+bool Practice(SQLite::Database& db, int account);
+
+// The raid profile row, created when missing.
+struct Profile {
+    std::string stream;
+    int seq = 0;
+    std::string nonce;
+    int manor = 1;
+    std::array<int, 4> balance{};
+    std::vector<core::ArenaCreature> team;
+    bool ready = false;
+    bool practice = false;
+    double protectedUntil = 0;
+    bool recovered = false;
+};
+Profile LoadProfile(SQLite::Database& db, int account);
+void SaveProfile(SQLite::Database& db, int account, const Profile& profile);
+
+// The basic resources of a player and how much more each slot may hold.
+std::array<int, 4> Supplies(const Settlements& settlements, SQLite::Database& db, int account, double now);
+std::array<int, 4> Room(const Settlements& settlements, SQLite::Database& db, int account, double now);
+// Adds (or with negative amounts takes) basic resources; a loss beyond the wallet becomes raid debt.
+void AddSupplies(const Settlements& settlements, SQLite::Database& db, int account, const std::array<int, 4>& delta,
+                 double now);
+// The manor level as the raids know it.
+int Manor(const Settlements& settlements, SQLite::Database& db, int account, double now);
+// The five defenders with their battle stats; empty while the server knows none.
+std::vector<core::ArenaCreature> Defence(const Settlements& settlements, SQLite::Database& db, int account, double now);
+int Power(const std::vector<core::ArenaCreature>& team);
+
+// Practice settlements, stored once: accounts that nobody can sign in to, with a finite stock.
+void SeedPractice(SQLite::Database& db, double now);
+
+}  // namespace realm
+}  // namespace server

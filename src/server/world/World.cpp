@@ -1,0 +1,617 @@
+#include "server/world/World.h"
+
+#include "core/GameService.h"
+#include "server/Store.h"
+#include "server/march/Realm.h"
+#include "server/raid/Raids.h"
+#include "server/settlement/Settlements.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace server {
+namespace {
+
+constexpr std::string_view kNonces = "world";
+constexpr int kOverviewSpan = 72;  // a wider view than this is drawn as groups
+constexpr int kClusterCell = 16;
+
+int Day(double now) { return static_cast<int>(std::floor(now / 86400)); }
+
+struct PlayerRow {
+    int credits = 0;
+    int teleports = 3;
+    int daily = 0;
+    int hunts = 0;
+    int huntDay = 0;
+};
+
+// Guild credits and teleport scrolls live in the guild wallet that the guild shop also spends; the daily gift and
+// the hunt count are the realm's own.
+PlayerRow LoadPlayer(SQLite::Database& db, int account) {
+    for (const char* insert : {"INSERT OR IGNORE INTO realm_players (account) VALUES (?)",
+                               "INSERT OR IGNORE INTO guild_wallets (player) VALUES (?)"}) {
+        SQLite::Statement add(db, insert);
+        add.bind(1, account);
+        add.exec();
+    }
+    SQLite::Statement q(db,
+                        "SELECT w.credits, w.teleports, p.daily, p.hunts, p.hunt_day FROM realm_players p JOIN "
+                        "guild_wallets w ON w.player = p.account WHERE p.account = ?");
+    q.bind(1, account);
+    q.executeStep();
+    return {q.getColumn(0).getInt(), q.getColumn(1).getInt(), q.getColumn(2).getInt(), q.getColumn(3).getInt(),
+            q.getColumn(4).getInt()};
+}
+
+void SavePlayer(SQLite::Database& db, int account, const PlayerRow& p) {
+    SQLite::Statement u(db, "UPDATE realm_players SET daily = ?, hunts = ?, hunt_day = ? WHERE account = ?");
+    u.bind(1, p.daily);
+    u.bind(2, p.hunts);
+    u.bind(3, p.huntDay);
+    u.bind(4, account);
+    u.exec();
+    SQLite::Statement w(db, "UPDATE guild_wallets SET credits = ?, teleports = ? WHERE player = ?");
+    w.bind(1, p.credits);
+    w.bind(2, p.teleports);
+    w.bind(3, account);
+    w.exec();
+}
+
+int HuntsLeft(const PlayerRow& p, double now) {
+    return std::max(0, World::kHuntDailyLimit - (p.huntDay == Day(now) ? p.hunts : 0));
+}
+
+struct Anchor {
+    int guild = 0, x = 0, y = 0, radius = 0;
+    double moved = 0;
+};
+
+std::optional<Anchor> AnchorOf(SQLite::Database& db, int guild) {
+    SQLite::Statement q(db, "SELECT x, y, radius, moved FROM realm_anchors WHERE guild = ?");
+    q.bind(1, guild);
+    if (!q.executeStep()) return std::nullopt;
+    return Anchor{guild, q.getColumn(0).getInt(), q.getColumn(1).getInt(), q.getColumn(2).getInt(),
+                  q.getColumn(3).getDouble()};
+}
+
+int Radius(int radius) { return radius < 1 ? 10 : radius; }
+
+bool InTerritory(const Anchor& a, int x, int y) {
+    const int r = Radius(a.radius);
+    return std::abs(x - a.x) <= r && std::abs(y - a.y) <= r;
+}
+
+}  // namespace
+
+World::World(const Store& store, Marches& marches)
+    : store_(store), marches_(marches), settlements_(marches.Settlement()) {
+    marches_.Resolve(march::kHunt, [this](SQLite::Database& db, const MarchRecord& m, double now) {
+        ResolveHunt(db, m, now);
+    });
+}
+
+void World::Register(Api& api) const {
+    api.Get("/world", Access::SignedIn, [this](const Call& c) { return Read(c); });
+    api.Post("/world/sync", Access::SignedIn, [this](const Call& c) { return Sync(c); });
+    api.Post("/world/teleport", Access::SignedIn, [this](const Call& c) {
+        return Action(c, [&](SQLite::Database& db, const protocol::RealmRequest& r) {
+            return Teleport(db, c.account, r, c.now);
+        });
+    });
+    api.Post("/world/anchor", Access::SignedIn, [this](const Call& c) {
+        return Action(c, [&](SQLite::Database& db, const protocol::RealmRequest& r) {
+            return Anchor(db, c.account, r, c.now);
+        });
+    });
+    api.Post("/world/help", Access::SignedIn, [this](const Call& c) {
+        return Action(c, [&](SQLite::Database& db, const protocol::RealmRequest& r) {
+            const int guild = GuildOf(db, c.account);
+            SQLite::Statement owner(db, "SELECT account FROM realm_jobs WHERE id = ?");
+            owner.bind(1, r.job);
+            const int who = owner.executeStep() ? owner.getColumn(0).getInt() : 0;
+            if (who == c.account) throw ApiError(409, "You cannot help your own construction.");
+            if (who == 0 || guild <= 0 || GuildOf(db, who) != guild)
+                throw ApiError(404, "That construction is not open for help.");
+            if (!Help(db, c.account, who, r.job, c.now)) throw ApiError(409, "That construction cannot take more help.");
+            return std::string("You helped your guildmate.");
+        });
+    });
+    api.Post("/world/help-all", Access::SignedIn, [this](const Call& c) {
+        return Action(c, [&](SQLite::Database& db, const protocol::RealmRequest&) {
+            const int guild = GuildOf(db, c.account);
+            if (guild <= 0) throw ApiError(409, "Join a guild to help guildmates.");
+            int helped = 0;
+            SQLite::Statement jobs(db,
+                                   "SELECT j.account, j.id FROM realm_jobs j JOIN guild_members m ON m.player = "
+                                   "j.account WHERE m.guild = ? AND j.account <> ?");
+            jobs.bind(1, guild);
+            jobs.bind(2, c.account);
+            std::vector<std::pair<int, std::string>> list;
+            while (jobs.executeStep()) list.emplace_back(jobs.getColumn(0).getInt(), jobs.getColumn(1).getString());
+            for (const auto& [owner, job] : list) helped += Help(db, c.account, owner, job, c.now) ? 1 : 0;
+            if (helped == 0) throw ApiError(409, "No guildmate needs help right now.");
+            return "You helped " + std::to_string(helped) + (helped == 1 ? " construction." : " constructions.");
+        });
+    });
+    api.Post("/world/daily", Access::SignedIn, [this](const Call& c) {
+        return Action(c, [&](SQLite::Database& db, const protocol::RealmRequest&) {
+            if (GuildOf(db, c.account) <= 0) throw ApiError(409, "Join a guild to claim the daily gift.");
+            auto p = LoadPlayer(db, c.account);
+            if (p.daily == Day(c.now)) throw ApiError(409, "Today's gift is already claimed.");
+            p.daily = Day(c.now);
+            p.credits += kDailyCredits;
+            SavePlayer(db, c.account, p);
+            return "+" + std::to_string(kDailyCredits) + " guild credits";
+        });
+    });
+    api.Post("/world/gift", Access::SignedIn, [this](const Call& c) {
+        return Action(c, [&](SQLite::Database& db, const protocol::RealmRequest& r) {
+            SQLite::Statement gift(db, "SELECT credits FROM realm_gifts WHERE id = ? AND guild = ?");
+            gift.bind(1, r.gift);
+            gift.bind(2, GuildOf(db, c.account));
+            if (!gift.executeStep()) throw ApiError(404, "That gift is not yours to claim.");
+            const int credits = gift.getColumn(0).getInt();
+            SQLite::Statement claim(db, "INSERT OR IGNORE INTO realm_gift_claims (gift, account) VALUES (?, ?)");
+            claim.bind(1, r.gift);
+            claim.bind(2, c.account);
+            if (claim.exec() == 0) throw ApiError(409, "That gift is already claimed.");
+            auto p = LoadPlayer(db, c.account);
+            p.credits += credits;
+            SavePlayer(db, c.account, p);
+            return "+" + std::to_string(credits) + " guild credits";
+        });
+    });
+    for (const char* path : {"/world/rally", "/world/join-rally"})
+        api.Post(path, Access::SignedIn, [this](const Call& c) {
+            return Action(c, [&](SQLite::Database& db, const protocol::RealmRequest& r) {
+                return Hunt(db, c.account, r, c.now);
+            });
+        });
+}
+
+std::optional<World::Viewport> World::ViewOf(const HttpRequest& http) {
+    Viewport v;
+    int* fields[] = {&v.x0, &v.y0, &v.x1, &v.y1};
+    const char* names[] = {"mx0", "my0", "mx1", "my1"};
+    for (int i = 0; i < 4; ++i) {
+        const auto text = http.Query(names[i]);
+        if (text.empty()) return std::nullopt;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *fields[i]);
+        if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    }
+    if (v.x1 < v.x0) std::swap(v.x0, v.x1);
+    if (v.y1 < v.y0) std::swap(v.y0, v.y1);
+    return v;
+}
+
+std::vector<protocol::RealmJob> World::Jobs(SQLite::Database& db, int account, double now) const {
+    // A server-owned settlement's jobs come from its own buildings; the aid they took is kept beside them.
+    if (settlements_.Exists(db, account)) {
+        const auto loaded = settlements_.Load(db, account, now);
+        std::vector<std::string> live;
+        for (std::size_t i = 0; i < loaded.state.buildings.size(); ++i) {
+            const auto& b = loaded.state.buildings[i];
+            if (b.target <= 0 || !b.jobId || b.jobId->empty()) continue;
+            live.push_back(*b.jobId);
+            SQLite::Statement upsert(db,
+                                     "INSERT INTO realm_jobs (account, id, building, target, duration, finish) VALUES "
+                                     "(?, ?, ?, ?, ?, ?) ON CONFLICT (account, id) DO UPDATE SET target = "
+                                     "excluded.target, duration = excluded.duration");
+            upsert.bind(1, account);
+            upsert.bind(2, *b.jobId);
+            upsert.bind(3, static_cast<int>(i));
+            upsert.bind(4, b.target);
+            upsert.bind(5, b.duration);
+            upsert.bind(6, b.finish + b.helpSeconds);
+            upsert.exec();
+        }
+        SQLite::Statement all(db, "SELECT id FROM realm_jobs WHERE account = ?");
+        all.bind(1, account);
+        std::vector<std::string> stale;
+        while (all.executeStep())
+            if (std::find(live.begin(), live.end(), all.getColumn(0).getString()) == live.end())
+                stale.push_back(all.getColumn(0).getString());
+        for (const auto& id : stale) {
+            SQLite::Statement drop(db, "DELETE FROM realm_jobs WHERE account = ? AND id = ?");
+            drop.bind(1, account);
+            drop.bind(2, id);
+            drop.exec();
+        }
+    }
+    SQLite::Statement q(db,
+                        "SELECT id, building, target, duration, finish, saved, events FROM realm_jobs WHERE "
+                        "account = ? ORDER BY finish");
+    q.bind(1, account);
+    std::vector<protocol::RealmJob> jobs;
+    const std::string name = PlayerName(db, account);
+    while (q.executeStep()) {
+        protocol::RealmJob j;
+        j.id = q.getColumn(0).getString();
+        j.building = q.getColumn(1).getInt();
+        j.target = q.getColumn(2).getInt();
+        j.duration = q.getColumn(3).getDouble();
+        j.finish = q.getColumn(4).getDouble();
+        j.saved = q.getColumn(5).getDouble();
+        j.aidEvents = base::FromJson<std::vector<protocol::RealmAidEvent>>(q.getColumn(6).getString());
+        j.helpers = static_cast<int>(j.aidEvents.size());
+        j.player = account;
+        j.name = name;
+        jobs.push_back(std::move(j));
+    }
+    return jobs;
+}
+
+bool World::Help(SQLite::Database& db, int helper, int owner, const std::string& id, double now) const {
+    protocol::RealmJob job;
+    bool found = false;
+    for (auto& j : Jobs(db, owner, now))
+        if (j.id == id) {
+            job = std::move(j);
+            found = true;
+        }
+    if (!found || now >= job.finish - job.saved || job.helpers >= kAidLimit) return false;
+    for (const auto& e : job.aidEvents)
+        if (e.helper == helper) return false;
+    const double cap = kAidCap * job.duration;
+    const double seconds = std::min(cap - job.saved, job.duration * kAidPercent / 100.0);
+    if (seconds <= 0.001) return false;
+    job.saved += seconds;
+    job.aidEvents.push_back({helper, PlayerName(db, helper), seconds, job.saved});
+    SQLite::Statement save(db, "UPDATE realm_jobs SET saved = ?, events = ? WHERE account = ? AND id = ?");
+    save.bind(1, job.saved);
+    save.bind(2, base::ToJson(job.aidEvents));
+    save.bind(3, owner);
+    save.bind(4, id);
+    save.exec();
+    settlements_.RunRules(db, owner, now, [&](core::GameService& game) {
+        for (auto& b : game.S->buildings)
+            if (b.target > 0 && b.jobId && *b.jobId == id) {
+                b.finish -= seconds;
+                b.helpSeconds += seconds;
+                game.Advance(0);
+                return true;
+            }
+        return false;
+    });
+    return true;
+}
+
+protocol::RealmReply World::State(SQLite::Database& db, int account, double now,
+                                  const std::optional<Viewport>& view) const {
+    marches_.Settle(db, now);
+    const auto own = realm::BaseTile(db, account);
+    const auto player = LoadPlayer(db, account);
+    protocol::RealmReply reply;
+    reply.ok = true;
+    reply.self = account;
+    reply.now = now;
+    reply.size = realm::kSize;
+    reply.landMin = realm::kLandMin;
+    reply.landMax = realm::kLandMax;
+    reply.population = db.execAndGet("SELECT COUNT(*) FROM realm_bases").getInt();
+    reply.credits = player.credits;
+    reply.teleports = player.teleports;
+    reply.dailyClaimed = player.daily == Day(now);
+    reply.donationsRemaining = 5;
+    {
+        SQLite::Statement moved(db, "SELECT moved FROM realm_bases WHERE account = ?");
+        moved.bind(1, account);
+        reply.moveReady = moved.executeStep() ? moved.getColumn(0).getDouble() + kTeleportCooldown : 0;
+    }
+    const bool overview = view && (view->x1 - view->x0 > kOverviewSpan || view->y1 - view->y0 > kOverviewSpan);
+    reply.overview = overview;
+    Viewport area = view.value_or(Viewport{0, 0, realm::kSize, realm::kSize});
+    SQLite::Statement bases(db,
+                            "SELECT b.account, b.x, b.y, a.name FROM realm_bases b JOIN accounts a ON a.id = "
+                            "b.account WHERE (b.x BETWEEN ? AND ? AND b.y BETWEEN ? AND ?) OR b.account = ? "
+                            "ORDER BY b.account");
+    bases.bind(1, area.x0 - 2);
+    bases.bind(2, area.x1 + 2);
+    bases.bind(3, area.y0 - 2);
+    bases.bind(4, area.y1 + 2);
+    bases.bind(5, account);
+    std::map<std::pair<int, int>, int> groups;
+    std::vector<std::tuple<int, int, int, std::string>> rows;
+    while (bases.executeStep())
+        rows.emplace_back(bases.getColumn(0).getInt(), bases.getColumn(1).getInt(), bases.getColumn(2).getInt(),
+                          bases.getColumn(3).getString());
+    for (const auto& [id, x, y, name] : rows) {
+        if (overview && id != account) {
+            ++groups[{x / kClusterCell, y / kClusterCell}];
+            continue;
+        }
+        protocol::RealmBase b;
+        b.id = id;
+        b.x = x;
+        b.y = y;
+        const auto guild = realm::GuildFactsOf(db, id);
+        const auto profile = realm::LoadProfile(db, id);
+        b.manor = realm::Manor(settlements_, db, id, now);
+        b.guild = guild.id;
+        b.guildName = guild.name;
+        if (guild.id > 0) b.guildRole = guild.role;
+        b.name = guild.tag.empty() ? name : name + " - " + guild.tag;
+        b.nameColor = guild.id > 0 ? guild.color : "#E9E4FF";
+        const auto defence = realm::Defence(settlements_, db, id, now);
+        b.power = realm::Power(defence);
+        b.basePower = static_cast<int>(std::min<long long>(2'000'000'000, settlements_.Power(id))) + b.power;
+        b.shieldUntil = profile.protectedUntil;
+        b.defenseSections = defence.empty() ? 0 : 3;
+        reply.bases.push_back(std::move(b));
+    }
+    for (const auto& [cell, count] : groups)
+        reply.clusters.push_back({cell.first * kClusterCell + kClusterCell / 2,
+                                  cell.second * kClusterCell + kClusterCell / 2, count});
+    SQLite::Statement anchors(db,
+                              "SELECT r.guild, r.x, r.y, r.radius, g.owner, g.name FROM realm_anchors r JOIN guilds g "
+                              "ON g.id = r.guild ORDER BY r.guild");
+    while (anchors.executeStep())
+        reply.anchors.push_back({anchors.getColumn(0).getInt(), anchors.getColumn(1).getInt(),
+                                 anchors.getColumn(2).getInt(), anchors.getColumn(4).getInt(), 0,
+                                 anchors.getColumn(3).getInt(), anchors.getColumn(5).getString()});
+    reply.jobs = Jobs(db, account, now);
+    const auto facts = realm::GuildFactsOf(db, account);
+    if (facts.id > 0) {
+        auto& g = reply.guild.emplace();
+        g.guild = facts.id;
+        g.name = facts.name;
+        SQLite::Statement owner(db, "SELECT owner FROM guilds WHERE id = ?");
+        owner.bind(1, facts.id);
+        if (owner.executeStep()) g.owner = owner.getColumn(0).getInt();
+        if (const auto a = AnchorOf(db, facts.id)) {
+            g.placed = true;
+            g.x = a->x;
+            g.y = a->y;
+            g.radius = a->radius;
+            g.moved = a->moved;
+        }
+        g.aidLimit = kAidLimit;
+        g.aidPercent = kAidPercent;
+        g.huntDailyLimit = kHuntDailyLimit;
+        g.huntsRemaining = HuntsLeft(player, now);
+        g.huntsReset = (Day(now) + 1) * 86400.0;
+        SQLite::Statement mates(db, "SELECT player FROM guild_members WHERE guild = ? AND player <> ? ORDER BY player");
+        mates.bind(1, facts.id);
+        mates.bind(2, account);
+        std::vector<int> others;
+        while (mates.executeStep()) others.push_back(mates.getColumn(0).getInt());
+        for (const int mate : others)
+            for (auto& job : Jobs(db, mate, now)) {
+                if (now >= job.finish - job.saved) continue;
+                job.helped = std::any_of(job.aidEvents.begin(), job.aidEvents.end(),
+                                         [&](const auto& e) { return e.helper == account; })
+                                 ? 1
+                                 : 0;
+                g.aid.push_back(std::move(job));
+            }
+        SQLite::Statement gifts(db,
+                                "SELECT id, credits, label FROM realm_gifts WHERE guild = ? AND id NOT IN (SELECT gift "
+                                "FROM realm_gift_claims WHERE account = ?) ORDER BY id");
+        gifts.bind(1, facts.id);
+        gifts.bind(2, account);
+        while (gifts.executeStep())
+            g.gifts.push_back({gifts.getColumn(0).getInt(), gifts.getColumn(1).getInt(), gifts.getColumn(2).getString()});
+        for (const auto& m : marches_.Running(db, march::kHunt)) {
+            if (m.guild != facts.id) continue;
+            protocol::RealmRally r;
+            r.id = m.id;
+            r.tier = m.tier;
+            r.leader = m.owner;
+            r.participants = static_cast<int>(m.squads.size());
+            for (const auto& s : m.squads) {
+                r.gatheringPower += realm::Power(s.team);
+                if (s.account == account) r.joined = 1;
+            }
+            r.depart = m.created;
+            r.finish = m.arrival;
+            g.rallies.push_back(r);
+        }
+        for (const auto& report : marches_.Reports(db, account, march::kHunt, 10)) {
+            protocol::RealmRally r;
+            r.id = report.march;
+            r.tier = report.tier;
+            r.leader = report.attacker;
+            r.resolved = 1;
+            r.win = report.win ? 1 : 0;
+            r.power = report.amount;
+            r.joined = 1;
+            r.finish = report.arrival;
+            r.depart = report.created;
+            g.rallies.push_back(r);
+        }
+    }
+    (void)own;
+    return reply;
+}
+
+HttpReply World::Read(const Call& call) const {
+    const auto view = ViewOf(call.http);
+    return Reply(store_.Write([&](SQLite::Database& db) { return State(db, call.account, call.now, view); }));
+}
+
+HttpReply World::Sync(const Call& call) const {
+    const auto request = call.Body<protocol::RealmRequest>();
+    const auto view = ViewOf(call.http);
+    return Reply(store_.Write([&](SQLite::Database& db) {
+        // Only a settlement the server does not own reports its jobs; the server's own state wins otherwise.
+        if (!settlements_.Exists(db, call.account)) {
+            std::vector<std::string> kept;
+            for (const auto& job : request.jobs) {
+                if (job.id.empty() || job.id.size() > 64 || job.duration <= 0 || job.duration > 1e8) continue;
+                kept.push_back(job.id);
+                SQLite::Statement upsert(db,
+                                         "INSERT INTO realm_jobs (account, id, building, target, duration, finish) "
+                                         "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (account, id) DO UPDATE SET target = "
+                                         "excluded.target, duration = excluded.duration, finish = excluded.finish");
+                upsert.bind(1, call.account);
+                upsert.bind(2, job.id);
+                upsert.bind(3, job.building);
+                upsert.bind(4, job.target);
+                upsert.bind(5, job.duration);
+                upsert.bind(6, job.finish);
+                upsert.exec();
+            }
+            SQLite::Statement all(db, "SELECT id FROM realm_jobs WHERE account = ?");
+            all.bind(1, call.account);
+            std::vector<std::string> stale;
+            while (all.executeStep())
+                if (std::find(kept.begin(), kept.end(), all.getColumn(0).getString()) == kept.end())
+                    stale.push_back(all.getColumn(0).getString());
+            for (const auto& id : stale) {
+                SQLite::Statement drop(db, "DELETE FROM realm_jobs WHERE account = ? AND id = ?");
+                drop.bind(1, call.account);
+                drop.bind(2, id);
+                drop.exec();
+            }
+            auto profile = realm::LoadProfile(db, call.account);
+            profile.manor = std::clamp(request.manor, 1, 100);
+            realm::SaveProfile(db, call.account, profile);
+        }
+        return State(db, call.account, call.now, view);
+    }));
+}
+
+HttpReply World::Action(const Call& call,
+                        const std::function<std::string(SQLite::Database&, const protocol::RealmRequest&)>& act) const {
+    const auto request = call.Body<protocol::RealmRequest>();
+    if (request.nonce.empty() || request.nonce.size() > 64) throw ApiError(400, "The action has no nonce.");
+    const auto view = ViewOf(call.http);
+    return Reply(store_.Write([&](SQLite::Database& db) {
+        marches_.Settle(db, call.now);
+        realm::BaseTile(db, call.account);
+        std::string notice = "Action complete.";
+        if (ClaimNonce(db, call.account, std::string(kNonces), request.nonce, call.now)) notice = act(db, request);
+        auto reply = State(db, call.account, call.now, view);
+        reply.notice = notice;
+        return reply;
+    }));
+}
+
+std::string World::Teleport(SQLite::Database& db, int account, const protocol::RealmRequest& r, double now) const {
+    auto p = LoadPlayer(db, account);
+    if (p.teleports < 1) throw ApiError(409, "You need a teleport scroll.");
+    SQLite::Statement moved(db, "SELECT moved FROM realm_bases WHERE account = ?");
+    moved.bind(1, account);
+    if (moved.executeStep() && moved.getColumn(0).getDouble() + kTeleportCooldown > now)
+        throw ApiError(409, "Your tallory moved recently. Try again in a few minutes.");
+    if (!realm::SettlementTile(r.x, r.y)) throw ApiError(400, "Settlements stand on even tiles of the land.");
+    const int guild = GuildOf(db, account);
+    const auto anchor = guild > 0 ? AnchorOf(db, guild) : std::nullopt;
+    if (!anchor || !InTerritory(*anchor, r.x, r.y)) throw ApiError(409, "That tile is outside your guild territory.");
+    if (realm::TileTaken(db, r.x, r.y, account)) throw ApiError(409, "That tile is occupied.");
+    SQLite::Statement move(db, "UPDATE realm_bases SET x = ?, y = ?, moved = ? WHERE account = ?");
+    move.bind(1, r.x);
+    move.bind(2, r.y);
+    move.bind(3, now);
+    move.bind(4, account);
+    move.exec();
+    --p.teleports;
+    SavePlayer(db, account, p);
+    return "Your tallory moved into the guild territory.";
+}
+
+std::string World::Anchor(SQLite::Database& db, int account, const protocol::RealmRequest& r, double now) const {
+    const int guild = GuildOf(db, account);
+    if (guild <= 0 || !GuildLeader(db, account, guild))
+        throw ApiError(403, "Only the guild leader places the gathering point.");
+    if (r.x < realm::kLandMin || r.y < realm::kLandMin || r.x > realm::kLandMax || r.y > realm::kLandMax)
+        throw ApiError(400, "The gathering point must stand on the land.");
+    const auto current = AnchorOf(db, guild);
+    if (current && Day(current->moved) == Day(now)) throw ApiError(409, "The gathering point moves once per day.");
+    SQLite::Statement others(db, "SELECT x, y, radius FROM realm_anchors WHERE guild <> ?");
+    others.bind(1, guild);
+    while (others.executeStep()) {
+        const int reach = Radius(others.getColumn(2).getInt()) + kAnchorRadius;
+        if (std::abs(others.getColumn(0).getInt() - r.x) <= reach && std::abs(others.getColumn(1).getInt() - r.y) <= reach)
+            throw ApiError(409, "Another guild's territory is too close.");
+    }
+    SQLite::Statement place(db,
+                            "INSERT INTO realm_anchors (guild, x, y, radius, moved) VALUES (?, ?, ?, ?, ?) ON CONFLICT "
+                            "(guild) DO UPDATE SET x = excluded.x, y = excluded.y, radius = excluded.radius, "
+                            "moved = excluded.moved");
+    place.bind(1, guild);
+    place.bind(2, r.x);
+    place.bind(3, r.y);
+    place.bind(4, kAnchorRadius);
+    place.bind(5, now);
+    place.exec();
+    return "Gathering point placed · space for 200 guild members";
+}
+
+std::string World::Hunt(SQLite::Database& db, int account, const protocol::RealmRequest& r, double now) const {
+    const int guild = GuildOf(db, account);
+    if (guild <= 0) throw ApiError(409, "Join a guild to hunt ravens.");
+    if (r.rally > 0) {
+        auto m = marches_.Find(db, r.rally);
+        if (!m || m->kind != march::kHunt || m->guild != guild) throw ApiError(404, "That hunt is no longer open.");
+        for (const auto& s : m->squads)
+            if (s.account == account) throw ApiError(409, "Your squad is already in this hunt.");
+        marches_.JoinRally(db, *m, account, guild, r.slot, now);
+        return "Your squad joined the raven hunt.";
+    }
+    if (r.tier < 1 || r.tier > 5) throw ApiError(400, "Raven hunts have tiers 1 to 5.");
+    auto p = LoadPlayer(db, account);
+    if (HuntsLeft(p, now) <= 0) throw ApiError(409, "No raven hunts left today.");
+    auto squad = marches_.TakeSquad(db, account, r.slot, now);
+    const auto from = realm::BaseTile(db, account);
+    const auto anchor = AnchorOf(db, guild);
+    MarchRecord m;
+    m.kind = march::kHunt;
+    m.owner = account;
+    m.guild = guild;
+    m.tier = r.tier;
+    m.ax = from.x;
+    m.ay = from.y;
+    m.dx = anchor ? anchor->x : from.x + 6;
+    m.dy = anchor ? anchor->y : from.y + 6;
+    m.created = now + march::kRallySeconds;
+    m.arrival = m.created + kHuntMarch;
+    m.ownerName = squad.name;
+    m.targetName = "Raven Hunt · Tier " + std::to_string(r.tier);
+    m.squads.push_back(std::move(squad));
+    marches_.Add(db, m);
+    p.hunts = (p.huntDay == Day(now) ? p.hunts : 0) + 1;
+    p.huntDay = Day(now);
+    SavePlayer(db, account, p);
+    return "Raven hunt open · Departs in 60 seconds.";
+}
+
+void World::ResolveHunt(SQLite::Database& db, const MarchRecord& m, double) const {
+    const double raven = 2500.0 * m.tier * m.tier;
+    double power = 0;
+    for (const auto& s : m.squads) power += realm::Power(s.team);
+    const bool win = power >= raven;
+    MarchReport report;
+    report.kind = march::kHunt;
+    report.march = m.id;
+    report.attacker = m.owner;
+    report.tier = m.tier;
+    report.win = win;
+    report.rally = true;
+    report.attackerName = m.ownerName;
+    report.defenderName = m.targetName;
+    report.created = m.created;
+    report.arrival = m.arrival;
+    report.amount = static_cast<int>(power);
+    std::vector<int> readers;
+    for (const auto& s : m.squads) {
+        readers.push_back(s.account);
+        if (!win) continue;
+        auto p = LoadPlayer(db, s.account);
+        p.credits += 15 * m.tier;
+        SavePlayer(db, s.account, p);
+    }
+    if (win) {
+        SQLite::Statement gift(db, "INSERT INTO realm_gifts (guild, credits, label, created) VALUES (?, ?, ?, ?)");
+        gift.bind(1, m.guild);
+        gift.bind(2, 30 * m.tier);
+        gift.bind(3, "Raven hunt · Tier " + std::to_string(m.tier));
+        gift.bind(4, m.arrival);
+        gift.exec();
+    }
+    marches_.File(db, report, readers);
+}
+
+}  // namespace server

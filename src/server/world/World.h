@@ -1,0 +1,60 @@
+#pragma once
+// The realm service: the shared map with every settlement (each player gets an even tile on first sight), guild
+// gathering points and territories, guild aid on construction jobs, guild credits from the daily gift and guild
+// gifts, teleports, and the guild's raven hunts, which march on the shared model.
+
+#include "protocol/Realm.h"
+#include "server/Api.h"
+#include "server/march/Marches.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <optional>
+
+namespace server {
+
+class Store;
+class Settlements;
+
+class World {
+public:
+    static constexpr int kDailyCredits = 50;
+    static constexpr double kTeleportCooldown = 300;
+    static constexpr int kAnchorRadius = 14;
+    static constexpr int kAidLimit = 5;
+    static constexpr float kAidPercent = 6;
+    static constexpr double kAidCap = 0.30;
+    static constexpr int kHuntDailyLimit = 3;
+    static constexpr double kHuntMarch = 30;
+
+    World(const Store& store, Marches& marches);
+    void Register(Api& api) const;
+
+    // The visible tile bounds of a request, when it asks for a viewport.
+    struct Viewport {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    static std::optional<Viewport> ViewOf(const HttpRequest& http);
+    // The account's realm state, settled to `now`, for the viewport when one is given.
+    protocol::RealmReply State(SQLite::Database& db, int account, double now,
+                               const std::optional<Viewport>& view) const;
+
+private:
+    HttpReply Read(const Call& call) const;
+    HttpReply Sync(const Call& call) const;
+    // Runs one nonce-guarded action and answers with the whole state and the action's notice.
+    HttpReply Action(const Call& call,
+                     const std::function<std::string(SQLite::Database&, const protocol::RealmRequest&)>& act) const;
+    std::string Teleport(SQLite::Database& db, int account, const protocol::RealmRequest& r, double now) const;
+    std::string Anchor(SQLite::Database& db, int account, const protocol::RealmRequest& r, double now) const;
+    bool Help(SQLite::Database& db, int account, int owner, const std::string& job, double now) const;
+    std::string Hunt(SQLite::Database& db, int account, const protocol::RealmRequest& r, double now) const;
+    void ResolveHunt(SQLite::Database& db, const MarchRecord& march, double now) const;
+    std::vector<protocol::RealmJob> Jobs(SQLite::Database& db, int account, double now) const;
+
+    const Store& store_;
+    Marches& marches_;
+    const Settlements& settlements_;
+};
+
+}  // namespace server

@@ -1,0 +1,253 @@
+#include "ServerFixture.h"
+#include "core/GameService.h"
+#include "protocol/Raid.h"
+#include "server/march/Realm.h"
+#include "server/settlement/Settlements.h"
+
+namespace {
+
+using protocol::RaidReply;
+using testing_support::Fetch;
+using testing_support::LoopbackReply;
+using testing_support::ServerTest;
+
+constexpr double kStart = 1'790'000'000;
+
+class RaidTest : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        game->Clock().Set(kStart);
+        mira = Player("Mira", "mira@example.org");
+        oren = Player("Oren", "oren@example.org");
+    }
+    struct Who {
+        int id = 0;
+        std::string token;
+    };
+    Who Player(const std::string& name, const std::string& email) {
+        const auto reply = Register(name, email);
+        Who who{reply.profile->id, reply.token};
+        EXPECT_EQ(Get("/tallory", who.token).status, 200);
+        GiveLodges(who.id);
+        return who;
+    }
+    // Three complete lodges of owned creatures.
+    void GiveLodges(int account) {
+        game->Storage().Write([&](SQLite::Database& db) {
+            game->SettlementBook().RunRules(db, account, game->Clock().Now(), [](core::GameService& g) {
+                auto& s = *g.S;
+                for (int id = 0; id < 15; ++id) (*s.monsters)[static_cast<std::size_t>(id)].owned = true;
+                s.formations = std::vector<core::CreatureFormation>{{{0, 1, 2, 3, 4}},
+                                                                    {{5, 6, 7, 8, 9}},
+                                                                    {{10, 11, 12, 13, 14}},
+                                                                    {{-1, -1, -1, -1, -1}},
+                                                                    {{-1, -1, -1, -1, -1}}};
+                s.selectedFormation = 0;
+                s.team = std::vector<int>{0, 1, 2, 3, 4};
+                for (int i = 0; i < 4; ++i) s.wallet[static_cast<std::size_t>(i)] = 20000;
+                return true;
+            });
+        });
+    }
+    void Guild(std::initializer_list<int> members) {
+        game->Storage().Write([&](SQLite::Database& db) {
+            SQLite::Statement g(db, "INSERT INTO guilds (name, invite, owner, created) VALUES (?, ?, ?, 0)");
+            g.bind(1, "Lanterns" + std::to_string(*members.begin()));
+            g.bind(2, base::NewGuid());
+            g.bind(3, *members.begin());
+            g.exec();
+            const auto guild = db.getLastInsertRowid();
+            for (const int m : members) {
+                SQLite::Statement add(db, "INSERT INTO guild_members (player, guild, rank, joined) VALUES (?, ?, 0, 0)");
+                add.bind(1, m);
+                add.bind(2, static_cast<int64_t>(guild));
+                add.exec();
+            }
+        });
+    }
+    LoopbackReply Send(const std::string& path, const std::string& body, const Who& who) {
+        return Fetch(api + path, &body, who.token);
+    }
+    RaidReply Sync(const Who& who, core::RaidSync entry) {
+        const auto reply = Send("/raids/sync", base::ToJson(entry), who);
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        return base::FromJson<RaidReply>(reply.body);
+    }
+    LoopbackReply March(const Who& who, protocol::RaidStart start) {
+        if (start.nonce.empty()) start.nonce = base::NewGuid();
+        return Send("/raids/start", base::ToJson(start), who);
+    }
+    int Practice() {
+        int id = 0;
+        game->Storage().Write([&](SQLite::Database& db) {
+            id = db.execAndGet("SELECT account FROM raid_profiles WHERE practice = 1 ORDER BY account LIMIT 1")
+                     .getInt();
+        });
+        return id;
+    }
+    std::array<int, 4> Supplies(int account) {
+        std::array<int, 4> s{};
+        game->Storage().Write([&](SQLite::Database& db) {
+            s = server::realm::Supplies(game->SettlementBook(), db, account, game->Clock().Now());
+        });
+        return s;
+    }
+    RaidReply Poll(const Who& who) {
+        core::RaidSync entry{.stream = stream, .nonce = base::NewGuid(), .seq = ++seq};
+        return Sync(who, entry);
+    }
+    Who mira, oren;
+    std::string stream = base::NewGuid();
+    int seq = 0;
+};
+
+TEST_F(RaidTest, TheSuppliesJournalKeepsItsSequenceAndRecoversFromAMismatch) {
+    core::RaidSync first{.stream = stream, .nonce = base::NewGuid(), .seq = 1, .manor = 2, .initial = true,
+                         .balance = std::vector<int>{5, 6, 7, 8}, .delta = std::vector<int>{0, 0, 0, 0}};
+    auto reply = Sync(mira, first);
+    EXPECT_TRUE(reply.ok);
+    EXPECT_FALSE(reply.recovered);
+    EXPECT_EQ(reply.self, mira.id);
+    EXPECT_EQ(reply.seq, 1);
+    EXPECT_EQ(reply.now, kStart);
+    ASSERT_EQ(reply.balance.size(), 4u);
+    EXPECT_EQ(reply.balance[0], 20000) << "a server-owned settlement keeps its own wallet";
+    EXPECT_EQ(Sync(mira, first).seq, 1) << "a repeat is harmless";
+
+    core::RaidSync skipped{.stream = stream, .nonce = base::NewGuid(), .seq = 7};
+    EXPECT_TRUE(Sync(mira, skipped).recovered);
+    core::RaidSync next{.stream = stream, .nonce = base::NewGuid(), .seq = 8};
+    const auto after = Sync(mira, next);
+    EXPECT_FALSE(after.recovered) << "the next sync after a recovery is a normal one";
+    EXPECT_EQ(after.seq, 8);
+
+    for (const auto& bad : {std::string("{}"), std::string(R"({"stream":"a b","nonce":"x","seq":1})"),
+                            std::string(R"({"stream":"a","nonce":"x","seq":1,"balance":[1,2]})")})
+        EXPECT_EQ(Send("/raids/sync", bad, mira).status, 400) << bad;
+}
+
+TEST_F(RaidTest, ARaidOnAPracticeTallorySettlesOnceWithLootReportAndReplay) {
+    const int practice = Practice();
+    ASSERT_GT(practice, 0);
+    const auto before = Supplies(practice);
+    const std::string nonce = base::NewGuid();
+    auto started = March(mira, {.nonce = nonce, .opponent = practice, .slot = 1});
+    ASSERT_EQ(started.status, 200) << started.body;
+    auto reply = base::FromJson<RaidReply>(started.body);
+    ASSERT_EQ(reply.marches.size(), 1u);
+    const auto march = reply.marches[0];
+    EXPECT_GT(march.id, 0);
+    EXPECT_EQ(march.defender, practice);
+    EXPECT_EQ(march.rallyGuild, 0);
+    EXPECT_EQ(march.created, kStart);
+    EXPECT_GT(march.arrival, kStart);
+    ASSERT_EQ(reply.assignments.size(), 1u);
+    EXPECT_EQ(reply.assignments[0].slot, 1);
+    EXPECT_EQ(reply.assignments[0].team.size(), 5u);
+    EXPECT_EQ(base::FromJson<RaidReply>(March(mira, {.nonce = nonce, .opponent = practice, .slot = 1}).body)
+                  .marches.size(),
+              1u)
+        << "a repeated nonce starts nothing";
+    EXPECT_EQ(March(mira, {.opponent = practice, .slot = 1}).status, 409) << "the lodge is away";
+
+    // A restart in mid-march loses nothing: the march settles once, from its stored times.
+    game->Stop();
+    ServerTest::Start();
+    game->Clock().Set(march.arrival + 1);
+    reply = Poll(mira);
+    EXPECT_TRUE(reply.marches.empty());
+    EXPECT_TRUE(reply.assignments.empty());
+    ASSERT_EQ(reply.reports.size(), 1u);
+    const auto report = reply.reports[0];
+    EXPECT_TRUE(report.attacking);
+    ASSERT_EQ(report.loot.size(), 4u);
+    const auto after = Supplies(practice);
+    const auto mine = Supplies(mira.id);
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (report.win) {
+            EXPECT_EQ(report.loot[i], std::min(5000, before[i] / 10));
+            EXPECT_EQ(after[i], before[i] - report.loot[i]) << "nothing is made or lost";
+            EXPECT_EQ(mine[i], 20000 + report.loot[i]);
+        } else {
+            EXPECT_EQ(after[i], before[i]) << "practice tallorys never take";
+        }
+    }
+    EXPECT_EQ(Poll(mira).reports.size(), 1u) << "settled once";
+
+    const auto replay = Get("/raids/report?id=" + std::to_string(report.id), mira.token);
+    ASSERT_EQ(replay.status, 200) << replay.body;
+    const auto arena = base::FromJson<core::ArenaReply>(replay.body);
+    EXPECT_TRUE(arena.ok);
+    EXPECT_TRUE(arena.attacking);
+    EXPECT_EQ(arena.win, report.win);
+    EXPECT_GE(arena.units.size(), 6u);
+    EXPECT_LE(arena.units.size(), 30u);
+    EXPECT_FALSE(arena.events.empty());
+    EXPECT_EQ(Get("/raids/report?id=" + std::to_string(report.id), oren.token).status, 404)
+        << "another player's report";
+
+    const auto profile = base::FromJson<RaidReply>(Get("/raids/profile?id=" + std::to_string(practice), mira.token).body);
+    ASSERT_TRUE(profile.profile);
+    EXPECT_TRUE(profile.profile->practice);
+    EXPECT_EQ(profile.profile->protectedUntil, march.arrival + 300);
+    EXPECT_EQ(March(mira, {.opponent = practice, .slot = 0}).status, 409) << "protected after a raid";
+}
+
+TEST_F(RaidTest, RefusalsAreReadable4xxAndChangeNothing) {
+    const int practice = Practice();
+    const Who kai = Player("Kai", "kai@example.org");
+    Guild({mira.id, kai.id});
+    Poll(oren);
+    const struct {
+        protocol::RaidStart start;
+        long status;
+    } cases[] = {
+        {{.opponent = mira.id, .slot = 0}, 400},     // oneself
+        {{.opponent = kai.id, .slot = 0}, 403},      // a guildmate
+        {{.opponent = 999999, .slot = 0}, 404},      // nobody
+        {{.opponent = practice, .slot = 4}, 409},    // an incomplete lodge
+        {{.opponent = practice, .slot = -1}, 400},   // no lodge
+    };
+    for (const auto& c : cases) {
+        const auto reply = March(mira, c.start);
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        EXPECT_NE(base::FromJson<RaidReply>(reply.body).error, "");
+    }
+    const Who lone = Player("Lone", "lone@example.org");
+    EXPECT_EQ(March(lone, {.opponent = practice, .slot = 0, .rally = true}).status, 409) << "a rally needs a guild";
+    EXPECT_EQ(March(mira, {.opponent = lone.id, .slot = 0}).status, 409) << "not ready before its first sync";
+    EXPECT_TRUE(Poll(mira).marches.empty());
+}
+
+TEST_F(RaidTest, AGuildRallyGathersFiveSquadsAndClosesAtDeparture) {
+    const int practice = Practice();
+    std::vector<Who> guild{mira, oren};
+    for (int i = 0; i < 4; ++i)
+        guild.push_back(Player("Member" + std::to_string(i), "m" + std::to_string(i) + "@example.org"));
+    Guild({guild[0].id, guild[1].id, guild[2].id, guild[3].id, guild[4].id, guild[5].id});
+    auto open = March(mira, {.opponent = practice, .slot = 0, .rally = true});
+    ASSERT_EQ(open.status, 200) << open.body;
+    const auto rally = base::FromJson<RaidReply>(open.body).marches.at(0);
+    EXPECT_EQ(rally.created, kStart + 60);
+    EXPECT_GT(rally.rallyGuild, 0);
+    const auto join = [&](const Who& who) {
+        return Send("/raids/join-rally", R"({"slot":0,"rally":)" + std::to_string(rally.id) + "}", who);
+    };
+    for (int i = 1; i <= 4; ++i) ASSERT_EQ(join(guild[static_cast<std::size_t>(i)]).status, 200);
+    EXPECT_EQ(join(guild[1]).status, 200) << "a repeat by a member already in it succeeds";
+    EXPECT_EQ(join(guild[5]).status, 409) << "full";
+    const Who stranger = Player("Stranger", "s@example.org");
+    EXPECT_EQ(join(stranger).status, 403);
+    const auto view = Poll(oren);
+    ASSERT_EQ(view.marches.size(), 1u);
+    EXPECT_EQ(view.marches[0].members.size(), 5u);
+    game->Clock().Set(kStart + 61);
+    EXPECT_EQ(March(guild[5], {.joinRally = rally.id, .slot = 1}).status, 409) << "departed";
+    game->Clock().Set(rally.arrival + 1);
+    const auto done = Poll(oren);
+    ASSERT_EQ(done.reports.size(), 1u);
+    EXPECT_TRUE(done.reports[0].rally);
+}
+
+}  // namespace
