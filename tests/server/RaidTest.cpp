@@ -183,7 +183,8 @@ TEST_F(RaidTest, ARaidOnAPracticeTallorySettlesOnceWithLootReportAndReplay) {
     EXPECT_EQ(arena.win, report.win);
     EXPECT_GE(arena.units.size(), 6u);
     EXPECT_LE(arena.units.size(), 30u);
-    EXPECT_FALSE(arena.events.empty());
+    ASSERT_TRUE(arena.events);
+    EXPECT_FALSE(arena.events->empty());
     EXPECT_EQ(Get("/raids/report?id=" + std::to_string(report.id), oren.token).status, 404)
         << "another player's report";
 

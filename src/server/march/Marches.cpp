@@ -374,11 +374,12 @@ core::ArenaReply Marches::Fight(const std::vector<MarchSquad>& attackers,
     sim.Start();
     sim.Run(1.0f / 10);
     auto record = sim.Record();
-    if (record.events.empty() && !sim.Units.empty()) {
+    if (!record.events) record.events.emplace();
+    if (record.events->empty() && !sim.Units.empty()) {
         // Every replay shows at least one moment, even when one side had already fallen.
         core::ArenaEvent still;
         still.kind = "hit";
-        record.events.push_back(still);
+        record.events->push_back(still);
     }
     return record;
 }
