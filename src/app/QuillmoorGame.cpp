@@ -15,6 +15,10 @@
 #include "online/Hooks.h"
 #include "online/avatar/AvatarClient.h"
 #include "online/clock/TrustedClock.h"
+#include "online/community/CommunityClient.h"
+#include "online/feedback/FeedbackClient.h"
+#include "online/guild/GuildAdvancementClient.h"
+#include "online/translation/ChatTranslationClient.h"
 #include "online/cloud/CloudProgress.h"
 #include "online/content/RemoteContent.h"
 #include "online/safety/SafetyClient020.h"
@@ -115,9 +119,13 @@ void QuillmoorGame::AttachComponents() {
     entity.AddComponent<online::TrustedClock>();  // sets `Clock` as it wakes
     entity.AddComponent<online::ChatClient>();    // sets `Chat` as it wakes
     entity.AddComponent<online::AppUpdates>();
+    entity.AddComponent<online::FeedbackClient>();
     entity.AddComponent<online::AvatarClient>();
+    entity.AddComponent<online::CommunityClient>();
+    entity.AddComponent<online::ChatTranslationClient>();
     entity.AddComponent<online::RemoteContent>();
     auto& cloud = entity.AddComponent<online::CloudProgress>(engine::StoredSettings::Shared());
+    entity.AddComponent<online::GuildAdvancementClient>();
     entity.AddComponent<online::SafetyClient020>();
     MirrorSettlement(cloud, entity.AddComponent<online::AuthorityClient020>());
     entity.AddComponent<world::TalloryAudio020>();
