@@ -35,11 +35,8 @@ public:
     // Switches the interface to the language of that code when it is one of the interface's languages.
     virtual void UseLanguage(const std::string& code) { (void)code; }
     // Where updates and phone notifications lead; an interface without these pages ignores them.
-    virtual void OpenBuilding(int index) { (void)index; }
     virtual void ReturnToTallory() {}
     virtual void OpenMarchNotification() { Open("Marches"); }
-    // Closes the open page (the game view shows).
-    virtual void Close() {}
     // The realm map's visible tile window as a query ("?mx0=..&my0=..&mx1=..&my1=.."); empty off the map.
     virtual std::string RealmQuery() const { return {}; }
 };
