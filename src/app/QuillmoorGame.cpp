@@ -74,6 +74,8 @@ QuillmoorGame::~QuillmoorGame() {
     if (Instance == this) Instance = nullptr;
 }
 
+std::string QuillmoorGame::AppVersion() const { return std::string(kAppVersion); }
+
 std::filesystem::path QuillmoorGame::LocalRoot() { return engine::Application::DataFolder(); }
 
 std::string QuillmoorGame::LocalServerOrigin() const { return localServer_ ? localServer_->Origin() : std::string(); }

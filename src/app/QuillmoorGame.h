@@ -43,6 +43,7 @@ public:
     void OnQuit() override;
 
     bool TestMode() const override { return switches_.testMode; }
+    std::string AppVersion() const override;
     int AccountId() const override { return accountId_; }
     bool CanSave() const override;
     bool LoggedIn() const override;

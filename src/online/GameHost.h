@@ -44,6 +44,8 @@ public:
     std::string SaveError;  // empty = no pending save failure
 
     virtual bool TestMode() const = 0;
+    // The installed version of the game, as the player reads it.
+    virtual std::string AppVersion() const { return {}; }
     virtual int AccountId() const = 0;
 
     // The save store needs no recovery and, outside test mode, an account and the trusted clock are ready.

@@ -5,8 +5,6 @@
 #include "online/platform/BrowserPlatform.h"
 #include "online/settlement/AuthorityClient020.h"
 
-#include <cstdlib>
-
 namespace ui {
 
 std::string OperatorPage(std::string_view path) {
@@ -23,9 +21,6 @@ void OpenOperatorPage(std::string_view path) {
     engine::Desktop::OpenLink(url);
 }
 
-std::string SupportAddress() {
-    if (const char* address = std::getenv("QUILLMOOR_SUPPORT"); address && *address) return address;
-    return online::AuthorityClient020::SupportContact;
-}
+std::string SupportAddress() { return online::AuthorityClient020::SupportContact; }
 
 }  // namespace ui

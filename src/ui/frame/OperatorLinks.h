@@ -1,6 +1,7 @@
 #pragma once
 // Where the operator's web pages and support live: the policy, terms and administration pages on the game
-// server's web host, and the support address (`QUILLMOOR_SUPPORT`, else the built-in one).
+// server's web host, and the support address
+// (which the root takes from `QUILLMOOR_SUPPORT` when it is set).
 
 #include <string>
 #include <string_view>

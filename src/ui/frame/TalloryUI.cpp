@@ -1,5 +1,6 @@
 #include "ui/frame/TalloryUI.h"
 
+#include "core/AdminService.h"
 #include "core/GameService.h"
 #include "core/SaveStore.h"
 #include "engine/core/Input.h"
@@ -13,6 +14,8 @@
 #include "online/cloud/CloudProgress.h"
 #include "online/content/RemoteContent.h"
 #include "online/safety/SafetyClient020.h"
+#include "ui/frame/AdminPage.h"
+#include "ui/frame/GateKit.h"
 #include "ui/frame/Locale020.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -40,10 +43,24 @@ LayoutMeasures MeasureLayout(float x, float y, float width, float height, float 
     return m;
 }
 
-TalloryUI::TalloryUI() : look(*this), account(*this), picker(*this), readiness(*this) {
+TalloryUI::TalloryUI()
+    : look(*this), account(*this), picker(*this), readiness(*this), portraits(*this), updates(*this) {
+    ProvideFramePages();
+}
+
+void TalloryUI::ProvideFramePages() {
     auto safetyPage = std::make_unique<SafetyScreen020>(*this);
     safety = safetyPage.get();
     router.Provide(Slot::SafetyPage, std::move(safetyPage));
+    auto passwordPage = std::make_unique<PasswordPage>(*this);
+    password = passwordPage.get();
+    router.Provide(Slot::Password, std::move(passwordPage));
+    accountSettings_ = std::make_unique<AccountSettings>(*this, *password);
+    auto settingsScreen = std::make_unique<SettingsScreen018>(*this, *accountSettings_);
+    settings = settingsScreen.get();
+    router.Provide(Slot::Settings, std::move(settingsScreen));
+    router.Provide(Slot::Regions, std::make_unique<RegionsPage>(*this));
+    router.Provide(Slot::Admin, std::make_unique<AdminPage>(*this));
 }
 TalloryUI::~TalloryUI() = default;
 
@@ -120,6 +137,7 @@ void TalloryUI::ForgetTypedSecrets() {
     secretsAccount_ = id;
     secretsSession_ = session;
     account.form.ClearPasswords();
+    password->Clear();
     safety->deletePassword020.clear();
     safety->deleteConfirm020.clear();
 }
@@ -281,11 +299,27 @@ void TalloryUI::SharedFrame(Slot body) {
                        gui::Content(nav.Page), title);
         if (gui::PushButton(gui::Reserve(44, 48), gui::Content("×"), styles.button)) nav.Close();
     }
+    ConfirmationCard();
     gui::Gap(16);
     const gui::LayoutScrollScope scroller(nav.scroll);
     const gui::ColumnScope column(gui::EmptyStyle(), {.width = Modal.width - 56});
     if (Screen* screen = router.At(body)) screen->Draw();
     gui::Gap(16);
+}
+
+void TalloryUI::ConfirmationCard() {
+    if (nav.confirm != "reset" && nav.confirm != "restore") return;
+    const gatekit::CardScope card(*this);
+    gatekit::Text(*this, Locale020::T(nav.confirm == "reset"
+                                          ? "Reset this profile? A checkpoint will preserve your current tallory. "
+                                            "This starts a genuine new game."
+                                          : "Restore the most recent checkpoint? Current progress will be replaced."));
+    if (gatekit::Btn(*this, "Confirm")) {
+        const std::string command = nav.confirm;
+        nav.confirm.clear();
+        if (app->Admin) app->Admin->Run(command, 0, "");
+    }
+    if (gatekit::Btn(*this, "Cancel")) nav.confirm.clear();
 }
 
 void TalloryUI::DrawPageBleed0181() {

@@ -7,16 +7,20 @@
 #include "engine/core/Component.h"
 #include "online/Hooks.h"
 #include "ui/frame/AccountLook.h"
+#include "ui/frame/AccountPages.h"
 #include "ui/frame/AccountScreen.h"
 #include "ui/frame/GuideHooks.h"
 #include "ui/frame/Kit.h"
+#include "ui/frame/KeeperPortraits.h"
 #include "ui/frame/LanguagePicker020.h"
 #include "ui/frame/Navigation.h"
 #include "ui/frame/PageRouter.h"
 #include "ui/frame/ReviewMembers.h"
 #include "ui/frame/ReadinessGates.h"
 #include "ui/frame/SafetyScreen020.h"
+#include "ui/frame/SettingsScreen018.h"
 #include "ui/frame/StyleSheet.h"
+#include "ui/frame/UpdatePanels.h"
 
 #include <glm/vec2.hpp>
 
@@ -154,10 +158,17 @@ public:
     AccountScreen account;
     LanguagePicker020 picker;
     ReadinessGates readiness;
-    // The privacy and safety screen: the gate here, the page through the router, which owns it.
+    KeeperPortraits portraits;
+    UpdatePanels updates;
+    // Screens of the frame's own pages, which the router owns; the privacy and safety screen also draws the gate.
     SafetyScreen020* safety = nullptr;
+    SettingsScreen018* settings = nullptr;
+    PasswordPage* password = nullptr;
 
 private:
+    void ProvideFramePages();
+    // The confirmation card of the two destructive administration commands.
+    void ConfirmationCard();
     // Passwords typed for one account never reach the next: cleared whenever the account or its session changes.
     void ForgetTypedSecrets();
     GateConditions Conditions() const;
@@ -178,6 +189,7 @@ private:
     void BackStep();
 
     std::shared_ptr<engine::Texture> pageBackdrop_;
+    std::unique_ptr<AccountSettings> accountSettings_;
     int secretsAccount_ = 0;
     std::string secretsSession_;
 };

@@ -1,0 +1,55 @@
+#pragma once
+// The pages of the signed-in account: the account block of the settings (privacy entry, profile photo, Google
+// link, password and sign-out), the page "Change password" and the page "Regions", where the player travels to
+// another area of the content catalogue.
+
+#include "ui/frame/Screen.h"
+
+#include <string>
+
+namespace ui {
+
+class TalloryUI;
+
+// The body of the page "Change password".
+class PasswordPage final : public Screen {
+public:
+    static constexpr std::size_t kMinimum = 8;
+
+    explicit PasswordPage(TalloryUI& owner) : ui(owner) {}
+    void Draw() override;
+    // Empties the three fields and the notice.
+    void Clear();
+    // Whether the typed fields may be sent (with or without a current password).
+    bool CanSave(bool hasPassword) const;
+
+    std::string currentPassword, newPassword, repeatPassword, passwordNotice;
+
+private:
+    // A full-width row with the account input field.
+    std::string Row(const std::string& value, const char* placeholder, const char* field);
+    TalloryUI& ui;
+};
+
+// The body of the page "Regions".
+class RegionsPage final : public Screen {
+public:
+    explicit RegionsPage(TalloryUI& owner) : ui(owner) {}
+    void Draw() override;
+
+private:
+    TalloryUI& ui;
+};
+
+// The account block of the settings section "Account".
+class AccountSettings {
+public:
+    AccountSettings(TalloryUI& owner, PasswordPage& password) : ui(owner), password_(password) {}
+    void Draw();
+
+private:
+    TalloryUI& ui;
+    PasswordPage& password_;
+};
+
+}  // namespace ui

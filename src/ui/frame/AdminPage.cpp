@@ -1,0 +1,130 @@
+#include "ui/frame/AdminPage.h"
+
+#include "base/Format.h"
+#include "core/AdminService.h"
+#include "core/Balance.h"
+#include "core/Catalog.h"
+#include "core/GameService.h"
+#include "engine/gui/Gui.h"
+#include "online/GameHost.h"
+#include "ui/frame/GateKit.h"
+#include "ui/frame/Locale020.h"
+#include "ui/frame/OperatorLinks.h"
+#include "ui/frame/TalloryUI.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace gui = engine::gui;
+using namespace gatekit;
+
+namespace {
+
+constexpr int kResidents = 6;
+constexpr int kZones = 3;
+
+}  // namespace
+
+void AdminPage::Run(const std::string& command, int index, const std::string& value) {
+    if (const auto admin = ui.app->Admin) admin->Run(command, index, value);
+}
+
+void AdminPage::Toggle(const char* caption, bool flag, const char* command) {
+    if (Btn(ui, Locale020::T(caption) + base::FormatBool(flag))) Run(command);
+}
+
+std::string AdminPage::Field(const std::string& value, const char* name) {
+    const engine::Rect r = gui::Reserve(100, 48, {.stretchWidth = true});
+    gui::DrawBox(r, {}, gui::CurrentSkin().textField);
+    gui::NameNextControl(name);
+    return gui::EditText(r, value, gui::CurrentSkin().textField, {.maxLength = 16});
+}
+
+void AdminPage::Draw() {
+    if (!core::AdminService::Allowed()) {
+        Text(ui, Locale020::T("Unavailable in this build."));
+        return;
+    }
+    if (Btn(ui, "OPEN SERVER ADMIN PANEL")) OpenOperatorPage(kAdminPage);
+    Text(ui, Locale020::T("ADMIN TOOLS"), &ui.styles.subtitle);
+    Text(ui, Locale020::T("Tools apply to the currently signed-in tallory."), &ui.styles.small);
+    const auto game = ui.app->Game;
+    if (game->ServerOwned020()) {
+        Text(ui,
+             Locale020::T("Edit saved resources, buildings and creatures in the server Admin panel. Store test "
+                          "purchases are recorded by the server."),
+             &ui.styles.small);
+        Toggle("Free shop purchases: ", game->FreeShop, "free");
+        if (Btn(ui, "Save checkpoint")) Run("backup");
+        return;
+    }
+    Grants();
+    Toggle("Free shop purchases: ", game->FreeShop, "free");
+    Toggle("Instant construction: ", game->InstantBuild, "instant");
+    Toggle("Invulnerability: ", game->Invulnerable, "god");
+    if (Btn(ui, "Restore health")) Run("health");
+    if (Btn(ui, "Unlock all residents")) Run("unlock");
+    Residents();
+    if (Btn(ui, "Finish construction timers")) Run("finish");
+    if (Btn(ui, "Advance production 5 minutes")) Run("advance", 0, "300");
+    Teleports();
+    if (Btn(ui, "Complete tutorial and prerequisites")) Run("skip");
+    if (Btn(ui, "Save checkpoint")) Run("backup");
+    if (Btn(ui, "Restore latest checkpoint")) ui.nav.confirm = "restore";
+    if (Btn(ui, "Reset tutorial and save")) ui.nav.confirm = "reset";
+    if (Btn(ui, "Export action log")) Run("export");
+    if (Btn(ui, "Clear log")) Run("clear");
+    Log();
+}
+
+void AdminPage::Grants() {
+    const CardScope card(ui);
+    resource = std::clamp(resource, 0, core::kResourceCount - 1);
+    Text(ui, Locale020::F("Resource: {0}",
+                          Locale020::T(core::Catalog::ResourceNames[static_cast<std::size_t>(resource)])));
+    if (Btn(ui, "Next resource")) resource = (resource + 1) % core::kResourceCount;
+    amount = Field(amount, "admin-amount");
+    if (Btn(ui, "Grant amount (1–1,000,000)")) Run("grant", resource, amount);
+    if (Btn(ui, "Grant test bundle")) Run("bundle");
+}
+
+void AdminPage::Residents() {
+    const CardScope card(ui);
+    adminResident = std::clamp(adminResident, 0, kResidents - 1);
+    const auto& resident = core::Catalog::Residents[static_cast<std::size_t>(adminResident)];
+    if (Btn(ui, Locale020::T("Selected: ") + std::string(resident.name)))
+        adminResident = (adminResident + 1) % kResidents;
+    level = Field(level, "admin-level");
+    if (Btn(ui, "Set resident level (1–20)")) Run("level", adminResident, level);
+}
+
+void AdminPage::Teleports() {
+    const std::vector<std::string> zones = core::Catalog::ZoneNames();
+    for (int zone = 0; zone < kZones; ++zone) {
+        const std::string name = zone < static_cast<int>(zones.size()) ? zones[static_cast<std::size_t>(zone)]
+                                                                        : std::to_string(zone);
+        if (Btn(ui, Locale020::T("Teleport: ") + name)) {
+            Run("teleport", zone);
+            ui.nav.Close();
+        }
+    }
+}
+
+void AdminPage::Log() {
+    Text(ui, Locale020::T("ACTION LOG"), &ui.styles.subtitle);
+    const auto admin = ui.app->Admin;
+    if (!admin) return;
+    const auto& log = admin->Log();
+    std::string lines;
+    const std::size_t shown = std::min(log.size(), kLogLines);
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) lines += '\n';
+        lines += log[log.size() - 1 - i];
+    }
+    gui::Style small = ui.styles.small;
+    small.richText = false;
+    Text(ui, lines, &small);
+}
+
+}  // namespace ui
