@@ -1,5 +1,6 @@
 #include "ui/frame/AccountLook.h"
 
+#include "engine/core/Screen.h"
 #include "engine/gui/Gui.h"
 #include "engine/render/Graphics.h"
 #include "ui/frame/GateKit.h"
@@ -31,7 +32,19 @@ float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
 
 void AccountLook::AccountBackdrop() {
     if (!accountBackdrop) accountBackdrop = gatekit::UiArt("account-background");
-    ui.DrawBackdrop(accountBackdrop, {.025f, .035f, .11f, 1});
+    {
+        // Across the full width from the top, so the title of the art stays in view on a wide screen.
+        const gui::PixelScope pixels;
+        const float width = static_cast<float>(engine::Screen::Width());
+        const float height = static_cast<float>(engine::Screen::Height());
+        gui::FillRect({0, 0, width, height}, {.025f, .035f, .11f, 1});
+        if (accountBackdrop && accountBackdrop->Width() > 0) {
+            const float art = width * static_cast<float>(accountBackdrop->Height()) /
+                              static_cast<float>(accountBackdrop->Width());
+            gui::DrawPicture({0, 0, width, std::max(height, art)}, *accountBackdrop);
+        }
+    }
+    ui.ApplyGuiMatrix();
 }
 
 Rect AccountLook::AccountStatusFrame018(std::string_view heading, float height) {

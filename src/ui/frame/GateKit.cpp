@@ -96,6 +96,10 @@ void ServicePanel018(const Rect& r) {
     if (auto art = UiArt("service-frame")) gui::DrawPicture(r, *art, {.uv = {.018f, .037f, .964f, .925f}});
 }
 
+void SettingsRow018(const Rect& r) {
+    if (auto art = UiArt("settings-row")) gui::DrawPicture(r, *art, {.uv = {.01f, .24f, .98f, .54f}});
+}
+
 void Art018(const Rect& r, std::string_view name, engine::ScaleMode mode) {
     if (auto art = UiArt(name)) gui::DrawPicture(r, *art, {.mode = mode});
 }

@@ -34,6 +34,8 @@ bool Btn(const TalloryUI& ui, std::string_view key, bool enabled = true);
 void Text(const TalloryUI& ui, std::string_view text, const engine::gui::Style* style = nullptr);
 // The framed panel of the service screens.
 void ServicePanel018(const engine::Rect& r);
+// The background of a settings row.
+void SettingsRow018(const engine::Rect& r);
 void Art018(const engine::Rect& r, std::string_view name, engine::ScaleMode mode);
 // A bar filled to `value` (0-1) in the colour.
 void Bar(const TalloryUI& ui, const engine::Rect& r, float value, engine::Color color);

@@ -96,7 +96,7 @@ bool SettingsScreen018::UnseenWarning() const {
 
 void SettingsScreen018::ProfileRow() {
     const Rect row = gui::Reserve(100, 108, {.stretchWidth = true});
-    Art018(row, "settings-row", engine::ScaleMode::StretchToFill);
+    SettingsRow018(row);
     ui.portraits.KeeperAvatar({row.x + 14, row.y + 18, 72, 72}, ui.app->AccountId());
     const auto* chat = ui.app->Chat;
     std::string name = Locale020::T("Keeper Profile");
@@ -116,7 +116,7 @@ void SettingsScreen018::ProfileRow() {
 void SettingsScreen018::SectionRow(int index) {
     const auto i = static_cast<std::size_t>(index);
     const Rect row = gui::Reserve(100, 83, {.stretchWidth = true});
-    Art018(row, "settings-row", engine::ScaleMode::StretchToFill);
+    SettingsRow018(row);
     SettingsIcon018({row.x + 14, row.y + 12, 57, 59}, index);
     gui::Style title = Label018(ui, 21, TextAlign::MiddleLeft);
     title.wrap = false;

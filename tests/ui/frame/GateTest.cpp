@@ -79,3 +79,48 @@ TEST(LocalizedLabels, ScriptsNeedFontsAndArabicGrowsAndMirrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SettingsPages, HeadingsPercentagesAndThePrivacyEntry) {
+    using ui::SettingsScreen018;
+    EXPECT_TRUE(SettingsScreen018::IsSettingsPage018("Settings"));
+    EXPECT_TRUE(SettingsScreen018::IsSettingsPage018("Settings / Made up"));
+    EXPECT_FALSE(SettingsScreen018::IsSettingsPage018("Settingsx"));
+    EXPECT_EQ(SettingsScreen018::Heading("Settings"), "Settings");
+    EXPECT_EQ(SettingsScreen018::Heading("Settings / Made up"), "Made up");
+    // Ties to even on the hundredfold value.
+    EXPECT_EQ(SettingsScreen018::Percent(0.125f), 12);
+    EXPECT_EQ(SettingsScreen018::Percent(0.375f), 38);
+    EXPECT_EQ(SettingsScreen018::PrivacyCaption(false), "PRIVACY & SAFETY");
+    EXPECT_EQ(SettingsScreen018::PrivacyCaption(true), "PRIVACY & SAFETY · NEW");
+}
+
+TEST(PasswordPage, SavesOnlyMatchingLongPasswordsAndClearsEverything) {
+    ui::TalloryUI frame;
+    ui::PasswordPage& page = *frame.password;
+    page.newPassword = "seven77";
+    page.repeatPassword = "seven77";
+    EXPECT_FALSE(page.CanSave(false));  // 7 characters
+    page.newPassword = page.repeatPassword = "eightch8";
+    EXPECT_TRUE(page.CanSave(false));   // no current password needed without one
+    EXPECT_FALSE(page.CanSave(true));
+    page.currentPassword = "old";
+    EXPECT_TRUE(page.CanSave(true));
+    page.repeatPassword = "eightch9";
+    EXPECT_FALSE(page.CanSave(true));
+    page.passwordNotice = "Password changed.";
+    page.Clear();
+    EXPECT_TRUE(page.currentPassword.empty() && page.newPassword.empty() && page.repeatPassword.empty() &&
+                page.passwordNotice.empty());
+}
+
+TEST(FramePages, TheFrameProvidesItsOwnPages) {
+    ui::TalloryUI frame;
+    for (const ui::Slot slot : {ui::Slot::SafetyPage, ui::Slot::Settings, ui::Slot::Regions, ui::Slot::Admin,
+                                ui::Slot::Password})
+        EXPECT_NE(frame.router.At(slot), nullptr) << static_cast<int>(slot);
+    EXPECT_EQ(frame.router.At(ui::Slot::Settings), frame.settings);
+}
+
+}  // namespace
