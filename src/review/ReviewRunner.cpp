@@ -5,6 +5,7 @@
 #include "engine/core/Waits.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Image.h"
+#include "ui/frame/TalloryUI.h"
 
 #include <algorithm>
 
@@ -41,6 +42,22 @@ void ReviewRunner::WriteReport(const std::filesystem::path& file, std::string_vi
 
 std::filesystem::path ReviewRunner::BesideAppData(std::string_view relative) {
     return std::filesystem::absolute(engine::Application::AppDataFolder() / relative).lexically_normal();
+}
+
+ui::TalloryUI& ReviewRunner::Interface() const {
+    auto* found = GetComponent<ui::TalloryUI>();
+    if (!found) throw ReviewFailure("the review has no interface to drive");
+    return *found;
+}
+
+ui::ReviewValue ReviewRunner::Field(const std::string& name) const { return Interface().review.Get(name); }
+
+void ReviewRunner::Set(const std::string& name, const ui::ReviewValue& value) const {
+    Interface().review.Set(name, value);
+}
+
+void ReviewRunner::Call(const std::string& name, std::vector<ui::ReviewValue> arguments) const {
+    Interface().review.Call(name, std::move(arguments));
 }
 
 bool HasArgument(std::string_view name) {

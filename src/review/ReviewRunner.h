@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "base/Routine.h"
 #include "engine/core/Component.h"
+#include "ui/frame/ReviewMembers.h"
 
 #include <atomic>
 #include <filesystem>
@@ -15,6 +16,9 @@
 
 namespace online {
 class GameHost;
+}
+namespace ui {
+class TalloryUI;
 }
 
 namespace review {
@@ -54,6 +58,13 @@ protected:
     static void Marker(std::string_view line) { base::Log::Info(line); }
     // The app's data folder joined with `relative`, made absolute.
     static std::filesystem::path BesideAppData(std::string_view relative);
+
+    // The interface on the root's object; a tour without one cannot go on.
+    ui::TalloryUI& Interface() const;
+    // Members of the interface by name (ReviewMembers.h); an unknown name ends the tour.
+    ui::ReviewValue Field(const std::string& name) const;
+    void Set(const std::string& name, const ui::ReviewValue& value) const;
+    void Call(const std::string& name, std::vector<ui::ReviewValue> arguments = {}) const;
 
     online::GameHost* app = nullptr;
 
