@@ -15,5 +15,6 @@ public:
 };
 
 void ServerFigures(Report& report);
+void BattleFigures(Report& report);
 
 }  // namespace bench

@@ -1,5 +1,5 @@
 // quillmoor-bench: the game's figures, one "name value unit" line each. With names as arguments, only those groups
-// run ("server").
+// run ("server", "battle").
 
 #include "Bench.h"
 
@@ -14,5 +14,6 @@ int main(int argc, char** argv) {
         return false;
     };
     if (wanted("server")) bench::ServerFigures(report);
+    if (wanted("battle")) bench::BattleFigures(report);
     return 0;
 }

@@ -24,6 +24,12 @@ constexpr Color kFallen{0.5f, 0.6f, 0.7f, 0.25f};
 
 Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a * k}; }
 
+// Every spark is the same small sphere: one mesh serves them all, so no impact uploads geometry.
+const std::shared_ptr<engine::Mesh>& SparkMesh() {
+    static const auto mesh = engine::MakePrimitive(engine::PrimitiveKind::Sphere);
+    return mesh;
+}
+
 }  // namespace
 
 void BattleController::Impact(const BattleUnit& source, const BattleUnit& target, Color color) {
@@ -38,7 +44,7 @@ void BattleController::Impact(const BattleUnit& source, const BattleUnit& target
     material->color = color;
     material->emission = true;
     material->emissionColor = Scaled(color, 1.8f);
-    sphere.mesh = engine::MeshRenderer{.mesh = engine::MakePrimitive(engine::PrimitiveKind::Sphere),
+    sphere.mesh = engine::MeshRenderer{.mesh = SparkMesh(),
                                        .material = std::move(material)};
     sphere.trail = engine::TrailRenderer{.time = 0.16f,
                                          .startWidth = 0.12f,
@@ -72,7 +78,7 @@ void BattleController::StepSpells(float dt) {
                 material->color = spell.color;
                 material->emission = true;
                 material->emissionColor = spell.color;
-                spark.mesh = engine::MeshRenderer{.mesh = engine::MakePrimitive(engine::PrimitiveKind::Sphere),
+                spark.mesh = engine::MeshRenderer{.mesh = SparkMesh(),
                                                   .material = std::move(material)};
                 const float theta = static_cast<float>(i) * 2 * std::numbers::pi_v<float> / kSparks;
                 sparks.push_back({id, glm::vec3(std::cos(theta), std::sin(theta), 0) * 2.6f, 0});

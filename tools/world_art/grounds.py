@@ -179,8 +179,9 @@ def meadow(px_w, px_h, seed, base, tuft_colours, patch_colours, flower_colours, 
 
 
 def meadow_ground():
-    t = meadow(896, 768, 61, "#33776e", ["#3f9f7f", "#2d7c72", "#5cc09a", "#25606a"], ["#2a6c66", "#4a9a80", "#1f4f5e"],
-               ["#f5a6e0", "#fff0a8", "#bff5ff"])
+    # Night grass: deep blue-green that the moonlight lifts, so that the warm windows and teal lights stand out.
+    t = meadow(896, 768, 61, "#22485a", ["#2c6466", "#24535e", "#3a7672", "#1d4052"], ["#1f4656", "#336468", "#183246"],
+               ["#d99ad0", "#f0dc98", "#a8dcec"])
     pebbles(t, 10, "url(#pal-stone)", 4, 120)
     return t.done("Home meadow ground, seamless.")
 

@@ -33,6 +33,15 @@ constexpr Color kStunned{.8f, .6f, 1, 1};
 constexpr Color kBossBar{.85f, .32f, 1, 1};
 constexpr Color kEnemyDamage{1, .88f, .4f, 1};
 constexpr Color kOwnDamage{1, .52f, .55f, 1};
+constexpr Color kTrack{.03f, .05f, .12f, .78f};
+constexpr Color kTextShadow{.02f, .04f, .1f, .9f};
+
+// A health or skill bar of plain fills: every bar of the overlay then goes into one draw call.
+void FlatBar(const Rect& r, float value, Color colour) {
+    gui::FillRect({r.x - 1, r.y - 1, r.width + 2, r.height + 2}, kTrack, 2);
+    const float v = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+    if (v > 0) gui::FillRect({r.x, r.y, r.width * v, r.height}, colour, 2);
+}
 
 }  // namespace
 
@@ -151,28 +160,41 @@ void BattleHudScreen::UnitMarks() {
     int own = 0;
     for (const auto& u : battle.Units) own += u.enemy ? 0 : 1;
     const bool boss = battle.WorldBossReplay();
+    std::vector<std::pair<const BattleUnit*, glm::vec2>> marks;
+    for (const auto& u : battle.Units)
+        if (u.Alive() && !(boss && u.enemy))
+            marks.emplace_back(&u, Anchor(scene->WorldPosition(u.root) + battle.Cam.Up() * (0.85f * u.visualHeight)));
+    // Bars first and words after, so that each kind is one batch.
+    for (const auto& [u, p] : marks) {
+        const float w = u->enemy || own <= 5 ? 64.0f : 28.0f;
+        FlatBar({p.x - w / 2, p.y, w, 6}, u->maxHP > 0 ? u->hp / u->maxHP : 0, u->enemy ? kEnemyBar : kOwnBar);
+    }
     const auto name = ui.kit.Label018(12, TextAlign::MiddleCenter);
     auto stunned = ui.kit.Label018(13, TextAlign::MiddleCenter);
     stunned.SetTextColor(kStunned);
-    for (const auto& u : battle.Units) {
-        if (!u.Alive() || (boss && u.enemy)) continue;
-        const glm::vec2 p = Anchor(scene->WorldPosition(u.root) + battle.Cam.Up() * (0.85f * u.visualHeight));
-        const float w = u.enemy || own <= 5 ? 64.0f : 28.0f;
-        ui.kit.Bar({p.x - w / 2, p.y, w, 6}, u.maxHP > 0 ? u.hp / u.maxHP : 0, u.enemy ? kEnemyBar : kOwnBar);
-        if (u.stunTurns > 0) ui.kit.Label({p.x - 56, p.y - 24, 112, 22}, Locale020::T("STUNNED"), stunned);
-        if (battle.Phase == BattleController::Formation) ui.kit.Label({p.x - 68, p.y - 24, 136, 22}, u.name, name);
+    const std::string stunText = Locale020::T("STUNNED");
+    for (const auto& [u, p] : marks) {
+        if (u->stunTurns > 0) ui.kit.Label({p.x - 56, p.y - 24, 112, 22}, stunText, stunned);
+        if (battle.Phase == BattleController::Formation) ui.kit.Label({p.x - 68, p.y - 24, 136, 22}, u->name, name);
     }
 }
 
 void BattleHudScreen::DamageNumbers() {
     const auto& battle = *Battle();
     const float now = static_cast<float>(engine::Time::Elapsed());
+    auto style = ui.kit.Label018(21, TextAlign::MiddleCenter);
+    style.bold = true;
     for (const auto& d : battle.Damage) {
         const glm::vec2 p = Anchor(d.position);
         const float age = std::clamp(now - d.born, 0.0f, 1.0f);
+        const Rect r{p.x - 45, p.y - 50 * age, 90, 30};
+        const std::string amount = std::to_string(d.amount);
+        style.SetTextColor({kTextShadow.r, kTextShadow.g, kTextShadow.b, kTextShadow.a * (1 - age)});
+        gui::DrawLabel({r.x + 1, r.y + 2, r.width, r.height}, gui::Content(amount), style);
         Color colour = d.enemy ? kEnemyDamage : kOwnDamage;
         colour.a = 1 - age;
-        ui.kit.ShadowText({p.x - 45, p.y - 50 * age, 90, 30}, std::to_string(d.amount), 21, colour);
+        style.SetTextColor(colour);
+        gui::DrawLabel(r, gui::Content(amount), style);
     }
 }
 
@@ -191,11 +213,13 @@ void BattleHudScreen::BottomPanel() {
     ui.kit.Label({b_ + 22, H - 236, c_ - 44, 39}, hint, style);
     if (pages > 1) Pager(pages);
     const float cw = (c_ - 30) / 5;
+    std::vector<std::pair<BattleUnit*, Rect>> cards;
     for (int k = 0; k < 5; ++k) {
         const std::size_t i = static_cast<std::size_t>(battleSquad * 5 + k);
         if (i >= units.size()) break;
-        Card(*units[i], {b_ + 17 + cw * static_cast<float>(k), H - 193, cw - 4, 112});
+        cards.emplace_back(units[i], Rect{b_ + 17 + cw * static_cast<float>(k), H - 193, cw - 4, 112});
     }
+    Cards(cards);
 }
 
 void BattleHudScreen::Pager(int pages) {
@@ -207,28 +231,39 @@ void BattleHudScreen::Pager(int pages) {
     if (ui.kit.Action018({b_ + c_ - 52, top, 42, 31}, "›")) battleSquad = (battleSquad + 1) % pages;
 }
 
-void BattleHudScreen::Card(BattleUnit& unit, const Rect& r) {
+// The cards layer by layer (taps, frames, pictures, bars, words), so that each layer is one batch.
+void BattleHudScreen::Cards(const std::vector<std::pair<BattleUnit*, Rect>>& cards) {
     auto& battle = *Battle();
-    const float L = r.x, T = r.y, cw = r.width + 4;
-    if (gui::PushButton(r, gui::Content(), gui::EmptyStyle())) {
-        if (battle.Phase == BattleController::Formation) battle.ToggleRow(unit);
-        else if (!battle.PvP) battle.UseSkill(unit);
+    const bool fighting = battle.Phase >= BattleController::Fighting;
+    for (const auto& [unit, r] : cards)
+        if (gui::PushButton(r, gui::Content(), gui::EmptyStyle())) {
+            if (battle.Phase == BattleController::Formation) battle.ToggleRow(*unit);
+            else if (!battle.PvP) battle.UseSkill(*unit);
+        }
+    for (const auto& [unit, r] : cards) ui.kit.ServicePanel018(r);
+    for (const auto& [unit, r] : cards) {
+        gui::SetTint(unit->Alive() ? Color::White() : Color{.55f, .6f, .7f, .8f});
+        ui.kit.CreaturePicture({r.x + 2, r.y + 3, r.width - 4, 70}, unit->resident, 0);
     }
-    ui.kit.ServicePanel018(r);
-    if (!unit.Alive()) gui::SetTint({.55f, .6f, .7f, .8f});
-    ui.kit.CreaturePicture({L + 2, T + 3, cw - 8, 70}, unit.resident, 0);
     gui::SetTint(Color::White());
-    if (battle.Phase >= BattleController::Fighting) {
-        ui.kit.Bar({L + 6, T + 73, cw - 16, 6}, unit.maxHP > 0 ? unit.hp / unit.maxHP : 0, kCardHealth);
-        ui.kit.Bar({L + 6, T + 83, cw - 16, 4}, 1 - std::max(0.0f, unit.skillAt - battle.Clock) / 8, kSkillBar);
-        ui.kit.Label({L + 3, T + 90, cw - 10, 20}, Locale020::F("Lv {0}", battle.LevelOf(unit)),
-                     ui.kit.Label018(13, TextAlign::MiddleCenter));
-        return;
+    if (!fighting)
+        for (const auto& [unit, r] : cards) ui.kit.FrameBand018({r.x + 3, r.y + 89, r.width - 6, 21});
+    for (const auto& [unit, r] : cards) {
+        if (!fighting) continue;
+        FlatBar({r.x + 6, r.y + 73, r.width - 12, 6}, unit->maxHP > 0 ? unit->hp / unit->maxHP : 0, kCardHealth);
+        FlatBar({r.x + 6, r.y + 83, r.width - 12, 4}, 1 - std::max(0.0f, unit->skillAt - battle.Clock) / 8, kSkillBar);
     }
-    ui.kit.Label({L + 3, T + 68, cw - 10, 17}, unit.name, ui.kit.Label018(10, TextAlign::MiddleCenter));
-    const Rect row{L + 3, T + 89, cw - 10, 21};
-    ui.kit.FrameBand018(row);
-    ui.kit.Label(row, Locale020::T(unit.back ? "Back" : "Front"), ui.kit.Label018(12, TextAlign::MiddleCenter));
+    const auto level = ui.kit.Label018(13, TextAlign::MiddleCenter);
+    const auto name = ui.kit.Label018(10, TextAlign::MiddleCenter);
+    const auto row = ui.kit.Label018(12, TextAlign::MiddleCenter);
+    for (const auto& [unit, r] : cards) {
+        if (fighting) {
+            ui.kit.Label({r.x + 3, r.y + 90, r.width - 6, 20}, Locale020::F("Lv {0}", battle.LevelOf(*unit)), level);
+            continue;
+        }
+        ui.kit.Label({r.x + 3, r.y + 68, r.width - 6, 17}, unit->name, name);
+        ui.kit.Label({r.x + 3, r.y + 89, r.width - 6, 21}, Locale020::T(unit->back ? "Back" : "Front"), row);
+    }
 }
 
 void BattleHudScreen::BottomButtons() {

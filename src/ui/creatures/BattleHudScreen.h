@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -83,7 +84,7 @@ private:
     void DamageNumbers();
     void BottomPanel();
     void Pager(int pages);
-    void Card(world::BattleUnit& unit, const engine::Rect& r);
+    void Cards(const std::vector<std::pair<world::BattleUnit*, engine::Rect>>& cards);
     void BottomButtons();
 
     void Trophy(bool won, bool boss);
