@@ -3,7 +3,8 @@
 #include "engine/core/Screen.h"
 #include "engine/gui/Gui.h"
 #include "engine/render/Graphics.h"
-#include "ui/frame/GateKit.h"
+#include "ui/frame/Kit.h"
+#include "world/Art.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/LocalizedGUI020.h"
 #include "ui/frame/StyleSheet.h"
@@ -31,7 +32,7 @@ float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
 }  // namespace
 
 void AccountLook::AccountBackdrop() {
-    if (!accountBackdrop) accountBackdrop = gatekit::UiArt("account-background");
+    if (!accountBackdrop) accountBackdrop = world::LoadArt("Art/UI018/account-background");
     {
         // Across the full width from the top, so the title of the art stays in view on a wide screen.
         const gui::PixelScope pixels;
@@ -51,8 +52,8 @@ Rect AccountLook::AccountStatusFrame018(std::string_view heading, float height) 
     AccountBackdrop();
     const float width = std::min(ui.layout.W - 30, 442.0f);
     const float x = (ui.layout.W - width) / 2, y = std::max(20.0f, (ui.layout.H - height) / 2);
-    gatekit::ServicePanel018({x, y, width, height});
-    gatekit::Heading018(ui, {x + 24, y + 22, width - 48, 59}, heading, 26, engine::TextAlign::MiddleCenter);
+    ui.kit.ServicePanel018({x, y, width, height});
+    ui.kit.Heading018({x + 24, y + 22, width - 48, 59}, heading, 26, engine::TextAlign::MiddleCenter);
     return {x + 26, y + 91, width - 52, height - 112};
 }
 

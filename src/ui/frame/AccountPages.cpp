@@ -7,14 +7,13 @@
 #include "online/Hooks.h"
 #include "online/account/ChatClient.h"
 #include "ui/frame/AccountScreen.h"
-#include "ui/frame/GateKit.h"
+#include "ui/frame/Kit.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 
 namespace ui {
 
 namespace gui = engine::gui;
-using namespace gatekit;
 
 // ---- Password ----
 
@@ -38,9 +37,8 @@ std::string PasswordPage::Row(const std::string& value, const char* placeholder,
 void PasswordPage::Draw() {
     online::ChatClient* chat = ui.app->Chat;
     if (!chat) return;
-    Text(ui, Locale020::T("Update your password"), &ui.styles.subtitle);
-    Text(ui, Locale020::T("Use at least 8 characters. Your other signed-in sessions will be signed out."),
-         &ui.styles.small);
+    ui.kit.Text(Locale020::T("Update your password"), ui.styles.subtitle);
+    ui.kit.Text(Locale020::T("Use at least 8 characters. Your other signed-in sessions will be signed out."), ui.styles.small);
     const bool hasPassword = chat->Profile && chat->Profile->hasPassword;
     if (hasPassword) {
         currentPassword = Row(currentPassword, "Current password", "current-password");
@@ -50,7 +48,7 @@ void PasswordPage::Draw() {
     gui::Gap(12);
     repeatPassword = Row(repeatPassword, "Repeat new password", "repeat-password");
     gui::Gap(15);
-    if (Btn(ui, chat->Busy ? "Saving…" : "SAVE PASSWORD", !chat->Busy && CanSave(hasPassword))) {
+    if (ui.kit.Btn(chat->Busy ? "Saving…" : "SAVE PASSWORD", {}, !chat->Busy && CanSave(hasPassword))) {
         gui::DropFocus();
         chat->ChangePassword(currentPassword, newPassword, [this, chat](bool ok) {
             if (!ok) {
@@ -62,25 +60,25 @@ void PasswordPage::Draw() {
         });
     }
     if (!repeatPassword.empty() && repeatPassword != newPassword)
-        Text(ui, Locale020::T("The new passwords do not match."), &ui.styles.small);
-    Text(ui, Locale020::T(passwordNotice), &ui.styles.small);
+        ui.kit.Text(Locale020::T("The new passwords do not match."), ui.styles.small);
+    ui.kit.Text(Locale020::T(passwordNotice), ui.styles.small);
 }
 
 // ---- Regions ----
 
 void RegionsPage::Draw() {
-    Text(ui, Locale020::T("BEYOND YOUR TALLORY"), &ui.styles.title);
-    Text(ui, Locale020::T("New regions can arrive with a resource download."), &ui.styles.small);
+    ui.kit.Text(Locale020::T("BEYOND YOUR TALLORY"), ui.styles.title);
+    ui.kit.Text(Locale020::T("New regions can arrive with a resource download."), ui.styles.small);
     const auto areas = core::ContentCatalog::Current().areas;  // a travel may bring new content
     for (const core::ContentArea& area : areas) {
-        const CardScope card(ui);
-        Text(ui, area.name, &ui.styles.subtitle);
-        Text(ui, area.description, &ui.styles.small);
-        Text(ui, Locale020::F("Tallory Manor {0} required", area.manor), &ui.styles.small);
+        const Card card(ui.kit);
+        ui.kit.Text(area.name, ui.styles.subtitle);
+        ui.kit.Text(area.description, ui.styles.small);
+        ui.kit.Text(Locale020::F("Tallory Manor {0} required", area.manor), ui.styles.small);
         const auto game = ui.app->Game;
         if (game->S->zone == area.id) {
-            Btn(ui, "CURRENT REGION", false);
-        } else if (Btn(ui, "TRAVEL") && game->Travel(area.id)) {
+            ui.kit.Btn("CURRENT REGION", {}, false);
+        } else if (ui.kit.Btn("TRAVEL") && game->Travel(area.id)) {
             ui.app->World->Rebuild(false);
             ui.nav.ResetAccountNavigation();
         }
@@ -95,19 +93,18 @@ void AccountSettings::Draw() {
     const protocol::ChatProfile profile = *chat->Profile;  // a button below may replace it
     gui::Style plain = ui.styles.subtitle;
     plain.richText = false;
-    Text(ui, profile.displayName.empty() ? profile.name : profile.displayName, &plain);
-    Text(ui, profile.email, &ui.styles.small);
-    Text(ui, Locale020::T(profile.role == "admin" ? "Administrator" : "Keeper account"), &ui.styles.small);
-    if (Btn(ui, "PRIVACY, SAFETY & ACCOUNT DELETION")) ui.Open("Privacy & Safety");
+    ui.kit.Text(profile.displayName.empty() ? profile.name : profile.displayName, plain);
+    ui.kit.Text(profile.email, ui.styles.small);
+    ui.kit.Text(Locale020::T(profile.role == "admin" ? "Administrator" : "Keeper account"), ui.styles.small);
+    if (ui.kit.Btn("PRIVACY, SAFETY & ACCOUNT DELETION")) ui.Open("Privacy & Safety");
     ui.portraits.AvatarSettings();
-    if (Btn(ui, profile.googleLinked ? "Google connected" : "CONNECT GOOGLE TO THIS TALLORY",
-            !chat->Busy && !profile.googleLinked))
+    if (ui.kit.Btn(profile.googleLinked ? "Google connected" : "CONNECT GOOGLE TO THIS TALLORY", {}, !chat->Busy && !profile.googleLinked))
         chat->GoogleLogin(true);
-    if (Btn(ui, "Change password")) {
+    if (ui.kit.Btn("Change password")) {
         password_.Clear();
         ui.Open("Change password");
     }
-    if (Btn(ui, chat->Busy ? "Signing out…" : "Sign out", !chat->Busy)) {
+    if (ui.kit.Btn(chat->Busy ? "Signing out…" : "Sign out", {}, !chat->Busy)) {
         gui::DropFocus();
         chat->Logout();
     }

@@ -4,7 +4,7 @@
 #include "engine/gui/Gui.h"
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
-#include "ui/frame/GateKit.h"
+#include "ui/frame/Kit.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/LocalizedGUI020.h"
 #include "ui/frame/TalloryUI.h"
@@ -16,7 +16,6 @@ namespace ui {
 namespace gui = engine::gui;
 using engine::Rect;
 using engine::TextAlign;
-using namespace gatekit;
 
 namespace {
 
@@ -66,7 +65,7 @@ void AccountScreen::Draw() {
     LanguageButton();
     if (!chat) return;
     const Panel panel = Measure(*chat);
-    ServicePanel018({panel.x, panel.top, panel.width, panel.height});
+    ui.kit.ServicePanel018({panel.x, panel.top, panel.width, panel.height});
     const float w = panel.width - 65;
     const Rect view{panel.x + 18, panel.top + 19, panel.width - 36, panel.height - 38};
     const Rect content{0, 0, panel.width - 53, panel.limit - 38};
@@ -79,7 +78,7 @@ void AccountScreen::Draw() {
 }
 
 void AccountScreen::LanguageButton() {
-    if (!Action018(ui, {ui.layout.W - 158, 12, 144, 42}, "Language")) return;
+    if (!ui.kit.Action018({ui.layout.W - 158, 12, 144, 42}, "Language")) return;
     gui::DropFocus();
     ui.languagePicker020 = true;
 }
@@ -96,13 +95,13 @@ AccountScreen::Panel AccountScreen::Measure(const online::ChatClient& chat) cons
 
 void AccountScreen::Tabs(online::ChatClient& chat, float w) {
     const float width = w * 0.5f - 3;
-    if (Action018(ui, {4, 0, width, 46}, "Sign In", !chat.Busy, !form.CreatingAccount)) {
+    if (ui.kit.Action018({4, 0, width, 46}, "Sign In", {}, !chat.Busy, !form.CreatingAccount)) {
         form.CreatingAccount = false;
         chat.Status = kSignInText;
         gui::DropFocus();
         ui.accountScroll = {0, 0};
     }
-    if (Action018(ui, {w * 0.5f + 7, 0, width, 46}, "Create Account", !chat.Busy, form.CreatingAccount)) {
+    if (ui.kit.Action018({w * 0.5f + 7, 0, width, 46}, "Create Account", {}, !chat.Busy, form.CreatingAccount)) {
         form.CreatingAccount = true;
         chat.Status.clear();
         gui::DropFocus();
@@ -126,7 +125,7 @@ float AccountScreen::Rows(float w) {
 
 std::string AccountScreen::AccountRow018(float& y, float width, const std::string& value, const char* label,
                                          const char* placeholder, const char* field, bool secure) {
-    gui::Style style = Label018(ui, 18, TextAlign::MiddleLeft);
+    gui::Style style = ui.kit.Label018(18, TextAlign::MiddleLeft);
     style.wrap = false;
     LocalizedGUI020::Label({6, y, width - 4, 25}, Locale020::T(label), style);
     std::string result = ui.look.AccountInput({4, y + 28, width, 45}, value, placeholder, field, secure);
@@ -138,7 +137,7 @@ void AccountScreen::RememberRow(online::ChatClient& chat, float y, float w) {
     const Rect tile{4, y, 33, 33};
     gui::FillRect(tile, {.02f, .045f, .11f, .95f}, 8);
     if (chat.Remember) ui.look.DrawAccountCheck018(tile);
-    gui::Style label = Label018(ui, 17, TextAlign::MiddleLeft);
+    gui::Style label = ui.kit.Label018(17, TextAlign::MiddleLeft);
     label.wrap = false;
     LocalizedGUI020::Label({47, y, w - 47, 33}, Locale020::T("Remember me"), label);
     const gui::EnabledScope enabled(!chat.Busy);
@@ -147,7 +146,7 @@ void AccountScreen::RememberRow(online::ChatClient& chat, float y, float w) {
 
 void AccountScreen::Submit(online::ChatClient& chat, float y, float w) {
     const char* label = chat.Busy ? "Please wait…" : form.CreatingAccount ? "Create My Tallory" : "Enter Tallory";
-    if (!GoldAction018(ui, {4, y + 43, w, 54}, label, !chat.Busy && form.Valid())) return;
+    if (!ui.kit.GoldAction018({4, y + 43, w, 54}, label, {}, !chat.Busy && form.Valid())) return;
     gui::DropFocus();
     if (form.CreatingAccount) chat.Signup(Trimmed(form.signupName), Trimmed(form.loginEmail), form.loginPassword);
     else chat.Login(Trimmed(form.loginEmail), form.loginPassword);
@@ -155,17 +154,17 @@ void AccountScreen::Submit(online::ChatClient& chat, float y, float w) {
 }
 
 void AccountScreen::Alternatives(online::ChatClient& chat, float y, float w) {
-    gui::Style caption = Label018(ui, 13, TextAlign::MiddleCenter);
+    gui::Style caption = ui.kit.Label018(13, TextAlign::MiddleCenter);
     caption.wrap = false;
     LocalizedGUI020::Label({4, y + 101, w, 25}, Locale020::T("—  OR  —"), caption);
-    if (Action018(ui, {4, y + 128, w, 49}, "Continue with Google", !chat.Busy)) {
+    if (ui.kit.Action018({4, y + 128, w, 49}, "Continue with Google", {}, !chat.Busy)) {
         gui::DropFocus();
         chat.GoogleLogin(false);
     }
-    gui::Style status = Label018(ui, 14, TextAlign::MiddleCenter);
+    gui::Style status = ui.kit.Label018(14, TextAlign::MiddleCenter);
     status.wrap = true;
     LocalizedGUI020::Label({8, y + 186, w - 8, 59}, Locale020::T(form.StatusLine(chat.Status)), status);
-    if (chat.CanPlayOffline() && Action018(ui, {4, y + 250, w, 45}, "Retry Saved Sign-in", !chat.Busy))
+    if (chat.CanPlayOffline() && ui.kit.Action018({4, y + 250, w, 45}, "Retry Saved Sign-in", {}, !chat.Busy))
         chat.RetrySession();
 }
 

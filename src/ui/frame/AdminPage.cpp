@@ -7,7 +7,7 @@
 #include "core/GameService.h"
 #include "engine/gui/Gui.h"
 #include "online/GameHost.h"
-#include "ui/frame/GateKit.h"
+#include "ui/frame/Kit.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/OperatorLinks.h"
 #include "ui/frame/TalloryUI.h"
@@ -17,7 +17,6 @@
 namespace ui {
 
 namespace gui = engine::gui;
-using namespace gatekit;
 
 namespace {
 
@@ -31,7 +30,7 @@ void AdminPage::Run(const std::string& command, int index, const std::string& va
 }
 
 void AdminPage::Toggle(const char* caption, bool flag, const char* command) {
-    if (Btn(ui, Locale020::T(caption) + base::FormatBool(flag))) Run(command);
+    if (ui.kit.Btn(Locale020::T(caption) + base::FormatBool(flag))) Run(command);
 }
 
 std::string AdminPage::Field(const std::string& value, const char* name) {
@@ -43,60 +42,58 @@ std::string AdminPage::Field(const std::string& value, const char* name) {
 
 void AdminPage::Draw() {
     if (!core::AdminService::Allowed()) {
-        Text(ui, Locale020::T("Unavailable in this build."));
+        ui.kit.Text(Locale020::T("Unavailable in this build."));
         return;
     }
-    if (Btn(ui, "OPEN SERVER ADMIN PANEL")) OpenOperatorPage(kAdminPage);
-    Text(ui, Locale020::T("ADMIN TOOLS"), &ui.styles.subtitle);
-    Text(ui, Locale020::T("Tools apply to the currently signed-in tallory."), &ui.styles.small);
+    if (ui.kit.Btn("OPEN SERVER ADMIN PANEL")) OpenOperatorPage(kAdminPage);
+    ui.kit.Text(Locale020::T("ADMIN TOOLS"), ui.styles.subtitle);
+    ui.kit.Text(Locale020::T("Tools apply to the currently signed-in tallory."), ui.styles.small);
     const auto game = ui.app->Game;
     if (game->ServerOwned020()) {
-        Text(ui,
-             Locale020::T("Edit saved resources, buildings and creatures in the server Admin panel. Store test "
-                          "purchases are recorded by the server."),
-             &ui.styles.small);
+        ui.kit.Text(Locale020::T("Edit saved resources, buildings and creatures in the server Admin panel. Store test "
+                          "purchases are recorded by the server."), ui.styles.small);
         Toggle("Free shop purchases: ", game->FreeShop, "free");
-        if (Btn(ui, "Save checkpoint")) Run("backup");
+        if (ui.kit.Btn("Save checkpoint")) Run("backup");
         return;
     }
     Grants();
     Toggle("Free shop purchases: ", game->FreeShop, "free");
     Toggle("Instant construction: ", game->InstantBuild, "instant");
     Toggle("Invulnerability: ", game->Invulnerable, "god");
-    if (Btn(ui, "Restore health")) Run("health");
-    if (Btn(ui, "Unlock all residents")) Run("unlock");
+    if (ui.kit.Btn("Restore health")) Run("health");
+    if (ui.kit.Btn("Unlock all residents")) Run("unlock");
     Residents();
-    if (Btn(ui, "Finish construction timers")) Run("finish");
-    if (Btn(ui, "Advance production 5 minutes")) Run("advance", 0, "300");
+    if (ui.kit.Btn("Finish construction timers")) Run("finish");
+    if (ui.kit.Btn("Advance production 5 minutes")) Run("advance", 0, "300");
     Teleports();
-    if (Btn(ui, "Complete tutorial and prerequisites")) Run("skip");
-    if (Btn(ui, "Save checkpoint")) Run("backup");
-    if (Btn(ui, "Restore latest checkpoint")) ui.nav.confirm = "restore";
-    if (Btn(ui, "Reset tutorial and save")) ui.nav.confirm = "reset";
-    if (Btn(ui, "Export action log")) Run("export");
-    if (Btn(ui, "Clear log")) Run("clear");
+    if (ui.kit.Btn("Complete tutorial and prerequisites")) Run("skip");
+    if (ui.kit.Btn("Save checkpoint")) Run("backup");
+    if (ui.kit.Btn("Restore latest checkpoint")) ui.nav.confirm = "restore";
+    if (ui.kit.Btn("Reset tutorial and save")) ui.nav.confirm = "reset";
+    if (ui.kit.Btn("Export action log")) Run("export");
+    if (ui.kit.Btn("Clear log")) Run("clear");
     Log();
 }
 
 void AdminPage::Grants() {
-    const CardScope card(ui);
+    const Card card(ui.kit);
     resource = std::clamp(resource, 0, core::kResourceCount - 1);
-    Text(ui, Locale020::F("Resource: {0}",
+    ui.kit.Text(Locale020::F("Resource: {0}",
                           Locale020::T(core::Catalog::ResourceNames[static_cast<std::size_t>(resource)])));
-    if (Btn(ui, "Next resource")) resource = (resource + 1) % core::kResourceCount;
+    if (ui.kit.Btn("Next resource")) resource = (resource + 1) % core::kResourceCount;
     amount = Field(amount, "admin-amount");
-    if (Btn(ui, "Grant amount (1–1,000,000)")) Run("grant", resource, amount);
-    if (Btn(ui, "Grant test bundle")) Run("bundle");
+    if (ui.kit.Btn("Grant amount (1–1,000,000)")) Run("grant", resource, amount);
+    if (ui.kit.Btn("Grant test bundle")) Run("bundle");
 }
 
 void AdminPage::Residents() {
-    const CardScope card(ui);
+    const Card card(ui.kit);
     adminResident = std::clamp(adminResident, 0, kResidents - 1);
     const auto& resident = core::Catalog::Residents[static_cast<std::size_t>(adminResident)];
-    if (Btn(ui, Locale020::T("Selected: ") + std::string(resident.name)))
+    if (ui.kit.Btn(Locale020::T("Selected: ") + std::string(resident.name)))
         adminResident = (adminResident + 1) % kResidents;
     level = Field(level, "admin-level");
-    if (Btn(ui, "Set resident level (1–20)")) Run("level", adminResident, level);
+    if (ui.kit.Btn("Set resident level (1–20)")) Run("level", adminResident, level);
 }
 
 void AdminPage::Teleports() {
@@ -104,7 +101,7 @@ void AdminPage::Teleports() {
     for (int zone = 0; zone < kZones; ++zone) {
         const std::string name = zone < static_cast<int>(zones.size()) ? zones[static_cast<std::size_t>(zone)]
                                                                         : std::to_string(zone);
-        if (Btn(ui, Locale020::T("Teleport: ") + name)) {
+        if (ui.kit.Btn(Locale020::T("Teleport: ") + name)) {
             Run("teleport", zone);
             ui.nav.Close();
         }
@@ -112,7 +109,7 @@ void AdminPage::Teleports() {
 }
 
 void AdminPage::Log() {
-    Text(ui, Locale020::T("ACTION LOG"), &ui.styles.subtitle);
+    ui.kit.Text(Locale020::T("ACTION LOG"), ui.styles.subtitle);
     const auto admin = ui.app->Admin;
     if (!admin) return;
     const auto& log = admin->Log();
@@ -124,7 +121,7 @@ void AdminPage::Log() {
     }
     gui::Style small = ui.styles.small;
     small.richText = false;
-    Text(ui, lines, &small);
+    ui.kit.Text(lines, small);
 }
 
 }  // namespace ui

@@ -4,7 +4,7 @@
 #include "engine/render/Texture.h"
 #include "online/GameHost.h"
 #include "online/avatar/AvatarClient.h"
-#include "ui/frame/GateKit.h"
+#include "ui/frame/Kit.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "world/Art.h"
@@ -13,7 +13,6 @@ namespace ui {
 
 namespace gui = engine::gui;
 using engine::Rect;
-using namespace gatekit;
 
 namespace {
 
@@ -57,10 +56,10 @@ void KeeperPortraits::HeadArt(const Rect& rect, int figure) {
 
 void KeeperPortraits::AvatarSettings() {
     online::AvatarClient* avatars = Avatars();
-    Text(ui, Locale020::T("PROFILE PHOTO"), &ui.styles.subtitle);
+    ui.kit.Text(Locale020::T("PROFILE PHOTO"), ui.styles.subtitle);
     const Rect row = gui::Reserve(100, 140, {.stretchWidth = true});
     const Rect frame{row.x + (row.width - 134) / 2, row.y + 4, 134, 134};
-    Surface(frame, kFrameFill, TalloryUI::gold);
+    ui.kit.Surface(frame, kFrameFill, TalloryUI::gold);
     const Rect picture{frame.x + 3, frame.y + 3, 128, 128};
     if (auto preview = TextureOf(avatars ? avatars->Preview : nullptr))
         gui::DrawPicture(picture, *preview, {.mode = engine::ScaleMode::ScaleAndCrop});
@@ -68,13 +67,13 @@ void KeeperPortraits::AvatarSettings() {
         KeeperAvatar(picture, ui.app->AccountId());
     if (!avatars) return;
     const bool idle = !avatars->Busy;
-    if (Btn(ui, "CHOOSE PHOTO", idle)) avatars->Pick();
+    if (ui.kit.Btn("CHOOSE PHOTO", {}, idle)) avatars->Pick();
     if (avatars->draft) {
-        if (Btn(ui, "SAVE PHOTO", idle)) avatars->SavePhoto(false);
-        if (Btn(ui, "CANCEL PHOTO", idle)) avatars->Discard();
+        if (ui.kit.Btn("SAVE PHOTO", {}, idle)) avatars->SavePhoto(false);
+        if (ui.kit.Btn("CANCEL PHOTO", {}, idle)) avatars->Discard();
     }
-    if (Btn(ui, "USE DEFAULT AVATAR", idle)) avatars->SavePhoto(true);
-    Text(ui, Locale020::T(avatars->Status), &ui.styles.small);
+    if (ui.kit.Btn("USE DEFAULT AVATAR", {}, idle)) avatars->SavePhoto(true);
+    ui.kit.Text(Locale020::T(avatars->Status), ui.styles.small);
 }
 
 }  // namespace ui

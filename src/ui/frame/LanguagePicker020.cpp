@@ -3,7 +3,7 @@
 #include "engine/gui/Gui.h"
 #include "online/GameHost.h"
 #include "online/safety/SafetyClient020.h"
-#include "ui/frame/GateKit.h"
+#include "ui/frame/Kit.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/LocalizedGUI020.h"
 #include "ui/frame/TalloryUI.h"
@@ -16,7 +16,6 @@ namespace ui {
 namespace gui = engine::gui;
 using engine::Rect;
 using engine::TextAlign;
-using namespace gatekit;
 
 void LanguagePicker020::ApplyLocaleStyles020() {
     Locale020::T("");
@@ -36,11 +35,9 @@ void LanguagePicker020::ApplyLocaleStyles020() {
 }
 
 void LanguagePicker020::InterfaceLanguage020() {
-    Text(ui, Locale020::T("INTERFACE LANGUAGE"), &ui.styles.subtitle);
-    Text(ui,
-         Locale020::T("Choose the language for menus and instructions. Chat translation is selected separately."),
-         &ui.styles.small);
-    if (Btn(ui, std::string(Locale020::NameOf(Locale020::Language())))) {
+    ui.kit.Text(Locale020::T("INTERFACE LANGUAGE"), ui.styles.subtitle);
+    ui.kit.Text(Locale020::T("Choose the language for menus and instructions. Chat translation is selected separately."), ui.styles.small);
+    if (ui.kit.Btn(std::string(Locale020::NameOf(Locale020::Language())))) {
         ui.languagePicker020 = true;
         languageScroll020 = {0, 0};
     }
@@ -49,27 +46,27 @@ void LanguagePicker020::InterfaceLanguage020() {
 void LanguagePicker020::Draw() {
     const float W = ui.layout.W, H = ui.layout.H;
     ui.Modal = {0, 0, W, H};
-    Art018(ui.Modal, "research-background", engine::ScaleMode::ScaleAndCrop);
-    Heading018(ui, {22, 30, W - 94, 56}, "Language", 30, TextAlign::MiddleLeft);
-    if (Action018(ui, {W - 64, 37, 42, 42}, "×")) ui.languagePicker020 = false;
-    ServicePanel018({10, 100, W - 20, H - 182});
+    ui.kit.Art018(ui.Modal, "research-background", engine::ScaleMode::ScaleAndCrop);
+    ui.kit.Heading018({22, 30, W - 94, 56}, "Language", 30, TextAlign::MiddleLeft);
+    if (ui.kit.Action018({W - 64, 37, 42, 42}, "×")) ui.languagePicker020 = false;
+    ui.kit.ServicePanel018({10, 100, W - 20, H - 182});
     {
         const gui::AreaScope area({28, 123, W - 56, H - 231});
         const gui::LayoutScrollScope scroll(languageScroll020,
                                             {.horizontalBar = gui::BarMode::Never, .drag = true});
         for (std::size_t i = 0; i < Locale020::Codes.size(); ++i) {
             const Rect row = gui::Reserve(100, kRowHeight, {.minWidth = 100, .stretchWidth = true});
-            if (Action018(ui, row, "")) Choose(static_cast<int>(i));
+            if (ui.kit.Action018(row, "")) Choose(static_cast<int>(i));
             const std::string_view code = Locale020::Codes[i];
             std::string name(Locale020::Names[i]);
             if (code == Locale020::Language()) name = "● " + name;
-            gui::Style style = Label018(ui, 19, TextAlign::MiddleCenter);
+            gui::Style style = ui.kit.Label018(19, TextAlign::MiddleCenter);
             if (auto font = Locale020::FontFor(code)) style.font = std::move(font);
             LocalizedGUI020::Label(row, name, style);
             gui::Gap(8);
         }
     }
-    if (Action018(ui, {20, H - 67, 100, 47}, "Back")) ui.languagePicker020 = false;
+    if (ui.kit.Action018({20, H - 67, 100, 47}, "Back")) ui.languagePicker020 = false;
 }
 
 void LanguagePicker020::Choose(int index) {

@@ -10,7 +10,7 @@
 #include "online/cloud/CloudProgress.h"
 #include "online/content/RemoteContent.h"
 #include "online/settlement/AuthorityClient020.h"
-#include "ui/frame/GateKit.h"
+#include "ui/frame/Kit.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/LocalizedGUI020.h"
 #include "ui/frame/OperatorLinks.h"
@@ -21,7 +21,6 @@ namespace ui {
 namespace gui = engine::gui;
 using engine::Rect;
 using engine::TextAlign;
-using namespace gatekit;
 
 namespace {
 
@@ -30,13 +29,13 @@ int ManorLevel(const core::GameState& state) { return state.buildings.empty() ? 
 }  // namespace
 
 void ReadinessGates::Status(const Rect& c, float top, float height, const std::string& text, float size) {
-    gui::Style style = Label018(ui, size, TextAlign::MiddleCenter);
+    gui::Style style = ui.kit.Label018(size, TextAlign::MiddleCenter);
     style.wrap = true;
     LocalizedGUI020::Label({c.x, c.y + top, c.width, height}, text, style);
 }
 
 void ReadinessGates::SignOut(const Rect& r, bool enabled) {
-    if (Action018(ui, r, "Sign Out", enabled) && ui.app->Chat) ui.app->Chat->Logout();
+    if (ui.kit.Action018(r, "Sign Out", {}, enabled) && ui.app->Chat) ui.app->Chat->Logout();
 }
 
 void ReadinessGates::RecoveryScreen018() {
@@ -47,7 +46,7 @@ void ReadinessGates::RecoveryScreen018() {
 void ReadinessGates::SaveProblemScreen() {
     const Rect c = ui.look.AccountStatusFrame018("Saving Needs Attention", 340);
     Status(c, 0, 120, ui.app->SaveError, 17);
-    if (GoldAction018(ui, {c.x, c.y + c.height - 59, c.width, 52}, "Retry Save")) ui.app->Save();
+    if (ui.kit.GoldAction018({c.x, c.y + c.height - 59, c.width, 52}, "Retry Save")) ui.app->Save();
 }
 
 void ReadinessGates::ClockScreen() {
@@ -55,7 +54,7 @@ void ReadinessGates::ClockScreen() {
     online::TrustedClock* clock = ui.app->Clock;
     Status(c, 0, 99, clock ? Locale020::T(clock->Status) : std::string(), 17);
     const bool busy = clock && clock->Busy;
-    if (GoldAction018(ui, {c.x, c.y + 113, c.width, 52}, busy ? "Checking…" : "Reconnect", clock && !busy))
+    if (ui.kit.GoldAction018({c.x, c.y + 113, c.width, 52}, busy ? "Checking…" : "Reconnect", {}, clock && !busy))
         clock->Retry();
     SignOut({c.x, c.y + 177, c.width, 44}, true);
 }
@@ -65,9 +64,8 @@ void ReadinessGates::ContentScreen() {
     auto* content = ui.app->Find<online::RemoteContent>();
     if (!content) return;
     Status(c, 0, 100, Locale020::T(content->Status), 17);
-    Bar(ui, {c.x + 6, c.y + 116, c.width - 12, 12}, content->Progress, TalloryUI::teal);
-    if (GoldAction018(ui, {c.x, c.y + 155, c.width, 53}, content->Busy ? "Downloading…" : "Retry Download",
-                      !content->Busy))
+    ui.kit.Bar({c.x + 6, c.y + 116, c.width - 12, 12}, content->Progress, TalloryUI::teal);
+    if (ui.kit.GoldAction018({c.x, c.y + 155, c.width, 53}, content->Busy ? "Downloading…" : "Retry Download", {}, !content->Busy))
         content->Retry();
 }
 
@@ -88,7 +86,7 @@ void ReadinessGates::MigrationReview() {
            Locale020::F("This device: Keeper {0} · Manor {1}\nServer: Keeper {2} · Manor {3}", local.level,
                         ManorLevel(local), server ? server->level : 0, server ? ManorLevel(*server) : 0),
            16);
-    if (GoldAction018(ui, {c.x, c.y + 309, c.width, 61}, "Continue with server Tallory", !sync->Busy))
+    if (ui.kit.GoldAction018({c.x, c.y + 309, c.width, 61}, "Continue with server Tallory", {}, !sync->Busy))
         sync->ContinueServer();
     SignOut({c.x, c.y + c.height - 55, c.width, 46}, !sync->Busy);
 }
@@ -98,8 +96,7 @@ void ReadinessGates::BackupConnection() {
     const Rect c = ui.look.AccountStatusFrame018("Protecting Your Tallory", 370);
     if (!cloud) return;
     Status(c, 0, 112, Locale020::T(cloud->Status), 17);
-    if (GoldAction018(ui, {c.x, c.y + 125, c.width, 53}, cloud->Busy ? "Connecting…" : "Retry Backup Connection",
-                      !cloud->Busy))
+    if (ui.kit.GoldAction018({c.x, c.y + 125, c.width, 53}, cloud->Busy ? "Connecting…" : "Retry Backup Connection", {}, !cloud->Busy))
         cloud->Retry();
     SignOut({c.x, c.y + c.height - 55, c.width, 46}, !cloud->Busy);
 }
@@ -107,21 +104,20 @@ void ReadinessGates::BackupConnection() {
 void ReadinessGates::CloudSettings() {
     auto* cloud = ui.app->Find<online::CloudProgress>();
     auto* content = ui.app->Find<online::RemoteContent>();
-    Text(ui, Locale020::T("YOUR SAVED TALLORY"), &ui.styles.subtitle);
-    Text(ui, Locale020::T("Your progress is backed up automatically while connected."), &ui.styles.small);
+    ui.kit.Text(Locale020::T("YOUR SAVED TALLORY"), ui.styles.subtitle);
+    ui.kit.Text(Locale020::T("Your progress is backed up automatically while connected."), ui.styles.small);
     if (cloud) {
-        Text(ui, Locale020::T(cloud->Status), &ui.styles.small);
+        ui.kit.Text(Locale020::T(cloud->Status), ui.styles.small);
         if (cloud->LastBackup > 0)
-            Text(ui, Locale020::F("Last backed up: {0}", base::FormatDateShort(cloud->LastBackup)), &ui.styles.small);
-        if (Btn(ui, "BACK UP NOW", !cloud->Busy)) cloud->SaveNow();
+            ui.kit.Text(Locale020::F("Last backed up: {0}", base::FormatDateShort(cloud->LastBackup)), ui.styles.small);
+        if (ui.kit.Btn("BACK UP NOW", {}, !cloud->Busy)) cloud->SaveNow();
     }
-    Text(ui, Locale020::T("GAME CONTENT"), &ui.styles.subtitle);
-    Text(ui, Locale020::T("New creatures and areas can download here without reinstalling the app."),
-         &ui.styles.small);
-    if (Btn(ui, "CHECK FOR NEW GAME CONTENT", content && !content->Busy)) content->RequestUpdate();
-    if (Btn(ui, "EXPLORE REGIONS")) ui.Open("Regions");
+    ui.kit.Text(Locale020::T("GAME CONTENT"), ui.styles.subtitle);
+    ui.kit.Text(Locale020::T("New creatures and areas can download here without reinstalling the app."), ui.styles.small);
+    if (ui.kit.Btn("CHECK FOR NEW GAME CONTENT", {}, content && !content->Busy)) content->RequestUpdate();
+    if (ui.kit.Btn("EXPLORE REGIONS")) ui.Open("Regions");
     const auto* chat = ui.app->Chat;
-    if (chat && chat->Profile && chat->Profile->role == "admin" && Btn(ui, "SERVER ADMIN PANEL"))
+    if (chat && chat->Profile && chat->Profile->role == "admin" && ui.kit.Btn("SERVER ADMIN PANEL"))
         OpenOperatorPage(kAdminPage);
 }
 

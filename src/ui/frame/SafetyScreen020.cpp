@@ -7,7 +7,7 @@
 #include "online/account/ChatClient.h"
 #include "online/safety/SafetyClient020.h"
 #include "ui/frame/AccountScreen.h"
-#include "ui/frame/GateKit.h"
+#include "ui/frame/Kit.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/LocalizedGUI020.h"
 #include "ui/frame/OperatorLinks.h"
@@ -20,7 +20,6 @@ namespace ui {
 namespace gui = engine::gui;
 using engine::Rect;
 using engine::TextAlign;
-using namespace gatekit;
 
 namespace {
 
@@ -70,14 +69,14 @@ void SafetyScreen020::Frame(const std::string& heading, bool required, online::S
     const float W = ui.layout.W, H = ui.layout.H;
     const float w = std::min(W, 620.0f), x = (W - w) / 2;
     ui.Modal = {0, 0, W, H};
-    Art018(ui.Modal, "research-background", engine::ScaleMode::ScaleAndCrop);
-    Heading018(ui, {x + 25, 30, w - 92, 61}, heading, 28, TextAlign::MiddleLeft);
+    ui.kit.Art018(ui.Modal, "research-background", engine::ScaleMode::ScaleAndCrop);
+    ui.kit.Heading018({x + 25, 30, w - 92, 61}, heading, 28, TextAlign::MiddleLeft);
     const bool chatIdle = !(ui.app->Chat && ui.app->Chat->Busy);
-    if (Action018(ui, {x + w - 60, 41, 41, 41}, "×", required ? chatIdle : true)) {
+    if (ui.kit.Action018({x + w - 60, 41, 41, 41}, "×", {}, required ? chatIdle : true)) {
         if (required) ui.app->Chat->Logout();
         else ui.nav.Back();
     }
-    ServicePanel018({x + 9, 110, w - 18, H - 190});
+    ui.kit.ServicePanel018({x + 9, 110, w - 18, H - 190});
     {
         const gui::AreaScope area({x + 29, 135, w - 58, H - 246});
         // As a gate no page is open, so the pointer drags the column itself.
@@ -89,50 +88,44 @@ void SafetyScreen020::Frame(const std::string& heading, bool required, online::S
         else if (required) Welcome(c);
         else if (ui.Page() == "Player safety") PlayerSafety(c);
         else PrivacyControls020(c);
-        Text(ui, Locale020::T(c.Status), &ui.styles.small);
+        ui.kit.Text(Locale020::T(c.Status), ui.styles.small);
     }
     BottomButton(required, c, x, w);
 }
 
 void SafetyScreen020::Waiting(online::SafetyClient020& c) {
-    Text(ui, Locale020::T("Checking your account privacy preferences…"));
-    Text(ui, Locale020::T(c.Status), &ui.styles.small);
-    if (Btn(ui, "RETRY", !c.Busy)) c.Refresh();
+    ui.kit.Text(Locale020::T("Checking your account privacy preferences…"));
+    ui.kit.Text(Locale020::T(c.Status), ui.styles.small);
+    if (ui.kit.Btn("RETRY", {}, !c.Busy)) c.Refresh();
 }
 
 void SafetyScreen020::Suspended(online::SafetyClient020& c) {
-    Text(ui, Locale020::T("Your account is suspended."), &ui.styles.subtitle);
+    ui.kit.Text(Locale020::T("Your account is suspended."), ui.styles.subtitle);
     const auto& sanction = c.State->suspension;
     gui::Style plain = ui.styles.body;
     plain.richText = false;
-    Text(ui, sanction && !sanction->reason.empty() ? sanction->reason : std::string("Contact support."), &plain);
+    ui.kit.Text(sanction && !sanction->reason.empty() ? sanction->reason : std::string("Contact support."), plain);
     if (sanction && sanction->until > 0)
-        Text(ui, Locale020::F("Until {0}", base::FormatValue(base::DateTime{sanction->until}, "u")), &ui.styles.small);
+        ui.kit.Text(Locale020::F("Until {0}", base::FormatValue(base::DateTime{sanction->until}, "u")), ui.styles.small);
     else
-        Text(ui, Locale020::T("Permanent suspension"), &ui.styles.small);
-    Text(ui,
-         Locale020::T("You may appeal to ") + SupportAddress() +
-             Locale020::T(". Privacy controls and account deletion remain available."),
-         &ui.styles.small);
+        ui.kit.Text(Locale020::T("Permanent suspension"), ui.styles.small);
+    ui.kit.Text(Locale020::T("You may appeal to ") + SupportAddress() +
+             Locale020::T(". Privacy controls and account deletion remain available."), ui.styles.small);
     PrivacyControls020(c);
 }
 
 void SafetyScreen020::Welcome(online::SafetyClient020& c) {
-    Text(ui, Locale020::T("This realm is intended for adults (18+)."), &ui.styles.subtitle);
-    Text(ui, Locale020::T("Keep chat respectful. No harassment, hateful content, threats, cheating or sharing other "
+    ui.kit.Text(Locale020::T("This realm is intended for adults (18+)."), ui.styles.subtitle);
+    ui.kit.Text(Locale020::T("Keep chat respectful. No harassment, hateful content, threats, cheating or sharing other "
                           "people's personal information. Use Report or Block on a message or player profile if "
                           "you need help."));
-    Text(ui,
-         Locale020::T("World chat is kept for 3 days; guild chat for 30 days. Private conversations remain until "
+    ui.kit.Text(Locale020::T("World chat is kept for 3 days; guild chat for 30 days. Private conversations remain until "
                       "either participant deletes the conversation or their account. Reported content may be "
-                      "retained separately for moderation."),
-         &ui.styles.small);
+                      "retained separately for moderation."), ui.styles.small);
     PolicyLinks020();
-    Text(ui, Locale020::T("By continuing, you confirm you are at least 18 and accept the Terms and Privacy Policy."),
-         &ui.styles.small);
-    if (Btn(ui, "I AM 18+ · ACCEPT & CONTINUE", !c.Busy)) Accept(c);
-    Text(ui, Locale020::T("Optional analytics is off. You can choose it later in Privacy & Safety."),
-         &ui.styles.small);
+    ui.kit.Text(Locale020::T("By continuing, you confirm you are at least 18 and accept the Terms and Privacy Policy."), ui.styles.small);
+    if (ui.kit.Btn("I AM 18+ · ACCEPT & CONTINUE", {}, !c.Busy)) Accept(c);
+    ui.kit.Text(Locale020::T("Optional analytics is off. You can choose it later in Privacy & Safety."), ui.styles.small);
 }
 
 void SafetyScreen020::Accept(online::SafetyClient020& c) {
@@ -142,16 +135,14 @@ void SafetyScreen020::Accept(online::SafetyClient020& c) {
 void SafetyScreen020::PlayerSafety(online::SafetyClient020& c) {
     gui::Style name = ui.styles.subtitle;
     name.richText = false;
-    Text(ui, safetyName020, &name);
-    Text(ui,
-         Locale020::T("Reports go privately to the realm owner. Blocking hides this player's World/Guild messages "
-                      "and prevents private messages in both directions."),
-         &ui.styles.small);
+    ui.kit.Text(safetyName020, name);
+    ui.kit.Text(Locale020::T("Reports go privately to the realm owner. Blocking hides this player's World/Guild messages "
+                      "and prevents private messages in both directions."), ui.styles.small);
     const bool blocked = c.Blocked(safetyPeer020);
-    if (Btn(ui, blocked ? "UNBLOCK PLAYER" : "BLOCK PLAYER", !c.Busy)) c.Block(safetyPeer020, !blocked);
-    Text(ui, Locale020::T("Describe the problem"), &ui.styles.small);
+    if (ui.kit.Btn(blocked ? "UNBLOCK PLAYER" : "BLOCK PLAYER", {}, !c.Busy)) c.Block(safetyPeer020, !blocked);
+    ui.kit.Text(Locale020::T("Describe the problem"), ui.styles.small);
     reportReason020 = ChatEntry(reportReason020, kReportLimit, "safety-report", 100);
-    if (Btn(ui, "SEND REPORT", !c.Busy && CharacterCount(Trimmed(reportReason020)) >= kMinimumReport))
+    if (ui.kit.Btn("SEND REPORT", {}, !c.Busy && CharacterCount(Trimmed(reportReason020)) >= kMinimumReport))
         c.Report(safetyKind020, safetyReference020, reportReason020, reportNonce020, [this] {
             reportReason020.clear();
             reportNonce020 = base::NewGuid();
@@ -162,11 +153,11 @@ void SafetyScreen020::PlayerSafety(online::SafetyClient020& c) {
 void SafetyScreen020::ConversationDeletion(online::SafetyClient020& c) {
     const int open = privateChats.openPeer ? privateChats.openPeer() : 0;
     if (safetyKind020 != "private" && (open == 0 || open != safetyPeer020)) return;
-    if (Btn(ui, "DELETE THIS PRIVATE CONVERSATION", !c.Busy)) deleteConversation020 = true;
+    if (ui.kit.Btn("DELETE THIS PRIVATE CONVERSATION", {}, !c.Busy)) deleteConversation020 = true;
     if (!deleteConversation020) return;
-    Text(ui, Locale020::T("Delete every message in this conversation for both people? This cannot be undone. Report "
+    ui.kit.Text(Locale020::T("Delete every message in this conversation for both people? This cannot be undone. Report "
                           "evidence already submitted is retained separately."));
-    if (Btn(ui, "YES · DELETE FOR BOTH", !c.Busy)) {
+    if (ui.kit.Btn("YES · DELETE FOR BOTH", {}, !c.Busy)) {
         const int peer = safetyPeer020;
         const std::string name = safetyName020;
         c.DeleteConversation(peer, [this, peer, name] {
@@ -174,19 +165,19 @@ void SafetyScreen020::ConversationDeletion(online::SafetyClient020& c) {
             if (privateChats.reopen) privateChats.reopen(peer, name);
         });
     }
-    if (Btn(ui, "CANCEL")) deleteConversation020 = false;
+    if (ui.kit.Btn("CANCEL")) deleteConversation020 = false;
 }
 
 void SafetyScreen020::BottomButton(bool required, online::SafetyClient020& c, float x, float w) {
     const float H = ui.layout.H;
     if (!required) {
-        if (Action018(ui, {x + 20, H - 69, 103, 46}, "Back")) ui.nav.Back();
+        if (ui.kit.Action018({x + 20, H - 69, 103, 46}, "Back")) ui.nav.Back();
         return;
     }
     const Rect r{x + 20, H - 69, w - 40, 46};
     if (!c.Ready || (c.State && c.State->suspended)) {
-        if (Action018(ui, r, "Sign Out", !(ui.app->Chat && ui.app->Chat->Busy))) ui.app->Chat->Logout();
-    } else if (Action018(ui, r, "18+ · Accept & Continue", !c.Busy)) {
+        if (ui.kit.Action018(r, "Sign Out", {}, !(ui.app->Chat && ui.app->Chat->Busy))) ui.app->Chat->Logout();
+    } else if (ui.kit.Action018(r, "18+ · Accept & Continue", {}, !c.Busy)) {
         Accept(c);
     }
 }
@@ -197,47 +188,42 @@ void SafetyScreen020::AnalyticsChoice020(online::SafetyClient020& c) {
     const float W = ui.layout.W, H = ui.layout.H;
     const float w = std::min(W, 620.0f), x = (W - w) / 2;
     ui.Modal = {0, 0, W, H};
-    Art018(ui.Modal, "research-background", engine::ScaleMode::ScaleAndCrop);
-    Heading018(ui, {x + 25, 30, w - 50, 60}, "Help Improve Quillmoor", 28, TextAlign::MiddleLeft);
-    ServicePanel018({x + 10, 112, w - 20, H - 210});
+    ui.kit.Art018(ui.Modal, "research-background", engine::ScaleMode::ScaleAndCrop);
+    ui.kit.Heading018({x + 25, 30, w - 50, 60}, "Help Improve Quillmoor", 28, TextAlign::MiddleLeft);
+    ui.kit.ServicePanel018({x + 10, 112, w - 20, H - 210});
     {
         const gui::AreaScope area({x + 32, 137, w - 64, H - 262});
         const gui::LayoutScrollScope scroll(ui.nav.scroll, {.horizontalBar = gui::BarMode::Never, .drag = true});
-        Text(ui, Locale020::T("Allow optional game analytics?"), &ui.styles.subtitle);
-        Text(ui, Locale020::T("With your permission, Quillmoor Tallory and Google Firebase Analytics collect app "
+        ui.kit.Text(Locale020::T("Allow optional game analytics?"), ui.styles.subtitle);
+        ui.kit.Text(Locale020::T("With your permission, Quillmoor Tallory and Google Firebase Analytics collect app "
                               "interactions, session and device information, and an app-instance identifier to "
                               "help improve the game. Analytics also supports optional in-app event messages."));
-        Text(ui,
-             Locale020::T("Your chat messages and private conversations are not sent as analytics events. You can "
+        ui.kit.Text(Locale020::T("Your chat messages and private conversations are not sent as analytics events. You can "
                           "play, sign in and receive phone notifications without allowing analytics. Change your "
-                          "choice any time in Settings → Privacy & Safety."),
-             &ui.styles.small);
-        Text(ui, Locale020::T("Nothing is collected by optional analytics before you choose Allow."),
-             &ui.styles.small);
+                          "choice any time in Settings → Privacy & Safety."), ui.styles.small);
+        ui.kit.Text(Locale020::T("Nothing is collected by optional analytics before you choose Allow."), ui.styles.small);
         PolicyLinks020();
-        Text(ui, Locale020::T(c.Status), &ui.styles.small);
+        ui.kit.Text(Locale020::T(c.Status), ui.styles.small);
     }
     const float half = (w - 52) / 2;
-    if (Action018(ui, {x + 20, H - 76, half, 49}, "Decline", !c.Busy))
+    if (ui.kit.Action018({x + 20, H - 76, half, 49}, "Decline", {}, !c.Busy))
         c.Preferences(Locale020::Language(), false, false, true);
-    if (Action018(ui, {x + 32 + half, H - 76, half, 49}, "Allow", !c.Busy))
+    if (ui.kit.Action018({x + 32 + half, H - 76, half, 49}, "Allow", {}, !c.Busy))
         c.Preferences(Locale020::Language(), true, false, true);
 }
 
 void SafetyScreen020::PolicyLinks020() {
-    if (Btn(ui, "READ PRIVACY POLICY")) OpenOperatorPage(kPrivacyPage);
-    if (Btn(ui, "READ TERMS & COMMUNITY RULES")) OpenOperatorPage(kTermsPage);
+    if (ui.kit.Btn("READ PRIVACY POLICY")) OpenOperatorPage(kPrivacyPage);
+    if (ui.kit.Btn("READ TERMS & COMMUNITY RULES")) OpenOperatorPage(kTermsPage);
 }
 
 void SafetyScreen020::PrivacyControls020(online::SafetyClient020& c) {
     PolicyLinks020();
     const bool analytics = c.Privacy && c.Privacy->analytics;
-    if (Btn(ui, analytics ? "OPTIONAL ANALYTICS: ON" : "OPTIONAL ANALYTICS: OFF", !c.Busy))
+    if (ui.kit.Btn(analytics ? "OPTIONAL ANALYTICS: ON" : "OPTIONAL ANALYTICS: OFF", {}, !c.Busy))
         c.Preferences(Locale020::Language(), !analytics, false, true);
-    Text(ui,
-         Locale020::T("Optional usage analytics and in-app campaigns. Phone notifications and sign-in work without "
-                      "this."),
-         &ui.styles.small);
+    ui.kit.Text(Locale020::T("Optional usage analytics and in-app campaigns. Phone notifications and sign-in work without "
+                      "this."), ui.styles.small);
     Warnings(c);
     Blocks(c);
     Reports(c);
@@ -249,50 +235,48 @@ void SafetyScreen020::Warnings(online::SafetyClient020& c) {
     gui::Style plain = ui.styles.body;
     plain.richText = false;
     for (const auto& warning : std::vector(c.State->warnings)) {
-        const CardScope card(ui);
+        const Card card(ui.kit);
         const std::string fresh = warning.seen == 0 ? Locale020::T("NEW · ") : std::string();
-        Text(ui, Locale020::F("{0}Moderator warning", fresh), &ui.styles.subtitle);
-        Text(ui, warning.body, &plain);
-        if (warning.seen == 0 && Btn(ui, "I HAVE READ THIS", !c.Busy)) c.Acknowledge(warning.id);
+        ui.kit.Text(Locale020::F("{0}Moderator warning", fresh), ui.styles.subtitle);
+        ui.kit.Text(warning.body, plain);
+        if (warning.seen == 0 && ui.kit.Btn("I HAVE READ THIS", {}, !c.Busy)) c.Acknowledge(warning.id);
     }
 }
 
 void SafetyScreen020::Blocks(online::SafetyClient020& c) {
-    Text(ui, Locale020::T("Blocked players"), &ui.styles.subtitle);
+    ui.kit.Text(Locale020::T("Blocked players"), ui.styles.subtitle);
     if (!c.State) return;
     gui::Style plain = ui.styles.body;
     plain.richText = false;
     const auto blocks = c.State->blocks;  // a button may replace the state
     for (const auto& block : blocks) {
-        Text(ui, block.name, &plain);
-        if (Btn(ui, "UNBLOCK", !c.Busy)) c.Block(block.player, false);
+        ui.kit.Text(block.name, plain);
+        if (ui.kit.Btn("UNBLOCK", {}, !c.Busy)) c.Block(block.player, false);
     }
-    if (blocks.empty()) Text(ui, Locale020::T("No blocked players."), &ui.styles.small);
+    if (blocks.empty()) ui.kit.Text(Locale020::T("No blocked players."), ui.styles.small);
 }
 
 void SafetyScreen020::Reports(online::SafetyClient020& c) {
-    Text(ui, Locale020::T("Your reports"), &ui.styles.subtitle);
+    ui.kit.Text(Locale020::T("Your reports"), ui.styles.subtitle);
     if (!c.State) return;
     for (const auto& report : c.State->reports)
-        Text(ui, "#" + std::to_string(report.id) + " · " + report.kind + " · " + report.status, &ui.styles.small);
+        ui.kit.Text("#" + std::to_string(report.id) + " · " + report.kind + " · " + report.status, ui.styles.small);
 }
 
 void SafetyScreen020::Deletion(online::SafetyClient020& c) {
-    Text(ui, Locale020::T("Delete account"), &ui.styles.subtitle);
-    Text(ui,
-         Locale020::T("Permanently removes your tallory, sign-in, avatar, uploads and private conversations for both "
+    ui.kit.Text(Locale020::T("Delete account"), ui.styles.subtitle);
+    ui.kit.Text(Locale020::T("Permanently removes your tallory, sign-in, avatar, uploads and private conversations for both "
                       "participants. This takes effect immediately and cannot be undone. Shared history becomes "
-                      "anonymous; report evidence and protected backups follow the policy."),
-         &ui.styles.small);
+                      "anonymous; report evidence and protected backups follow the policy."), ui.styles.small);
     if (!c.Challenge.empty()) {
-        Text(ui, Locale020::T("Type DELETE to confirm."), &ui.styles.small);
+        ui.kit.Text(Locale020::T("Type DELETE to confirm."), ui.styles.small);
         deleteConfirm020 = ChatEntry(deleteConfirm020, 6, "delete-confirm", 50);
-        if (Btn(ui, "PERMANENTLY DELETE MY ACCOUNT", !c.Busy && deleteConfirm020 == kDeleteWord)) {
+        if (ui.kit.Btn("PERMANENTLY DELETE MY ACCOUNT", {}, !c.Busy && deleteConfirm020 == kDeleteWord)) {
             gui::DropFocus();
             c.DeleteAccount();
             deleteConfirm020.clear();
         }
-        if (Btn(ui, "CANCEL DELETION")) {
+        if (ui.kit.Btn("CANCEL DELETION")) {
             c.Challenge.clear();
             deleteConfirm020.clear();
         }
@@ -304,14 +288,14 @@ void SafetyScreen020::Deletion(online::SafetyClient020& c) {
         const Rect row = gui::Reserve(100, 52, {.stretchWidth = true});
         deletePassword020 =
             ui.look.AccountInput(row, deletePassword020, "Current password", "delete-password", true);
-        if (Btn(ui, "VERIFY PASSWORD FOR DELETION", !c.Busy && !deletePassword020.empty())) {
+        if (ui.kit.Btn("VERIFY PASSWORD FOR DELETION", {}, !c.Busy && !deletePassword020.empty())) {
             gui::DropFocus();
             c.VerifyDelete(deletePassword020, "");
             deletePassword020.clear();
         }
     }
     if (profile && profile->googleLinked &&
-        Btn(ui, "VERIFY WITH GOOGLE FOR DELETION", !c.Busy && !chat->Busy))
+        ui.kit.Btn("VERIFY WITH GOOGLE FOR DELETION", {}, !c.Busy && !chat->Busy))
         ui.app->Chat->GoogleDeleteConfirm020();
 }
 

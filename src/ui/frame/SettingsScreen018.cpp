@@ -10,20 +10,22 @@
 #include "online/account/ChatClient.h"
 #include "online/safety/SafetyClient020.h"
 #include "ui/frame/AccountPages.h"
-#include "ui/frame/GateKit.h"
+#include "ui/frame/Kit.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/LocalizedGUI020.h"
 #include "ui/frame/OperatorLinks.h"
 #include "ui/frame/TalloryUI.h"
+#include "world/Art.h"
+#include "world/TalloryAudio020.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
 namespace gui = engine::gui;
 using engine::Rect;
 using engine::TextAlign;
-using namespace gatekit;
 
 namespace {
 
@@ -47,7 +49,7 @@ std::string SettingsScreen018::PrivacyCaption(bool unseenWarning) {
 
 void SettingsScreen018::SettingsIcon018(const Rect& rect, int index) {
     if (index < 0 || index >= kSections) return;
-    if (auto atlas = UiArt("settings-icons"))
+    if (auto atlas = world::LoadArt("Art/UI018/settings-icons"))
         gui::DrawPicture(rect, *atlas, {.uv = {static_cast<float>(index) / 6, 0.2f, 1.0f / 6, 0.6f}});
 }
 
@@ -55,11 +57,11 @@ void SettingsScreen018::Draw() {
     const float W = ui.layout.W, H = ui.layout.H;
     const float p = std::min(W, 620.0f), a = (W - p) / 2;
     ui.Modal = {0, 0, W, H};
-    Art018(ui.Modal, "research-background", engine::ScaleMode::ScaleAndCrop);
+    ui.kit.Art018(ui.Modal, "research-background", engine::ScaleMode::ScaleAndCrop);
     const std::string page = ui.Page();
-    Heading018(ui, {a + 26, 32, p - 91, 56}, Heading(page), 34, TextAlign::MiddleLeft);
-    if (Action018(ui, {a + p - 61, 39, 42, 42}, "×")) ui.nav.Back();
-    ServicePanel018({a + 9, 101, p - 18, H - 193});
+    ui.kit.Heading018({a + 26, 32, p - 91, 56}, Heading(page), 34, TextAlign::MiddleLeft);
+    if (ui.kit.Action018({a + p - 61, 39, 42, 42}, "×")) ui.nav.Back();
+    ui.kit.ServicePanel018({a + 9, 101, p - 18, H - 193});
     {
         const gui::AreaScope area({a + 28, 128, p - 56, H - 244});
         const gui::LayoutScrollScope scroll(ui.nav.scroll, {.horizontalBar = gui::BarMode::Never});
@@ -68,7 +70,7 @@ void SettingsScreen018::Draw() {
         else Section(std::string_view(page).substr(kPrefix.size()));
         gui::Gap(15);
     }
-    if (Action018(ui, {a + 17, H - 73, 99, 49}, "Back")) ui.nav.Back();
+    if (ui.kit.Action018({a + 17, H - 73, 99, 49}, "Back")) ui.nav.Back();
 }
 
 // ---- Root page ----
@@ -80,11 +82,11 @@ void SettingsScreen018::Root() {
         SectionRow(i);
         gui::Gap(7);
     }
-    if (Btn(ui, PrivacyCaption(UnseenWarning()))) ui.Open("Privacy & Safety");
+    if (ui.kit.Btn(PrivacyCaption(UnseenWarning()))) ui.Open("Privacy & Safety");
     gui::Style centred = ui.styles.small;
     centred.align = TextAlign::UpperCenter;
-    Text(ui, Locale020::T("Your Tallory is backed up automatically while connected."), &centred);
-    if (core::AdminService::Allowed() && Btn(ui, "Admin / Testing")) ui.Open("Admin / Testing");
+    ui.kit.Text(Locale020::T("Your Tallory is backed up automatically while connected."), centred);
+    if (core::AdminService::Allowed() && ui.kit.Btn("Admin / Testing")) ui.Open("Admin / Testing");
 }
 
 bool SettingsScreen018::UnseenWarning() const {
@@ -96,37 +98,37 @@ bool SettingsScreen018::UnseenWarning() const {
 
 void SettingsScreen018::ProfileRow() {
     const Rect row = gui::Reserve(100, 108, {.stretchWidth = true});
-    SettingsRow018(row);
+    ui.kit.SettingsRow018(row);
     ui.portraits.KeeperAvatar({row.x + 14, row.y + 18, 72, 72}, ui.app->AccountId());
     const auto* chat = ui.app->Chat;
     std::string name = Locale020::T("Keeper Profile");
     if (chat && chat->Profile)
         name = chat->Profile->displayName.empty() ? chat->Profile->name : chat->Profile->displayName;
-    gui::Style title = Label018(ui, 21, TextAlign::MiddleLeft);
+    gui::Style title = ui.kit.Label018(21, TextAlign::MiddleLeft);
     title.wrap = false;
     title.clip = true;
     LocalizedGUI020::Label({row.x + 100, row.y + 24, row.width - 140, 30}, name, title);
     LocalizedGUI020::Label({row.x + 100, row.y + 56, row.width - 140, 26}, Locale020::T("Profile & avatar"),
-                           Label018(ui, 15, TextAlign::MiddleLeft));
+                           ui.kit.Label018(15, TextAlign::MiddleLeft));
     LocalizedGUI020::Label({row.x + row.width - 40, row.y, 28, row.height}, ">",
-                           Label018(ui, 28, TextAlign::MiddleCenter));
+                           ui.kit.Label018(28, TextAlign::MiddleCenter));
     if (gui::PushButton(row, {}, gui::EmptyStyle())) ui.Open("Settings / Profile");
 }
 
 void SettingsScreen018::SectionRow(int index) {
     const auto i = static_cast<std::size_t>(index);
     const Rect row = gui::Reserve(100, 83, {.stretchWidth = true});
-    SettingsRow018(row);
+    ui.kit.SettingsRow018(row);
     SettingsIcon018({row.x + 14, row.y + 12, 57, 59}, index);
-    gui::Style title = Label018(ui, 21, TextAlign::MiddleLeft);
+    gui::Style title = ui.kit.Label018(21, TextAlign::MiddleLeft);
     title.wrap = false;
     LocalizedGUI020::Label({row.x + 85, row.y + 11, row.width - 125, 29}, Locale020::T(SettingsTitles018[i]), title);
-    gui::Style description = Label018(ui, 13, TextAlign::UpperLeft);
+    gui::Style description = ui.kit.Label018(13, TextAlign::UpperLeft);
     description.wrap = true;
     LocalizedGUI020::Label({row.x + 85, row.y + 39, row.width - 125, 33}, Locale020::T(SettingsDescriptions018[i]),
                            description);
     LocalizedGUI020::Label({row.x + row.width - 38, row.y, 26, row.height}, ">",
-                           Label018(ui, 25, TextAlign::MiddleCenter));
+                           ui.kit.Label018(25, TextAlign::MiddleCenter));
     if (gui::PushButton(row, {}, gui::EmptyStyle())) ui.Open(std::string(kPrefix) + std::string(SettingsTitles018[i]));
 }
 
@@ -153,33 +155,45 @@ void SettingsScreen018::Section(std::string_view title) {
 }
 
 void SettingsScreen018::TalloryQuality() {
-    Text(ui, Locale020::T("Make your Tallory comfortable."), &ui.styles.small);
+    ui.kit.Text(Locale020::T("Make your Tallory comfortable."), ui.styles.small);
     AudioControls020();
     const auto game = ui.app->Game;
     const bool high = game->S->highQuality;
-    if (Btn(ui, high ? "Visual quality: High" : "Visual quality: Low")) {
+    if (ui.kit.Btn(high ? "Visual quality: High" : "Visual quality: Low")) {
         game->S->highQuality = !high;
         if (auto* graphics = engine::Graphics::Current()) graphics->SetAntiAliasing(!high);
         game->Touch("");
     }
-    Text(ui,
-         Locale020::T("Drag to look around and pinch to zoom. Tap buildings to manage them. Use Build to move "
-                      "buildings or edit roads and decorations. Walking ends after the opening chapter."),
-         &ui.styles.small);
+    ui.kit.Text(Locale020::T("Drag to look around and pinch to zoom. Tap buildings to manage them. Use Build to move "
+                      "buildings or edit roads and decorations. Walking ends after the opening chapter."), ui.styles.small);
 }
 
 void SettingsScreen018::AudioControls020() {
+    auto* audio = ui.app->Find<world::TalloryAudio020>();
+    if (audio) {
+        if (ui.kit.Btn(audio->Music() ? "Music: On" : "Music: Off")) audio->SetMusic(!audio->Music());
+        VolumeSlider("Music volume · {0}%", audio->MusicVolume(), [audio](float v) { audio->SetVolume(true, v); });
+    }
     const auto game = ui.app->Game;
     const bool sound = game->S->sound;
-    if (Btn(ui, sound ? "Sound effects: On" : "Sound effects: Off")) {
+    if (ui.kit.Btn(sound ? "Sound effects: On" : "Sound effects: Off")) {
         game->S->sound = !sound;
         game->Touch("");
     }
+    if (audio)
+        VolumeSlider("Effects volume · {0}%", audio->EffectVolume(),
+                     [audio](float v) { audio->SetVolume(false, v); });
+}
+
+void SettingsScreen018::VolumeSlider(std::string_view label, float volume, const std::function<void(float)>& store) {
+    ui.kit.Text(Locale020::F(label, Percent(volume)), ui.styles.small);
+    const float moved = gui::Slider(gui::Reserve(100, 32, {.stretchWidth = true}), volume, 0, 1);
+    if (std::abs(moved - volume) > kVolumeStep) store(std::clamp(moved, 0.0f, 1.0f));
 }
 
 void SettingsScreen018::SaveAndUpdates() {
     ui.readiness.CloudSettings();
-    if (Btn(ui, "SAVE ON THIS DEVICE")) {
+    if (ui.kit.Btn("SAVE ON THIS DEVICE")) {
         ui.app->Save();
         if (ui.app->SaveError.empty()) ui.app->Notice(Locale020::T("Tallory saved."));
     }
@@ -188,19 +202,18 @@ void SettingsScreen018::SaveAndUpdates() {
 
 void SettingsScreen018::Support() {
     const std::string address = SupportAddress();
-    Text(ui, Locale020::T("QUILLMOOR TALLORY SUPPORT"), &ui.styles.subtitle);
-    Text(ui, Locale020::T("Contact ") + address + Locale020::T(" for help with your account or game."));
-    if (Btn(ui, "EMAIL SUPPORT"))
+    ui.kit.Text(Locale020::T("QUILLMOOR TALLORY SUPPORT"), ui.styles.subtitle);
+    ui.kit.Text(Locale020::T("Contact ") + address + Locale020::T(" for help with your account or game."));
+    if (ui.kit.Btn("EMAIL SUPPORT"))
         engine::Desktop::OpenLink("mailto:" + address + "?subject=Quillmoor%20Tallory%20support");
     const auto* chat = ui.app->Chat;
-    if (chat && chat->Profile && chat->Profile->canRequest && Btn(ui, "FEATURE & ISSUE REQUESTS"))
+    if (chat && chat->Profile && chat->Profile->canRequest && ui.kit.Btn("FEATURE & ISSUE REQUESTS"))
         ui.Open("Requests");
-    Text(ui, Locale020::T("Include a description and screenshots of the problem. Never share your password."),
-         &ui.styles.small);
+    ui.kit.Text(Locale020::T("Include a description and screenshots of the problem. Never share your password."), ui.styles.small);
 }
 
 void SettingsScreen018::Profile() {
-    if (Btn(ui, "VIEW KEEPER PROFILE")) ui.Open("Profile");
+    if (ui.kit.Btn("VIEW KEEPER PROFILE")) ui.Open("Profile");
     ui.portraits.AvatarSettings();
 }
 

@@ -32,6 +32,8 @@ public:
         "Phone alerts and Tallory updates",  "Backups, content and app updates",
         "Help and feature requests",         "Google connection, password and sign out"};
     static constexpr std::string_view kPrefix = "Settings / ";
+    // Slider moves this small are not stored.
+    static constexpr float kVolumeStep = 0.005f;
 
     SettingsScreen018(TalloryUI& owner, AccountSettings& account) : ui(owner), account_(account) {}
     void Draw() override;
@@ -61,6 +63,7 @@ private:
     void Support();
     void Profile();
     bool UnseenWarning() const;
+    void VolumeSlider(std::string_view label, float volume, const std::function<void(float)>& store);
 
     TalloryUI& ui;
     AccountSettings& account_;

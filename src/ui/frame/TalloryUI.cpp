@@ -15,7 +15,6 @@
 #include "online/content/RemoteContent.h"
 #include "online/safety/SafetyClient020.h"
 #include "ui/frame/AdminPage.h"
-#include "ui/frame/GateKit.h"
 #include "ui/frame/Locale020.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -309,17 +308,17 @@ void TalloryUI::SharedFrame(Slot body) {
 
 void TalloryUI::ConfirmationCard() {
     if (nav.confirm != "reset" && nav.confirm != "restore") return;
-    const gatekit::CardScope card(*this);
-    gatekit::Text(*this, Locale020::T(nav.confirm == "reset"
+    const Card card(kit);
+    kit.Text(Locale020::T(nav.confirm == "reset"
                                           ? "Reset this profile? A checkpoint will preserve your current tallory. "
                                             "This starts a genuine new game."
                                           : "Restore the most recent checkpoint? Current progress will be replaced."));
-    if (gatekit::Btn(*this, "Confirm")) {
+    if (kit.Btn("Confirm")) {
         const std::string command = nav.confirm;
         nav.confirm.clear();
         if (app->Admin) app->Admin->Run(command, 0, "");
     }
-    if (gatekit::Btn(*this, "Cancel")) nav.confirm.clear();
+    if (kit.Btn("Cancel")) nav.confirm.clear();
 }
 
 void TalloryUI::DrawPageBleed0181() {

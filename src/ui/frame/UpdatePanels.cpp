@@ -3,7 +3,7 @@
 #include "engine/gui/Gui.h"
 #include "online/GameHost.h"
 #include "online/updates/AppUpdates.h"
-#include "ui/frame/GateKit.h"
+#include "ui/frame/Kit.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/LocalizedGUI020.h"
 #include "ui/frame/TalloryUI.h"
@@ -11,7 +11,6 @@
 namespace ui {
 
 namespace gui = engine::gui;
-using namespace gatekit;
 
 namespace {
 
@@ -23,30 +22,28 @@ constexpr engine::Color kShadow{.06f, .08f, .14f, .95f};
 void UpdatePanels::UpdateSettings() {
     auto* updates = ui.app->Find<online::AppUpdates>();
     if (!updates) return;
-    Text(ui, Locale020::T("APP UPDATES"), &ui.styles.subtitle);
-    Text(ui, Locale020::F("Installed version  {0}", ui.app->AppVersion()), &ui.styles.small);
-    Text(ui, Locale020::T(updates->Status), &ui.styles.small);
-    if (Btn(ui, Locale020::T("Automatic downloads: ") + Locale020::T(updates->Automatic() ? "On" : "Off")))
+    ui.kit.Text(Locale020::T("APP UPDATES"), ui.styles.subtitle);
+    ui.kit.Text(Locale020::F("Installed version  {0}", ui.app->AppVersion()), ui.styles.small);
+    ui.kit.Text(Locale020::T(updates->Status), ui.styles.small);
+    if (ui.kit.Btn(Locale020::T("Automatic downloads: ") + Locale020::T(updates->Automatic() ? "On" : "Off")))
         updates->SetAutomatic(!updates->Automatic());
-    if (Btn(ui, Locale020::T("Download on: ") +
+    if (ui.kit.Btn(Locale020::T("Download on: ") +
                     Locale020::T(updates->WifiOnly() ? "Wi-Fi only" : "Wi-Fi & mobile data")))
         updates->SetWifiOnly(!updates->WifiOnly());
-    if (Btn(ui, "CHECK FOR UPDATES", !updates->Checking && !updates->Downloading)) updates->Check();
+    if (ui.kit.Btn("CHECK FOR UPDATES", {}, !updates->Checking && !updates->Downloading)) updates->Check();
     ReleaseAction(*updates);
-    Text(ui,
-         Locale020::T("Downloads continue in the background. Android asks you to approve installation. Updates keep "
-                      "your account and saved tallory."),
-         &ui.styles.small);
+    ui.kit.Text(Locale020::T("Downloads continue in the background. Android asks you to approve installation. Updates keep "
+                      "your account and saved tallory."), ui.styles.small);
 }
 
 void UpdatePanels::ReleaseAction(online::AppUpdates& updates) {
     if (updates.Downloading) {
-        Bar(ui, gui::Reserve(100, 12, {.stretchWidth = true}), updates.Progress, TalloryUI::teal);
-        if (Btn(ui, "RESTART DOWNLOAD")) updates.Retry();
+        ui.kit.Bar(gui::Reserve(100, 12, {.stretchWidth = true}), updates.Progress, TalloryUI::teal);
+        if (ui.kit.Btn("RESTART DOWNLOAD")) updates.Retry();
     } else if (updates.Ready) {
-        if (Btn(ui, "INSTALL UPDATE")) updates.Install();
+        if (ui.kit.Btn("INSTALL UPDATE")) updates.Install();
     } else if (updates.Latest) {
-        if (Btn(ui, updates.NewRelease() ? "DOWNLOAD UPDATE" : "RE-DOWNLOAD CURRENT VERSION", updates.Supported()))
+        if (ui.kit.Btn(updates.NewRelease() ? "DOWNLOAD UPDATE" : "RE-DOWNLOAD CURRENT VERSION", {}, updates.Supported()))
             updates.Download(true);
     }
 }
@@ -55,7 +52,7 @@ void UpdatePanels::UpdateBanner() {
     auto* updates = ui.app->Find<online::AppUpdates>();
     if (!updates || !updates->NewRelease()) return;
     const engine::Rect r{12, 116, ui.layout.W - 24, 44};
-    Surface(r, kBannerFill, TalloryUI::gold);
+    ui.kit.Surface(r, kBannerFill, TalloryUI::gold);
     gui::Style style = ui.styles.hudText;
     style.size = 13;
     style.align = engine::TextAlign::MiddleCenter;
