@@ -15,6 +15,8 @@ import tempfile
 import time
 
 FAILURES = re.compile(r"^\[(error|exception)\] | FAIL[: ]|^\S+ FAIL |^QUILLMOOR_TEST FAIL ")
+# No screen or tour may ask for a picture that the build did not bake.
+MISSING_ART = re.compile(r"^\[warning\] Texture .* is missing")
 
 
 def main():
@@ -52,7 +54,7 @@ def run(game, args):
             break
         line = line.rstrip("\n")
         print(line)
-        if FAILURES.search(line):
+        if FAILURES.search(line) or MISSING_ART.search(line):
             return f"failed: {line}"
         if args.marker and line.startswith(args.marker):
             seen_marker = True
