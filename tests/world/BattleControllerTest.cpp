@@ -357,6 +357,48 @@ TEST_F(BattleTest, SidePowerRoundsEachUnitHalfToEven) {
     EXPECT_EQ(battle->SidePower(false), 2 + rest);
 }
 
+TEST_F(BattleTest, ManyBattlesAndRebuildsLeaveNothingBehind) {
+    const std::size_t worldNodes = view->scene.Count();
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(battle->BeginClimb());
+        battle->StartFight();
+        Frame();
+        view->Rebuild(true);  // a rebuild while the battle holds the screen keeps the world hidden
+        EXPECT_FALSE(view->scene.ActiveInHierarchy(view->zoneRoot));
+        battle->Leave();
+        Frame();  // the left battle's scene is freed on the next frame
+        ASSERT_EQ(battle->Arena(), nullptr);
+    }
+    EXPECT_TRUE(view->scene.ActiveInHierarchy(view->zoneRoot));
+    EXPECT_EQ(view->scene.Count(), worldNodes);
+    EXPECT_TRUE(battle->spells.empty());
+    EXPECT_TRUE(battle->guards.empty());
+}
+
+TEST_F(BattleTest, ARallyReplayIsDrawnOnItsOwnStage) {
+    auto r = Record(25, 5);
+    r->rally = true;
+    for (int i = 0; i < 25; i += 4) r->units[static_cast<std::size_t>(i)].supportCount = 3;
+    for (int k = 0; k < 40; ++k) r->events->push_back({0.1f * static_cast<float>(k), 50, k % 30, k % 30 < 25 ? 25 + k % 5 : k % 25, 12, "hit", false});
+    r->duration = 10;
+    ASSERT_TRUE(battle->BeginArena(r));
+    EXPECT_EQ(battle->guards.size(), 7u);
+    battle->StartFight();
+    for (int i = 0; i < 40; ++i) Frame();
+    EXPECT_FALSE(battle->spells.empty() && battle->sparks.empty());
+    graphics->BeginFrame({540, 960, 540, 960});
+    graphics->EndFrame();
+    const auto picture = graphics->Capture();
+    // The stage's backdrop covers the frame: no pixel keeps the camera's clear colour in the top band.
+    int cleared = 0;
+    for (int x = 0; x < 540; x += 9) {
+        const auto p = picture.Get(x, 900);
+        cleared += p.r == 26 && p.g == 61 && p.b == 71;
+    }
+    EXPECT_EQ(cleared, 0);
+    engine::testing::SavePicture(picture, "battle-rally");
+}
+
 // ---- the audio mixer ------------------------------------------------------------------------------------------------
 
 class AudioTest : public BattleTest {
