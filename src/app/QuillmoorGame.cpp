@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "online/Hooks.h"
 #include "online/avatar/AvatarClient.h"
+#include "online/campaign/CampaignClient.h"
 #include "online/clock/TrustedClock.h"
 #include "online/community/CommunityClient.h"
 #include "online/feedback/FeedbackClient.h"
@@ -22,6 +23,7 @@
 #include "online/cloud/CloudProgress.h"
 #include "online/content/RemoteContent.h"
 #include "online/safety/SafetyClient020.h"
+#include "online/sentinel/SentinelClient.h"
 #include "online/settlement/AuthorityClient020.h"
 #include "online/updates/AppUpdates.h"
 #include "online/Request.h"
@@ -128,7 +130,9 @@ void QuillmoorGame::AttachComponents() {
     entity.AddComponent<online::RemoteContent>();
     auto& cloud = entity.AddComponent<online::CloudProgress>(engine::StoredSettings::Shared());
     entity.AddComponent<online::GuildAdvancementClient>();
+    entity.AddComponent<online::CampaignClient>();
     entity.AddComponent<online::SafetyClient020>();
+    entity.AddComponent<online::SentinelClient>();
     MirrorSettlement(cloud, entity.AddComponent<online::AuthorityClient020>());
     entity.AddComponent<world::TalloryAudio020>();
     review::AttachRunners(entity, switches_.acceptance, switches_.reviewRunner);  // after all others

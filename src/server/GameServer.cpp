@@ -21,7 +21,9 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
       feedback_(store_, accounts_),
       marches_(settlements_),
       raids_(store_, marches_),
-      world_(store_, marches_) {
+      world_(store_, marches_),
+      sentinels_(store_, settlements_),
+      campaigns_(store_, settlements_) {
     store_.Write([this](SQLite::Database& db) { realm::SeedPractice(db, clock_.Now()); });
     content_.Register(api_);
     avatars_.Register(api_);
@@ -36,6 +38,8 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
     feedback_.Register(api_);
     raids_.Register(api_);
     world_.Register(api_);
+    sentinels_.Register(api_);
+    campaigns_.Register(api_);
     AddPolicyPages();
 }
 

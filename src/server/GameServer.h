@@ -9,6 +9,7 @@
 #include "server/account/Accounts.h"
 #include "server/avatar/Avatars.h"
 #include "server/backup/Backups.h"
+#include "server/campaign/Campaigns.h"
 #include "server/chat/Chat.h"
 #include "server/community/Community.h"
 #include "server/content/Content.h"
@@ -19,6 +20,7 @@
 #include "server/raid/Raids.h"
 #include "server/world/World.h"
 #include "server/safety/Safety.h"
+#include "server/sentinel/Sentinels.h"
 #include "server/settlement/Settlements.h"
 
 #include <filesystem>
@@ -68,6 +70,8 @@ private:
     Marches marches_;
     Raids raids_;
     World world_;
+    Sentinels sentinels_;
+    Campaigns campaigns_;
     std::unique_ptr<HttpServer> http_;
 };
 

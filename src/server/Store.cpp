@@ -358,6 +358,27 @@ const std::vector<std::string>& Store::Schema() {
                y INTEGER NOT NULL,
                radius INTEGER NOT NULL,
                moved REAL NOT NULL);)",
+        // 8: sentinel troops, objective progress and campaign rewards
+        R"(CREATE TABLE sentinels (
+               account INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+               book TEXT NOT NULL);
+           CREATE TABLE objective_progress (
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               period TEXT NOT NULL,
+               key INTEGER NOT NULL,
+               quest INTEGER NOT NULL,
+               progress INTEGER NOT NULL DEFAULT 0,
+               claimed INTEGER NOT NULL DEFAULT 0,
+               PRIMARY KEY (account, period, key, quest));
+           CREATE TABLE campaign_rewards (
+               id INTEGER PRIMARY KEY AUTOINCREMENT,
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               resource INTEGER NOT NULL,
+               amount INTEGER NOT NULL,
+               creature INTEGER NOT NULL,
+               copies INTEGER NOT NULL,
+               created REAL NOT NULL);
+           CREATE INDEX campaign_rewards_account ON campaign_rewards(account, id);)",
     };
     return steps;
 }

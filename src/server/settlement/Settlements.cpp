@@ -87,6 +87,23 @@ protocol::TalloryState020 Settlements::Change(SQLite::Database& db, int account,
     return *Envelope(account, revision, now, std::move(loaded.state)).tallory;
 }
 
+protocol::TalloryEnvelope020 Settlements::Apply(SQLite::Database& db, int account, double now,
+                                                const Rules& change) const {
+    auto loaded = Load(db, account, now);
+    GameService game(std::move(loaded.state), balance_);
+    game.Now = now;
+    if (!change(game)) {
+        if (loaded.created) Save(db, account, loaded.revision, *game.S);
+        return Envelope(account, loaded.revision, now, *game.S);
+    }
+    const int revision = loaded.revision + 1;
+    GameState state = *game.S;
+    state.savedUtc = now;
+    state.clockVersion = 1;
+    Save(db, account, revision, state);
+    return Envelope(account, revision, now, std::move(state));
+}
+
 HttpReply Settlements::Read(const Call& call) const {
     auto& db = store_.Db();
     auto loaded = Load(db, call.account, call.now);

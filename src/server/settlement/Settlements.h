@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace core {
 class GameService;
@@ -51,6 +52,13 @@ public:
     bool RunRules(SQLite::Database& db, int account, double now,
                   const std::function<bool(core::GameService&)>& change) const;
 
+    // Runs `change` on the account's settlement, advanced to `now`, inside the caller's transaction. When it
+    // answers true the changed state is saved under the next revision. Answers the state as it stands after, to be
+    // carried in the reply under "tallory".
+    using Rules = std::function<bool(core::GameService&)>;
+    protocol::TalloryEnvelope020 Apply(SQLite::Database& db, int account, double now, const Rules& change) const;
+    const core::GameBalance& Balance() const { return balance_; }
+
 
 private:
     HttpReply Read(const Call& call) const;
@@ -61,5 +69,16 @@ private:
     const Store& store_;
     core::GameBalance balance_;
 };
+
+// The reply of another feature with the settlement carried beside its own fields, under "tallory".
+template <class T>
+HttpReply ReplyWithTallory(const T& record, const protocol::TalloryEnvelope020& envelope) {
+    HttpReply reply = Reply(record);
+    if (!envelope.tallory || reply.body.size() < 2 || reply.body.back() != '}') return reply;
+    reply.body.pop_back();
+    if (reply.body.size() > 1) reply.body += ',';
+    reply.body += "\"tallory\":" + base::ToJson(*envelope.tallory, {.absent = base::JsonAbsent::Omit}) + "}";
+    return reply;
+}
 
 }  // namespace server
