@@ -26,6 +26,7 @@
 #include "online/sentinel/SentinelClient.h"
 #include "online/settlement/AuthorityClient020.h"
 #include "online/updates/AppUpdates.h"
+#include "ui/settlement/Screens.h"
 #include "online/Request.h"
 #include "online/account/ChatClient.h"
 #include "review/Runners.h"
@@ -120,6 +121,7 @@ void QuillmoorGame::AttachComponents() {
     auto& ui = entity.AddComponent<ui::TalloryUI>();
     UI = &ui;
     ui::AddBattleScreens(ui);
+    ui::AddSettlementScreens(ui);
     entity.AddComponent<online::TrustedClock>();  // sets `Clock` as it wakes
     entity.AddComponent<online::ChatClient>();    // sets `Chat` as it wakes
     entity.AddComponent<online::AppUpdates>();

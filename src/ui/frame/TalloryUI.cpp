@@ -342,10 +342,11 @@ bool TalloryUI::Blocks(float x, float y) const {
     const float gy = (screenHeight - y - m.safeY) / m.scale;
     if (app && app->World && app->World->EditingGarden())
         return gy < 122 || gy > m.H - GardenPanelHeight018() - 10;
-    (void)x;
     if (!app || !app->LoggedIn() || !nav.Page.empty()) return true;
     if (app->Battle && app->Battle->Active()) return true;
-    return app->World && app->World->Placing();
+    if (app->World && app->World->Placing()) return true;
+    const Screen* hud = router.At(Slot::Hud);
+    return hud && hud->Covers((x - m.safeX) / m.scale, gy);
 }
 
 bool TalloryUI::PlacementBlocks(float x, float y) const {

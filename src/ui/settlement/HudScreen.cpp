@@ -1,0 +1,226 @@
+#include "ui/settlement/HudScreen.h"
+
+#include "core/GameService.h"
+#include "engine/core/Time.h"
+#include "online/GameHost.h"
+#include "online/account/ChatClient.h"
+#include "online/campaign/CampaignClient.h"
+#include "ui/frame/Formats.h"
+#include "ui/frame/Locale020.h"
+#include "ui/frame/TalloryUI.h"
+#include "world/WorldView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace gui = engine::gui;
+using engine::Color;
+using engine::Rect;
+using engine::TextAlign;
+
+namespace {
+
+constexpr int kWalletCells = 6;
+constexpr int kMoonstones = 5;
+constexpr Color kPowerInk{1, .9f, .66f, 1};
+constexpr Color kChannelInk{.43f, .95f, .69f, 1};
+constexpr Color kAdminInk{1, .78f, .35f, 1};
+
+// Whether (x, y) lies in the half-open ranges [x0, x1) and [y0, y1).
+bool Inside(float x, float y, float x0, float x1, float y0, float y1) { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+
+}  // namespace
+
+// ---- measures -------------------------------------------------------------------------------------------------
+
+Rect HudScreen::RightSlot(int k) const {
+    const float a = std::min((ui.layout.H - 335) / 5, 83.0f);
+    return {ui.layout.W - 68, 186 + static_cast<float>(k) * a, 59, std::min(a - 4, 72.0f)};
+}
+
+Rect HudScreen::BottomSlot(int i) const {
+    const float s = (ui.layout.W - 14) / 5;
+    return {7 + s * static_cast<float>(i) + (s - 76) / 2, ui.layout.H - 88, 76, 81};
+}
+
+float HudScreen::QuestTop() const { return std::min(ui.layout.H - 285, 455.0f); }
+
+bool HudScreen::Tap(const Rect& r) { return gui::PushButton(r, gui::Content(), gui::EmptyStyle()); }
+
+// ---- drawing pass ---------------------------------------------------------------------------------------------
+
+void HudScreen::Draw() {
+    if (!ui.app || !ui.app->Game) return;
+    CompactHudHeader();
+    if (ui.app->Game->S->zone == 0) {
+        BuildButton();
+        BuilderBadge({10, 255, 58, 24});
+    }
+    RightColumn();
+    BottomBar();
+    CompactChatPreview({14, ui.layout.H - 139, ui.layout.W - 28, 39});
+    QuestHud018();
+    ui.kit.HudNotice(181);
+    AdminAssists();
+}
+
+void HudScreen::CompactHudHeader() {
+    Wallet();
+    KeeperPlate();
+    const float W = ui.layout.W;
+    if (ui.kit.GameIconButton({W - 132, 100, 59, 74}, "Updates", 12)) ui.Open("Notifications");
+    if (ui.kit.GameIconButton({W - 67, 100, 59, 74}, "Settings", 11)) ui.Open("Settings");
+    RaidJoinShortcut();
+    if (ui.app->Chat && ui.app->Chat->InGuild()) HelpAll();
+}
+
+void HudScreen::Wallet() {
+    const auto& wallet = ui.app->Game->S->wallet;
+    const float c = (ui.layout.W - 18) / 3;
+    for (int i = 0; i < kWalletCells; ++i) {
+        const Rect cell{9 + c * static_cast<float>(i % 3), 6 + 42 * static_cast<float>(i / 3), c - 4, 39};
+        ui.kit.HudArt018(cell, 0);
+        ui.kit.Icon({cell.x + 8, cell.y + 3, 31, 31}, i);
+        const auto at = static_cast<std::size_t>(i);
+        const int amount = at < wallet.size() ? wallet[at] : 0;
+        ui.kit.ShadowText({cell.x + 40, cell.y + 1, c - 52, 36}, Compact(amount), 16, Color::White());
+        if (Tap(cell)) ui.Open(i == kMoonstones ? "Store" : "Bag");
+    }
+}
+
+void HudScreen::KeeperPlate() {
+    const float W = ui.layout.W;
+    const auto& game = *ui.app->Game;
+    ui.kit.HudArt018({57, 101, W - 204, 57}, 2);
+    HudAvatar018({6, 87, 84, 91});
+    ui.kit.HudArt018({17, 156, 65, 23}, 3);
+    ui.kit.ShadowText({23, 158, 52, 19}, Locale020::F("Lv {0}", game.S->level), 12, Color::White());
+    ui.kit.ShadowText({91, 104, W - 248, 28}, Locale020::F("{0} POWER", Compact(game.TotalPower())), 18, kPowerInk,
+                      TextAlign::MiddleLeft);
+    const auto* chat = ui.app->Chat;
+    const std::string name = chat && chat->Profile ? chat->Profile->DisplayName() : std::string("Keeper");
+    ui.kit.ShadowText({91, 132, W - 249, 24}, ui.kit.FitRealmLabel(name, W - 250, 13), 13, Color::White(),
+                      TextAlign::MiddleLeft);
+    if (Tap({7, 89, W - 151, 87})) ui.Open("Profile");
+}
+
+void HudScreen::HudAvatar018(const Rect& r) {
+    ui.kit.HudRound018(r);
+    ui.kit.ArtIn({r.x + .1f * r.width, r.y + .17f * r.height, .8f * r.width, .73f * r.height}, false, 6);
+    ui.kit.HudArt018(r, 1);
+}
+
+void HudScreen::RaidJoinShortcut() {
+    const bool map = ui.Page() == "World";
+    const Rect r = map ? Rect{ui.layout.W - 68, 186, 59, 72} : Rect{8, 367, 59, 72};
+    if (ui.kit.GameIconButton(r, map ? "Marches" : "Raids", 10)) ui.Open("Marches");
+}
+
+void HudScreen::HelpAll() {
+    if (ui.kit.GameIconButton({8, 283, 59, 72}, "Help all", 6))
+        ui.app->Notice("No guild members need construction help right now.");
+}
+
+void HudScreen::BuildButton() {
+    if (ui.kit.GameIconButton({8, 186, 59, 72}, "Build", 8)) ui.Open("Build");
+}
+
+void HudScreen::BuilderBadge(const Rect& r) {
+    const auto& game = *ui.app->Game;
+    ui.kit.HudArt018(r, 3);
+    ui.kit.ShadowText(r, std::to_string(game.BuildersAvailable()) + "/" + std::to_string(game.BuilderTotal()), 12,
+                      Color::White());
+}
+
+void HudScreen::RightColumn() {
+    if (ui.kit.GameIconButton(RightSlot(0), "Guild", 6)) {
+        ui.Open("Guild");
+        if (ui.app->Chat) ui.app->Chat->RefreshGuild();
+    }
+    Rect airship = RightSlot(1);
+    airship.y += 3 * std::sin(static_cast<float>(engine::Time::Unscaled()) * 2);
+    if (ui.kit.GameIconButton(airship, "Airship", 15)) ui.Open("Airship");
+    if (ui.kit.GameIconButton(RightSlot(2), "Store", 5)) ui.Open("Store");
+    if (ui.kit.GameIconButton(RightSlot(4), "Climb", 7, true)) ui.Open("Climb");
+}
+
+void HudScreen::BottomBar() {
+    if (ui.kit.GameIconButton(BottomSlot(0), "Tallory", 0)) ReturnToTallory();
+    if (ui.kit.GameIconButton(BottomSlot(1), "Explore", 1)) ui.Open("World");
+    if (ui.kit.GameIconButton(BottomSlot(2), "Creatures", 2, false, ui.app->Game->HasUnseenCreatureUpgrade()))
+        ui.Open("Creatures");
+    if (ui.kit.GameIconButton(BottomSlot(3), "Bag", 4)) ui.Open("Bag");
+    if (ui.kit.GameIconButton(BottomSlot(4), "Market", 5)) ui.Open("Shop");
+}
+
+void HudScreen::ReturnToTallory() {
+    const auto game = ui.app->Game;  // kept alive: travel may replace the root's
+    if (game->Travel(0)) ui.Close();
+    if (auto* view = dynamic_cast<world::WorldView*>(ui.app->World)) view->CenterCamera();
+}
+
+void HudScreen::CompactChatPreview(const Rect& r) {
+    ui.kit.Ribbon(r, {.035f, .07f, .14f, .87f});
+    ui.kit.NavigationArt({r.x + 4, r.y + 7, 29, 29}, 12);
+    const auto* chat = ui.app->Chat;
+    const bool guild = chat && chat->Channel == "guild";
+    ui.kit.ShadowText({r.x + 36, r.y + 2, r.width - 42, 16}, guild ? "GUILD" : "WORLD", 10, kChannelInk,
+                      TextAlign::MiddleLeft);
+    std::string line = "Tap to chat";
+    if (chat && !chat->Messages.empty()) {
+        const auto& last = chat->Messages.back();
+        line = last.name + ": " + last.body;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+    }
+    ui.kit.ShadowText({r.x + 36, r.y + 18, r.width - 42, 22}, ui.kit.FitRealmLabel(line, r.width - 44, 11), 11,
+                      Color::White(), TextAlign::MiddleLeft);
+    if (Tap(r)) ui.Open("Chat");
+}
+
+bool HudScreen::ObjectiveReady018(const std::optional<protocol::ObjectivePeriod>& period) {
+    if (!period) return false;
+    if (period->chestReady && !period->chestClaimed) return true;
+    return std::any_of(period->quests.begin(), period->quests.end(),
+                       [](const auto& quest) { return !quest.claimed && quest.progress >= quest.target; });
+}
+
+bool HudScreen::QuestRewardReady018() const {
+    const auto& game = *ui.app->Game;
+    if (game.TutorialActive018()) return game.TutorialReady018();
+    const auto* campaign = ui.app->Find<online::CampaignClient>();
+    if (!campaign || !campaign->State) return false;
+    return ObjectiveReady018(campaign->State->daily) || ObjectiveReady018(campaign->State->weekly);
+}
+
+void HudScreen::QuestHud018() {
+    if (ui.kit.GameIconButton({8, QuestTop(), 61, 75}, "Quests", 3, false, QuestRewardReady018())) ui.Open("Quests");
+}
+
+void HudScreen::AdminAssists() {
+    const auto& game = *ui.app->Game;
+    if (!game.FreeShop && !game.Invulnerable && !game.InstantBuild) return;
+    ui.kit.ShadowText({81, 176, ui.layout.W - 164, 20}, Locale020::T("ADMIN ASSISTS ACTIVE"), 10, kAdminInk);
+}
+
+// ---- hit test -------------------------------------------------------------------------------------------------
+
+bool HudScreen::HudBlocks018(float x, float y, bool realm) const {
+    const float W = ui.layout.W, H = ui.layout.H;
+    if (y < 176 || y > H - 143) return true;
+    const bool guild = ui.app && ui.app->Chat && ui.app->Chat->InGuild();
+    if (guild && Inside(x, y, 5, 73, 282, 352)) return true;
+    if (Inside(x, y, 5, 73, 180, 270)) return true;
+    if (realm) {
+        return Inside(x, y, W - 74, W - 5, 180, 337) || Inside(x, y, 5, 73, 365, 438) ||
+               Inside(x, y, 5, 73, H - 340, H - 192) || Inside(x, y, W - 75, W - 5, H - 328, H - 178);
+    }
+    const float a = std::min((H - 335) / 5, 83.0f);
+    const float q = QuestTop();
+    return Inside(x, y, W - 74, W - 5, 180, 186 + 4 * a + std::min(a - 4, 72.0f)) ||
+           Inside(x, y, 5, 73, 366, 436) || Inside(x, y, 5, 73, q, q + 75) ||
+           Inside(x, y, W - 76, W - 4, H - 300, H - 210);
+}
+
+}  // namespace ui

@@ -1,0 +1,56 @@
+#pragma once
+// The world HUD: the player's home screen over the world view while no page is open. It shows the wallet, the
+// keeper's level, power and name, and round buttons that open the other pages by name. It keeps no state between
+// passes; its hit test tells the world view which points it covers.
+
+#include "protocol/Campaign.h"
+#include "ui/frame/Screen.h"
+
+#include "engine/gui/Gui.h"
+
+#include <optional>
+
+namespace ui {
+
+class TalloryUI;
+
+class HudScreen : public Screen {
+public:
+    explicit HudScreen(TalloryUI& ui) : ui(ui) {}
+
+    void Draw() override;
+    bool Covers(float x, float y) const override { return HudBlocks018(x, y, false); }
+
+    // Whether the point (interface units) lies on a HUD element, of the home layout or of the realm map's.
+    bool HudBlocks018(float x, float y, bool realm) const;
+    // A period has something to claim.
+    static bool ObjectiveReady018(const std::optional<protocol::ObjectivePeriod>& period);
+    bool QuestRewardReady018() const;
+
+    // Right-column slot k and bottom-bar button i, and the top of the "Quests" button.
+    engine::Rect RightSlot(int k) const;
+    engine::Rect BottomSlot(int i) const;
+    float QuestTop() const;
+
+private:
+    void CompactHudHeader();
+    void Wallet();
+    void KeeperPlate();
+    void HudAvatar018(const engine::Rect& r);
+    void RaidJoinShortcut();
+    void HelpAll();
+    void BuildButton();
+    void BuilderBadge(const engine::Rect& r);
+    void RightColumn();
+    void BottomBar();
+    void CompactChatPreview(const engine::Rect& r);
+    void QuestHud018();
+    void AdminAssists();
+    void ReturnToTallory();
+    // An invisible button over the rectangle.
+    static bool Tap(const engine::Rect& r);
+
+    TalloryUI& ui;
+};
+
+}  // namespace ui
