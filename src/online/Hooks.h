@@ -30,8 +30,9 @@ public:
     // The same test while a building is being placed: the placement HUD's bands (and the guide's panel).
     virtual bool PlacementBlocks(float x, float y) const = 0;
     virtual void ResetAccountNavigation() = 0;
-    // A march has left: the realm screens show it.
-    virtual void MarchStarted() = 0;
+    // A march sent at navigation revision `navigation` has left: the realm screens show it, unless the player has
+    // moved on since (another revision, or a negative one).
+    virtual void MarchStarted(int navigation) = 0;
     // Switches the interface to the language of that code when it is one of the interface's languages.
     virtual void UseLanguage(const std::string& code) { (void)code; }
     // Where updates and phone notifications lead; an interface without these pages ignores them.
@@ -64,6 +65,10 @@ public:
     // Replays a server-decided fight; false (nothing changes) when a battle runs or the record is not playable.
     virtual bool BeginArena(std::shared_ptr<const core::ArenaReply> reply) = 0;
     virtual void Leave() = 0;
+    // The fight is a climb battle, a replay of a raid, and the page it was started from ("" = none).
+    virtual bool Climb() const = 0;
+    virtual bool RaidReplay() const = 0;
+    virtual std::string OriginPage() const = 0;
 };
 
 }  // namespace online

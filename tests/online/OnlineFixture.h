@@ -40,7 +40,7 @@ struct FakeInterface : online::InterfaceHooks {
     bool PlacementBlocks(float, float) const override { return false; }
     bool Blocks(float, float) const override { return false; }
     void ResetAccountNavigation() override {}
-    void MarchStarted() override {}
+    void MarchStarted(int) override {}
 };
 
 struct FakeHost : online::GameHost {

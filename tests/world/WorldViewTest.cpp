@@ -281,7 +281,7 @@ public:
     bool PlacementBlocks(float, float) const override { return false; }
     bool Blocks(float, float) const override { return false; }
     void ResetAccountNavigation() override {}
-    void MarchStarted() override {}
+    void MarchStarted(int) override {}
     std::string page;
     std::vector<std::string> opened;
 };

@@ -2,14 +2,24 @@
 
 namespace ui {
 
-namespace {
-constexpr const char* kWorldPage = "World";
+void RealmSelection::ClearSelection() {
+    mapSearchOpen = false;
+    mapTargetKind = -1;
+    realmPlayer = -1;
+    realmMode = 0;
+    realmTile = {-1, -1};
+    realmDragging = false;
 }
 
 void Navigation::Open(const std::string& page) {
     if (page == Page) return;
+    if (hooks) {
+        hooks->SuppressWorldPointer();
+        hooks->EndTyping();
+    }
+    if (Page == kWorld || page == kWorld) realm.ClearSelection();
     ++NavigationRevision;
-    if (page == kWorldPage) {
+    if (page == kWorld) {
         BrowsingRealm = true;
         history.clear();
     } else if (!Page.empty()) {
@@ -17,16 +27,38 @@ void Navigation::Open(const std::string& page) {
     }
     Previous = Page;
     Page = page;
+    scroll = {0, 0};
+    confirm.clear();
+    if (hooks) hooks->Opened(page);
 }
 
 void Navigation::Close() {
+    if (hooks) {
+        hooks->SuppressWorldPointer();
+        hooks->EndTyping();
+    }
     ++NavigationRevision;
-    Page = BrowsingRealm ? kWorldPage : "";
+    Page = BrowsingRealm ? kWorld : "";
     confirm.clear();
     history.clear();
+    realm.ClearSelection();
+    realm.realmPinched = false;
 }
 
 void Navigation::Back() {
+    if (hooks && hooks->BattleActive()) return;
+    if (hooks) hooks->EndTyping();
+    if (Page == kWorld) {
+        if (realm.mapSearchOpen || realm.mapTargetKind >= 0) {
+            realm.mapSearchOpen = false;
+            realm.mapTargetKind = -1;
+        } else if (realm.Empty()) {
+            ReturnToTallory();
+        } else {
+            realm.ClearSelection();
+        }
+        return;
+    }
     if (history.empty()) {
         Close();
         return;
@@ -42,9 +74,34 @@ void Navigation::Back() {
     confirm.clear();
 }
 
-void Navigation::ResetAccountNavigation() {
+void Navigation::ReturnToTallory() {
+    if (hooks && !hooks->TravelHome()) return;
     BrowsingRealm = false;
     Close();
+}
+
+void Navigation::OpenBuilding(int i) {
+    Open("Building");
+    Selected = i;
+}
+
+void Navigation::ResetNavigation() {
+    BrowsingRealm = false;
+    Close();
+}
+
+void Navigation::ResetAccountNavigation() {
+    if (hooks) hooks->ResetSafety020();
+    BrowsingRealm = false;
+    Close();
+    realm.legendSelected = -1;
+    realm.realmZoom = 1;
+    realm.realmPlayer = -1;
+    realm.realmMode = 0;
+    realm.legendArchive = false;
+    realm.realmCentered = false;
+    realm.realmCenter = {64, 64};
+    realm.realmTile = {-1, -1};
 }
 
 }  // namespace ui

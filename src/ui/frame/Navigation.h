@@ -1,8 +1,11 @@
 #pragma once
 // Which page is open and how the player got there: the open page with its per-page state, the history of pages
-// that Back returns to, and the revision that clients compare before changing the page on a late reply.
+// that Back returns to, and the revision that clients compare before changing the page on a late reply. What opening
+// a page does beyond that (ending text entry, refreshing the page's client) goes through `NavigationHooks`, which
+// the interface implements; every caller of Open, Close and Back gets the same behaviour.
 
 #include <glm/vec2.hpp>
+#include <glm/ext/vector_int2.hpp>
 
 #include <string>
 #include <vector>
@@ -18,7 +21,45 @@ struct NavigationFrame {
     int editingFormation = 0;
 };
 
+// The realm map's selection, which navigation clears as the player comes and goes.
+struct RealmSelection {
+    bool mapSearchOpen = false;
+    int mapTargetKind = -1;  // -1: no target card
+    int realmPlayer = -1;
+    int realmMode = 0;
+    glm::ivec2 realmTile{-1, -1};
+    bool realmDragging = false, realmPinched = false, realmCentered = false;
+    float realmZoom = 1;
+    glm::vec2 realmCenter{64, 64};
+    int legendSelected = -1;
+    bool legendArchive = false;
+
+    // Nothing is selected on the map.
+    bool Empty() const { return realmMode <= 0 && realmTile.x < 0; }
+    // Closes the search tray and the target card and drops the selection and any drag.
+    void ClearSelection();
+};
+
+// What navigation asks of the rest of the interface.
+class NavigationHooks {
+public:
+    virtual ~NavigationHooks() = default;
+    // The world drops its press or drag and ignores the pointer for the rest of the frame.
+    virtual void SuppressWorldPointer() = 0;
+    // Native and in-place text entry end.
+    virtual void EndTyping() = 0;
+    // After the page changed to `page` by Open: its client refreshes and its own state resets.
+    virtual void Opened(const std::string& page) = 0;
+    virtual bool BattleActive() const = 0;
+    // Travels home; false when the rules refuse.
+    virtual bool TravelHome() = 0;
+    // The player-safety page's drafts are forgotten.
+    virtual void ResetSafety020() = 0;
+};
+
 struct Navigation {
+    static constexpr const char* kWorld = "World";
+
     std::string Page;
     std::string Previous;
     int Selected = 0;
@@ -29,13 +70,24 @@ struct Navigation {
     std::vector<NavigationFrame> history;
     int NavigationRevision = 0;
     bool BrowsingRealm = false;
+    RealmSelection realm;
+    int marchTab018 = 0;  // marches screen: 0 active marches, 1 guild rallies, 2 reports
+    std::string guildTab = "Aid";
+    NavigationHooks* hooks = nullptr;
 
+    bool IsOpen() const { return !Page.empty(); }
     // Opens a page; the page already open does nothing.
     void Open(const std::string& page);
     // Leaves every page: back to the realm map while browsing it, else to the world.
     void Close();
-    // One step back through the history; with none, Close.
+    // One step back: the realm map's own layers first, then the history; with none, Close. Nothing in a battle.
     void Back();
+    // Travels home and closes every page; stays when travel is refused.
+    void ReturnToTallory();
+    // Opens "Building" showing building i.
+    void OpenBuilding(int i);
+    // Leaves the realm and closes every page.
+    void ResetNavigation();
     // A full reset, for entering or leaving an account.
     void ResetAccountNavigation();
 };

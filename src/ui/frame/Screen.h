@@ -18,6 +18,9 @@ public:
         (void)touch;
         return false;
     }
+    // The back key, offered to the open page's screen before navigation steps back; true when the screen took it
+    // for a step of its own (closing a layer of its own, say).
+    virtual bool TakeBack() { return false; }
     // True when the screen covers the interface point (x, y), in interface units from the top-left.
     virtual bool Covers(float x, float y) const {
         (void)x;

@@ -3,7 +3,9 @@
 #include "core/AdminService.h"
 #include "core/GameService.h"
 #include "core/SaveStore.h"
+#include "engine/core/Entity.h"
 #include "engine/core/Input.h"
+#include "engine/core/Messages.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/gui/Gui.h"
@@ -60,10 +62,22 @@ void TalloryUI::ProvideFramePages() {
     router.Provide(Slot::Settings, std::move(settingsScreen));
     router.Provide(Slot::Regions, std::make_unique<RegionsPage>(*this));
     router.Provide(Slot::Admin, std::make_unique<AdminPage>(*this));
+    nav.hooks = this;
 }
-TalloryUI::~TalloryUI() = default;
 
-void TalloryUI::Awake() { app = GetComponent<online::GameHost>(); }
+TalloryUI::~TalloryUI() {
+    nav.hooks = nullptr;
+    if (nativeListener_) engine::Messages::Unlisten(nativeListener_);
+}
+
+void TalloryUI::Awake() {
+    app = GetComponent<online::GameHost>();
+    nativeListener_ = engine::Messages::Listen(GetEntity().Name(), std::string(NativeText018::kReceiver),
+                                               [this](const std::string& json) {
+                                                   if (entry.native.OnNativeText018(json, app ? app->AccountId() : 0))
+                                                       lastKeyboardAt = engine::Time::Unscaled();
+                                               });
+}
 
 void TalloryUI::LayoutSize() {
     const glm::vec4 safe = engine::Screen::SafeArea();
@@ -96,6 +110,7 @@ engine::Rect TalloryUI::InterfaceRect(const engine::Rect& r) const {
 
 void TalloryUI::Update() {
     ForgetTypedSecrets();
+    if (guide) guide->UpdateWrenna018();
     if (app && app->Battle && app->Battle->Active()) {
         if (Screen* battle = router.At(Slot::BattleHud)) battle->Step();
         return;
@@ -118,15 +133,25 @@ void TalloryUI::DragScroll() {
         accountScroll.y = std::max(0.0f, accountScroll.y + d);
         return;
     }
-    if (nav.Page.empty() || nav.Page == "World") return;
-    // The screen of the open page may use the move first (tab strips, quantity controls, text boxes).
+    if (nav.Page.empty() || nav.Page == "World" || vipSpending018) return;
+    // The screen of the open page may use the move first (tab strips, quantity controls), then the text boxes.
     if (Screen* screen = router.At(RouteFor(nav.Page, Route())); screen && screen->TakeScroll(touch)) return;
+    if (entry.ScrollEntry(touch)) return;
     nav.scroll.y = std::max(0.0f, nav.scroll.y + d);
 }
 
 void TalloryUI::BackStep() {
-    if (!nav.confirm.empty()) nav.confirm.clear();
-    else nav.Back();
+    if (vipSpending018) {
+        vipSpending018 = false;
+        return;
+    }
+    if (!nav.confirm.empty()) {
+        nav.confirm.clear();
+        return;
+    }
+    if (!nav.Page.empty())
+        if (Screen* screen = router.At(RouteFor(nav.Page, Route())); screen && screen->TakeBack()) return;
+    nav.Back();
 }
 
 void TalloryUI::ForgetTypedSecrets() {
@@ -150,20 +175,12 @@ void TalloryUI::UseLanguage(const std::string& code) {
         if (known == code) Locale020::Set(code);
 }
 
-void TalloryUI::OpenBuilding(int building) {
-    nav.Open("Building");
-    nav.Selected = building;
-}
+void TalloryUI::OpenBuilding(int building) { nav.OpenBuilding(building); }
 
 void TalloryUI::OpenResident(int resident, bool invitation) {
     nav.Open("Resident");
     nav.Selected = resident;
     nav.invitation = invitation;
-}
-
-void TalloryUI::MarchStarted() {
-    if (nav.BrowsingRealm) nav.Close();
-    else nav.Open("Marches");
 }
 
 // ---- GUI pass ----
@@ -174,6 +191,7 @@ void TalloryUI::OnGui() {
     picker.ApplyLocaleStyles020();
     LayoutSize();
     styles.PagePalette();
+    entry.BeginPass();
     DrawPageBleed0181();
     ApplyGuiMatrix();
     gui::SetTint(engine::Color::White());
@@ -232,6 +250,7 @@ RouteContext TalloryUI::Route() const {
     RouteContext context;
     if (app && app->Game) context.tutorialActive = app->Game->TutorialActive018();
     if (app && app->Chat) context.inGuild = app->Chat->InGuild();
+    context.guildTab = nav.guildTab;
     return context;
 }
 
@@ -240,85 +259,6 @@ bool TalloryUI::DrawSlot(Slot slot) {
     if (!screen) return false;
     screen->Draw();
     return true;
-}
-
-void TalloryUI::GameLayer() {
-    if (nav.Page == "Capture") {
-        DrawSlot(Slot::Capture);
-        return;
-    }
-    if (app->Battle && app->Battle->Active()) {
-        DrawSlot(Slot::BattleHud);
-        return;
-    }
-    if (app->World->Placing()) {
-        DrawSlot(Slot::PlacementHud);
-        return;
-    }
-    if (app->World->EditingGarden()) {
-        DrawSlot(Slot::GardenHud);
-        return;
-    }
-    if (nav.Page.empty()) {
-        DrawSlot(Slot::WorldLabels);
-        DrawSlot(Slot::Hud);
-    } else {
-        Overlay();
-    }
-}
-
-void TalloryUI::Overlay() {
-    if (layout.portrait) {
-        Modal = {0, 0, layout.W, layout.H};
-    } else {
-        const float width = std::min(layout.W - 28, 1030.0f);
-        Modal = {(layout.W - width) / 2, 20, width, layout.H - 40};
-    }
-    gui::FillRect({0, 0, layout.W, layout.H}, {0, 0, 0, .72f});
-    gui::SetTint(engine::Color::White());
-    const Slot slot = RouteFor(nav.Page, Route());
-    if (FullScreen(slot) && DrawSlot(slot)) return;
-    gui::FillRect(Modal, {.05f, .06f, .16f, .96f}, 18);
-    if (slot == Slot::PrivateChat || slot == Slot::Chat || slot == Slot::WorldMap) {
-        if (DrawSlot(slot)) return;
-    }
-    SharedFrame(FullScreen(slot) ? Slot::None : slot);
-}
-
-void TalloryUI::SharedFrame(Slot body) {
-    const gui::AreaScope area({Modal.x + 16, Modal.y + 12, Modal.width - 32, Modal.height - 24});
-    {
-        const gui::RowScope header;
-        if (gui::PushButton(gui::Reserve(44, 48), gui::Content("‹"), styles.button)) nav.Back();
-        gui::Style title = styles.title;
-        title.size = 24;
-        title.wrap = true;
-        title.SetTextColor(engine::Color::White());
-        gui::DrawLabel(gui::ReserveFor(gui::Content(nav.Page), title, {.stretchWidth = true}),
-                       gui::Content(nav.Page), title);
-        if (gui::PushButton(gui::Reserve(44, 48), gui::Content("×"), styles.button)) nav.Close();
-    }
-    ConfirmationCard();
-    gui::Gap(16);
-    const gui::LayoutScrollScope scroller(nav.scroll);
-    const gui::ColumnScope column(gui::EmptyStyle(), {.width = Modal.width - 56});
-    if (Screen* screen = router.At(body)) screen->Draw();
-    gui::Gap(16);
-}
-
-void TalloryUI::ConfirmationCard() {
-    if (nav.confirm != "reset" && nav.confirm != "restore") return;
-    const Card card(kit);
-    kit.Text(Locale020::T(nav.confirm == "reset"
-                                          ? "Reset this profile? A checkpoint will preserve your current tallory. "
-                                            "This starts a genuine new game."
-                                          : "Restore the most recent checkpoint? Current progress will be replaced."));
-    if (kit.Btn("Confirm")) {
-        const std::string command = nav.confirm;
-        nav.confirm.clear();
-        if (app->Admin) app->Admin->Run(command, 0, "");
-    }
-    if (kit.Btn("Cancel")) nav.confirm.clear();
 }
 
 void TalloryUI::DrawPageBleed0181() {
@@ -334,20 +274,6 @@ void TalloryUI::DrawPageBleed0181() {
 }
 
 // ---- Pointer ----
-
-bool TalloryUI::Blocks(float x, float y) const {
-    const glm::vec4 safe = engine::Screen::SafeArea();
-    const float screenHeight = static_cast<float>(engine::Screen::Height());
-    const LayoutMeasures m = MeasureLayout(safe.x, safe.y, safe.z, safe.w, screenHeight);
-    const float gy = (screenHeight - y - m.safeY) / m.scale;
-    if (app && app->World && app->World->EditingGarden())
-        return gy < 122 || gy > m.H - GardenPanelHeight018() - 10;
-    if (!app || !app->LoggedIn() || !nav.Page.empty()) return true;
-    if (app->Battle && app->Battle->Active()) return true;
-    if (app->World && app->World->Placing()) return true;
-    const Screen* hud = router.At(Slot::Hud);
-    return hud && hud->Covers((x - m.safeX) / m.scale, gy);
-}
 
 bool TalloryUI::PlacementBlocks(float x, float y) const {
     (void)x;

@@ -21,11 +21,15 @@
 #include "ui/frame/SettingsScreen018.h"
 #include "ui/frame/StyleSheet.h"
 #include "ui/frame/UpdatePanels.h"
+#include "ui/frame/TextEntry.h"
 
 #include <glm/vec2.hpp>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Texture;
@@ -70,7 +74,7 @@ struct GateConditions {
 // The first gate whose condition holds.
 Gate GateFor(const GateConditions& c);
 
-class TalloryUI final : public engine::Component, public online::InterfaceHooks {
+class TalloryUI final : public engine::Component, public online::InterfaceHooks, private NavigationHooks {
 public:
     static constexpr engine::Color cream{.96f, .93f, .86f, 1};
     static constexpr engine::Color gold{.85f, .71f, .43f, 1};
@@ -98,7 +102,22 @@ public:
     bool PlacementBlocks(float x, float y) const override;
     bool Blocks(float x, float y) const override;
     void ResetAccountNavigation() override { nav.ResetAccountNavigation(); }
-    void MarchStarted() override;
+    // A march request sent at navigation revision `navigation` succeeded: the marches show it, unless the player
+    // has moved on since.
+    void MarchStarted(int navigation) override;
+    // Opens the marches on the tab a march notification is about.
+    void OpenMarchNotification(int joinableRallies, bool playerInvolved);
+    // Opens the marches and refreshes them.
+    void ShowMarches();
+    // Where the battle result returns to.
+    std::string BattleReturnPage018() const;
+    // Asks to move resident i to role r: at once when it has no role or has r already, else through a
+    // confirmation ("role:i:r") that the resident screen shows.
+    void Transfer(int i, int r);
+    // Registers what opening a page does for an area's client (a refresh); runs after every Open of that page.
+    void WhenOpened(const std::string& page, std::function<void()> effect);
+    // The marches' client refresh, set by the area that owns it.
+    std::function<void()> refreshMarches;
     void UseLanguage(const std::string& code) override;
 
     // The root's privacy and safety client, looked up on every use; null when there is none.
@@ -132,6 +151,15 @@ public:
     Kit kit{*this};
     // The tutorial guide, when one is attached.
     GuideHooks* guide = nullptr;
+    // Text entry boxes and the native editor (TextEntry.h).
+    TextEntry entry{*this};
+    bool vipSpending018 = false;
+    // The item detail popup: its text ("" = none) and the page it belongs to; hover and press tracking.
+    std::string itemDetail020, itemDetailPage020, itemHover020, itemHeld020;
+    double itemHoverAt020 = 0, itemHeldAt020 = 0;
+    glm::vec2 itemPress020{0, 0};
+    // Draws the item detail popup; it vanishes as soon as its page is left.
+    void ItemDetailsOverlay020();
     bool ReviewLogin = false;
     // Members the review tours reach by name; each area binds its own (ReviewMembers.h).
     ReviewMembers review;
@@ -187,6 +215,16 @@ private:
     Screen* SteppingScreen() const;
     void DragScroll();
     void BackStep();
+    // Navigation's requests of the interface.
+    void SuppressWorldPointer() override;
+    void EndTyping() override { entry.EndChatTyping(); }
+    void Opened(const std::string& page) override;
+    bool BattleActive() const override;
+    bool TravelHome() override;
+    void ResetSafety020() override;
+
+    std::map<std::string, std::vector<std::function<void()>>, std::less<>> openEffects_;
+    int nativeListener_ = 0;
 
     std::shared_ptr<engine::Texture> pageBackdrop_;
     std::unique_ptr<AccountSettings> accountSettings_;

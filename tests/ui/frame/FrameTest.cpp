@@ -88,8 +88,11 @@ TEST(Navigation, BackRestoresTheFramesAndTheWorldEmptiesThem) {
     nav.Open("Chat");
     nav.Back();
     EXPECT_EQ(nav.Page, "World");
-    nav.Back();
+    nav.Close();
     EXPECT_EQ(nav.Page, "World");  // browsing the realm, closing lands on the map
+    nav.Back();
+    EXPECT_EQ(nav.Page, "");  // back on the map with nothing selected travels home
+    nav.Open("World");
     nav.ResetAccountNavigation();
     EXPECT_EQ(nav.Page, "");
     EXPECT_FALSE(nav.BrowsingRealm);

@@ -119,3 +119,131 @@ TEST(PageLayout, TheColumnIsCentredWithBandsAndNeverNegative) {
 }
 
 }  // namespace
+
+#include "ui/frame/Navigation.h"
+#include "ui/frame/TalloryUI.h"
+#include "ui/frame/TextEntry.h"
+
+namespace {
+
+std::string Reply(const ui::NativeText018& bridge, std::string_view text, bool done = false, int owner = 7) {
+    return base::ToJson(ui::NativeTextReply018{.request = bridge.nativeRequest018,
+                                               .field = bridge.nativeField018,
+                                               .text = std::string(text),
+                                               .owner = owner,
+                                               .done = done});
+}
+
+TEST(NativeText, RepliesAreTakenOncePerFieldAccountAndRequest) {
+    ui::NativeText018 bridge;
+    // Other fields never use the native editor, and without the plug-in nothing opens.
+    EXPECT_FALSE(bridge.OpenNativeText018("", 10, "email", 7, "Game"));
+    EXPECT_FALSE(bridge.OpenNativeText018("", 10, "message", 7, "Game"));
+    EXPECT_TRUE(bridge.nativeRequest018.empty());
+
+    // An editor open as the plug-in would leave it.
+    bridge.nativeRequest018 = "abc";
+    bridge.nativeField018 = "message";
+    bridge.nativeOwner018 = 7;
+    bridge.nativeLimit018 = 4;
+    EXPECT_FALSE(bridge.OnNativeText018("not json", 7));
+    EXPECT_FALSE(bridge.OnNativeText018(Reply(bridge, "x", false, 8), 7));  // another account
+    EXPECT_TRUE(bridge.OnNativeText018(Reply(bridge, "first"), 7));
+    EXPECT_TRUE(bridge.OnNativeText018(Reply(bridge, "月光🌙🌙"), 7));
+    // Only the newer text, cut to four UTF-16 units without splitting the moon, and only once.
+    EXPECT_EQ(bridge.ReadNativeText018("mine", "message", 7), "月光🌙");
+    EXPECT_EQ(bridge.ReadNativeText018("mine", "message", 7), "mine");
+    EXPECT_EQ(bridge.ReadNativeText018("other", "private-message", 7), "other");
+
+    // Done: read once, then the request is forgotten and a late reply with the old id is ignored.
+    const std::string late = Reply(bridge, "late");
+    EXPECT_TRUE(bridge.OnNativeText018(Reply(bridge, "end", true), 7));
+    EXPECT_EQ(bridge.ReadNativeText018("mine", "message", 7), "end");
+    EXPECT_TRUE(bridge.nativeRequest018.empty());
+    EXPECT_FALSE(bridge.OnNativeText018(late, 7));
+    EXPECT_EQ(bridge.ReadNativeText018("mine", "message", 7), "mine");
+
+    // Another account signed in while the editor was open: the read closes it.
+    bridge.nativeRequest018 = "def";
+    bridge.nativeField018 = "message";
+    EXPECT_EQ(bridge.ReadNativeText018("mine", "message", 9), "mine");
+    EXPECT_TRUE(bridge.nativeRequest018.empty());
+}
+
+TEST(TextEntryScroll, OnlyTheFirstBoxUnderTheFingerScrollsWithinItsRange) {
+    ui::TalloryUI interface;
+    ui::TextEntry& entry = interface.entry;
+    entry.entryRegions = {{"first", {0, 0, 100, 100}}, {"second", {50, 50, 100, 100}}};
+    entry.entryMaximum = {{"first", 40}, {"second", 500}};
+    EXPECT_TRUE(entry.ScrollEntryAt({60, 60}, 25));
+    EXPECT_FLOAT_EQ(entry.entryScroll["first"].y, 25);
+    EXPECT_FALSE(entry.entryScroll.contains("second"));
+    EXPECT_TRUE(entry.ScrollEntryAt({10, 10}, 100));
+    EXPECT_FLOAT_EQ(entry.entryScroll["first"].y, 40);
+    EXPECT_TRUE(entry.ScrollEntryAt({10, 10}, -100));
+    EXPECT_FLOAT_EQ(entry.entryScroll["first"].y, 0);
+    // Right and bottom edges are outside.
+    EXPECT_FALSE(entry.ScrollEntryAt({150, 150}, 5));
+}
+
+TEST(Navigation, TheRealmBranchAndItsSelection) {
+    ui::Navigation nav;
+    nav.Open("World");
+    nav.realm.realmTile = {3, 4};
+    nav.Open("Marches");
+    EXPECT_EQ(nav.realm.realmTile.x, -1);  // leaving the map drops its selection
+    nav.scroll = {0, 50};
+    nav.Back();
+    EXPECT_EQ(nav.Page, "World");
+    nav.realm.mapSearchOpen = true;
+    nav.Back();  // the search tray closes first
+    EXPECT_EQ(nav.Page, "World");
+    EXPECT_FALSE(nav.realm.mapSearchOpen);
+    nav.Back();  // nothing selected: home (no hooks: travel is not refused)
+    EXPECT_EQ(nav.Page, "");
+    EXPECT_FALSE(nav.BrowsingRealm);
+
+    nav.Open("Resident");
+    nav.Selected = 1;
+    nav.OpenBuilding(3);
+    EXPECT_EQ(nav.Selected, 3);
+    ASSERT_EQ(nav.history.size(), 1u);
+    EXPECT_EQ(nav.history.back().page, "Resident");
+    EXPECT_EQ(nav.history.back().selected, 1);
+
+    nav.confirm = "reset";
+    const int revision = nav.NavigationRevision;
+    nav.Open("Building");  // already open: nothing at all
+    EXPECT_EQ(nav.NavigationRevision, revision);
+    EXPECT_EQ(nav.confirm, "reset");
+
+    nav.realm.realmZoom = 3;
+    nav.ResetAccountNavigation();
+    EXPECT_EQ(nav.Page, "");
+    EXPECT_FLOAT_EQ(nav.realm.realmZoom, 1);
+    EXPECT_EQ(nav.realm.realmCenter, glm::vec2(64, 64));
+}
+
+TEST(Navigation, AMarchAnsweredAfterThePlayerMovedOnStaysPut) {
+    ui::TalloryUI interface;
+    int refreshed = 0;
+    interface.refreshMarches = [&] { ++refreshed; };
+    interface.nav.Open("Store");
+    const int asked = interface.nav.NavigationRevision;
+    interface.nav.Open("Bag");
+    interface.MarchStarted(asked);
+    EXPECT_EQ(interface.nav.Page, "Bag");
+    interface.MarchStarted(-1);
+    EXPECT_EQ(interface.nav.Page, "Bag");
+    interface.MarchStarted(interface.nav.NavigationRevision);
+    EXPECT_EQ(interface.nav.Page, "Marches");
+    EXPECT_EQ(interface.nav.marchTab018, 0);
+    EXPECT_EQ(refreshed, 4);  // every answer refreshes, and showing the marches once more
+
+    interface.OpenMarchNotification(0, false);
+    EXPECT_EQ(interface.nav.marchTab018, 2);
+    interface.OpenMarchNotification(2, true);
+    EXPECT_EQ(interface.nav.marchTab018, 1);
+}
+
+}  // namespace
