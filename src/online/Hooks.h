@@ -66,9 +66,9 @@ public:
     virtual bool BeginArena(std::shared_ptr<const core::ArenaReply> reply) = 0;
     virtual void Leave() = 0;
     // The fight is a climb battle, a replay of a raid, and the page it was started from ("" = none).
-    virtual bool Climb() const = 0;
+    virtual bool ClimbBattle() const = 0;
     virtual bool RaidReplay() const = 0;
-    virtual std::string OriginPage() const = 0;
+    virtual std::string BattleOrigin() const = 0;
 };
 
 }  // namespace online

@@ -99,7 +99,9 @@ public:
     bool OwnSide(const BattleUnit& unit) const;
     std::vector<core::BattleReward018> ResultRewards() const;
     bool WorldBossReplay() const { return PvP && arenaReplay && arenaReplay->boss; }
-    bool RaidReplay() const { return PvP && arenaReplay && arenaReplay->raid; }
+    bool RaidReplay() const override { return PvP && arenaReplay && arenaReplay->raid; }
+    bool ClimbBattle() const override { return Climb; }
+    std::string BattleOrigin() const override { return OriginPage; }
     // The index of a unit in `Units`; -1 when it is none of them.
     int IndexOf(const BattleUnit& unit) const;
     // The march result text of a raid record.

@@ -28,9 +28,9 @@ struct FakeBattle : online::BattleHooks {
     void StartFight() override {}
     bool BeginArena(std::shared_ptr<const core::ArenaReply>) override { return false; }
     void Leave() override {}
-    bool Climb() const override { return false; }
+    bool ClimbBattle() const override { return false; }
     bool RaidReplay() const override { return false; }
-    std::string OriginPage() const override { return {}; }
+    std::string BattleOrigin() const override { return {}; }
 };
 
 struct SceneHost : online::GameHost {

@@ -56,9 +56,9 @@ void TalloryUI::ShowMarches() {
 
 std::string TalloryUI::BattleReturnPage018() const {
     const online::BattleHooks* battle = app ? app->Battle : nullptr;
-    if (battle && battle->Climb()) return "Climb";
+    if (battle && battle->ClimbBattle()) return "Climb";
     if (nav.BrowsingRealm) return Navigation::kWorld;
-    if (battle && !battle->OriginPage().empty()) return battle->OriginPage();
+    if (battle && !battle->BattleOrigin().empty()) return battle->BattleOrigin();
     return battle && battle->RaidReplay() ? "Marches" : "";
 }
 
