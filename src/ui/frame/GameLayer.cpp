@@ -44,7 +44,12 @@ void TalloryUI::MarchStarted(int navigation) {
     ShowMarches();
 }
 
-void TalloryUI::OpenMarchNotification(int joinableRallies, bool playerInvolved) {
+void TalloryUI::OpenMarchNotification() {
+    const MarchFacts facts = marchFacts ? marchFacts() : MarchFacts{};
+    OpenMarchTab(facts.joinableRallies, facts.playerInvolved);
+}
+
+void TalloryUI::OpenMarchTab(int joinableRallies, bool playerInvolved) {
     nav.marchTab018 = joinableRallies > 0 ? 1 : playerInvolved ? 0 : 2;
     ShowMarches();
 }

@@ -105,8 +105,16 @@ public:
     // A march request sent at navigation revision `navigation` succeeded: the marches show it, unless the player
     // has moved on since.
     void MarchStarted(int navigation) override;
-    // Opens the marches on the tab a march notification is about.
-    void OpenMarchNotification(int joinableRallies, bool playerInvolved);
+    // Opens the marches on the tab a march notification is about: guild rallies when one can be joined, else the
+    // active marches when the player is in one, else the reports. The facts come from `marchFacts`.
+    void OpenMarchNotification() override;
+    void OpenMarchTab(int joinableRallies, bool playerInvolved);
+    // What a march notification is about, set by the area that owns the raid client.
+    struct MarchFacts {
+        int joinableRallies = 0;
+        bool playerInvolved = false;  // the player is in a march's party or is its defender
+    };
+    std::function<MarchFacts()> marchFacts;
     // Opens the marches and refreshes them.
     void ShowMarches();
     // Where the battle result returns to.

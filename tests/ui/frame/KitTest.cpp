@@ -240,9 +240,10 @@ TEST(Navigation, AMarchAnsweredAfterThePlayerMovedOnStaysPut) {
     EXPECT_EQ(interface.nav.marchTab018, 0);
     EXPECT_EQ(refreshed, 4);  // every answer refreshes, and showing the marches once more
 
-    interface.OpenMarchNotification(0, false);
+    interface.OpenMarchNotification();
     EXPECT_EQ(interface.nav.marchTab018, 2);
-    interface.OpenMarchNotification(2, true);
+    interface.marchFacts = [] { return ui::TalloryUI::MarchFacts{.joinableRallies = 2, .playerInvolved = true}; };
+    interface.OpenMarchNotification();
     EXPECT_EQ(interface.nav.marchTab018, 1);
 }
 
