@@ -23,8 +23,14 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
       raids_(store_, marches_),
       world_(store_, marches_),
       sentinels_(store_, settlements_),
-      campaigns_(store_, settlements_) {
-    store_.Write([this](SQLite::Database& db) { realm::SeedPractice(db, clock_.Now()); });
+      campaigns_(store_, settlements_),
+      frontier_(store_, marches_),
+      legends_(store_, marches_),
+      boss_(store_, marches_) {
+    store_.Write([this](SQLite::Database& db) {
+        realm::SeedPractice(db, clock_.Now());
+        Frontier::Seed(db);
+    });
     content_.Register(api_);
     avatars_.Register(api_);
     backups_.Register(api_);
@@ -40,6 +46,9 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
     world_.Register(api_);
     sentinels_.Register(api_);
     campaigns_.Register(api_);
+    frontier_.Register(api_);
+    legends_.Register(api_);
+    boss_.Register(api_);
     AddPolicyPages();
 }
 

@@ -19,6 +19,9 @@
 #include "server/march/Marches.h"
 #include "server/raid/Raids.h"
 #include "server/world/World.h"
+#include "server/boss/WorldBoss.h"
+#include "server/frontier/Frontier.h"
+#include "server/legend/Legends.h"
 #include "server/safety/Safety.h"
 #include "server/sentinel/Sentinels.h"
 #include "server/settlement/Settlements.h"
@@ -72,6 +75,9 @@ private:
     World world_;
     Sentinels sentinels_;
     Campaigns campaigns_;
+    Frontier frontier_;
+    Legends legends_;
+    WorldBoss boss_;
     std::unique_ptr<HttpServer> http_;
 };
 

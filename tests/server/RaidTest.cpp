@@ -1,6 +1,10 @@
 #include "ServerFixture.h"
 #include "core/GameService.h"
+#include "protocol/Frontier.h"
+#include "protocol/Legend.h"
 #include "protocol/Raid.h"
+#include "protocol/WorldBoss.h"
+#include "server/boss/WorldBoss.h"
 #include "server/march/Realm.h"
 #include "server/settlement/Settlements.h"
 
@@ -249,6 +253,87 @@ TEST_F(RaidTest, AGuildRallyGathersFiveSquadsAndClosesAtDeparture) {
     const auto done = Poll(oren);
     ASSERT_EQ(done.reports.size(), 1u);
     EXPECT_TRUE(done.reports[0].rally);
+}
+
+TEST_F(RaidTest, AHarvestTakesThreeLegsHoldsItsSiteAndCarriesWhatTheSiteHas) {
+    auto sites = base::FromJson<protocol::FrontierReply>(Get("/frontier", mira.token).body).sites;
+    ASSERT_FALSE(sites.empty());
+    for (const auto& s : sites) EXPECT_GT(s.id, 0);
+    const auto site = *std::find_if(sites.begin(), sites.end(), [](const auto& s) { return s.kind == 1; });
+    EXPECT_EQ(site.stock, site.tier * 3000);
+    const auto send = [&](const Who& who, int slot) {
+        protocol::FrontierAction a{.site = site.id, .slot = slot, .nonce = base::NewGuid(), .path = "/frontier/start"};
+        return Send("/frontier/start", base::ToJson(a), who);
+    };
+    ASSERT_EQ(send(mira, 0).status, 200);
+    EXPECT_EQ(send(oren, 0).status, 409) << "one squad a site";
+    const auto march = Poll(mira).marches.at(0);
+    EXPECT_TRUE(march.frontier);
+    EXPECT_LT(march.id, -300000000);
+    EXPECT_EQ(march.travelEnd, kStart + 30);
+    EXPECT_EQ(march.returnAt, march.travelEnd + 120 + 20 * site.tier);
+    EXPECT_EQ(march.arrival, march.returnAt + 30);
+    const int timber = Supplies(mira.id)[1];
+    game->Clock().Set(march.arrival + 1);
+    const auto after = base::FromJson<protocol::FrontierReply>(Get("/frontier", mira.token).body);
+    ASSERT_EQ(after.reports.size(), 1u);
+    EXPECT_EQ(after.reports[0].amount, site.tier * 300);
+    EXPECT_EQ(Supplies(mira.id)[1], timber + site.tier * 300);
+}
+
+TEST_F(RaidTest, TheFeaturedLegendIsInTheCollectionAndCountsFourEncountersADay) {
+    auto state = base::FromJson<protocol::LegendaryReply>(Get("/legends", mira.token).body);
+    ASSERT_FALSE(state.sites.empty());
+    ASSERT_TRUE(state.collection);
+    EXPECT_EQ(state.collection->at(0), state.sites[0]);
+    EXPECT_EQ(state.sites[0].remaining, 4);
+    const int creature = state.sites[0].creature;
+    const auto act = [&](const std::string& path, int slot) {
+        protocol::LegendaryAction a{.creature = creature, .slot = slot, .nonce = base::NewGuid(), .path = path};
+        return Send(path, base::ToJson(a), mira);
+    };
+    ASSERT_EQ(act("/legends/start", 0).status, 200);
+    EXPECT_EQ(act("/legends/catch", 0).status, 409) << "the bond is not full";
+    game->Clock().Set(kStart + 31);
+    state = base::FromJson<protocol::LegendaryReply>(Get("/legends", mira.token).body);
+    ASSERT_EQ(state.reports.size(), 1u);
+    EXPECT_EQ(state.sites[0].remaining, 3);
+    EXPECT_EQ(state.sites[0].shards, state.reports[0].win ? 2 : 0);
+    const auto replay = Get("/legends/report?id=" + std::to_string(state.reports[0].id), mira.token);
+    ASSERT_EQ(replay.status, 200);
+    EXPECT_TRUE(base::FromJson<core::ArenaReply>(replay.body).legend);
+}
+
+TEST_F(RaidTest, TheWorldBossAppearsOnCentralTimeAndKeepsItsDamage) {
+    for (const double at : {1'768'435'200.0 /* 2026-01-15 UTC */, 1'784'073'600.0 /* 2026-07-15 UTC */}) {
+        const double spawn = server::WorldBoss::NextSpawn(at);
+        const int hour = static_cast<int>(std::fmod(spawn, 86400) / 3600);
+        const bool winter = at < 1'780'000'000;
+        EXPECT_EQ(hour, winter ? 5 : 4) << "11 PM Central of the day before";
+        EXPECT_EQ(static_cast<int>(std::fmod(server::WorldBoss::NextSpawn(spawn), 86400) / 3600), winter ? 17 : 16)
+            << "11 AM Central";
+        EXPECT_EQ(server::WorldBoss::NextSpawn(spawn) - spawn, 12 * 3600);
+    }
+    const double spawn = server::WorldBoss::NextSpawn(kStart);
+    game->Clock().Set(spawn + 1);
+    protocol::BossAction start{.slot = 0, .nonce = base::NewGuid()};
+    const auto sent = Send("/boss/start", base::ToJson(start), mira);
+    ASSERT_EQ(sent.status, 200) << sent.body;
+    const auto boss = base::FromJson<protocol::WorldBossReply>(sent.body).boss;
+    ASSERT_TRUE(boss);
+    EXPECT_EQ(boss->maximum, 1'000'000);
+    game->Clock().Set(spawn + 32);
+    const auto raid = Poll(mira);
+    EXPECT_TRUE(raid.marches.empty());
+    protocol::BossAction again{.boss = boss->id, .slot = 0, .nonce = base::NewGuid()};
+    const auto state = base::FromJson<protocol::WorldBossReply>(Send("/boss/start", base::ToJson(again), mira).body);
+    ASSERT_EQ(state.reports.size(), 1u);
+    EXPECT_GT(state.reports[0].damage, 0);
+    EXPECT_FLOAT_EQ(state.boss->hp, 1'000'000.0f - static_cast<float>(state.reports[0].damage));
+    EXPECT_EQ(state.boss->participants, 1);
+    const auto replay = base::FromJson<core::ArenaReply>(
+        Get("/boss/report?id=" + std::to_string(state.reports[0].id), mira.token).body);
+    EXPECT_EQ(replay.units.back().id, 1003);
 }
 
 }  // namespace

@@ -1,0 +1,292 @@
+#include "server/frontier/Frontier.h"
+
+#include "core/Balance.h"
+#include "core/GameService.h"
+#include "core/MonsterCatalog.h"
+#include "server/Store.h"
+#include "server/march/Realm.h"
+#include "server/raid/Raids.h"
+#include "server/settlement/Settlements.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace server {
+namespace {
+
+constexpr std::string_view kNonces = "frontier";
+constexpr int kShades = 4;
+constexpr int kWarden = 5;
+constexpr std::array<const char*, 6> kNames = {"Moonlit crown cache", "Whisper timber grove", "Old stone quarry",
+                                               "Night orchard", "Whisperwood shades", "Chapel warden"};
+
+struct SiteRow {
+    int id = 0, kind = 0, tier = 0, x = 0, y = 0, stock = 0;
+    double respawn = 0;
+};
+
+std::vector<SiteRow> Sites(SQLite::Database& db) {
+    SQLite::Statement q(db, "SELECT id, kind, tier, x, y, stock, respawn FROM frontier_sites ORDER BY id");
+    std::vector<SiteRow> list;
+    while (q.executeStep())
+        list.push_back({q.getColumn(0).getInt(), q.getColumn(1).getInt(), q.getColumn(2).getInt(),
+                        q.getColumn(3).getInt(), q.getColumn(4).getInt(), q.getColumn(5).getInt(),
+                        q.getColumn(6).getDouble()});
+    return list;
+}
+
+constexpr std::size_t kLucien = 1;  // the resident who speeds up harvests
+
+bool Lucien(const Settlements& settlements, SQLite::Database& db, int account, double now) {
+    if (!settlements.Exists(db, account)) return false;
+    const auto state = settlements.Load(db, account, now).state;
+    return state.residents.size() > kLucien && state.residents[kLucien].recruited;
+}
+
+int FullStock(const SiteRow& s) { return s.kind >= kShades ? 1 : s.tier * 3000; }
+
+void SetStock(SQLite::Database& db, int site, int stock, double respawn) {
+    SQLite::Statement u(db, "UPDATE frontier_sites SET stock = ?, respawn = ? WHERE id = ?");
+    u.bind(1, stock);
+    u.bind(2, respawn);
+    u.bind(3, site);
+    u.exec();
+}
+
+}  // namespace
+
+int Frontier::EnemyPower(int kind, int tier) {
+    return kind == kWarden ? 4500 * tier : static_cast<int>(std::lround(180.0 * tier * tier));
+}
+
+Frontier::Frontier(const Store& store, Marches& marches)
+    : store_(store), marches_(marches), settlements_(marches.Settlement()) {
+    marches_.Resolve(march::kFrontier, [this](SQLite::Database& db, const MarchRecord& m, double now) {
+        Resolve(db, m, now);
+    });
+}
+
+void Frontier::Register(Api& api) const {
+    api.Get("/frontier", Access::SignedIn, [this](const Call& c) {
+        return Reply(store_.Write([&](SQLite::Database& db) { return State(db, c.account, c.now); }));
+    });
+    api.Post("/frontier/start", Access::SignedIn, [this](const Call& c) { return Start(c); });
+    api.Post("/frontier/join", Access::SignedIn, [this](const Call& c) { return Join(c); });
+    api.Get("/frontier/report", Access::SignedIn, [this](const Call& c) { return ReportOf(c); });
+}
+
+void Frontier::Seed(SQLite::Database& db) {
+    if (db.execAndGet("SELECT COUNT(*) FROM frontier_sites").getInt() > 0) return;
+    int id = 0;
+    const auto add = [&](int kind, int tier, int x, int y) {
+        SQLite::Statement insert(db,
+                                 "INSERT INTO frontier_sites (id, kind, tier, x, y, stock) VALUES (?, ?, ?, ?, ?, ?)");
+        insert.bind(1, ++id);
+        insert.bind(2, kind);
+        insert.bind(3, tier);
+        insert.bind(4, x);
+        insert.bind(5, y);
+        insert.bind(6, kind >= kShades ? 1 : tier * 3000);
+        insert.exec();
+    };
+    // Sites stand on odd tiles, between the settlements.
+    for (int i = 0; i < 24; ++i) {
+        const int kind = i % 4;
+        const int tier = 1 + (i * 7) % 10;
+        add(kind, tier, 21 + (i * 37) % 86, 23 + (i * 53) % 84);
+    }
+    for (int i = 0; i < 8; ++i) add(kShades, 1 + i * 3, 27 + (i * 41) % 80, 31 + (i * 29) % 76);
+    add(kWarden, 20, 63, 45);
+    add(kWarden, 40, 45, 81);
+}
+
+void Frontier::Respawn(SQLite::Database& db, double now) const {
+    for (const auto& s : Sites(db))
+        if (s.stock < FullStock(s) && s.respawn > 0 && s.respawn <= now) SetStock(db, s.id, FullStock(s), 0);
+}
+
+protocol::FrontierReply Frontier::State(SQLite::Database& db, int account, double now) const {
+    marches_.Settle(db, now);
+    Respawn(db, now);
+    protocol::FrontierReply reply;
+    reply.ok = true;
+    reply.now = now;
+    reply.lucien = Lucien(settlements_, db, account, now);
+    std::vector<int> occupied;
+    for (const auto& m : marches_.Running(db, march::kFrontier)) occupied.push_back(m.target);
+    for (const auto& s : Sites(db)) {
+        protocol::FrontierSite site;
+        site.id = s.id;
+        site.kind = s.kind;
+        site.tier = s.tier;
+        site.x = s.x;
+        site.y = s.y;
+        site.stock = s.stock;
+        site.power = s.kind >= kShades ? EnemyPower(s.kind, s.tier) : 0;
+        site.capacity = s.kind >= kShades ? 0 : s.tier * 300;
+        site.occupied = std::find(occupied.begin(), occupied.end(), s.id) != occupied.end();
+        site.name = kNames[static_cast<std::size_t>(std::clamp(s.kind, 0, 5))];
+        reply.sites.push_back(std::move(site));
+    }
+    for (const auto& r : marches_.Reports(db, account, march::kFrontier))
+        reply.reports.push_back({r.id, r.siteKind, r.tier, r.amount, r.arrival, r.win, r.cancelled});
+    return reply;
+}
+
+HttpReply Frontier::Start(const Call& call) const {
+    const auto action = call.Body<protocol::FrontierAction>();
+    if (action.nonce.empty() || action.nonce.size() > 64) throw ApiError(400, "The expedition has no nonce.");
+    return Reply(store_.Write([&](SQLite::Database& db) {
+        marches_.Settle(db, call.now);
+        Respawn(db, call.now);
+        if (!ClaimNonce(db, call.account, std::string(kNonces), action.nonce, call.now))
+            return State(db, call.account, call.now);
+        std::optional<SiteRow> site;
+        for (const auto& s : Sites(db))
+            if (s.id == action.site) site = s;
+        if (!site) throw ApiError(404, "That site is not on the realm.");
+        if (site->stock < 1) throw ApiError(409, "That site is depleted.");
+        for (const auto& m : marches_.Running(db, march::kFrontier))
+            if (m.target == site->id) throw ApiError(409, "Another squad is already at that site.");
+        auto squad = marches_.TakeSquad(db, call.account, action.slot, call.now);
+        if (site->kind < kShades && !action.lodgeTeam.empty()) {
+            std::vector<int> sent;
+            for (const auto& c : squad.team) sent.push_back(c.id);
+            if (sent != action.lodgeTeam) throw ApiError(409, "That lodge changed. Check its squad and send again.");
+        }
+        const int guild = GuildOf(db, call.account);
+        const bool rally = site->kind == kWarden;
+        if (rally && guild <= 0) throw ApiError(409, "The chapel warden is fought as a guild rally.");
+        const auto from = realm::BaseTile(db, call.account);
+        MarchRecord m;
+        m.kind = march::kFrontier;
+        m.owner = call.account;
+        m.guild = rally ? guild : 0;
+        m.target = site->id;
+        m.tier = site->tier;
+        m.siteKind = site->kind;
+        m.ax = from.x;
+        m.ay = from.y;
+        m.dx = site->x;
+        m.dy = site->y;
+        m.created = call.now + (rally ? march::kRallySeconds : 0);
+        m.travelEnd = m.created + kLeg;
+        double stay = site->kind < kShades ? 120.0 + 20.0 * site->tier : 1.0;
+        if (site->kind < kShades && Lucien(settlements_, db, call.account, call.now)) stay /= 1.2;
+        m.returnAt = m.travelEnd + stay;
+        m.arrival = m.returnAt + kLeg;
+        m.ownerName = squad.name;
+        m.targetName = kNames[static_cast<std::size_t>(std::clamp(site->kind, 0, 5))];
+        m.squads.push_back(std::move(squad));
+        marches_.Add(db, m);
+        return State(db, call.account, call.now);
+    }));
+}
+
+HttpReply Frontier::Join(const Call& call) const {
+    const auto action = call.Body<protocol::FrontierAction>();
+    if (action.nonce.empty() || action.nonce.size() > 64) throw ApiError(400, "The expedition has no nonce.");
+    return Reply(store_.Write([&](SQLite::Database& db) {
+        marches_.Settle(db, call.now);
+        if (!ClaimNonce(db, call.account, std::string(kNonces), action.nonce, call.now))
+            return State(db, call.account, call.now);
+        auto m = marches_.Find(db, action.march);
+        if (!m || m->kind != march::kFrontier) throw ApiError(404, "That expedition is no longer open.");
+        marches_.JoinRally(db, *m, call.account, GuildOf(db, call.account), action.slot, call.now);
+        return State(db, call.account, call.now);
+    }));
+}
+
+void Frontier::Resolve(SQLite::Database& db, const MarchRecord& m, double now) const {
+    std::optional<SiteRow> site;
+    for (const auto& s : Sites(db))
+        if (s.id == m.target) site = s;
+    MarchReport report;
+    report.kind = march::kFrontier;
+    report.march = m.id;
+    report.attacker = m.owner;
+    report.target = m.target;
+    report.tier = m.tier;
+    report.siteKind = m.siteKind;
+    report.rally = m.guild > 0;
+    report.created = m.created;
+    report.arrival = m.arrival;
+    std::vector<int> readers;
+    for (const auto& s : m.squads) readers.push_back(s.account);
+    if (!site || site->stock < 1) {
+        report.cancelled = true;
+        report.reason = "The site was empty when the squad arrived.";
+        marches_.File(db, report, readers);
+        return;
+    }
+    if (m.siteKind < kShades) {
+        // A harvest carries what one squad can, from what the site holds.
+        const int carry = std::min(site->stock, site->tier * 300);
+        std::array<int, 4> gain{};
+        gain[static_cast<std::size_t>(m.siteKind)] = carry;
+        const auto room = realm::Room(settlements_, db, m.owner, now);
+        gain[static_cast<std::size_t>(m.siteKind)] = std::min(carry, room[static_cast<std::size_t>(m.siteKind)]);
+        realm::AddSupplies(settlements_, db, m.owner, gain, now);
+        const int left = site->stock - gain[static_cast<std::size_t>(m.siteKind)];
+        SetStock(db, site->id, left, left < FullStock(*site) ? now + kRespawn : 0);
+        report.win = true;
+        report.amount = gain[static_cast<std::size_t>(m.siteKind)];
+        marches_.File(db, report, readers);
+        return;
+    }
+    // An enemy site: a fight against foes of the site's power.
+    const int foe = m.siteKind == kWarden ? core::MonsterCatalog::ChapelWardenId : core::MonsterCatalog::WildShadeId;
+    const double power = EnemyPower(m.siteKind, m.tier);
+    std::vector<core::ArenaCreature> foes;
+    const int count = m.siteKind == kWarden ? 1 : 5;
+    for (int slot = 0; slot < count; ++slot) {
+        core::ArenaCreature c;
+        c.id = foe;
+        c.slot = slot;
+        c.level = m.tier;
+        c.hp = static_cast<float>(power * 0.5 / count);
+        c.attack = static_cast<float>(power * 0.08 / count);
+        c.defense = static_cast<float>(power * 0.04 / count);
+        c.enemy = true;
+        foes.push_back(c);
+    }
+    auto replay = Marches::Fight(m.squads, foes);
+    report.win = replay.win;
+    replay.frontier = true;
+    if (report.win) {
+        const int each = m.tier * 150 * (m.siteKind == kWarden ? 3 : 1);
+        for (const auto& s : m.squads) {
+            const auto room = realm::Room(settlements_, db, s.account, now);
+            std::array<int, 4> gain{};
+            for (std::size_t i = 0; i < 4; ++i) gain[i] = std::min(each, room[i]);
+            realm::AddSupplies(settlements_, db, s.account, gain, now);
+            settlements_.RunRules(db, s.account, now, [&](core::GameService& game) {
+                game.Add(static_cast<int>(core::Resource::Essence), m.tier * 10);
+                return true;
+            });
+        }
+        for (int r = 0; r < 4; ++r) replay.serverRewards.push_back({r, each});
+        replay.serverRewards.push_back({static_cast<int>(core::Resource::Essence), m.tier * 10});
+        SetStock(db, site->id, 0, now + kRespawn);
+        report.amount = each;
+    }
+    report.replay = std::move(replay);
+    marches_.File(db, report, readers);
+}
+
+HttpReply Frontier::ReportOf(const Call& call) const {
+    const int id = QueryId(call);
+    return Reply(store_.Write([&](SQLite::Database& db) {
+        const auto report = marches_.Report(db, id, call.account);
+        if (!report || report->kind != march::kFrontier || !report->replay)
+            throw ApiError(404, "This report is unavailable.");
+        auto reply = *report->replay;
+        reply.ok = true;
+        reply.frontier = true;
+        reply.attacking = true;
+        return reply;
+    }));
+}
+
+}  // namespace server

@@ -1,0 +1,227 @@
+#include "server/legend/Legends.h"
+
+#include "core/GameService.h"
+#include "core/MonsterCatalog.h"
+#include "server/Store.h"
+#include "server/march/Realm.h"
+#include "server/raid/Raids.h"
+#include "server/settlement/Settlements.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace server {
+namespace {
+
+constexpr std::string_view kNonces = "legends";
+constexpr int kFirst = core::MonsterCatalog::Starts[3];
+constexpr int kCount = core::MonsterCatalog::Counts[3];
+
+int Day(double now) { return static_cast<int>(std::floor(now / 86400)); }
+
+realm::Tile Place(int creature) { return {31 + 2 * ((creature * 13) % 30), 33 + 2 * ((creature * 7) % 28)}; }
+
+struct Progress {
+    int meter = 0, shards = 0, used = 0, day = 0, lastWin = 0;
+};
+
+Progress Load(SQLite::Database& db, int account, int creature) {
+    SQLite::Statement q(db,
+                        "SELECT meter, shards, used, day, last_win FROM legend_progress WHERE account = ? AND "
+                        "creature = ?");
+    q.bind(1, account);
+    q.bind(2, creature);
+    if (!q.executeStep()) return {};
+    return {q.getColumn(0).getInt(), q.getColumn(1).getInt(), q.getColumn(2).getInt(), q.getColumn(3).getInt(),
+            q.getColumn(4).getInt()};
+}
+
+void Save(SQLite::Database& db, int account, int creature, const Progress& p) {
+    SQLite::Statement u(db,
+                        "INSERT INTO legend_progress (account, creature, meter, shards, used, day, last_win) VALUES "
+                        "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (account, creature) DO UPDATE SET meter = excluded.meter, "
+                        "shards = excluded.shards, used = excluded.used, day = excluded.day, last_win = "
+                        "excluded.last_win");
+    u.bind(1, account);
+    u.bind(2, creature);
+    u.bind(3, p.meter);
+    u.bind(4, p.shards);
+    u.bind(5, p.used);
+    u.bind(6, p.day);
+    u.bind(7, p.lastWin);
+    u.exec();
+}
+
+int Remaining(const Progress& p, double now) {
+    return std::max(0, Legends::kDaily - (p.day == Day(now) ? p.used : 0));
+}
+
+protocol::LegendarySite Site(int creature, const Progress& p, double now) {
+    const auto tile = Place(creature);
+    return {creature, tile.x, tile.y, p.meter, p.shards, Remaining(p, now), p.lastWin};
+}
+
+}  // namespace
+
+int Legends::Featured(double now) {
+    return kFirst + static_cast<int>(static_cast<long long>(std::floor(now / kRotation)) % kCount);
+}
+
+Legends::Legends(const Store& store, Marches& marches)
+    : store_(store), marches_(marches), settlements_(marches.Settlement()) {
+    marches_.Resolve(march::kLegend, [this](SQLite::Database& db, const MarchRecord& m, double now) {
+        Resolve(db, m, now);
+    });
+}
+
+void Legends::Register(Api& api) const {
+    api.Get("/legends", Access::SignedIn, [this](const Call& c) {
+        return Reply(store_.Write([&](SQLite::Database& db) { return State(db, c.account, c.now); }));
+    });
+    for (const std::string_view path : {"/legends/start", "/legends/join", "/legends/catch"})
+        api.Post(std::string(path), Access::SignedIn, [this, path](const Call& c) { return Act(c, path); });
+    api.Get("/legends/report", Access::SignedIn, [this](const Call& c) { return ReportOf(c); });
+}
+
+protocol::LegendaryReply Legends::State(SQLite::Database& db, int account, double now) const {
+    marches_.Settle(db, now);
+    protocol::LegendaryReply reply;
+    reply.ok = true;
+    reply.now = now;
+    reply.reset = (Day(now) + 1) * 86400.0;
+    const int featured = Featured(now);
+    reply.sites.push_back(Site(featured, Load(db, account, featured), now));
+    auto& collection = reply.collection.emplace();
+    collection.push_back(reply.sites.front());
+    SQLite::Statement met(db, "SELECT creature FROM legend_progress WHERE account = ? AND creature <> ? ORDER BY creature");
+    met.bind(1, account);
+    met.bind(2, featured);
+    std::vector<int> others;
+    while (met.executeStep()) others.push_back(met.getColumn(0).getInt());
+    for (const int creature : others) collection.push_back(Site(creature, Load(db, account, creature), now));
+    for (const auto& r : marches_.Reports(db, account, march::kLegend))
+        reply.reports.push_back({r.id, r.target, r.arrival, r.win, r.cancelled});
+    auto& rotation = reply.rotation.emplace();
+    rotation.mode = "auto";
+    rotation.active = featured;
+    rotation.pending = Featured(now + kRotation);
+    rotation.hours = static_cast<int>(kRotation / 3600);
+    rotation.nextChange = (std::floor(now / kRotation) + 1) * kRotation;
+    rotation.waiting = !marches_.Running(db, march::kLegend).empty() && rotation.nextChange - now < kMarch;
+    return reply;
+}
+
+HttpReply Legends::Act(const Call& call, std::string_view path) const {
+    const auto action = call.Body<protocol::LegendaryAction>();
+    if (action.nonce.empty() || action.nonce.size() > 64) throw ApiError(400, "The encounter has no nonce.");
+    return Reply(store_.Write([&](SQLite::Database& db) {
+        marches_.Settle(db, call.now);
+        if (!ClaimNonce(db, call.account, std::string(kNonces), action.nonce, call.now))
+            return State(db, call.account, call.now);
+        if (path == "/legends/join") {
+            auto m = marches_.Find(db, action.march);
+            if (!m || m->kind != march::kLegend) throw ApiError(404, "That rally is no longer open.");
+            marches_.JoinRally(db, *m, call.account, GuildOf(db, call.account), action.slot, call.now);
+            return State(db, call.account, call.now);
+        }
+        const int creature = action.creature;
+        auto progress = Load(db, call.account, creature);
+        if (path == "/legends/catch") {
+            if (creature < kFirst || creature >= kFirst + kCount) throw ApiError(404, "That creature is not legendary.");
+            if (progress.meter < 100 || progress.lastWin <= 0)
+                throw ApiError(409, "Win an encounter with a full bond first.");
+            settlements_.RunRules(db, call.account, call.now, [&](core::GameService& game) {
+                if (!game.S->monsters || creature >= static_cast<int>(game.S->monsters->size())) return false;
+                (*game.S->monsters)[static_cast<std::size_t>(creature)].owned = true;
+                return true;
+            });
+            progress.lastWin = 0;
+            Save(db, call.account, creature, progress);
+            return State(db, call.account, call.now);
+        }
+        if (creature != Featured(call.now)) throw ApiError(409, "That creature is no longer featured.");
+        if (Remaining(progress, call.now) <= 0) throw ApiError(409, "No encounters left with this creature today.");
+        const int guild = GuildOf(db, call.account);
+        if (action.rally && guild <= 0) throw ApiError(409, "Join a guild to open a rally.");
+        auto squad = marches_.TakeSquad(db, call.account, action.slot, call.now);
+        const auto from = realm::BaseTile(db, call.account);
+        const auto to = Place(creature);
+        MarchRecord m;
+        m.kind = march::kLegend;
+        m.owner = call.account;
+        m.guild = action.rally ? guild : 0;
+        m.target = creature;
+        m.ax = from.x;
+        m.ay = from.y;
+        m.dx = to.x;
+        m.dy = to.y;
+        m.created = call.now + (action.rally ? march::kRallySeconds : 0);
+        m.arrival = m.created + kMarch;
+        m.ownerName = squad.name;
+        m.targetName = core::MonsterCatalog::Known(creature) ? core::MonsterCatalog::Definition(creature).name : "";
+        m.squads.push_back(std::move(squad));
+        marches_.Add(db, m);
+        progress.used = (progress.day == Day(call.now) ? progress.used : 0) + 1;
+        progress.day = Day(call.now);
+        Save(db, call.account, creature, progress);
+        return State(db, call.account, call.now);
+    }));
+}
+
+void Legends::Resolve(SQLite::Database& db, const MarchRecord& m, double) const {
+    // The legend matches the squads that came: a little tougher than their health, a little weaker in attack.
+    float hp = 0, attack = 0, defense = 0;
+    for (const auto& s : m.squads)
+        for (const auto& c : s.team) {
+            hp += c.hp;
+            attack += c.attack;
+            defense += c.defense;
+        }
+    core::ArenaCreature foe;
+    foe.id = m.target;
+    foe.level = 50;
+    foe.evolution = 3;
+    foe.hp = std::max(1.0f, hp * 1.1f);
+    foe.attack = attack * 0.45f;
+    foe.defense = defense * 0.5f;
+    foe.enemy = true;
+    auto replay = Marches::Fight(m.squads, {foe});
+    replay.legend = true;
+    MarchReport report;
+    report.kind = march::kLegend;
+    report.march = m.id;
+    report.attacker = m.owner;
+    report.target = m.target;
+    report.win = replay.win;
+    report.rally = m.guild > 0;
+    report.created = m.created;
+    report.arrival = m.arrival;
+    report.replay = replay;
+    std::vector<int> readers;
+    for (const auto& s : m.squads) readers.push_back(s.account);
+    const int id = marches_.File(db, report, readers);
+    if (!report.win) return;
+    for (const auto& s : m.squads) {
+        auto progress = Load(db, s.account, m.target);
+        progress.shards = std::min(kCaptureShards, progress.shards + kShardsPerWin);
+        progress.meter = std::min(100, progress.shards * 100 / kCaptureShards);
+        progress.lastWin = id;
+        Save(db, s.account, m.target, progress);
+    }
+}
+
+HttpReply Legends::ReportOf(const Call& call) const {
+    const int id = QueryId(call);
+    return Reply(store_.Write([&](SQLite::Database& db) {
+        const auto report = marches_.Report(db, id, call.account);
+        if (!report || report->kind != march::kLegend || !report->replay)
+            throw ApiError(404, "This report is unavailable.");
+        auto reply = *report->replay;
+        reply.ok = true;
+        reply.legend = true;
+        reply.attacking = true;
+        return reply;
+    }));
+}
+
+}  // namespace server
