@@ -1,7 +1,6 @@
 #include "server/GameServer.h"
 
 #include "base/Files.h"
-#include "server/march/LiveParts.h"
 #include "server/march/Realm.h"
 
 namespace server {
@@ -50,7 +49,6 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
     frontier_.Register(api_);
     legends_.Register(api_);
     boss_.Register(api_);
-    AddRealmLiveParts(community_, store_, raids_, world_, boss_);
     AddPolicyPages();
 }
 

@@ -337,22 +337,4 @@ TEST_F(RaidTest, TheWorldBossAppearsOnCentralTimeAndKeepsItsDamage) {
     EXPECT_EQ(replay.units.back().id, 1003);
 }
 
-TEST_F(RaidTest, TheLivePollSendsARealmPartOnlyWhenItsRevisionChanged) {
-    const auto live = [&](const std::string& query) {
-        const auto reply = Get("/live?" + query, mira.token);
-        EXPECT_EQ(reply.status, 200) << reply.body;
-        return base::FromJson<protocol::CommunityReply>(reply.body);
-    };
-    const auto first = live("delta=0");
-    ASSERT_TRUE(first.realm && first.raids && first.worldBoss);
-    EXPECT_EQ(first.realm->self, mira.id);
-    const std::string held = "delta=1&realmRevision=" + first.realmRevision + "&raidsRevision=" +
-                             first.raidsRevision + "&worldBossRevision=" + first.worldBossRevision;
-    const auto same = live(held);
-    EXPECT_FALSE(same.realm || same.raids || same.worldBoss) << "an unchanged poll carries revisions only";
-    EXPECT_TRUE(live(held + "&mx0=20&my0=20&mx1=40&my1=40").realm) << "another view is another revision";
-    ASSERT_EQ(March(mira, {.opponent = Practice(), .slot = 0}).status, 200);
-    EXPECT_TRUE(live(held).raids) << "a new march changes the raid part";
-}
-
 }  // namespace
