@@ -47,6 +47,8 @@ LayoutMeasures MeasureLayout(float x, float y, float width, float height, float 
 TalloryUI::TalloryUI()
     : look(*this), account(*this), picker(*this), readiness(*this), portraits(*this), updates(*this) {
     ProvideFramePages();
+    wrenna_ = std::make_unique<WrennaGuide018>(*this);
+    guide = wrenna_.get();
 }
 
 void TalloryUI::ProvideFramePages() {

@@ -22,6 +22,7 @@
 #include "ui/frame/StyleSheet.h"
 #include "ui/frame/UpdatePanels.h"
 #include "ui/frame/TextEntry.h"
+#include "ui/frame/WrennaGuide018.h"
 
 #include <glm/vec2.hpp>
 
@@ -236,6 +237,7 @@ private:
 
     std::shared_ptr<engine::Texture> pageBackdrop_;
     std::unique_ptr<AccountSettings> accountSettings_;
+    std::unique_ptr<WrennaGuide018> wrenna_;
     int secretsAccount_ = 0;
     std::string secretsSession_;
 };

@@ -124,3 +124,32 @@ TEST(FramePages, TheFrameProvidesItsOwnPages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WrennaClaims, OnceWhenDueNeverInFlightAndAfterARefusalOnlyAfterAPauseOrATap) {
+    ui::AutoClaim claim;
+    EXPECT_FALSE(claim.Due(true, true, 0));  // an action is in flight
+    EXPECT_TRUE(claim.Due(true, false, 0));
+    claim.Result(true, 0);
+    for (double t : {0.1, 1.0, 50.0}) EXPECT_FALSE(claim.Due(true, false, t)) << t;  // not every frame
+    EXPECT_FALSE(claim.Due(false, false, 60));  // claimed: no longer wanted
+    EXPECT_TRUE(claim.Due(true, false, 61));    // turned due again
+    claim.Result(false, 61);                    // refused
+    EXPECT_FALSE(claim.Due(true, false, 61.5));
+    EXPECT_TRUE(claim.Due(true, false, 61 + ui::AutoClaim::kRetryPause));
+    claim.Result(false, 80);
+    claim.Tap();
+    EXPECT_TRUE(claim.Due(true, false, 80.1));
+}
+
+TEST(WrennaGuide, InactiveWithoutAGameMatchesNothing) {
+    ui::TalloryUI frame;
+    ASSERT_NE(frame.guide, nullptr);
+    ui::WrennaGuide018 guide(frame);
+    EXPECT_FALSE(guide.WrennaActive018());
+    EXPECT_FALSE(guide.WrennaMatches018("Enter Battle"));
+    EXPECT_FALSE(guide.WrennaBlocks018(10, 10));
+}
+
+}  // namespace

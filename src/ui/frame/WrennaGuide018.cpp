@@ -1,0 +1,483 @@
+#include "ui/frame/WrennaGuide018.h"
+
+#include "core/Catalog.h"
+#include "core/GameService.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/gui/Gui.h"
+#include "online/GameHost.h"
+#include "online/Hooks.h"
+#include "online/account/ChatClient.h"
+#include "online/settlement/AuthorityClient020.h"
+#include "ui/frame/Kit.h"
+#include "ui/frame/Locale020.h"
+#include "ui/frame/LocalizedGUI020.h"
+#include "ui/frame/TalloryUI.h"
+#include "world/Art.h"
+#include "world/WorldView.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace ui {
+
+namespace gui = engine::gui;
+using engine::Rect;
+using engine::TextAlign;
+
+namespace {
+
+constexpr int kApothecary = 1, kManor = 0;
+constexpr engine::Color kHighlight{.95f, .78f, .22f, 1};
+
+bool StartsWith(std::string_view text, std::string_view head) { return text.starts_with(head); }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool Inside(const Rect& r, float x, float y) { return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height; }
+
+double Now() { return engine::Time::Unscaled(); }
+
+engine::Image ArrowImage() {
+    engine::Image image(48, 32);
+    for (int r = 0; r < 32; ++r)
+        for (int c = 0; c < 48; ++c) {
+            const float d = std::abs(static_cast<float>(c) - 23.5f);
+            const float f = std::clamp(static_cast<float>(r) / 32, 0.0f, 1.0f);
+            const bool head = d <= static_cast<float>(r) && r <= 23;
+            const bool shaft = r > 23 && d < 5;
+            if (!head && !shaft) continue;
+            const bool edge = head && d > static_cast<float>(r) - 2;
+            const engine::Color colour = edge ? engine::Color{0.46f, 0.25f, 0.05f, 1}
+                                              : engine::Color{1, 0.98f - 0.35f * f, 0.66f - 0.56f * f, 1};
+            image.Set(c, r, engine::ToRgba8(colour));
+        }
+    return image;
+}
+
+}  // namespace
+
+// ---- Claims ----
+
+bool AutoClaim::Due(bool wanted, bool inFlight, double now) {
+    if (!wanted) {
+        sent_ = false;
+        return false;
+    }
+    return !inFlight && !sent_ && now >= retryAt_;
+}
+
+void AutoClaim::Result(bool accepted, double now) {
+    sent_ = accepted;
+    retryAt_ = accepted ? 0 : now + kRetryPause;
+}
+
+bool WrennaGuide018::ActionInFlight() const {
+    const auto* sync = ui.app->Find<online::AuthorityClient020>();
+    return sync && sync->Busy;
+}
+
+void WrennaGuide018::Claim(AutoClaim& guard, bool wanted) {
+    if (!guard.Due(wanted, ActionInFlight(), Now())) return;
+    guard.Result(ui.app->Game->ClaimTutorial018(false), Now());
+}
+
+// ---- State ----
+
+bool WrennaGuide018::BattleActive() const { return ui.app->Battle && ui.app->Battle->Active(); }
+bool WrennaGuide018::Placing() const { return ui.app->World && ui.app->World->Placing(); }
+bool WrennaGuide018::SetUpPhase() const { return BattleActive() && ui.app->Battle->BattlePhase() == 0; }
+
+bool WrennaGuide018::WrennaActive018() const {
+    if (!ui.app || !ui.app->Game || !ui.app->LoggedIn()) return false;
+    if (!ui.app->Game->TutorialActive018() || ui.Page() == "Capture") return false;
+    return !(ui.app->World && ui.app->World->EditingGarden());
+}
+
+void WrennaGuide018::UpdateWrenna018() {
+    if (!ui.app || !ui.app->Game || !ui.app->Chat) return;
+    const auto game = ui.app->Game;
+    game->TutorialGuildJoined018 = ui.app->Chat->InGuild();
+    if (!WrennaActive018()) return;
+    const int step = game->TutorialStep018();
+    Claim(finalClaim_, step == kFinalStep && game->TutorialReady018() && !game->TutorialRewardClaimed018());
+    if (wrennaObservedOwner018 == ui.app->AccountId() && wrennaObservedStep018 == step) return;
+    wrennaObservedOwner018 = ui.app->AccountId();
+    wrennaObservedStep018 = step;
+    lessonClaim_ = {};
+    if (step != kFinalStep && game->TutorialReady018() && (step > 0 || step < game->S->quest))
+        Claim(lessonClaim_, !game->TutorialRewardClaimed018());
+}
+
+// ---- Texts ----
+
+std::string WrennaGuide018::WrennaWords018() const {
+    const auto game = ui.app->Game;
+    const std::string prefix =
+        game->TutorialRewardClaimed018() ? Locale020::T("Already complete. Reward granted! ") : std::string();
+    return prefix + Locale020::T(WrennaText018());
+}
+
+std::string WrennaGuide018::WrennaText018() const {
+    if (Placing())
+        return "Swipe the land to look around. Tap a clear spot or drag the building, then tap Place Building. You "
+               "can move it for free later. Green means it fits!";
+    if (BattleActive())
+        return "Five creatures do the fighting. Tough ones go in front; fragile ones stay behind. Tap two positions "
+               "to swap, then Enter Battle. I'll cheer. Quietly.";
+    const auto game = ui.app->Game;
+    const int step = game->TutorialStep018();
+    return game->TutorialReady018() && step >= 0 && step <= kFinalStep ? DoneText(step) : TaskText(step);
+}
+
+std::string WrennaGuide018::TaskText(int step) const {
+    const auto game = ui.app->Game;
+    const auto& buildings = game->S->buildings;
+    switch (step) {
+    case 1:
+        return "First, gather fallen timber. Tap the wood pile. These starter deposits disappear when collected; "
+               "later, your buildings produce supplies.";
+    case 2:
+        return "Meet Rowan. Residents work in buildings; creatures fight your battles. Welcome her with a Pact Charm "
+               "and ten Food. I packed both.";
+    case 3:
+        if (buildings.size() > kApothecary && buildings[kApothecary].target == 0)
+            return "Build an Apothecary. Pick its location, then confirm. It produces Essence to train creatures. "
+                   "Don't panic about the spot—you can move it later.";
+        return "Your first builder is working. The Apothecary makes Essence for training. Construction uses a "
+               "builder and a real timer; it keeps going while you're away.";
+    case 4:
+        return "Give Rowan a job at the Apothecary. Tap Assign. Her favorite workplace doubles its base production. "
+               "A resident can work in one building at a time.";
+    case 5:
+        return "Wait for three Essence, then tap Collect at the Apothecary. Buildings keep producing during upgrades. "
+               "The floating resource icon appears only when storage is full.";
+    case 6:
+        return "Now welcome Bram. Each resident has a favorite workplace. Your five-creature squad handles battles, "
+               "so your workers can keep the Tallory running.";
+    case 7:
+        if (!game->TutorialTrainReady018())
+            return "Time to toughen up a creature. Open Training and tap Train once. Manor level 1 allows creature "
+                   "level 5; each Manor level adds five to that limit.";
+        if (!game->TutorialFormationReady018())
+            return "Arrange your five-creature squad. Tap two positions to swap. Three of one element give +5% HP "
+                   "and attack; five give +15%. Happy with it? Tap Squad Ready.";
+        return "Banish two shades. Tap a shade, review your squad, then Enter Battle. Creature skills can run "
+               "automatically. Winning pays rewards; losing means train and try again.";
+    case 8: return FoundingText();
+    case 9:
+        return "A Tallory needs allies. Join an open guild, or apply and wait for its leader to accept you. Just "
+               "browsing doesn't count, darling. Already a member? You're all set.";
+    default: return "Let's make this Tallory yours.";
+    }
+}
+
+std::string WrennaGuide018::FoundingText() const {
+    const auto game = ui.app->Game;
+    if (game->FoundingReady018())
+        return "Good work. Claim the next construction supplies, then I'll show you what to build. Each crate funds "
+               "the next required building—keep your Moon Stones.";
+    const int b = game->FoundingObjective018();
+    if (b < 0 || b >= core::Building::Count) return "Let's make this Tallory yours.";
+    const auto& def = core::Catalog::Buildings[static_cast<std::size_t>(b)];
+    const auto& buildings = game->S->buildings;
+    const std::string name(def.name), description(def.description);
+    if (b < static_cast<int>(buildings.size()) && buildings[static_cast<std::size_t>(b)].target >= 1)
+        return name + " is under construction. " + description +
+               " You have two builders; upgrades get more expensive and take longer as levels rise.";
+    if (b == kManor)
+        return "Every required building is ready. Upgrade Tallory Manor to level 2. Each later Manor upgrade also "
+               "requires the other unlocked buildings to catch up.";
+    return name + ": " + description + " Choose its location and place it. You can rearrange it later.";
+}
+
+std::string WrennaGuide018::DoneText(int step) const {
+    switch (step) {
+    case 0:
+        return "I'm Wrenna. Friends call me FaQuib. Don't flirt with me—my man owns this realm. These welcome "
+               "supplies will get your Tallory started.";
+    case 1:
+        return "Starter deposits disappear after collection. Your production buildings provide the lasting supply. "
+               "Swipe to explore your Tallory and pinch to zoom.";
+    case 2:
+        return "Rowan is a resident. Residents work in buildings; your creatures fight. Assign each resident to their "
+               "favorite workplace for a production bonus.";
+    case 3:
+        return "The Apothecary produces Essence for creature training. Buildings can be moved later: swipe the map, "
+               "pick a clear spot, then confirm.";
+    case 4:
+        return "Rowan's favorite workplace is the Apothecary. Her assignment doubles its base production. Each "
+               "resident can work in one building at a time.";
+    case 5:
+        return "Collect supplies from producing buildings. They keep working during upgrades; their floating "
+               "resource icon appears only when storage is full.";
+    case 6:
+        return "Bram is another resident. Use the Residents page to check favorite workplaces and assign your "
+               "workers. No freeloading in my realm, darling.";
+    case 7:
+        return "Battles use five creatures. Train them, arrange sturdy ones in front, and match elements: three grant "
+               "+5% HP and attack, five grant +15%.";
+    case 8:
+        return "Your Manor opens the realm and quests. It also raises creature limits by five per level. Other "
+               "required buildings must catch up before its next upgrade. Now let's find your guild.";
+    default:
+        return "You're in a guild! Help builders, donate, join rallies and share rewards. Daily and weekly quests are "
+               "your next stop. Go make me proud. No pressure.";
+    }
+}
+
+// ---- Targets ----
+
+bool WrennaGuide018::WrennaMatches018(std::string_view text) const {
+    if (!WrennaActive018() || wrennaDrawing018) return false;
+    if (BattleActive()) return SetUpPhase() && text == "Enter Battle";
+    if (Placing()) return text == "Place Building";
+    const auto game = ui.app->Game;
+    if (game->TutorialReady018()) return ui.Page() == "Quests" && (text == "Claim Reward" || text == "Continue");
+    return MatchesStep(game->TutorialStep018(), text);
+}
+
+bool WrennaGuide018::MatchesStep(int step, std::string_view text) const {
+    const std::string& page = ui.Page();
+    const int selected = ui.nav.Selected;
+    const auto game = ui.app->Game;
+    const auto build = [&] { return EqualsIgnoringCase(text, "Choose location") || StartsWith(text, "Build"); };
+    switch (step) {
+    case 2: return page == "Resident" && selected == 0 && (text == "Welcome Rowan" || StartsWith(text, "Find in "));
+    case 3: return page == "Building" && selected == kApothecary && build();
+    case 4: return page == "Resident" && selected == 0 && wrennaWorkplace018 == kApothecary && text == "Assign";
+    case 5: return page == "Building" && selected == kApothecary && text == "Collect";
+    case 6:
+        return page == "Resident" && selected == 2 && (StartsWith(text, "Welcome ") || StartsWith(text, "Find in "));
+    case 7: return page == "Creature" && !game->TutorialTrainReady018() && StartsWith(text, "Train · Level ");
+    case 8:
+        if (game->FoundingReady018()) return page == "Quests" && text == "Claim Supplies";
+        return page == "Building" && selected == game->FoundingObjective018() &&
+               (build() || StartsWith(text, "Upgrade ·") || StartsWith(text, "Upgrade to"));
+    case 9: return EqualsIgnoringCase(text, "Join Guild") || EqualsIgnoringCase(text, "Apply to Join");
+    default: return false;
+    }
+}
+
+void WrennaGuide018::WrennaObserve018(const Rect& r, std::string_view key) {
+    if (!gui::IsRepaint() || !WrennaMatches018(key)) return;
+    const float margin = ui.Page() == "Quests" || Placing() || BattleActive() ? 5.0f : 96.0f;
+    if (r.y >= 100 && r.y + r.height <= ui.layout.H - margin) {
+        wrennaTarget018 = r;
+        wrennaHasTarget018 = true;
+        return;
+    }
+    const bool pointerUp = engine::Input::TouchCount() == 0 && !engine::Input::GetMouseButton(0);
+    if (!ui.Page().empty() && ui.Page() != "Quests" && pointerUp)
+        ui.nav.scroll.y = std::max(0.0f, r.y + r.height / 2 + ui.nav.scroll.y - 0.54f * ui.layout.H);
+}
+
+void WrennaGuide018::WrennaHighlight018(const Rect& r, std::string_view key) {
+    if (!gui::IsRepaint() || !WrennaMatches018(key)) return;
+    // `r` is in root units; drawn in those of the group the button sits in.
+    const float k = ui.layout.scale;
+    const auto local = [&](float x, float y, float w, float h) {
+        const glm::vec2 a = gui::FromScreen({ui.layout.safeX + x * k, ui.layout.safeY + y * k});
+        const glm::vec2 b = gui::FromScreen({ui.layout.safeX + (x + w) * k, ui.layout.safeY + (y + h) * k});
+        return Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+    };
+    gui::FillRect(local(r.x - 3, r.y - 3, r.width + 6, 2), kHighlight);
+    gui::FillRect(local(r.x - 3, r.y + r.height + 1, r.width + 6, 2), kHighlight);
+    gui::FillRect(local(r.x - 3, r.y - 3, 2, r.height + 6), kHighlight);
+    gui::FillRect(local(r.x + r.width + 1, r.y - 3, 2, r.height + 6), kHighlight);
+    if (!arrow_) arrow_ = std::make_shared<engine::Texture>(ArrowImage());
+    const float bob = 2 * std::sin(3 * static_cast<float>(Now()));
+    gui::DrawPicture(local(r.x + r.width / 2 - 16, r.y - 25 + bob, 32, 22), *arrow_);
+}
+
+// ---- Show Me and Track ----
+
+void WrennaGuide018::WrennaGo018() {
+    if (BattleActive() || Placing()) return;
+    finalClaim_.Tap();
+    lessonClaim_.Tap();
+    const auto game = ui.app->Game;
+    const int step = game->TutorialStep018();
+    if (game->TutorialReady018() || (step == 8 && game->FoundingReady018())) {
+        ui.Open("Quests");
+        return;
+    }
+    switch (step) {
+    case 2:
+    case 4: ui.OpenResident(0, false); break;
+    case 6: ui.OpenResident(2, false); break;
+    case 3:
+        if (game->S->buildings.size() > kApothecary && game->S->buildings[kApothecary].target == 0) {
+            if (auto* world = ui.app->Find<world::WorldView>()) world->BeginPlacement(kApothecary);
+        } else {
+            ui.OpenBuilding(kApothecary);
+        }
+        break;
+    case 5: ui.OpenBuilding(kApothecary); break;
+    case 7:
+        if (!game->TutorialTrainReady018()) {
+            ui.Open("Creature");
+            const auto& team = game->S->team;
+            if (team && !team->empty()) ui.nav.Selected = team->front();
+        } else if (!game->TutorialFormationReady018()) {
+            ui.Open("Formation");
+        } else {
+            Track();
+        }
+        break;
+    case 8: OpenOrPlace(game->FoundingObjective018()); break;
+    case 9: ui.Open("Guild directory"); break;
+    default: Track();
+    }
+}
+
+void WrennaGuide018::OpenOrPlace(int b) {
+    const auto& buildings = ui.app->Game->S->buildings;
+    if (b < 0 || b >= static_cast<int>(buildings.size())) return;
+    const auto& state = buildings[static_cast<std::size_t>(b)];
+    auto* world = ui.app->Find<world::WorldView>();
+    if (b != kManor && state.level == 0 && state.target == 0 && world) world->BeginPlacement(b);
+    else ui.OpenBuilding(b);
+}
+
+void WrennaGuide018::Approach(const std::string& kind, int index, bool usable, int resource) {
+    auto* world = ui.app->Find<world::WorldView>();
+    if (!world) return;
+    const auto entities = world->Entities;  // walking may rebuild the list
+    for (const auto& entity : entities) {
+        if (entity.kind != kind || (index >= 0 && entity.index != index)) continue;
+        if (resource >= 0 && entity.resource != resource) continue;
+        if (usable && !world->Usable(entity)) continue;
+        world->Approach(entity);
+        return;
+    }
+}
+
+void WrennaGuide018::Track() {
+    const auto game = ui.app->Game;
+    const int objective = game->TutorialActive018() ? game->TutorialStep018() : game->S->quest;
+    ui.nav.Close();
+    switch (objective) {
+    case 1: Approach("node", -1, true, 1); break;
+    case 2: Approach("resident", 0, false); break;
+    case 3: ui.Open("Build"); break;
+    case 4: ui.OpenResident(0, false); break;
+    case 5: Approach("building", kApothecary, false); break;
+    case 6: Approach("resident", 2, false); break;
+    case 7: Approach("enemy", -1, true); break;
+    case 8:
+        if (game->FoundingReady018()) ui.Open("Quests");
+        else ui.OpenBuilding(game->FoundingObjective018());
+        break;
+    default: break;
+    }
+}
+
+// ---- Panel ----
+
+float WrennaGuide018::WrennaHeight018(float width) const {
+    const std::string words = WrennaWords018();
+    gui::Style style = LocalizedGUI020::Style(words, ui.kit.Label018(15, TextAlign::UpperLeft));
+    style.wrap = true;
+    const float text = std::max(85.0f, gui::MeasureHeight(gui::Content(words), style, width - 142) + 20);
+    return std::max(198.0f, text + 104);
+}
+
+void WrennaGuide018::WrennaBegin018() {
+    fullHeight_ = ui.layout.H;
+    docked_ = false;
+    if (WrennaActive018() && (!ui.Page().empty() || SetUpPhase())) {
+        docked_ = !Placing();
+        if (docked_)
+            ui.layout.H =
+                std::max(320.0f, ui.layout.H - WrennaHeight018(std::min(ui.layout.W - 20, 610.0f)) - 20);
+    }
+    if (gui::IsRepaint()) wrennaHasTarget018 = false;
+    enabled_ = gui::Enabled();
+    captured_ = false;
+    if (!WrennaActive018()) return;
+    const engine::GuiEventType type = gui::EventType();
+    const bool pointer = type == engine::GuiEventType::MouseDown || type == engine::GuiEventType::MouseUp ||
+                         type == engine::GuiEventType::MouseMove || type == engine::GuiEventType::MouseDrag ||
+                         type == engine::GuiEventType::ScrollWheel;
+    const glm::vec2 p = gui::PointerPosition();
+    if (pointer && Inside(wrennaPanel018, p.x, p.y)) {
+        captured_ = true;
+        capturedType_ = type;
+        gui::SetEventType(engine::GuiEventType::Ignore);
+    }
+}
+
+void WrennaGuide018::WrennaOverlay018() {
+    ui.layout.H = fullHeight_;
+    if (captured_) {
+        gui::SetEventType(capturedType_);
+        captured_ = false;
+    }
+    gui::SetEnabled(enabled_);
+    if (!WrennaActive018() || (BattleActive() && !SetUpPhase())) {
+        wrennaPanel018 = {0, 0, 0, 0};
+        return;
+    }
+    wrennaDrawing018 = true;
+    if (!art_) art_ = world::LoadArt("Art/UI018/wrenna-guide");
+    const float H = ui.layout.H, W = ui.layout.W;
+    const float w = std::min(W - 20, 610.0f), x = (W - w) / 2;
+    const std::string words = WrennaWords018();
+    gui::Style style = LocalizedGUI020::Style(words, ui.kit.Label018(15, TextAlign::UpperLeft));
+    style.wrap = true;
+    const float textHeight = std::max(85.0f, gui::MeasureHeight(gui::Content(words), style, w - 142) + 20);
+    const float height = std::max(198.0f, textHeight + 104);
+    const bool high = wrennaHasTarget018 && wrennaTarget018.y + wrennaTarget018.height / 2 > 0.48f * H;
+    const float wished = high ? 112 : H - height - 99;
+    float top = std::max(110.0f, std::min(Placing() ? 113.0f : wished, H - height - 95));
+    if (docked_) top = H - height - 12;
+    wrennaPanel018 = {x, top, w, height};
+    ui.kit.ServicePanel018(wrennaPanel018);
+    if (art_ && art_->Height() > 0) {
+        const float t = static_cast<float>(Now());
+        const Rect portrait = docked_ ? Rect{x - 4, top + 4, 134, height - 8}
+                                      : Rect{x - 4, top - 30 + 2 * std::sin(1.3f * t), 134, height + 36};
+        gui::DrawPicture(portrait, *art_, {.mode = engine::ScaleMode::ScaleToFit});
+    }
+    ui.kit.Heading018({x + 134, top + 13, w - 142, 30}, "Wrenna · FaQuib", 20, TextAlign::MiddleLeft);
+    LocalizedGUI020::Label({x + 134, top + 50, w - 142, textHeight}, words, style);
+    ActionRow({x + 135, top + height - 47, w - 144, 35});
+    wrennaDrawing018 = false;
+}
+
+void WrennaGuide018::ActionRow(const Rect& row) {
+    const auto game = ui.app->Game;
+    const int step = game->TutorialStep018();
+    if (ui.Page() == "Formation" && step == 7 && game->TutorialTrainReady018() && !game->TutorialFormationReady018()) {
+        if (ui.kit.GoldAction018(row, "Squad Ready") && game->AcknowledgeTutorialFormation018()) ui.nav.Close();
+        return;
+    }
+    const bool claimed = game->TutorialRewardClaimed018();
+    const char* text = wrennaHasTarget018  ? "Tap the highlighted button"
+                       : Placing()         ? "Place it on clear ground"
+                       : BattleActive()    ? "Review your squad"
+                       : claimed           ? "Continue"
+                       : game->TutorialReady018() ? "Show My Reward"
+                                                  : "Show Me";
+    if (wrennaHasTarget018 || Placing() || BattleActive()) {
+        ui.kit.Label(row, Locale020::T(text), ui.kit.Label018(13, TextAlign::MiddleCenter));
+        return;
+    }
+    if (!ui.kit.GoldAction018(row, text)) return;
+    if (claimed) {
+        finalClaim_.Tap();
+        game->ClaimTutorial018(true);
+    } else {
+        WrennaGo018();
+    }
+}
+
+bool WrennaGuide018::WrennaBlocks018(float x, float y) const { return WrennaActive018() && Inside(wrennaPanel018, x, y); }
+
+}  // namespace ui

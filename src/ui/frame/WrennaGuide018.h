@@ -1,0 +1,96 @@
+#pragma once
+// The tutorial guide: Wrenna coaches the player through the ten founding lessons that the rules engine keeps. She
+// says what to do, points at the button to press (every art button reports itself), opens the right place on
+// "Show Me", claims a lesson's reward by herself once its objective is met, and stands in a panel over the game
+// that keeps the pointer from reaching what lies beneath it.
+
+#include "engine/core/GuiEvent.h"
+#include "engine/render/Batch2D.h"
+#include "engine/render/Texture.h"
+#include "ui/frame/GuideHooks.h"
+
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <string>
+
+namespace core {
+class GameService;
+}
+
+namespace ui {
+
+class TalloryUI;
+
+// When the guide claims a reward by itself: once when it turns due, never while an action is in flight, and after
+// a refusal only once a pause has passed or the player tapped the guide.
+class AutoClaim {
+public:
+    static constexpr double kRetryPause = 10;
+
+    // Whether to claim now.
+    bool Due(bool wanted, bool inFlight, double now);
+    // The claim was made: accepted (or handed to the server) or refused.
+    void Result(bool accepted, double now);
+    // The player tapped the guide: a refused claim may be tried again at once.
+    void Tap() { retryAt_ = 0; }
+
+private:
+    bool sent_ = false;
+    double retryAt_ = 0;
+};
+
+class WrennaGuide018 final : public GuideHooks {
+public:
+    static constexpr int kFinalStep = 9;
+
+    explicit WrennaGuide018(TalloryUI& owner) : ui(owner) {}
+
+    void UpdateWrenna018() override;
+    void WrennaObserve018(const engine::Rect& r, std::string_view key) override;
+    void WrennaHighlight018(const engine::Rect& r, std::string_view key) override;
+    void WrennaBegin018() override;
+    void WrennaOverlay018() override;
+    bool WrennaBlocks018(float x, float y) const override;
+
+    bool WrennaActive018() const;
+    std::string WrennaText018() const;
+    std::string WrennaWords018() const;
+    bool WrennaMatches018(std::string_view text) const;
+    void WrennaGo018();
+    void Track();
+    float WrennaHeight018(float width) const;
+
+    int wrennaObservedOwner018 = -1;
+    int wrennaObservedStep018 = -1;
+    int wrennaWorkplace018 = -1;
+    bool wrennaDrawing018 = false;
+    engine::Rect wrennaPanel018{0, 0, 0, 0};
+    engine::Rect wrennaTarget018{0, 0, 0, 0};
+    bool wrennaHasTarget018 = false;
+
+private:
+    bool BattleActive() const;
+    bool Placing() const;
+    bool SetUpPhase() const;
+    std::string TaskText(int step) const;
+    std::string DoneText(int step) const;
+    std::string FoundingText() const;
+    bool MatchesStep(int step, std::string_view text) const;
+    void Claim(AutoClaim& guard, bool wanted);
+    bool ActionInFlight() const;
+    void ActionRow(const engine::Rect& row);
+    void Approach(const std::string& kind, int index, bool usable, int resource = -1);
+    void OpenOrPlace(int building);
+
+    TalloryUI& ui;
+    AutoClaim finalClaim_, lessonClaim_;
+    bool enabled_ = true;
+    bool captured_ = false;
+    engine::GuiEventType capturedType_{};
+    bool docked_ = false;
+    float fullHeight_ = 0;
+    std::shared_ptr<engine::Texture> art_, arrow_;
+};
+
+}  // namespace ui
