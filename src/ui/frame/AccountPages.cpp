@@ -49,6 +49,7 @@ void PasswordPage::Draw() {
     repeatPassword = Row(repeatPassword, "Repeat new password", "repeat-password");
     gui::Gap(15);
     if (ui.kit.Btn(chat->Busy ? "Saving…" : "SAVE PASSWORD", {}, !chat->Busy && CanSave(hasPassword))) {
+        ui.entry.EndChatTyping();
         gui::DropFocus();
         chat->ChangePassword(currentPassword, newPassword, [this, chat](bool ok) {
             if (!ok) {
@@ -105,6 +106,7 @@ void AccountSettings::Draw() {
         ui.Open("Change password");
     }
     if (ui.kit.Btn(chat->Busy ? "Signing out…" : "Sign out", {}, !chat->Busy)) {
+        ui.entry.EndChatTyping();
         gui::DropFocus();
         chat->Logout();
     }

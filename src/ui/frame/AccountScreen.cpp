@@ -79,6 +79,7 @@ void AccountScreen::Draw() {
 
 void AccountScreen::LanguageButton() {
     if (!ui.kit.Action018({ui.layout.W - 158, 12, 144, 42}, "Language")) return;
+    ui.entry.EndChatTyping();
     gui::DropFocus();
     ui.languagePicker020 = true;
 }
@@ -98,12 +99,14 @@ void AccountScreen::Tabs(online::ChatClient& chat, float w) {
     if (ui.kit.Action018({4, 0, width, 46}, "Sign In", {}, !chat.Busy, !form.CreatingAccount)) {
         form.CreatingAccount = false;
         chat.Status = kSignInText;
+        ui.entry.EndChatTyping();
         gui::DropFocus();
         ui.accountScroll = {0, 0};
     }
     if (ui.kit.Action018({w * 0.5f + 7, 0, width, 46}, "Create Account", {}, !chat.Busy, form.CreatingAccount)) {
         form.CreatingAccount = true;
         chat.Status.clear();
+        ui.entry.EndChatTyping();
         gui::DropFocus();
         ui.accountScroll = {0, 0};
     }
@@ -147,6 +150,7 @@ void AccountScreen::RememberRow(online::ChatClient& chat, float y, float w) {
 void AccountScreen::Submit(online::ChatClient& chat, float y, float w) {
     const char* label = chat.Busy ? "Please wait…" : form.CreatingAccount ? "Create My Tallory" : "Enter Tallory";
     if (!ui.kit.GoldAction018({4, y + 43, w, 54}, label, {}, !chat.Busy && form.Valid())) return;
+    ui.entry.EndChatTyping();
     gui::DropFocus();
     if (form.CreatingAccount) chat.Signup(Trimmed(form.signupName), Trimmed(form.loginEmail), form.loginPassword);
     else chat.Login(Trimmed(form.loginEmail), form.loginPassword);
@@ -158,6 +162,7 @@ void AccountScreen::Alternatives(online::ChatClient& chat, float y, float w) {
     caption.wrap = false;
     LocalizedGUI020::Label({4, y + 101, w, 25}, Locale020::T("—  OR  —"), caption);
     if (ui.kit.Action018({4, y + 128, w, 49}, "Continue with Google", {}, !chat.Busy)) {
+        ui.entry.EndChatTyping();
         gui::DropFocus();
         chat.GoogleLogin(false);
     }

@@ -34,8 +34,8 @@ void ReadinessGates::Status(const Rect& c, float top, float height, const std::s
     LocalizedGUI020::Label({c.x, c.y + top, c.width, height}, text, style);
 }
 
-void ReadinessGates::SignOut(const Rect& r, bool enabled) {
-    if (ui.kit.Action018(r, "Sign Out", {}, enabled) && ui.app->Chat) ui.app->Chat->Logout();
+void ReadinessGates::SignOut(const Rect& r, bool enabled, const char* caption) {
+    if (ui.kit.Action018(r, caption, {}, enabled) && ui.app->Chat) ui.app->Chat->Logout();
 }
 
 void ReadinessGates::RecoveryScreen018() {
@@ -88,7 +88,7 @@ void ReadinessGates::MigrationReview() {
            16);
     if (ui.kit.GoldAction018({c.x, c.y + 309, c.width, 61}, "Continue with server Tallory", {}, !sync->Busy))
         sync->ContinueServer();
-    SignOut({c.x, c.y + c.height - 55, c.width, 46}, !sync->Busy);
+    SignOut({c.x, c.y + c.height - 55, c.width, 46}, !sync->Busy, "Sign Out · Keep local progress");
 }
 
 void ReadinessGates::BackupConnection() {

@@ -30,7 +30,7 @@ private:
     void BackupConnection();
     // A centred status text in the content rectangle's column, `top` below its top.
     void Status(const engine::Rect& content, float top, float height, const std::string& text, float size);
-    void SignOut(const engine::Rect& r, bool enabled);
+    void SignOut(const engine::Rect& r, bool enabled, const char* caption = "Sign Out");
 
     TalloryUI& ui;
 };

@@ -272,6 +272,7 @@ void SafetyScreen020::Deletion(online::SafetyClient020& c) {
         ui.kit.Text(Locale020::T("Type DELETE to confirm."), ui.styles.small);
         deleteConfirm020 = ChatEntry(deleteConfirm020, 6, "delete-confirm", 50);
         if (ui.kit.Btn("PERMANENTLY DELETE MY ACCOUNT", {}, !c.Busy && deleteConfirm020 == kDeleteWord)) {
+            ui.entry.EndChatTyping();
             gui::DropFocus();
             c.DeleteAccount();
             deleteConfirm020.clear();
@@ -289,6 +290,7 @@ void SafetyScreen020::Deletion(online::SafetyClient020& c) {
         deletePassword020 =
             ui.look.AccountInput(row, deletePassword020, "Current password", "delete-password", true);
         if (ui.kit.Btn("VERIFY PASSWORD FOR DELETION", {}, !c.Busy && !deletePassword020.empty())) {
+            ui.entry.EndChatTyping();
             gui::DropFocus();
             c.VerifyDelete(deletePassword020, "");
             deletePassword020.clear();
@@ -302,19 +304,7 @@ void SafetyScreen020::Deletion(online::SafetyClient020& c) {
 std::string SafetyScreen020::ChatEntry(const std::string& value, std::size_t limit, const char* field,
                                        float height) {
     const Rect r = gui::Reserve(100, height, {.minWidth = 100, .stretchWidth = true});
-    gui::Style style = ui.styles.body;
-    style.richText = false;
-    style.wrap = height > 60;
-    style.clip = true;
-    style.padding = gui::Edges::Sides(12, 8);
-    gui::DrawBox(r, {}, ui.styles.card);
-    if (value.empty() && gui::FocusedName() != field) {
-        gui::Style hint = style;
-        hint.SetTextColor(AccountLook::kPlaceholderInk);
-        LocalizedGUI020::Label(r, Locale020::T("Tap to type…"), hint);
-    }
-    gui::NameNextControl(field);
-    return gui::EditText(r, value, style, {.maxLength = limit, .multiline = height > 60});
+    return ui.entry.EntryBox(r, value, static_cast<int>(limit), field, height > 60, true);
 }
 
 }  // namespace ui

@@ -290,9 +290,9 @@ void WrennaGuide018::WrennaHighlight018(const Rect& r, std::string_view key) {
     gui::FillRect(local(r.x - 3, r.y + r.height + 1, r.width + 6, 2), kHighlight);
     gui::FillRect(local(r.x - 3, r.y - 3, 2, r.height + 6), kHighlight);
     gui::FillRect(local(r.x + r.width + 1, r.y - 3, 2, r.height + 6), kHighlight);
-    if (!arrow_) arrow_ = std::make_shared<engine::Texture>(ArrowImage());
+    if (!wrennaArrow018) wrennaArrow018 = std::make_shared<engine::Texture>(ArrowImage());
     const float bob = 2 * std::sin(3 * static_cast<float>(Now()));
-    gui::DrawPicture(local(r.x + r.width / 2 - 16, r.y - 25 + bob, 32, 22), *arrow_);
+    gui::DrawPicture(local(r.x + r.width / 2 - 16, r.y - 25 + bob, 32, 22), *wrennaArrow018);
 }
 
 // ---- Show Me and Track ----
@@ -389,17 +389,17 @@ float WrennaGuide018::WrennaHeight018(float width) const {
 }
 
 void WrennaGuide018::WrennaBegin018() {
-    fullHeight_ = ui.layout.H;
-    docked_ = false;
+    wrennaFullHeight018 = ui.layout.H;
+    wrennaDocked018 = false;
     if (WrennaActive018() && (!ui.Page().empty() || SetUpPhase())) {
-        docked_ = !Placing();
-        if (docked_)
+        wrennaDocked018 = !Placing();
+        if (wrennaDocked018)
             ui.layout.H =
                 std::max(320.0f, ui.layout.H - WrennaHeight018(std::min(ui.layout.W - 20, 610.0f)) - 20);
     }
     if (gui::IsRepaint()) wrennaHasTarget018 = false;
-    enabled_ = gui::Enabled();
-    captured_ = false;
+    wrennaEnabled018 = gui::Enabled();
+    wrennaPointerCaptured018 = false;
     if (!WrennaActive018()) return;
     const engine::GuiEventType type = gui::EventType();
     const bool pointer = type == engine::GuiEventType::MouseDown || type == engine::GuiEventType::MouseUp ||
@@ -407,25 +407,25 @@ void WrennaGuide018::WrennaBegin018() {
                          type == engine::GuiEventType::ScrollWheel;
     const glm::vec2 p = gui::PointerPosition();
     if (pointer && Inside(wrennaPanel018, p.x, p.y)) {
-        captured_ = true;
-        capturedType_ = type;
+        wrennaPointerCaptured018 = true;
+        wrennaPointerEvent018 = type;
         gui::SetEventType(engine::GuiEventType::Ignore);
     }
 }
 
 void WrennaGuide018::WrennaOverlay018() {
-    ui.layout.H = fullHeight_;
-    if (captured_) {
-        gui::SetEventType(capturedType_);
-        captured_ = false;
+    ui.layout.H = wrennaFullHeight018;
+    if (wrennaPointerCaptured018) {
+        gui::SetEventType(wrennaPointerEvent018);
+        wrennaPointerCaptured018 = false;
     }
-    gui::SetEnabled(enabled_);
+    gui::SetEnabled(wrennaEnabled018);
     if (!WrennaActive018() || (BattleActive() && !SetUpPhase())) {
         wrennaPanel018 = {0, 0, 0, 0};
         return;
     }
     wrennaDrawing018 = true;
-    if (!art_) art_ = world::LoadArt("Art/UI018/wrenna-guide");
+    if (!wrennaArt018) wrennaArt018 = world::LoadArt("Art/UI018/wrenna-guide");
     const float H = ui.layout.H, W = ui.layout.W;
     const float w = std::min(W - 20, 610.0f), x = (W - w) / 2;
     const std::string words = WrennaWords018();
@@ -436,14 +436,14 @@ void WrennaGuide018::WrennaOverlay018() {
     const bool high = wrennaHasTarget018 && wrennaTarget018.y + wrennaTarget018.height / 2 > 0.48f * H;
     const float wished = high ? 112 : H - height - 99;
     float top = std::max(110.0f, std::min(Placing() ? 113.0f : wished, H - height - 95));
-    if (docked_) top = H - height - 12;
+    if (wrennaDocked018) top = H - height - 12;
     wrennaPanel018 = {x, top, w, height};
     ui.kit.ServicePanel018(wrennaPanel018);
-    if (art_ && art_->Height() > 0) {
+    if (wrennaArt018 && wrennaArt018->Height() > 0) {
         const float t = static_cast<float>(Now());
-        const Rect portrait = docked_ ? Rect{x - 4, top + 4, 134, height - 8}
+        const Rect portrait = wrennaDocked018 ? Rect{x - 4, top + 4, 134, height - 8}
                                       : Rect{x - 4, top - 30 + 2 * std::sin(1.3f * t), 134, height + 36};
-        gui::DrawPicture(portrait, *art_, {.mode = engine::ScaleMode::ScaleToFit});
+        gui::DrawPicture(portrait, *wrennaArt018, {.mode = engine::ScaleMode::ScaleToFit});
     }
     ui.kit.Heading018({x + 134, top + 13, w - 142, 30}, "Wrenna · FaQuib", 20, TextAlign::MiddleLeft);
     LocalizedGUI020::Label({x + 134, top + 50, w - 142, textHeight}, words, style);

@@ -85,12 +85,12 @@ private:
 
     TalloryUI& ui;
     AutoClaim finalClaim_, lessonClaim_;
-    bool enabled_ = true;
-    bool captured_ = false;
-    engine::GuiEventType capturedType_{};
-    bool docked_ = false;
-    float fullHeight_ = 0;
-    std::shared_ptr<engine::Texture> art_, arrow_;
+    bool wrennaEnabled018 = true;
+    bool wrennaPointerCaptured018 = false;
+    engine::GuiEventType wrennaPointerEvent018{};
+    bool wrennaDocked018 = false;
+    float wrennaFullHeight018 = 0;
+    std::shared_ptr<engine::Texture> wrennaArt018, wrennaArrow018;
 };
 
 }  // namespace ui
