@@ -51,7 +51,7 @@ std::vector<BattleHudScreen::RewardCell> BattleHudScreen::RewardGrid(std::size_t
 }
 
 std::string BattleHudScreen::BattleReturnLabel018() const {
-    const std::string page = BattleReturnPage018();
+    const std::string page = ui.BattleReturnPage018();
     if (page == "Climb") return "Back to Climb";
     if (page == "World") return "Back to World Map";
     if (page == "Arena") return "Back to Raids";

@@ -301,22 +301,13 @@ void BattleHudScreen::UpdateBattleInput018() {
     if (engine::Input::BackPressed()) LeaveBattleResult();
 }
 
-std::string BattleHudScreen::BattleReturnPage018() const {
-    const auto* battle = Battle();
-    if (!battle) return "";
-    if (battle->Climb) return "Climb";
-    if (ui.nav.BrowsingRealm) return "World";
-    if (!battle->OriginPage.empty()) return battle->OriginPage;
-    if (battle->RaidReplay()) return "Marches";
-    return "";
-}
-
 void BattleHudScreen::LeaveBattleResult() {
     auto* battle = Battle();
     if (!battle) return;
-    const std::string page = BattleReturnPage018();
+    const std::string page = ui.BattleReturnPage018();
     battle->Leave();
-    if (!page.empty() && page != "World") ui.Open(page);
+    if (page == "Marches") ui.ShowMarches();
+    else if (!page.empty() && page != "World") ui.Open(page);
 }
 
 }  // namespace ui

@@ -48,9 +48,8 @@ public:
     void BattleResult018();
     void BattleDamageList018();
     void BattleImprove018(const std::string& title, const std::string& detail, int index, const std::string& page);
+    // The return button's label, by the frame's return page.
     std::string BattleReturnLabel018() const;
-    // Where leaving the battle returns to: "Climb", "World", the origin page, "Marches" or "".
-    std::string BattleReturnPage018() const;
 
     // The cards' units: in a replay the non-enemies in list order, else the own units by slot.
     std::vector<world::BattleUnit*> CardUnits() const;
