@@ -33,6 +33,7 @@
 #include "server/GameServer.h"
 #include "ui/creatures/BattleHudScreen.h"
 #include "ui/frame/TalloryUI.h"
+#include "ui/social/Screens.h"
 #include "world/BattleController.h"
 #include "world/TalloryAudio020.h"
 #include "world/WorldView.h"
@@ -122,6 +123,7 @@ void QuillmoorGame::AttachComponents() {
     UI = &ui;
     ui::AddBattleScreens(ui);
     ui::AddSettlementScreens(ui);
+    ui::AddSocialScreens(ui);
     entity.AddComponent<online::TrustedClock>();  // sets `Clock` as it wakes
     entity.AddComponent<online::ChatClient>();    // sets `Chat` as it wakes
     entity.AddComponent<online::AppUpdates>();

@@ -1,0 +1,32 @@
+#include "online/GameHost.h"
+#include "online/account/ChatClient.h"
+#include "online/translation/ChatTranslationClient.h"
+#include "ui/frame/Locale020.h"
+#include "ui/frame/TalloryUI.h"
+#include "ui/social/SocialScreens.h"
+
+namespace ui {
+
+void ChatLanguageScreen018::Draw() {
+    auto* chat = ui.app ? ui.app->Chat : nullptr;
+    auto* translation = ui.app ? ui.app->Find<online::ChatTranslationClient>() : nullptr;
+    if (!chat || !translation) return;
+    ui.kit.Text(Locale020::T("CHAT LANGUAGE"), ui.styles.subtitle);
+    ui.kit.Text(Locale020::T("Read World, Guild and private messages in your language. Tap Translate under a message; "
+                             "Show original switches back."),
+                ui.styles.small);
+    for (std::size_t i = 0; i < online::ChatTranslationClient::Codes.size(); ++i) {
+        const std::string code(online::ChatTranslationClient::Codes[i]);
+        const std::string name(online::ChatTranslationClient::Names[i]);
+        const bool current = translation->Language() == code;
+        if (ui.kit.Btn(current ? "● " + name : name, {}, !chat->Busy))
+            chat->SetLanguage(code, [this, translation](bool ok) {
+                if (ok) ui.app->Notice("Chat language saved: " + translation->LanguageName());
+            });
+    }
+    ui.kit.Text(Locale020::T("This server has no translation engine: Translate answers that translation is not "
+                             "available, and messages keep their original text."),
+                ui.styles.small);
+}
+
+}  // namespace ui

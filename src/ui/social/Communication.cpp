@@ -1,0 +1,120 @@
+#include "ui/social/Communication.h"
+
+#include "base/Utf8.h"
+#include "engine/core/GuiEvent.h"
+#include "engine/text/Unicode.h"
+#include "online/GameHost.h"
+#include "online/translation/ChatTranslationClient.h"
+#include "ui/frame/Locale020.h"
+#include "ui/frame/TalloryUI.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace ui {
+
+namespace gui = engine::gui;
+using engine::Rect;
+
+Rect CommunicationCanvas018(TalloryUI& ui) {
+    const float W = ui.layout.W, H = ui.layout.H;
+    const float w = std::min(W, 620.0f);
+    ui.kit.Art018({0, 0, W, H}, "research-background", engine::ScaleMode::ScaleAndCrop);
+    ui.Modal = {(W - w) / 2, 0, w, H};
+    return ui.Modal;
+}
+
+std::string WrapChat(std::string_view text, const gui::Style& style, float width) {
+    gui::Style measure = style;
+    measure.wrap = false;
+    measure.padding = {};
+    const auto wide = [&](std::string_view run) { return gui::MeasureSize(std::string(run), measure).x; };
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const bool space = text[at] == ' ' || text[at] == '\n' || text[at] == '\t';
+        std::size_t end = at;
+        while (end < text.size() && ((text[end] == ' ' || text[end] == '\n' || text[end] == '\t') == space)) ++end;
+        const auto run = text.substr(at, end - at);
+        if (space || wide(run) <= width) {
+            out += run;
+        } else {
+            std::string line;
+            const auto bounds = engine::GraphemeBoundaries(run);
+            for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+                const auto element = run.substr(bounds[i], bounds[i + 1] - bounds[i]);
+                if (!line.empty() && wide(line + std::string(element)) > width) {
+                    out += line + "\n";
+                    line.clear();
+                }
+                line += element;
+            }
+            out += line;
+        }
+        at = end;
+    }
+    return out;
+}
+
+void ConversationWheel018(const Rect& viewport, glm::vec2& scroll, float maximum, bool& follow) {
+    if (gui::EventType() != engine::GuiEventType::ScrollWheel || !viewport.Contains(gui::PointerPosition())) return;
+    scroll.y = std::clamp(scroll.y + gui::CurrentEvent().delta.y * 20, 0.0f, maximum);
+    follow = scroll.y >= maximum - 0.5f;
+    gui::UseEvent();
+}
+
+void CommunicationAvatar018(TalloryUI& ui, const Rect& r, int player) {
+    ui.kit.Tile018(r);
+    ui.kit.Label({r.x + 3, r.y + 3, r.width - 6, r.height - 6}, "✦", ui.kit.Label018(r.height * 0.45f,
+                                                                                      engine::TextAlign::MiddleCenter));
+    (void)player;
+}
+
+void Translation018(TalloryUI& ui, const Rect& r, const std::string& channel, int id, const std::string& text) {
+    auto* translation = ui.app ? ui.app->Find<online::ChatTranslationClient>() : nullptr;
+    if (!translation) return;
+    const std::string label = translation->Label(channel, id, text);
+    if (ui.kit.Action018(r, label, {}, !translation->Busy())) translation->Toggle(channel, id, text);
+}
+
+float DraftHeight(TalloryUI& ui, const std::string& text, float width) {
+    gui::Style style = ui.styles.body;
+    style.wrap = true;
+    return std::clamp(gui::MeasureHeight(text.empty() ? std::string("M") : text, style, width) + 16, 48.0f, 120.0f);
+}
+
+std::string Composer018(TalloryUI& ui, const Rect& r, const std::string& value, std::size_t limit,
+                        std::string_view field, bool busy, const std::function<void(std::string)>& send) {
+    ui.kit.ServicePanel018(r);
+    const Rect box{r.x + 13, r.y + 13, r.width - 118, r.height - 41};
+    gui::Style style = ui.styles.body;
+    style.wrap = true;
+    gui::NameNextControl(field);
+    std::string text = gui::EditText(box, value, style, {.maxLength = limit, .multiline = true});
+    if (text.empty() && !gui::HasFocus()) {
+        gui::Style hint = ui.kit.Label018(15, engine::TextAlign::UpperLeft);
+        hint.SetTextColor({1, 1, 1, 0.5f});
+        ui.kit.Label({box.x + 6, box.y + 6, box.width - 12, 24}, Locale020::T("Type your message…"), hint);
+    }
+    const bool blank = base::utf8::Trim(text).empty();
+    if (ui.kit.Action018({r.x + r.width - 95, r.y + 14, 81, r.height - 42}, busy ? "Sending…" : "Send", {},
+                         !busy && !blank)) {
+        gui::DropFocus();
+        send(text);
+    }
+    ui.kit.Label({r.x + 15, r.y + r.height - 28, r.width - 31, 20},
+                 std::to_string(base::utf8::Utf16Length(text)) + " / " + std::to_string(limit),
+                 ui.kit.Label018(11, engine::TextAlign::MiddleRight));
+    return text;
+}
+
+std::string LocalClock(double unixSeconds) {
+    const std::time_t t = static_cast<std::time_t>(unixSeconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[8];
+    std::strftime(text, sizeof text, "%H:%M", &local);
+    return text;
+}
+
+}  // namespace ui

@@ -1,0 +1,27 @@
+#include "ui/social/Screens.h"
+
+#include "ui/frame/TalloryUI.h"
+#include "ui/social/SocialScreens.h"
+
+#include <memory>
+
+namespace ui {
+
+void AddSocialScreens(TalloryUI& ui) {
+    auto chat = std::make_unique<ChatScreen018>(ui);
+    auto privateChat = std::make_unique<PrivateChatScreen018>(ui);
+    ui.review.Bind("draft", chat->draft);
+    ui.review.Bind("privateDraft", privateChat->privateDraft);
+    ui.review.Bind("privatePeer", privateChat->privatePeer);
+    ui.review.Bind("guildTab", ui.nav.guildTab);
+    ui.router.Provide(Slot::Chat, std::move(chat));
+    ui.router.Provide(Slot::PrivateChat, std::move(privateChat));
+    ui.router.Provide(Slot::Communication, std::make_unique<CommunicationListScreen018>(ui));
+    ui.router.Provide(Slot::Social, std::make_unique<SocialScreen018>(ui));
+    ui.router.Provide(Slot::GuildHub, std::make_unique<GuildScreens018>(ui));
+    ui.router.Provide(Slot::GuildSettings, std::make_unique<GuildSettingsScreen018>(ui));
+    ui.router.Provide(Slot::GuildCommunity, std::make_unique<GuildCommunityScreen018>(ui));
+    ui.router.Provide(Slot::ChatLanguage, std::make_unique<ChatLanguageScreen018>(ui));
+}
+
+}  // namespace ui
