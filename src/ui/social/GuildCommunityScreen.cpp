@@ -37,6 +37,7 @@ void GuildCommunityScreen018::Draw() {
 }
 
 void GuildCommunityScreen018::Members(float w) {
+    EnsureGuildDetails(ui);
     auto* chat = ui.app->Chat;
     const auto& guild = *chat->Profile->guild;
     const bool leader = guild.owner == ui.app->AccountId();

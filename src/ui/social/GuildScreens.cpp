@@ -61,6 +61,7 @@ void GuildScreens018::Draw() {
 void GuildScreens018::GuildHome018(float w) {
     auto* chat = ui.app->Chat;
     if (!chat || !chat->InGuild()) return;
+    EnsureGuildDetails(ui);
     const auto guild = *chat->Profile->guild;
     auto* advancement = ui.app->Find<online::GuildAdvancementClient>();
     const Rect top = gui::Reserve(w, 200);

@@ -44,7 +44,14 @@ void GuildSettingsScreen018::Draw() {
         ui.kit.Text(Locale020::T("Join a guild first."));
         return;
     }
-    if (loadedGuild != chat->Profile->guild->id) Load();
+    EnsureGuildDetails(ui);
+    if (loadedGuild != chat->Profile->guild->id) {
+        if (!chat->GuildDetailsReady()) {
+            ui.kit.Text(Locale020::T("Loading guild settings…"));
+            return;
+        }
+        Load();
+    }
     const bool leader = chat->Profile->guild->owner == ui.app->AccountId();
     if (!leader) {
         ui.kit.Text(Locale020::T("Only the guild leader can change these settings."), ui.styles.subtitle);

@@ -1,5 +1,6 @@
 #include "ui/widgets/GuildWidgets.h"
 
+#include "engine/core/Time.h"
 #include "engine/render/Texture.h"
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
@@ -106,6 +107,20 @@ void OpenPublicGuild(TalloryUI& ui, const std::string& code) {
     gui::DropFocus();
     ui.Open("Guild invitation");
     if (ui.app && ui.app->Chat) ui.app->Chat->PreviewGuild(code);
+}
+
+}  // namespace ui
+
+namespace ui {
+
+void EnsureGuildDetails(TalloryUI& ui) {
+    auto* chat = ui.app ? ui.app->Chat : nullptr;
+    if (!chat || !chat->InGuild() || chat->GuildDetailsReady() || chat->LoadingGuild) return;
+    static double asked = -10;
+    const double now = engine::Time::Unscaled();
+    if (now - asked < 5) return;
+    asked = now;
+    chat->RefreshGuild();
 }
 
 }  // namespace ui

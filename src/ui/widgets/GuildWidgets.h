@@ -33,3 +33,11 @@ void CopyGuildInvite018(TalloryUI& ui);
 void OpenPublicGuild(TalloryUI& ui, const std::string& code);
 
 }  // namespace ui
+
+namespace ui {
+
+// Asks for the guild's members, bulletin and applications when a guild page shows without them (at most every
+// 5 seconds, so that a failing server is not asked every frame).
+void EnsureGuildDetails(TalloryUI& ui);
+
+}  // namespace ui
