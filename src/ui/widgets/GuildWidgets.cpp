@@ -5,7 +5,7 @@
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
 #include "online/platform/BrowserPlatform.h"
-#include "ui/frame/GateKit.h"
+#include "world/Art.h"
 #include "ui/frame/TalloryUI.h"
 
 #include <array>
@@ -42,7 +42,7 @@ void GuildBanner018(TalloryUI& ui, const Rect& r, int badge) {
 }
 
 void GuildPanel018(TalloryUI& ui, const Rect& r) {
-    static const auto tile = gatekit::UiArt("guild-tile");
+    const auto tile = world::LoadArt("Art/UI018/guild-tile");
     if (!tile) {
         ui.kit.Tile018(r);
         return;
@@ -78,7 +78,7 @@ engine::Color RankColor(std::string_view text) {
 }
 
 void GuildIcon018(const Rect& r, int index) {
-    static const auto atlas = gatekit::UiArt("guild-icons");
+    const auto atlas = world::LoadArt("Art/UI018/guild-icons");
     if (!atlas || index < 0 || index > 7) return;
     gui::DrawPicture(r, *atlas,
                      {.mode = engine::ScaleMode::ScaleToFit,
