@@ -86,10 +86,7 @@ std::string Composer018(TalloryUI& ui, const Rect& r, const std::string& value, 
                         std::string_view field, bool busy, const std::function<void(std::string)>& send) {
     ui.kit.ServicePanel018(r);
     const Rect box{r.x + 13, r.y + 13, r.width - 118, r.height - 41};
-    gui::Style style = ui.styles.body;
-    style.wrap = true;
-    gui::NameNextControl(field);
-    std::string text = gui::EditText(box, value, style, {.maxLength = limit, .multiline = true});
+    std::string text = EntryBox(ui, box, value, limit, field, true);
     if (text.empty() && !gui::HasFocus()) {
         gui::Style hint = ui.kit.Label018(15, engine::TextAlign::UpperLeft);
         hint.SetTextColor({1, 1, 1, 0.5f});
@@ -105,6 +102,17 @@ std::string Composer018(TalloryUI& ui, const Rect& r, const std::string& value, 
                  std::to_string(base::utf8::Utf16Length(text)) + " / " + std::to_string(limit),
                  ui.kit.Label018(11, engine::TextAlign::MiddleRight));
     return text;
+}
+
+std::string EntryBox(TalloryUI& ui, const Rect& r, const std::string& value, std::size_t limit, std::string_view field,
+                     bool multiline) {
+    ui.kit.Surface(r, {0.07f, 0.06f, 0.2f, 0.85f}, {0.55f, 0.65f, 1, 0.9f});
+    gui::Style style = ui.styles.body;
+    style.wrap = multiline;
+    style.padding = {10, 10, 8, 8};
+    style.SetTextColor({1, 1, 1, 1});
+    gui::NameNextControl(field);
+    return gui::EditText(r, value, style, {.maxLength = limit, .multiline = multiline});
 }
 
 std::string LocalClock(double unixSeconds) {

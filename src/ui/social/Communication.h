@@ -27,6 +27,9 @@ std::string Composer018(TalloryUI& ui, const engine::Rect& r, const std::string&
                         std::string_view field, bool busy, const std::function<void(std::string)>& send);
 // The composer's text height for a text: 48 to 120 by its wrapped lines.
 float DraftHeight(TalloryUI& ui, const std::string& text, float width);
+// A framed text entry box; returns the edited text.
+std::string EntryBox(TalloryUI& ui, const engine::Rect& r, const std::string& value, std::size_t limit,
+                     std::string_view field, bool multiline = false);
 // "HH:mm" in local time.
 std::string LocalClock(double unixSeconds);
 

@@ -162,17 +162,13 @@ void CommunicationListScreen018::RequestEditor(float w) {
     }
     gui::CloseRow();
     ui.kit.Text(Locale020::T("Title"), ui.styles.subtitle);
-    gui::NameNextControl("request-title");
-    const std::string title = gui::EditText(gui::Reserve(w, 48), draft.title, ui.styles.body, {.maxLength = 100});
+    const std::string title = EntryBox(ui, gui::Reserve(w, 48), draft.title, 100, "request-title");
     ui.kit.Text(Locale020::T("Description"), ui.styles.subtitle);
-    gui::Style lines = ui.styles.body;
-    lines.wrap = true;
     const Rect descriptionBox = gui::Reserve(w, 160);
-    gui::NameNextControl("request-description");
     const std::string description =
-        gui::EditText(descriptionBox, draft.description, lines, {.maxLength = 4000, .multiline = true});
+        EntryBox(ui, descriptionBox, draft.description, 4000, "request-description", true);
     if (description.empty())
-        ui.kit.Label({descriptionBox.x + 8, descriptionBox.y + 6, descriptionBox.width - 16, 24},
+        ui.kit.Label({descriptionBox.x + 10, descriptionBox.y + 8, descriptionBox.width - 20, 24},
                      Locale020::T("What happened? What should happen?"), ui.kit.Label018(14, TextAlign::UpperLeft));
     if (title != draft.title || description != draft.description) {
         draft.title = title;

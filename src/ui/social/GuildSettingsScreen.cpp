@@ -3,6 +3,7 @@
 #include "ui/frame/Locale020.h"
 #include "ui/frame/PageLayout.h"
 #include "ui/frame/TalloryUI.h"
+#include "ui/social/Communication.h"
 #include "ui/social/SocialScreens.h"
 #include "ui/widgets/GuildWidgets.h"
 
@@ -60,9 +61,7 @@ void GuildSettingsScreen018::Draw() {
     const float w = column.width;
     const auto field = [&](const char* label, std::string& value, std::size_t limit, float height = 48) {
         ui.kit.Text(Locale020::T(label), ui.styles.subtitle);
-        gui::Style style = ui.styles.body;
-        style.wrap = height > 60;
-        value = gui::EditText(gui::Reserve(w, height), value, style, {.maxLength = limit, .multiline = height > 60});
+        value = EntryBox(ui, gui::Reserve(w, height), value, limit, label, height > 60);
     };
     field("Guild name", name, 24);
     field("Tag", tag, 5);

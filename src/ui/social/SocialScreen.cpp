@@ -132,7 +132,7 @@ void SocialScreen018::Directory(float w) {
     if (!chat) return;
     ui.kit.Text(Locale020::T("Search by name, tag or invitation code, or found a guild of your own."), ui.styles.small);
     gui::OpenRow();
-    guildSearch = gui::EditText(gui::Reserve(w - 130, 48), guildSearch, ui.styles.body, {.maxLength = 40});
+    guildSearch = EntryBox(ui, gui::Reserve(w - 130, 48), guildSearch, 40, "guild-search");
     if (ui.kit.Btn("Search", {}, !chat->DirectoryBusy)) chat->BrowseGuilds(guildSearch, false);
     gui::CloseRow();
     const auto guilds = chat->Guilds;
@@ -162,13 +162,13 @@ void SocialScreen018::Directory(float w) {
 
     ui.kit.Text(Locale020::T("HAVE AN INVITATION CODE?"), ui.styles.subtitle);
     gui::OpenRow();
-    inviteCode = gui::EditText(gui::Reserve(w - 130, 48), inviteCode, ui.styles.body, {.maxLength = 10});
+    inviteCode = EntryBox(ui, gui::Reserve(w - 130, 48), inviteCode, 10, "guild-code");
     if (ui.kit.Btn("Open", {}, inviteCode.size() == 10)) OpenPublicGuild(ui, inviteCode);
     gui::CloseRow();
 
     ui.kit.Text(Locale020::T("FOUND A GUILD"), ui.styles.subtitle);
     gui::OpenRow();
-    newGuildName = gui::EditText(gui::Reserve(w - 130, 48), newGuildName, ui.styles.body, {.maxLength = 24});
+    newGuildName = EntryBox(ui, gui::Reserve(w - 130, 48), newGuildName, 24, "guild-name");
     if (ui.kit.Btn("Create", {}, !chat->Busy && !chat->InGuild())) chat->Guild("create", newGuildName);
     gui::CloseRow();
     ui.kit.Text(Locale020::T(chat->DirectoryStatus.empty() ? chat->Status : chat->DirectoryStatus), ui.styles.small);
