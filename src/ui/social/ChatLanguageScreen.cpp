@@ -1,5 +1,6 @@
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
+#include "online/community/CommunityClient.h"
 #include "online/translation/ChatTranslationClient.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
@@ -7,7 +8,9 @@
 
 namespace ui {
 
-void ChatLanguageScreen018::Draw() {
+void ChatLanguageScreen018::Draw() { ChatLanguageSettings(ui); }
+
+void ChatLanguageSettings(TalloryUI& ui) {
     auto* chat = ui.app ? ui.app->Chat : nullptr;
     auto* translation = ui.app ? ui.app->Find<online::ChatTranslationClient>() : nullptr;
     if (!chat || !translation) return;
@@ -20,13 +23,25 @@ void ChatLanguageScreen018::Draw() {
         const std::string name(online::ChatTranslationClient::Names[i]);
         const bool current = translation->Language() == code;
         if (ui.kit.Btn(current ? "● " + name : name, {}, !chat->Busy))
-            chat->SetLanguage(code, [this, translation](bool ok) {
+            chat->SetLanguage(code, [&ui, translation](bool ok) {
                 if (ok) ui.app->Notice("Chat language saved: " + translation->LanguageName());
             });
     }
     ui.kit.Text(Locale020::T("This server has no translation engine: Translate answers that translation is not "
                              "available, and messages keep their original text."),
                 ui.styles.small);
+}
+
+void NotificationSettings(TalloryUI& ui) {
+    auto* community = ui.app ? ui.app->Find<online::CommunityClient>() : nullptr;
+    if (!community) return;
+    ui.kit.Text(Locale020::T("NOTIFICATIONS"), ui.styles.subtitle);
+    if (ui.kit.Btn(community->PhoneNotifications() ? "PHONE NOTIFICATIONS: ON" : "ENABLE PHONE NOTIFICATIONS"))
+        community->ToggleNotifications();
+    ui.kit.Text(Locale020::T("Private messages, completed buildings, raids, guild bulletins and full resource storage."),
+                ui.styles.small);
+    if (ui.kit.Btn("VIEW TALLORY UPDATES")) community->OpenNotifications();
+    ui.kit.Text(Locale020::T(community->Status), ui.styles.small);
 }
 
 }  // namespace ui

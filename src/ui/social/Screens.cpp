@@ -1,5 +1,6 @@
 #include "ui/social/Screens.h"
 
+#include "ui/frame/SettingsScreen018.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/social/SocialScreens.h"
 
@@ -22,6 +23,10 @@ void AddSocialScreens(TalloryUI& ui) {
     ui.router.Provide(Slot::GuildSettings, std::make_unique<GuildSettingsScreen018>(ui));
     ui.router.Provide(Slot::GuildCommunity, std::make_unique<GuildCommunityScreen018>(ui));
     ui.router.Provide(Slot::ChatLanguage, std::make_unique<ChatLanguageScreen018>(ui));
+    if (ui.settings) {
+        ui.settings->social.chatLanguage = [&ui] { ChatLanguageSettings(ui); };
+        ui.settings->social.notifications = [&ui] { NotificationSettings(ui); };
+    }
 }
 
 }  // namespace ui

@@ -145,6 +145,11 @@ private:
     TalloryUI& ui;
 };
 
+// The chat language block, drawn by the settings section for languages and as the page "Chat language".
+void ChatLanguageSettings(TalloryUI& ui);
+// The notification block of the settings section "Notifications".
+void NotificationSettings(TalloryUI& ui);
+
 // The page "Chat language" in the shared frame.
 class ChatLanguageScreen018 final : public Screen {
 public:
