@@ -21,6 +21,7 @@
 #include "online/guild/GuildAdvancementClient.h"
 #include "online/translation/ChatTranslationClient.h"
 #include "online/cloud/CloudProgress.h"
+#include "online/commerce/CommerceClient.h"
 #include "online/content/RemoteContent.h"
 #include "online/safety/SafetyClient020.h"
 #include "online/sentinel/SentinelClient.h"
@@ -133,13 +134,24 @@ void QuillmoorGame::AttachComponents() {
     entity.AddComponent<online::ChatTranslationClient>();
     entity.AddComponent<online::RemoteContent>();
     auto& cloud = entity.AddComponent<online::CloudProgress>(engine::StoredSettings::Shared());
+    auto& commerce = entity.AddComponent<online::CommerceClient>(engine::StoredSettings::Shared());
     entity.AddComponent<online::GuildAdvancementClient>();
     entity.AddComponent<online::CampaignClient>();
     entity.AddComponent<online::SafetyClient020>();
     entity.AddComponent<online::SentinelClient>();
-    MirrorSettlement(cloud, entity.AddComponent<online::AuthorityClient020>());
+    auto& sync = entity.AddComponent<online::AuthorityClient020>();
+    MirrorSettlement(cloud, sync);
+    WireCommerce(commerce, cloud, sync);
     entity.AddComponent<world::TalloryAudio020>();
     review::AttachRunners(entity, switches_.acceptance, switches_.reviewRunner);  // after all others
+}
+
+void QuillmoorGame::WireCommerce(online::CommerceClient& commerce, online::CloudProgress& cloud,
+                                 online::AuthorityClient020& sync) {
+    commerce.beforeFirstRequest = [&cloud](online::CommerceClient::Answer go) { cloud.BeforeCommerce(std::move(go)); };
+    // Research and voyages spend the server's copy of the supplies, so the settlement must be in step first.
+    commerce.prepareSupplies = [&sync](online::CommerceClient::Answer go) { sync.BeforeAction(std::move(go)); };
+    commerce.afterAction = [&sync] { sync.Refresh(); };
 }
 
 void QuillmoorGame::LoadBalance() {

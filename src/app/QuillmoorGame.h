@@ -21,6 +21,7 @@ class GameServer;
 namespace online {
 class AuthorityClient020;
 class CloudProgress;
+class CommerceClient;
 }  // namespace online
 
 namespace app {
@@ -67,6 +68,9 @@ private:
     void AttachComponents();
     static void InstallAdminCheck();
     static void MirrorSettlement(online::CloudProgress& cloud, online::AuthorityClient020& sync);
+    // The commerce client waits for the backup and the supplies sync, and has the settlement synced after actions.
+    static void WireCommerce(online::CommerceClient& commerce, online::CloudProgress& cloud,
+                             online::AuthorityClient020& sync);
     // Cloud progress mirrors the settlement sync outside test mode: online play starts only once the server's
     // settlement state has been adopted.
     bool CloudReady() const;

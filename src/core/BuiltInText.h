@@ -6,7 +6,8 @@
 
 namespace core {
 
-// The text of the built-in resource `name` ("ContentDefault", "CreatureElements"); empty when there is none.
+// The text of the built-in resource `name` ("ContentDefault", "CreatureElements", "Commerce"); empty when there is
+// none.
 std::string_view BuiltInText(std::string_view name);
 
 }  // namespace core

@@ -6,6 +6,7 @@
 #include "base/Json.h"
 #include "core/ArenaReply.h"
 #include "core/ServerGrants.h"
+#include "protocol/Tallory.h"
 
 #include <optional>
 #include <string>
@@ -232,7 +233,8 @@ struct VipState018 {
     bool operator==(const VipState018&) const = default;
 };
 
-// The reply of GET "/commerce" and of every action.
+// The reply of GET "/commerce" and of every action; an action's reply also carries the settlement it changed under
+// "tallory", which the settlement sync adopts.
 struct CommerceReply {
     int dailyBundlePriceCents = 0;
     std::string priceCurrency;
@@ -255,9 +257,10 @@ struct CommerceReply {
     std::vector<ShopTimer> timers;
     std::optional<ResearchReply> research;
     std::optional<AirshipReply> airship;
+    std::optional<TalloryState020> tallory;
     JSON_FIELDS(dailyBundlePriceCents, priceCurrency, secondsPerMoon, vip, ok, paidEnabled, adminTest, error, moon,
                 builders, teams, researchers, now, products, items, inventory, passes, milestones, timers, research,
-                airship);
+                airship, tallory);
     bool operator==(const CommerceReply&) const = default;
 };
 

@@ -16,6 +16,7 @@ struct TalloryResult020 {
     int resource = 0;
     int amount = 0;
     JSON_FIELDS(battle, resource, amount);
+    bool operator==(const TalloryResult020&) const = default;
 };
 
 struct TalloryState020 {
@@ -28,6 +29,7 @@ struct TalloryState020 {
     std::string error;
     std::optional<TalloryResult020> result;
     JSON_FIELDS(ok, authority, player, revision, now, state, error, result);
+    bool operator==(const TalloryState020&) const = default;
 };
 
 struct TalloryEnvelope020 {

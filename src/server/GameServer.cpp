@@ -26,7 +26,9 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
       campaigns_(store_, settlements_),
       frontier_(store_, marches_),
       legends_(store_, marches_),
-      boss_(store_, marches_) {
+      boss_(store_, marches_),
+      commerce_(store_, accounts_, settlements_) {
+    settlements_.Use(commerce_);
     store_.Write([this](SQLite::Database& db) {
         realm::SeedPractice(db, clock_.Now());
         Frontier::Seed(db);
@@ -49,6 +51,7 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
     frontier_.Register(api_);
     legends_.Register(api_);
     boss_.Register(api_);
+    commerce_.Register(api_);
     AddPolicyPages();
 }
 

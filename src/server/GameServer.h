@@ -12,6 +12,7 @@
 #include "server/campaign/Campaigns.h"
 #include "server/chat/Chat.h"
 #include "server/community/Community.h"
+#include "server/commerce/Commerce.h"
 #include "server/content/Content.h"
 #include "server/feedback/Feedback.h"
 #include "server/guild/Advancement.h"
@@ -78,6 +79,7 @@ private:
     Frontier frontier_;
     Legends legends_;
     WorldBoss boss_;
+    Commerce commerce_;
     std::unique_ptr<HttpServer> http_;
 };
 

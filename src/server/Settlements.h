@@ -1,8 +1,23 @@
 #pragma once
 // What the social paths need to know of a player's settlement: the Manor level (guild minimums, member rows) and
 // the tallory power (directory ranking). The settlement feature answers; without it every settlement is new.
+// What the settlement rules need to know of the store: the bonuses and entitlements that the commerce feature
+// grants, set on every rules engine that runs a server-owned settlement.
+
+#include <SQLiteCpp/Database.h>
+
+namespace core {
+class GameService;
+}
 
 namespace server {
+
+class RulesEntitlements {
+public:
+    virtual ~RulesEntitlements() = default;
+    // Sets research and VIP bonuses, builders and squad lodges of `account` on `game`, as they stand at `now`.
+    virtual void Apply(SQLite::Database& db, int account, double now, core::GameService& game) const = 0;
+};
 
 class SettlementFacts {
 public:

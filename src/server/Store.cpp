@@ -379,6 +379,10 @@ const std::vector<std::string>& Store::Schema() {
                copies INTEGER NOT NULL,
                created REAL NOT NULL);
            CREATE INDEX campaign_rewards_account ON campaign_rewards(account, id);)",
+        // 9: the commerce record of each account (inventory, passes, research, voyages, VIP)
+        R"(CREATE TABLE commerce (
+               account INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+               state TEXT NOT NULL);)",
     };
     return steps;
 }

@@ -38,6 +38,7 @@ Settlements::Loaded Settlements::Load(SQLite::Database& db, int account, double 
     }
     core::SaveMigration::Upgrade(loaded.state);
     GameService game(std::move(loaded.state), balance_);
+    Entitle(db, account, now, game);
     if (now > game.Now) game.Advance(now - game.Now);
     loaded.state = *game.S;
     loaded.state.savedUtc = now;
@@ -48,6 +49,7 @@ Settlements::Loaded Settlements::Load(SQLite::Database& db, int account, double 
 void Settlements::Save(SQLite::Database& db, int account, int revision, const GameState& state) const {
     if (!core::SaveStore::Valid(state)) throw std::runtime_error("the rules left a settlement that is not valid");
     GameService game(state, balance_);
+    Entitle(db, account, state.savedUtc, game);
     const auto manorAt = static_cast<std::size_t>(core::Building::Manor);
     const int manor = manorAt < state.buildings.size() ? std::max(1, state.buildings[manorAt].level) : 1;
     SQLite::Statement save(db,
@@ -64,6 +66,21 @@ void Settlements::Save(SQLite::Database& db, int account, int revision, const Ga
     save.bind(4, static_cast<int64_t>(power));
     save.bind(5, base::ToJson(state));
     save.exec();
+}
+
+void Settlements::Entitle(SQLite::Database& db, int account, double now, GameService& game) const {
+    if (entitlements_) entitlements_->Apply(db, account, now, game);
+}
+
+void Settlements::Commit(SQLite::Database& db, int account, int revision, GameState& state, double now) const {
+    GameService game(std::move(state), balance_);
+    Entitle(db, account, now, game);
+    game.Now = now;
+    game.Advance(0);  // constructions that a speed-up finished complete now
+    state = *game.S;
+    state.savedUtc = now;
+    state.clockVersion = 1;
+    Save(db, account, revision, state);
 }
 
 protocol::TalloryEnvelope020 Settlements::Envelope(int account, int revision, double now, GameState state) const {
@@ -131,6 +148,7 @@ HttpReply Settlements::Act(const Call& call) const {
             return;
         }
         GameService game(std::move(loaded.state), balance_);
+        Entitle(db, call.account, call.now, game);
         game.Now = call.now;
         auto outcome = game.Run(action);
         if (!outcome.ok) throw ApiError(409, outcome.message.empty() ? std::string(kUnavailable) : outcome.message);

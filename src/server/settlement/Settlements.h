@@ -59,15 +59,22 @@ public:
     protocol::TalloryEnvelope020 Apply(SQLite::Database& db, int account, double now, const Rules& change) const;
     const core::GameBalance& Balance() const { return balance_; }
 
+    // Settles a state changed outside the settlement actions (timers finished at `now`) and stores it under
+    // `revision`. Throws when the rules left it invalid.
+    void Commit(SQLite::Database& db, int account, int revision, core::GameState& state, double now) const;
+    protocol::TalloryEnvelope020 Envelope(int account, int revision, double now, core::GameState state) const;
+    // The store's bonuses and entitlements for every rules engine made here; none until it is set.
+    void Use(const RulesEntitlements& entitlements) { entitlements_ = &entitlements; }
 
 private:
     HttpReply Read(const Call& call) const;
     HttpReply Act(const Call& call) const;
     void Save(SQLite::Database& db, int account, int revision, const core::GameState& state) const;
-    protocol::TalloryEnvelope020 Envelope(int account, int revision, double now, core::GameState state) const;
+    void Entitle(SQLite::Database& db, int account, double now, core::GameService& game) const;
 
     const Store& store_;
     core::GameBalance balance_;
+    const RulesEntitlements* entitlements_ = nullptr;
 };
 
 // The reply of another feature with the settlement carried beside its own fields, under "tallory".
