@@ -34,6 +34,7 @@
 #include "server/GameServer.h"
 #include "ui/creatures/BattleHudScreen.h"
 #include "ui/frame/TalloryUI.h"
+#include "ui/store/Screens.h"
 #include "ui/social/Screens.h"
 #include "world/BattleController.h"
 #include "world/TalloryAudio020.h"
@@ -123,6 +124,7 @@ void QuillmoorGame::AttachComponents() {
     auto& ui = entity.AddComponent<ui::TalloryUI>();
     UI = &ui;
     ui::AddBattleScreens(ui);
+    ui::AddStoreScreens(ui);
     ui::AddSettlementScreens(ui);
     ui::AddSocialScreens(ui);
     entity.AddComponent<online::TrustedClock>();  // sets `Clock` as it wakes
