@@ -40,6 +40,8 @@ public:
     virtual void OpenMarchNotification() { Open("Marches"); }
     // The realm map's visible tile window as a query ("?mx0=..&my0=..&mx1=..&my1=.."); empty off the map.
     virtual std::string RealmQuery() const { return {}; }
+    // The player is looking around the realm map; no battle replay opens over it.
+    virtual bool BrowsingRealm() const { return false; }
 };
 
 class WorldHooks {

@@ -106,6 +106,7 @@ public:
     // A march request sent at navigation revision `navigation` succeeded: the marches show it, unless the player
     // has moved on since.
     void MarchStarted(int navigation) override;
+    bool BrowsingRealm() const override { return nav.BrowsingRealm; }
     // Opens the marches on the tab a march notification is about: guild rallies when one can be joined, else the
     // active marches when the player is in one, else the reports. The facts come from `marchFacts`.
     void OpenMarchNotification() override;

@@ -1,0 +1,104 @@
+#pragma once
+// The raid service on the server. Keeps the supplies journal (the four basic resources, the manor level and the
+// defence squad, sent as numbered entries that the server confirms), starts player raids, guild rallies and rally
+// joins through a journaled start, holds the last raid reply with every march, report and lodge assignment, and
+// replays finished raids. `PrepareBoss` is the gate other clients await before a server action that spends a
+// squad or resources.
+
+#include "base/Routine.h"
+#include "core/ArenaReply.h"
+#include "engine/core/Component.h"
+#include "online/Journal.h"
+#include "online/Request.h"
+#include "online/polling/PlayerActionGate.h"
+#include "protocol/Raid.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class StoredSettings;
+}
+
+namespace online {
+
+class GameHost;
+
+class RaidClient : public engine::Component {
+public:
+    static constexpr RequestRules kRules{.timeout = 20, .contentCheck = ContentCheck::OnCurrentReplies};
+    static constexpr JournalRules kJournal{.prefix = "quillmoor.raid.march.", .keptRefusals = {408, 429}};
+    static constexpr std::string_view kConnecting = "Connecting supplies and defense…";
+    static constexpr std::string_view kConnectionLost =
+        "Connection lost. Your saved march and supplies receipts will retry safely.";
+    static constexpr std::string_view kReportUnavailable = "Battle report unavailable.";
+    static constexpr std::string_view kInProgress = "Your raid action is already in progress.";
+    static constexpr double kSyncSpacing = 5;
+    static constexpr double kPrepareDeadline = 25;
+
+    RaidClient();
+    explicit RaidClient(engine::StoredSettings& settings);
+
+    std::optional<protocol::RaidReply> State;
+    std::optional<protocol::RaidProfile> Profile;
+    bool Busy = false;
+    bool Online = false;
+    std::string Status{kConnecting};
+    int RequestedProfile = 0;
+    int bound = 0;
+    int defenseManor = 0;
+    std::optional<std::vector<core::ArenaCreature>> defense;
+    float received = 0;
+    float nextSync = 0;
+    bool syncing = false;
+    PlayerActionGate actions;
+    int pendingReplay = 0;  // report whose battle is replayed when possible; 0 none
+
+    // The server time: the reply's `now` run on by unscaled time; the game clock without a state.
+    double Now() const;
+    bool ActionBusy() const { return actions.Active; }
+    std::string StartKey() const;
+
+    void Refresh();
+    // One supplies sync; ends at once while another runs.
+    base::Task<> Synchronize();
+    // The server knows the current supplies, manor level and defence.
+    bool CaughtUp() const;
+    // Brings the journal up to date for another client's action; true when the server is caught up.
+    base::Task<bool> PrepareBoss();
+    void March(int target, bool rally);
+    void JoinRally(int rallyMarch);
+    void Inspect(int player);
+    void Replay(int report);
+    void AcceptLive(const std::optional<protocol::RaidReply>& reply);
+    void Accept(protocol::RaidReply reply);
+
+    // The march of the reply with this id; none when it is gone.
+    const protocol::RaidMarch* FindMarch(int id) const;
+    // The lodge is held by a running activity other than an airship voyage.
+    bool LodgeMarching(int slot) const;
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    GameHost* app = nullptr;
+    engine::StoredSettings& settings_;
+    Journal journal_;
+
+    void ResetAccount(int account);
+    bool SkipRefresh() const;
+    void StartAction(base::Task<> work);
+    base::Task<> SendMarch(int id, bool rally, int join, int navigation);
+    base::Routine FetchProfile(int id);
+    base::Task<> LoadReplay(int id);
+    base::Routine SyncRoutine();
+    bool ApplyConfirmation(const protocol::RaidReply& reply, const core::RaidSync& entry);
+};
+
+// Awaits the raid client's `PrepareBoss` on the root; a root without a raid client has nothing to wait for.
+base::Task<bool> PrepareSupplies(GameHost* app);
+
+}  // namespace online
