@@ -183,7 +183,7 @@ void SocialScreen018::Invitation(float w) {
         return;
     }
     const auto guild = *chat->PublicGuild;
-    const Rect card = gui::Reserve(w, 250);
+    const Rect card = gui::Reserve(w, 270);
     GuildPanel018(ui, card);
     GuildBanner018(ui, {card.x + 16, card.y + 16, 120, 160}, guild.badge);
     const std::string title = (guild.tag.empty() ? "" : "[" + guild.tag + "] ") + guild.name;
@@ -199,7 +199,7 @@ void SocialScreen018::Invitation(float w) {
     line(186, Locale020::F("Code {0}", guild.invite));
     const bool member = chat->InGuild();
     const char* action = guild.pending ? "APPLICATION SENT" : guild.approval ? "APPLY TO JOIN" : "JOIN GUILD";
-    if (ui.kit.GoldAction018({card.x + 16, card.y + 198, card.width - 32, 44}, member ? "YOU ARE IN A GUILD" : action,
+    if (ui.kit.GoldAction018({card.x + 16, card.y + 216, card.width - 32, 44}, member ? "YOU ARE IN A GUILD" : action,
                              {}, !member && !guild.pending && !chat->DirectoryBusy))
         chat->JoinPublicGuild();
     ui.kit.Text(Locale020::T(chat->DirectoryStatus), ui.styles.small);
