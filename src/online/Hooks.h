@@ -2,6 +2,8 @@
 // What the clients need of the interface, the world view and the battle scene, declared here so that the arrows
 // point one way: TalloryUI, WorldView and BattleController implement these, and a test passes a fake.
 
+#include "engine/render/Geometry.h"
+
 #include <memory>
 #include <string>
 
@@ -38,6 +40,12 @@ public:
     // Where updates and phone notifications lead; an interface without these pages ignores them.
     virtual void ReturnToTallory() {}
     virtual void OpenMarchNotification() { Open("Marches"); }
+    // The part of the screen (fractions, y from the bottom) the world camera draws into while decorations are
+    // edited (`garden`) or a building is placed: what the editing HUD's bands leave free.
+    virtual engine::Rect EditViewport0181(bool garden) const {
+        (void)garden;
+        return {0, 0, 1, 1};
+    }
     // The realm map's visible tile window as a query ("?mx0=..&my0=..&mx1=..&my1=.."); empty off the map.
     virtual std::string RealmQuery() const { return {}; }
     // The player is looking around the realm map; no battle replay opens over it.

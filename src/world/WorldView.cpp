@@ -345,6 +345,8 @@ void WorldView::Update() {
     if (!app || !State() || !scene.Valid(Player)) return;
     if (app->Battle && app->Battle->Active()) return;
     if (!app->LoggedIn()) return;
+    const bool editing = placing_ || editingGarden_;
+    Cam.viewport = editing && app->UI ? app->UI->EditViewport0181(editingGarden_) : engine::Rect{0, 0, 1, 1};
     if (placing_) {
         PlacementUpdate();
         return;

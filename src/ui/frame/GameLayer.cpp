@@ -79,6 +79,21 @@ void TalloryUI::Transfer(int i, int r) {
     nav.confirm = "role:" + std::to_string(i) + ":" + std::to_string(r);
 }
 
+void TalloryUI::OpenSpeedups(const std::string& kind, const std::string& item, int building) {
+    if (entries.speedups) entries.speedups(kind, item, building);
+    else nav.Open("Speed-ups");
+}
+
+void TalloryUI::OpenSentinelHut(int hut) {
+    if (entries.sentinelHut) entries.sentinelHut(hut);
+    else nav.Open("Sentinels");
+}
+
+void TalloryUI::OpenFormation(int lodge) {
+    if (entries.formation) entries.formation(lodge);
+    else nav.Open("Formation");
+}
+
 void TalloryUI::WhenOpened(const std::string& page, std::function<void()> effect) {
     openEffects_[page].push_back(std::move(effect));
 }

@@ -277,12 +277,29 @@ void TalloryUI::DrawPageBleed0181() {
 
 // ---- Pointer ----
 
+engine::Rect TalloryUI::EditViewport(const LayoutMeasures& m, float top, float bottom, float screenWidth,
+                                     float screenHeight) {
+    constexpr float kSmallestView = 100;
+    const float sw = std::max(1.0f, screenWidth), sh = std::max(1.0f, screenHeight);
+    return {m.safeX / sw, (sh - m.safeY - (m.H - bottom) * m.scale) / sh, m.W * m.scale / sw,
+            std::max(kSmallestView, m.H - bottom - top) * m.scale / sh};
+}
+
+engine::Rect TalloryUI::EditViewport0181(bool garden) const {
+    constexpr float kGardenTop = 122, kGardenOpen = 492, kGardenClosed = 242;
+    const glm::vec4 safe = engine::Screen::SafeArea();
+    const auto sw = static_cast<float>(engine::Screen::Width()), sh = static_cast<float>(engine::Screen::Height());
+    const LayoutMeasures m = MeasureLayout(safe.x, safe.y, safe.z, safe.w, sh);
+    if (garden) return EditViewport(m, kGardenTop, gardenCatalog0181 ? kGardenOpen : kGardenClosed, sw, sh);
+    return EditViewport(m, kPlacementTopBand, kPlacementBottomBand, sw, sh);
+}
+
 bool TalloryUI::PlacementBlocks(float x, float y) const {
-    (void)x;
     const glm::vec4 safe = engine::Screen::SafeArea();
     const float screenHeight = static_cast<float>(engine::Screen::Height());
     const LayoutMeasures m = MeasureLayout(safe.x, safe.y, safe.z, safe.w, screenHeight);
-    const float gy = (screenHeight - y - m.safeY) / m.scale;
+    const float gx = (x - m.safeX) / m.scale, gy = (screenHeight - y - m.safeY) / m.scale;
+    if (guide && guide->WrennaBlocks018(gx, gy)) return true;
     return gy < kPlacementTopBand || gy > m.H - kPlacementBottomBand;
 }
 

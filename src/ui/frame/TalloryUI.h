@@ -9,6 +9,7 @@
 #include "ui/frame/AccountLook.h"
 #include "ui/frame/AccountPages.h"
 #include "ui/frame/AccountScreen.h"
+#include "ui/frame/AreaEntries.h"
 #include "ui/frame/GuideHooks.h"
 #include "ui/frame/Kit.h"
 #include "ui/frame/KeeperPortraits.h"
@@ -102,6 +103,10 @@ public:
     void OpenResident(int resident, bool invitation) override;
     bool PlacementBlocks(float x, float y) const override;
     bool Blocks(float x, float y) const override;
+    engine::Rect EditViewport0181(bool garden) const override;
+    // The viewport rectangle of a layout: the band heights in interface units on a screen of that pixel size.
+    static engine::Rect EditViewport(const LayoutMeasures& m, float top, float bottom, float screenWidth,
+                                     float screenHeight);
     void ResetAccountNavigation() override { nav.ResetAccountNavigation(); }
     // A march request sent at navigation revision `navigation` succeeded: the marches show it, unless the player
     // has moved on since.
@@ -128,6 +133,11 @@ public:
     void WhenOpened(const std::string& page, std::function<void()> effect);
     // The marches' client refresh, set by the area that owns it.
     std::function<void()> refreshMarches;
+    // Entries into pages of the areas, bound by their owners (AreaEntries.h).
+    AreaEntries entries;
+    void OpenSpeedups(const std::string& kind, const std::string& item, int building);
+    void OpenSentinelHut(int hut);
+    void OpenFormation(int lodge);
     void UseLanguage(const std::string& code) override;
 
     // The root's privacy and safety client, looked up on every use; null when there is none.

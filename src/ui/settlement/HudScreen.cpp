@@ -5,6 +5,7 @@
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
 #include "online/campaign/CampaignClient.h"
+#include "online/community/CommunityClient.h"
 #include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
@@ -27,6 +28,9 @@ constexpr int kMoonstones = 5;
 constexpr Color kPowerInk{1, .9f, .66f, 1};
 constexpr Color kChannelInk{.43f, .95f, .69f, 1};
 constexpr Color kAdminInk{1, .78f, .35f, 1};
+// The wallet and the keeper plate keep to this width on a wide (landscape) screen, so their cells and plate keep
+// their proportions; the buttons at the right edge stay there.
+constexpr float kHeaderWidth = 700;
 
 // Whether (x, y) lies in the half-open ranges [x0, x1) and [y0, y1).
 bool Inside(float x, float y, float x0, float x1, float y0, float y1) { return x >= x0 && x < x1 && y >= y0 && y < y1; }
@@ -70,7 +74,12 @@ void HudScreen::CompactHudHeader() {
     Wallet();
     KeeperPlate();
     const float W = ui.layout.W;
-    if (ui.kit.GameIconButton({W - 132, 100, 59, 74}, "Updates", 12)) ui.Open("Notifications");
+    auto* community = ui.app->Find<online::CommunityClient>();
+    const bool updates = community && (community->NewNotifications() > 0 || community->Unread > 0);
+    if (ui.kit.GameIconButton({W - 132, 100, 59, 74}, "Updates", 12, false, updates)) {
+        if (community) community->OpenNotifications();
+        else ui.Open("Notifications");
+    }
     if (ui.kit.GameIconButton({W - 67, 100, 59, 74}, "Settings", 11)) ui.Open("Settings");
     RaidJoinShortcut();
     if (ui.app->Chat && ui.app->Chat->InGuild()) HelpAll();
@@ -78,7 +87,7 @@ void HudScreen::CompactHudHeader() {
 
 void HudScreen::Wallet() {
     const auto& wallet = ui.app->Game->S->wallet;
-    const float c = (ui.layout.W - 18) / 3;
+    const float c = (HeaderWidth() - 18) / 3;
     for (int i = 0; i < kWalletCells; ++i) {
         const Rect cell{9 + c * static_cast<float>(i % 3), 6 + 42 * static_cast<float>(i / 3), c - 4, 39};
         ui.kit.HudArt018(cell, 0);
@@ -90,8 +99,10 @@ void HudScreen::Wallet() {
     }
 }
 
+float HudScreen::HeaderWidth() const { return std::min(ui.layout.W, kHeaderWidth); }
+
 void HudScreen::KeeperPlate() {
-    const float W = ui.layout.W;
+    const float W = HeaderWidth();
     const auto& game = *ui.app->Game;
     ui.kit.HudArt018({57, 101, W - 204, 57}, 2);
     HudAvatar018({6, 87, 84, 91});
@@ -108,14 +119,26 @@ void HudScreen::KeeperPlate() {
 
 void HudScreen::HudAvatar018(const Rect& r) {
     ui.kit.HudRound018(r);
-    ui.kit.ArtIn({r.x + .1f * r.width, r.y + .17f * r.height, .8f * r.width, .73f * r.height}, false, 6);
+    ui.portraits.KeeperAvatar({r.x + .1f * r.width, r.y + .17f * r.height, .8f * r.width, .73f * r.height},
+                              ui.app->AccountId());
     ui.kit.HudArt018(r, 1);
+}
+
+int HudScreen::JoinableRallies() const { return ui.marchFacts ? std::max(0, ui.marchFacts().joinableRallies) : 0; }
+
+std::string HudScreen::RaidLabel(int rallies, bool map) {
+    if (rallies > 0) return "Join " + std::to_string(rallies);
+    return map ? "Marches" : "Raids";
 }
 
 void HudScreen::RaidJoinShortcut() {
     const bool map = ui.Page() == "World";
     const Rect r = map ? Rect{ui.layout.W - 68, 186, 59, 72} : Rect{8, 367, 59, 72};
-    if (ui.kit.GameIconButton(r, map ? "Marches" : "Raids", 10)) ui.Open("Marches");
+    const int rallies = JoinableRallies();
+    if (ui.kit.GameIconButton(r, RaidLabel(rallies, map), 10, false, rallies > 0)) {
+        ui.nav.marchTab018 = rallies > 0 ? 1 : 0;
+        ui.ShowMarches();
+    }
 }
 
 void HudScreen::HelpAll() {

@@ -9,6 +9,7 @@
 #include "engine/gui/Gui.h"
 
 #include <optional>
+#include <string>
 
 namespace ui {
 
@@ -26,11 +27,17 @@ public:
     // A period has something to claim.
     static bool ObjectiveReady018(const std::optional<protocol::ObjectivePeriod>& period);
     bool QuestRewardReady018() const;
+    // Guild rallies the player may still join, as the area that owns the marches reports them.
+    int JoinableRallies() const;
+    // The raid shortcut's caption for that many joinable rallies, on the realm map or at home.
+    static std::string RaidLabel(int rallies, bool map);
 
     // Right-column slot k and bottom-bar button i, and the top of the "Quests" button.
     engine::Rect RightSlot(int k) const;
     engine::Rect BottomSlot(int i) const;
     float QuestTop() const;
+    // The width the wallet and the keeper plate are laid out in: the screen's, at most 700 units.
+    float HeaderWidth() const;
 
 private:
     void CompactHudHeader();

@@ -1,0 +1,19 @@
+#pragma once
+// Entries into pages whose state belongs to an area: the area that owns the page binds each entry when it adds its
+// screens. An entry nobody bound only opens the page by name, so a caller never needs to know which area owns it.
+
+#include <functional>
+#include <string>
+
+namespace ui {
+
+struct AreaEntries {
+    // Opens "Speed-ups" for timers of `kind`, with `item` preselected ("" none) and `building` (-1 any).
+    std::function<void(const std::string& kind, const std::string& item, int building)> speedups;
+    // Opens "Sentinels" on training hut 0-3.
+    std::function<void(int hut)> sentinelHut;
+    // Opens "Formation" on lodge 0-4.
+    std::function<void(int lodge)> formation;
+};
+
+}  // namespace ui

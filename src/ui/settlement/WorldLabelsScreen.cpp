@@ -1,0 +1,136 @@
+#include "ui/settlement/WorldLabelsScreen.h"
+
+#include "core/Catalog.h"
+#include "core/GameService.h"
+#include "engine/core/Screen.h"
+#include "online/GameHost.h"
+#include "ui/frame/Locale020.h"
+#include "ui/frame/TalloryUI.h"
+#include "world/WorldView.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ui {
+
+namespace gui = engine::gui;
+using engine::Color;
+using engine::Rect;
+
+namespace {
+
+constexpr Color kDepositInk{1, .95f, .76f, 1};
+constexpr Color kHealthInk{.87f, .26f, .39f, 1};
+// Wallet slots of the deposits' resources.
+enum DepositResource { kTimber = 1, kStone = 2, kFood = 3, kEssence = 4 };
+constexpr float kBubbleLift = 3.5f, kBossLift = 4, kEnemyLift = 1.4f;
+
+bool IsBuilding(const world::WorldEntity& e) { return e.kind == "building"; }
+
+}  // namespace
+
+int WorldLabelsScreen::DepositYield(int resource) {
+    switch (resource) {
+        case kTimber: return 80;
+        case kStone: return 60;
+        case kFood: return 80;
+        case kEssence: return 25;
+        default: return 60;
+    }
+}
+
+bool WorldLabelsScreen::InLabelArea(float gx, float gy, float W, float H) {
+    return gx >= 22 && gx <= W - 22 && gy >= 182 && gy <= H - 180;
+}
+
+bool WorldLabelsScreen::StorageFull(int level, double stock, int capacity, int output) {
+    return level > 0 && output >= 0 && stock >= static_cast<double>(level) * capacity;
+}
+
+std::string WorldLabelsScreen::NameTag(const world::WorldEntity& entity) {
+    return entity.kind == "resident" ? entity.name + "  +" : entity.name;
+}
+
+std::optional<glm::vec2> WorldLabelsScreen::ToGui(const world::WorldView& view, glm::vec3 point) const {
+    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
+    const glm::vec3 s = view.Cam.WorldToScreenPoint(point, w, h);
+    if (s.z < 0) return std::nullopt;
+    const float k = std::max(ui.layout.scale, .01f);
+    return glm::vec2{(s.x - ui.layout.safeX) / k, (static_cast<float>(h) - s.y - ui.layout.safeY) / k};
+}
+
+void WorldLabelsScreen::Draw() {
+    auto* view = ui.app ? dynamic_cast<world::WorldView*>(ui.app->World) : nullptr;
+    if (!view || !ui.app->Game || !ui.app->Game->S) return;
+    if (view->Cam.orthographicSize > kMaximumZoom) return;
+    const auto& buildings = ui.app->Game->S->buildings;
+    const world::WorldEntity* target = view->Target();
+    const std::string targetId = target ? target->id : std::string();
+    // A tap on a "Full" bubble changes the state and may rebuild the entities: walk a copy.
+    const std::vector<world::WorldEntity> entities = view->Entities;
+    for (const auto& entity : entities) {
+        if (!view->scene.ActiveInHierarchy(entity.root)) continue;
+        if (IsBuilding(entity)) {
+            const auto at = static_cast<std::size_t>(entity.index);
+            if (entity.index < 0 || at >= buildings.size()) continue;
+            if (buildings[at].level == 0 && buildings[at].target == 0) continue;
+        }
+        const auto gui = ToGui(*view, entity.pos);
+        if (!gui || !InLabelArea(gui->x, gui->y, ui.layout.W, ui.layout.H)) continue;
+        if (IsBuilding(entity)) Building(*view, entity, *gui);
+        else if (entity.kind == "node") Deposit(entity, *gui);
+        else if (entity.kind == "enemy") Enemy(*view, entity);
+        else if (entity.kind == "resident" || entity.kind == "guide" || entity.id == targetId) Name(entity, *gui);
+    }
+}
+
+void WorldLabelsScreen::Building(const world::WorldView& view, const world::WorldEntity& entity, glm::vec2 at) {
+    const auto& game = *ui.app->Game;
+    const auto i = static_cast<std::size_t>(entity.index);
+    if (i >= game.S->buildings.size()) return;
+    const core::BuildingState b = game.S->buildings[i];
+    const std::string text =
+        b.target <= 0 ? "Lv " + std::to_string(b.level) : core::GameService::DurationText(b.finish - game.Now);
+    ui.kit.HudArt018({at.x - 44, at.y + 3, 88, 27}, 3);
+    ui.kit.ShadowText({at.x - 32, at.y + 4, 64, 24}, text, 12, Color::White());
+    if (b.target > 0) {
+        const double d = std::max(1.0, game.BuildDuration(entity.index));
+        ui.kit.Bar({at.x - 30, at.y + 28, 60, 4}, static_cast<float>(1 - (b.finish - game.Now) / d), TalloryUI::teal);
+    }
+    if (i < core::Catalog::Buildings.size()) {
+        const int output = core::Catalog::Buildings[i].output;
+        if (StorageFull(b.level, b.stock, game.Balance.resourceCapacity, output)) FullBubble(view, entity, output);
+    }
+}
+
+void WorldLabelsScreen::FullBubble(const world::WorldView& view, const world::WorldEntity& entity, int output) {
+    const auto anchor = ToGui(view, entity.pos + kBubbleLift * view.Cam.Up());
+    if (!anchor) return;
+    const float bx = anchor->x, by = anchor->y;
+    ui.kit.HudArt018({bx - 25, by - 21, 50, 55}, 1);
+    ui.kit.Icon({bx - 16, by - 11, 32, 32}, output);
+    ui.kit.HudArt018({bx - 34, by + 24, 68, 23}, 3);
+    ui.kit.ShadowText({bx - 24, by + 25, 48, 21}, Locale020::T("Full"), 12, Color::White());
+    if (!ui.nav.IsOpen() && gui::PushButton({bx - 25, by - 21, 50, 69}, gui::Content(), gui::EmptyStyle())) {
+        const auto game = ui.app->Game;  // kept alive: the collection may replace the root's
+        game->Collect(entity.index);
+    }
+}
+
+void WorldLabelsScreen::Deposit(const world::WorldEntity& entity, glm::vec2 at) {
+    const std::string text = Locale020::F("COLLECT +{0} {1}", DepositYield(entity.resource), entity.name);
+    // Wider than the tag under it, so that a long resource name is not clipped.
+    ui.kit.ShadowText({at.x - 70, at.y + 5, 140, 20}, text, 10, kDepositInk);
+}
+
+void WorldLabelsScreen::Enemy(const world::WorldView& view, const world::WorldEntity& entity) {
+    const auto at = ToGui(view, entity.pos + glm::vec3(0, entity.boss ? kBossLift : kEnemyLift, 0));
+    if (!at) return;
+    ui.kit.Bar({at->x - 25, at->y, 50, 5}, entity.maxHP > 0 ? entity.hp / entity.maxHP : 0, kHealthInk);
+}
+
+void WorldLabelsScreen::Name(const world::WorldEntity& entity, glm::vec2 at) {
+    ui.kit.ShadowText({at.x - 70, at.y + 3, 140, 23}, NameTag(entity), 12, Color::White());
+}
+
+}  // namespace ui

@@ -1,0 +1,56 @@
+#pragma once
+// The world labels: small tags drawn over things of the world view on the home screen, just before the world HUD.
+// Buildings show their level or construction timer (with a bar while they build) and a "Full" bubble that collects
+// when tapped; deposits show their yield, enemies a health bar, and residents, the guide and the walk target their
+// names. It keeps no state: every pass follows the entities and the camera.
+
+#include "ui/frame/Screen.h"
+
+#include "engine/gui/Gui.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <optional>
+#include <string>
+
+namespace world {
+class WorldView;
+struct WorldEntity;
+}  // namespace world
+
+namespace ui {
+
+class TalloryUI;
+
+class WorldLabelsScreen : public Screen {
+public:
+    // Beyond this orthographic size the player has zoomed too far out for labels.
+    static constexpr float kMaximumZoom = 38;
+
+    explicit WorldLabelsScreen(TalloryUI& ui) : ui(ui) {}
+
+    void Draw() override;
+
+    // The units a deposit of that resource yields.
+    static int DepositYield(int resource);
+    // Whether a label at GUI point (gx, gy) of a W x H interface stays clear of the HUD's bands and the edges.
+    static bool InLabelArea(float gx, float gy, float W, float H);
+    // Whether a building's storage is full: built, stock at its cap, and it produces something.
+    static bool StorageFull(int level, double stock, int capacity, int output);
+    // The name tag of a non-building entity: a resident's name gets "  +".
+    static std::string NameTag(const world::WorldEntity& entity);
+
+private:
+    // The GUI point of a world point, or none behind the camera.
+    std::optional<glm::vec2> ToGui(const world::WorldView& view, glm::vec3 point) const;
+    void Building(const world::WorldView& view, const world::WorldEntity& entity, glm::vec2 at);
+    void FullBubble(const world::WorldView& view, const world::WorldEntity& entity, int output);
+    void Deposit(const world::WorldEntity& entity, glm::vec2 at);
+    void Enemy(const world::WorldView& view, const world::WorldEntity& entity);
+    void Name(const world::WorldEntity& entity, glm::vec2 at);
+
+    TalloryUI& ui;
+};
+
+}  // namespace ui

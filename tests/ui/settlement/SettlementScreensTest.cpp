@@ -1,0 +1,163 @@
+#include "core/GameService.h"
+#include "ui/frame/TalloryUI.h"
+#include "ui/settlement/BuildingScreen018.h"
+#include "ui/settlement/ConstructionScreen018.h"
+#include "ui/settlement/CostGrid.h"
+#include "ui/settlement/GardenHudScreen.h"
+#include "ui/settlement/HudScreen.h"
+#include "ui/settlement/PlacementHudScreen.h"
+#include "ui/settlement/WorldLabelsScreen.h"
+#include "world/WorldView.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace ui {
+namespace {
+
+TEST(WorldLabels, DepositYieldsAndTheLabelArea) {
+    EXPECT_EQ(WorldLabelsScreen::DepositYield(1), 80);
+    EXPECT_EQ(WorldLabelsScreen::DepositYield(2), 60);
+    EXPECT_EQ(WorldLabelsScreen::DepositYield(3), 80);
+    EXPECT_EQ(WorldLabelsScreen::DepositYield(4), 25);
+    EXPECT_EQ(WorldLabelsScreen::DepositYield(0), 60);  // any other resource
+    EXPECT_FALSE(WorldLabelsScreen::InLabelArea(100, 181, 480, 800));
+    EXPECT_TRUE(WorldLabelsScreen::InLabelArea(100, 182, 480, 800));
+    EXPECT_TRUE(WorldLabelsScreen::InLabelArea(22, 620, 480, 800));
+    EXPECT_FALSE(WorldLabelsScreen::InLabelArea(100, 621, 480, 800));
+    EXPECT_FALSE(WorldLabelsScreen::InLabelArea(459, 300, 480, 800));
+}
+
+TEST(WorldLabels, FullBubbleNeedsABuiltProducerAtItsCap) {
+    EXPECT_TRUE(WorldLabelsScreen::StorageFull(3, 10800, 3600, 2));
+    EXPECT_FALSE(WorldLabelsScreen::StorageFull(3, 10799.5, 3600, 2));
+    EXPECT_FALSE(WorldLabelsScreen::StorageFull(3, 99999, 3600, -1));  // produces nothing
+    EXPECT_FALSE(WorldLabelsScreen::StorageFull(0, 99999, 3600, 2));   // under first construction
+    world::WorldEntity rowan{.name = "Rowan", .kind = "resident"}, gate{.name = "Gate", .kind = "gate"};
+    EXPECT_EQ(WorldLabelsScreen::NameTag(rowan), "Rowan  +");
+    EXPECT_EQ(WorldLabelsScreen::NameTag(gate), "Gate");
+}
+
+TEST(HudScreen, RaidShortcutCaption) {
+    EXPECT_EQ(HudScreen::RaidLabel(2, false), "Join 2");
+    EXPECT_EQ(HudScreen::RaidLabel(0, false), "Raids");
+    EXPECT_EQ(HudScreen::RaidLabel(0, true), "Marches");
+}
+
+TEST(BuildingScreen, StatesOfTheStageAndTheGoldButton) {
+    EXPECT_EQ(BuildingScreen018::Clamped(-4), 0);
+    EXPECT_EQ(BuildingScreen018::Clamped(99), 20);
+    EXPECT_EQ(BuildingScreen018::LevelHeading(0, 100), "Establish your Tallory");
+    EXPECT_EQ(BuildingScreen018::LevelHeading(4, 100), "Level 4  to  5");
+    EXPECT_EQ(BuildingScreen018::LevelHeading(10, 10), "Level 10 · MAX");  // a hut at its limit
+    EXPECT_EQ(BuildingScreen018::UpgradeCaption(0, 1), "Choose location");
+    EXPECT_EQ(BuildingScreen018::UpgradeCaption(7, 8), "Upgrade to Level 8");
+    EXPECT_EQ(BuildingScreen018::ReasonLine(3, "Every builder is busy.", 2), "Every builder is busy.");
+    EXPECT_EQ(BuildingScreen018::ReasonLine(3, "", 2), "Requires Tallory Manor 2");
+    EXPECT_EQ(BuildingScreen018::ReasonLine(0, "", 0), "All required buildings are ready.");
+    // A construction whose stored duration is 0 divides by 1.
+    EXPECT_FLOAT_EQ(BuildingScreen018::Progress(100.5, 100, 0), .5f);
+    EXPECT_FLOAT_EQ(BuildingScreen018::Progress(150, 100, 100), .5f);
+}
+
+TEST(BuildingScreen, ReadsOnlyWellFormedRoleConfirmations) {
+    int resident = -1, building = -1;
+    EXPECT_TRUE(BuildingScreen018::ParseRoleConfirm("role:2:5", resident, building));
+    EXPECT_EQ(resident, 2);
+    EXPECT_EQ(building, 5);
+    for (const char* bad : {"", "reset", "role:", "role:2", "role:2:", "role:x:5", "role:2:5:1", "finish:3"})
+        EXPECT_FALSE(BuildingScreen018::ParseRoleConfirm(bad, resident, building)) << bad;
+}
+
+TEST(CostGrid, HeightCountsRowsOfThreeOfTheNonZeroParts) {
+    EXPECT_FLOAT_EQ(CreatureCostHeight018({}), 0);  // a free hut grant
+    EXPECT_FLOAT_EQ(CreatureCostHeight018({5, 0, 0, 0, 0, 0}), 64);
+    EXPECT_FLOAT_EQ(CreatureCostHeight018({5, 6, 7, 0, 0, 0}), 64);
+    EXPECT_FLOAT_EQ(CreatureCostHeight018({5, 6, 7, 8, 0, 0}), 128);
+    EXPECT_EQ(CostParts({0, 6, 0, 8, 0, 1}), (std::vector<int>{1, 3, 5}));
+}
+
+TEST(Construction, CatalogueStatusLines) {
+    using S = ConstructionScreen018;
+    EXPECT_EQ(S::CatalogStatus(3, 2, 3, 90, 1, 3), "Level 3 · " + core::GameService::DurationText(90));
+    EXPECT_EQ(S::CatalogStatus(3, 0, 0, 0, 2, 3), "Requires Manor 2");
+    EXPECT_EQ(S::CatalogStatus(19, 0, 0, 0, 5, 3), "Squad slot locked");  // lodge 3 beyond three squads
+    EXPECT_EQ(S::CatalogStatus(19, 0, 0, 0, 5, 4), "Requires Manor 5");
+    EXPECT_EQ(S::CatalogStatus(13, 10, 0, 0, 1, 3), "Level 10 · MAX");
+    EXPECT_EQ(S::CatalogStatus(1, 10, 0, 0, 1, 3), "Level 10");
+    EXPECT_TRUE(S::ConstructionPage018("Expansions"));
+    EXPECT_FALSE(S::ConstructionPage018("Building"));
+}
+
+TEST(Construction, BuilderRowsAndLandPrices) {
+    using S = ConstructionScreen018;
+    EXPECT_EQ(S::BuilderRows(2, 0, 0), 2);
+    EXPECT_EQ(S::BuilderRows(2, 2, 1), 3);  // more jobs than builders: one row a job
+    EXPECT_FALSE(S::PriceKnown({}));
+    EXPECT_FALSE(S::PriceKnown({1, 2, 3}));
+    EXPECT_TRUE(S::PriceKnown({1, 2, 3, 4}));
+    EXPECT_EQ(S::LandNote(false, false, 2), "Connecting…");
+    EXPECT_EQ(S::LandNote(true, true, 0), "All builders are busy");  // even when affordable
+    EXPECT_EQ(S::LandNote(true, false, 1), "More resources needed");
+    EXPECT_EQ(S::LandNote(true, true, 1), "");
+    EXPECT_TRUE(S::ServiceCanPay018({300, 120, 80, 40}, {300, 120, 80, 40, 0}, 1));
+    EXPECT_FALSE(S::ServiceCanPay018({300, 120, 80, 40}, {300, 120, 79, 40, 0}, 1));
+    EXPECT_FALSE(S::ServiceCanPay018({300, 120, 80, 40}, {300, 120, 80}, 1));  // a shorter wallet
+    EXPECT_FALSE(S::ServiceCanPay018({}, {300}, 1));
+}
+
+TEST(PlacementHud, MovingIsFreeAndTheVerdictNamesTheFirstProblem) {
+    EXPECT_TRUE(PlacementHudScreen::Moving(3, 0));
+    EXPECT_TRUE(PlacementHudScreen::Moving(0, 1));  // under first construction
+    EXPECT_FALSE(PlacementHudScreen::Moving(0, 0));
+    EXPECT_EQ(PlacementHudScreen::Verdict(true, true, ""), "Clear ground · Ready to place");
+    EXPECT_EQ(PlacementHudScreen::Verdict(true, false, ""), "Not enough resources to build here.");
+    EXPECT_EQ(PlacementHudScreen::Verdict(false, false, "Overlaps the Moonwell."), "Overlaps the Moonwell.");
+}
+
+TEST(GardenHud, EveryKindBelongsToExactlyOneCategory) {
+    std::multiset<int> kinds;
+    for (int c = 0; c < 4; ++c)
+        for (const int k : GardenHudScreen::Kinds(c)) kinds.insert(k);
+    EXPECT_EQ(kinds.size(), 24u);
+    for (int k = 0; k < 24; ++k) EXPECT_EQ(kinds.count(k), 1u) << k;
+    EXPECT_EQ(GardenHudScreen::Kinds(1).front(), 4);
+    EXPECT_EQ(GardenHudScreen::Kinds(2).front(), 7);
+    EXPECT_EQ(GardenHudScreen::Kinds(3).front(), 6);
+    EXPECT_TRUE(GardenHudScreen::Kinds(4).empty());
+}
+
+TEST(GardenHud, StatusAndConfirmCaptions) {
+    using G = GardenHudScreen;
+    EXPECT_EQ(G::Status(5, false, true, ""), "Not enough Crowns for this decoration.");
+    EXPECT_EQ(G::Status(5, true, true, ""), "Clear ground · Ready to place");
+    EXPECT_EQ(G::Status(5, true, true, "Too close to the Manor."), "Too close to the Manor.");
+    EXPECT_EQ(G::Status(G::kMoveTool, true, false, ""), "Tap a decoration, then tap its new position.");
+    EXPECT_EQ(G::Status(G::kRemoveTool, true, false, ""), "Tap a decoration to preview its removal.");
+    EXPECT_EQ(G::Status(4, true, false, ""), "Choose a style, then tap the grid to preview it.");
+    EXPECT_EQ(G::ConfirmCaption(G::kMoveTool, 0), "Confirm Move · Free");
+    EXPECT_EQ(G::ConfirmCaption(G::kRemoveTool, 0), "Confirm Remove");
+    EXPECT_EQ(G::ConfirmCaption(4, 0), "Place · 0 Crowns");  // a stored copy is used
+}
+
+TEST(EditViewport, LeavesTheBandsFreeAndNeverShrinksBelowAHundredUnits) {
+    // 480 x 800 units at scale 1 on a 480 x 800 screen.
+    const LayoutMeasures m = MeasureLayout(0, 0, 480, 800, 800);
+    const engine::Rect garden = TalloryUI::EditViewport(m, 122, 492, 480, 800);
+    EXPECT_FLOAT_EQ(garden.x, 0);
+    EXPECT_FLOAT_EQ(garden.y, 492.0f / 800);
+    EXPECT_FLOAT_EQ(garden.width, 1);
+    EXPECT_FLOAT_EQ(garden.height, 186.0f / 800);
+    const engine::Rect closed = TalloryUI::EditViewport(m, 122, 242, 480, 800);
+    EXPECT_FLOAT_EQ(closed.y, 242.0f / 800);
+    // A short screen: 520 - 492 - 122 < 100, the view stays 100 high.
+    const LayoutMeasures short_ = MeasureLayout(0, 0, 480, 520, 520);
+    EXPECT_FLOAT_EQ(TalloryUI::EditViewport(short_, 122, 492, 480, 520).height, 100.0f / 520);
+    // A left inset moves the view's start.
+    const LayoutMeasures inset = MeasureLayout(24, 0, 456, 800, 800);
+    EXPECT_FLOAT_EQ(TalloryUI::EditViewport(inset, 112, 240, 480, 800).x, 24.0f / 480);
+}
+
+}  // namespace
+}  // namespace ui
