@@ -1,6 +1,7 @@
 // The community, translation, guild advancement and feedback clients against a real server on loopback.
 #include "OnlineFixture.h"
 #include "base/Files.h"
+#include "core/GameService.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/platform/PhoneBridge.h"
 #include "online/account/ChatClient.h"
@@ -69,8 +70,10 @@ TEST_F(SocialClientsTest, LivePollUpdatesAndAPrivateConversation) {
         << community.Status;
     EXPECT_TRUE(community.LiveHealthy());
     EXPECT_FALSE(community.notificationsRevision.empty());
-    EXPECT_EQ(community.LivePath(), "/live?delta=1&realmRevision=&raidsRevision=&worldBossRevision="
-                                    "&notificationsRevision=" + community.notificationsRevision);
+    EXPECT_EQ(community.LivePath(),
+              "/live?delta=1&realmRevision=&raidsRevision=&worldBossRevision="
+              "&notificationsRevision=" +
+                  community.notificationsRevision);
 
     // Owen writes; the live poll brings the unread count and the update that leads to him.
     ASSERT_EQ(As(owenToken, "POST", "/private/send",
@@ -96,9 +99,9 @@ TEST_F(SocialClientsTest, LivePollUpdatesAndAPrivateConversation) {
     ASSERT_TRUE(RunUntil([&] { return community.Unread == 0 && !community.liveBusy; }));
 
     // Owen blocks Mira: the send fails and stays pending; another text is refused until the conversation reopens.
-    ASSERT_EQ(As(owenToken, "POST", "/safety/block", R"({"player":)" + std::to_string(mira) + R"(,"blocked":true})")
-                  .status,
-              200);
+    ASSERT_EQ(
+        As(owenToken, "POST", "/safety/block", R"({"player":)" + std::to_string(mira) + R"(,"blocked":true})").status,
+        200);
     bool failed = true;
     community.SendPrivate("Hello?", [&](bool ok) { failed = !ok; });
     ASSERT_TRUE(RunUntil([&] { return !community.Busy; }));
@@ -134,7 +137,8 @@ TEST_F(SocialClientsTest, TranslationRefusalIsANoticeAndTheOriginalStays) {
     SignUp("Mira");
     auto& translation = root->AddComponent<online::ChatTranslationClient>();
     As(owenToken, "POST", "/messages", R"({"channel":"world","body":"Good evening","nonce":"m1"})");
-    const auto feed = base::FromJson<protocol::ChatReply>(As(owenToken, "GET", "/messages", {}, {{"channel", "world"}}).body);
+    const auto feed =
+        base::FromJson<protocol::ChatReply>(As(owenToken, "GET", "/messages", {}, {{"channel", "world"}}).body);
     ASSERT_EQ(feed.messages.size(), 1u);
     const int id = feed.messages[0].id;
     EXPECT_EQ(translation.Label("world", id, "Good evening"), "Translate · English");
@@ -203,14 +207,14 @@ TEST_F(SocialClientsTest, AFeatureRequestWithAPhotoReachesTheReviewer) {
     ASSERT_TRUE(feedback.Allowed());
 
     const auto photo = folder / "lantern.png";
-    base::files::WriteDurably(photo, std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24) +
-                                         std::string(40, '\0'));
+    base::files::WriteDurably(
+        photo, std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24) + std::string(40, '\0'));
     const auto big = folder / "big.png";
     base::files::WriteDurably(big, std::string(600'000, 'x'));
     feedback.OnFeedbackPhotos(engine::PhoneBridge::PickReply("someone-else", "", {photo.string()}));
     EXPECT_TRUE(feedback.Draft.photos.empty()) << "another owner's answer";
-    feedback.OnFeedbackPhotos(engine::PhoneBridge::PickReply(std::to_string(feedback.owner), "",
-                                                             {photo.string(), big.string()}));
+    feedback.OnFeedbackPhotos(
+        engine::PhoneBridge::PickReply(std::to_string(feedback.owner), "", {photo.string(), big.string()}));
     ASSERT_EQ(feedback.Draft.photos.size(), 1u);
     EXPECT_EQ(feedback.Status, "1 screenshots attached");
 
@@ -231,17 +235,36 @@ TEST_F(SocialClientsTest, AFeatureRequestWithAPhotoReachesTheReviewer) {
     EXPECT_EQ(feedback.Status, "1 request");
     EXPECT_FALSE(feedback.All);
 
-    const auto all = base::FromJson<protocol::FeedbackReply>(
-        As(adaToken, "GET", "/feedback", {}, {{"scope", "all"}}).body);
+    const auto all =
+        base::FromJson<protocol::FeedbackReply>(As(adaToken, "GET", "/feedback", {}, {{"scope", "all"}}).body);
     ASSERT_EQ(all.requests.size(), 1u);
     ASSERT_EQ(all.requests[0].imageIds.size(), 1u);
-    EXPECT_EQ(As(adaToken, "POST", "/feedback/" + std::to_string(all.requests[0].id) + "/status",
-                 R"({"status":"Resolved"})")
-                  .status,
-              200);
+    EXPECT_EQ(
+        As(adaToken, "POST", "/feedback/" + std::to_string(all.requests[0].id) + "/status", R"({"status":"Resolved"})")
+            .status,
+        200);
     feedback.Refresh(false, false);
     ASSERT_TRUE(RunUntil([&] { return !feedback.Busy(); }));
     EXPECT_EQ(feedback.Requests[0].status, "Resolved");
+}
+
+}  // namespace
+
+namespace {
+
+// An account change replaces the rules engine whole; the community client must let go of the old one, which is
+// gone, and listen to the new one.
+TEST_F(SocialClientsTest, ARulesEngineReplacedOnAnAccountChangeIsNeverTouchedAgain) {
+    root->AddComponent<online::CommunityClient>();
+    SignUp("Ashwren");
+    int frames = 0;
+    RunUntil([&] { return ++frames > 3; });
+    const std::weak_ptr<core::GameService> first = host->Game;
+    host->Game = std::make_shared<core::GameService>(core::GameState{});
+    EXPECT_TRUE(first.expired());
+    frames = 0;
+    RunUntil([&] { return ++frames > 3; });  // under the sanitizers a touch of the old engine fails here
+    host->Game->Changed();
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ using protocol::CommunityReply;
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kPageRoutes = {"Privacy & Safety", "Legends",     "Frontier",  "Sentinels",
+constexpr std::array<std::string_view, 7> kPageRoutes = {"Privacy & Safety", "Legends",    "Frontier",  "Sentinels",
                                                          "Infirmary",        "Expansions", "World boss"};
 
 std::optional<int> Number(std::string_view text) {
@@ -54,8 +54,7 @@ void CommunityClient::Awake() {
 CommunityClient::~CommunityClient() {
     for (const int handle : messageListeners_) engine::Messages::Unlisten(handle);
     messageListeners_.clear();
-    if (hooked) hooked->Changed.Remove(changedListener_);
-    hooked = nullptr;
+    if (const auto game = hooked.lock()) game->Changed.Remove(changedListener_);
 }
 
 bool CommunityClient::LiveHealthy() const {
@@ -93,11 +92,12 @@ bool CommunityClient::Native(const std::string& method) {
 }
 
 void CommunityClient::Hook() {
-    core::GameService* game = app->Game.get();
-    if (game == hooked) return;
-    if (hooked) hooked->Changed.Remove(changedListener_);
+    const std::shared_ptr<core::GameService>& game = app->Game;
+    const auto current = hooked.lock();
+    if (current == game) return;
+    if (current) current->Changed.Remove(changedListener_);
     hooked = game;
-    if (hooked) changedListener_ = hooked->Changed.Add([this] { Changed(); });
+    if (game) changedListener_ = game->Changed.Add([this] { Changed(); });
 }
 
 void CommunityClient::OnPause(bool paused) {
@@ -175,8 +175,8 @@ base::Task<std::optional<CommunityReply>> CommunityClient::Call(std::string path
 
 std::string CommunityClient::LivePath() const {
     const std::string map = app && app->UI ? app->UI->RealmQuery() : std::string();
-    return "/live" + map + (map.find('?') != std::string::npos ? "&" : "?") + "delta=1&realmRevision=" +
-           realmRevision + "&raidsRevision=" + raidsRevision + "&worldBossRevision=" + bossRevision +
+    return "/live" + map + (map.find('?') != std::string::npos ? "&" : "?") + "delta=1&realmRevision=" + realmRevision +
+           "&raidsRevision=" + raidsRevision + "&worldBossRevision=" + bossRevision +
            "&notificationsRevision=" + notificationsRevision;
 }
 

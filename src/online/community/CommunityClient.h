@@ -10,6 +10,7 @@
 #include "protocol/Community.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,7 +52,8 @@ public:
     std::string deviceToken;
     std::string registered;
     std::string pendingRoute;
-    core::GameService* hooked = nullptr;
+    // The rules engine whose changes are listened to; weak, since an account change replaces it whole.
+    std::weak_ptr<core::GameService> hooked;
     std::string realmRevision, raidsRevision, bossRevision, notificationsRevision;
     float lastLive = -10000;
     std::string livePage020;
