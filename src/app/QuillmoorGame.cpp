@@ -20,8 +20,11 @@
 #include "online/feedback/FeedbackClient.h"
 #include "online/guild/GuildAdvancementClient.h"
 #include "online/translation/ChatTranslationClient.h"
+#include "online/climb/ClimbClient.h"
 #include "online/cloud/CloudProgress.h"
 #include "online/commerce/CommerceClient.h"
+#include "online/event/HalloweenClient019.h"
+#include "online/pact/PactClient.h"
 #include "online/content/RemoteContent.h"
 #include "online/safety/SafetyClient020.h"
 #include "online/sentinel/SentinelClient.h"
@@ -33,6 +36,7 @@
 #include "review/Runners.h"
 #include "server/GameServer.h"
 #include "ui/creatures/BattleHudScreen.h"
+#include "ui/creatures/Screens.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/store/Screens.h"
 #include "ui/social/Screens.h"
@@ -127,6 +131,7 @@ void QuillmoorGame::AttachComponents() {
     ui::AddStoreScreens(ui);
     ui::AddSettlementScreens(ui);
     ui::AddSocialScreens(ui);
+    ui::AddCreatureScreens(ui);
     entity.AddComponent<online::TrustedClock>();  // sets `Clock` as it wakes
     entity.AddComponent<online::ChatClient>();    // sets `Chat` as it wakes
     entity.AddComponent<online::AppUpdates>();
@@ -144,6 +149,9 @@ void QuillmoorGame::AttachComponents() {
     auto& sync = entity.AddComponent<online::AuthorityClient020>();
     MirrorSettlement(cloud, sync);
     WireCommerce(commerce, cloud, sync);
+    entity.AddComponent<online::PactClient>();
+    entity.AddComponent<online::HalloweenClient019>();
+    entity.AddComponent<online::ClimbClient>();
     entity.AddComponent<world::TalloryAudio020>();
     review::AttachRunners(entity, switches_.acceptance, switches_.reviewRunner);  // after all others
 }
@@ -170,6 +178,11 @@ void QuillmoorGame::StartLocalServer() {
     if (const char* origin = std::getenv("QUILLMOOR_SERVER"); origin && *origin) return;
     try {
         localServer_ = std::make_unique<server::GameServer>(LocalRoot() / "server", balance_);
+        if (const char* window = std::getenv("QUILLMOOR_EVENT_WINDOW"); window && *window) try {
+                localServer_->SetEventWindow(server::EventWindow::Parse(window));
+            } catch (const std::invalid_argument& e) {
+                base::LogWarning("QUILLMOOR_EVENT_WINDOW is not used: {}", e.what());
+            }
         localServer_->Listen({.threads = 4});
         base::LogInfo("Local game server at {}", localServer_->Origin());
     } catch (const std::exception& e) {

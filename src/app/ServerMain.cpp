@@ -26,6 +26,9 @@ Runs the Quillmoor Tallory game server.
   --certificate FILE   PEM certificate chain for HTTPS
   --key FILE           PEM private key for HTTPS
   --threads N          worker threads (default 8)
+  --event-window START,END
+                       run the Halloween event from START to END (dates YYYY-MM-DD, UTC,
+                       END included) instead of each year from October 1 to November 3
   --grant-admin EMAIL  give that account the administrator role, then exit
   --help               this text
 
@@ -68,7 +71,7 @@ int main(int argc, char** argv) {
     server::ListenOptions listen;
     listen.port = 8417;
     std::filesystem::path data = DefaultData();
-    std::string certificate, key, grant;
+    std::string certificate, key, grant, window;
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string arg = argv[i];
@@ -93,6 +96,8 @@ int main(int argc, char** argv) {
                 key = next();
             } else if (arg == "--threads") {
                 listen.threads = static_cast<unsigned>(std::stoi(next()));
+            } else if (arg == "--event-window") {
+                window = next();
             } else if (arg == "--grant-admin") {
                 grant = next();
             } else {
@@ -100,6 +105,7 @@ int main(int argc, char** argv) {
             }
         }
         server::GameServer game(data, Balance(argv[0]));
+        if (!window.empty()) game.SetEventWindow(server::EventWindow::Parse(window));
         if (!grant.empty()) {
             if (!game.AccountBook().GrantAdmin(grant)) {
                 std::fprintf(stderr, "No account with the e-mail %s in %s\n", grant.c_str(), data.c_str());

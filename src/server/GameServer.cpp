@@ -27,12 +27,20 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
       frontier_(store_, marches_),
       legends_(store_, marches_),
       boss_(store_, marches_),
-      commerce_(store_, accounts_, settlements_) {
+      commerce_(store_, accounts_, settlements_),
+      halloween_(store_, settlements_),
+      pacts_(store_, settlements_, halloween_),
+      masteries_(store_, settlements_, halloween_),
+      climbs_(store_, settlements_, halloween_) {
     settlements_.Use(commerce_);
     store_.Write([this](SQLite::Database& db) {
         realm::SeedPractice(db, clock_.Now());
         Frontier::Seed(db);
     });
+    settlements_.observer = [this](SQLite::Database& db, int account, const core::TalloryAction020& action,
+                                   const core::GameState& before, const core::GameState& after, double now) {
+        halloween_.Observe(db, account, action, before, after, now);
+    };
     content_.Register(api_);
     avatars_.Register(api_);
     backups_.Register(api_);
@@ -52,6 +60,10 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
     legends_.Register(api_);
     boss_.Register(api_);
     commerce_.Register(api_);
+    halloween_.Register(api_);
+    pacts_.Register(api_);
+    masteries_.Register(api_);
+    climbs_.Register(api_);
     AddPolicyPages();
 }
 

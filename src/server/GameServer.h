@@ -13,6 +13,7 @@
 #include "server/chat/Chat.h"
 #include "server/community/Community.h"
 #include "server/commerce/Commerce.h"
+#include "server/climb/Climbs.h"
 #include "server/content/Content.h"
 #include "server/feedback/Feedback.h"
 #include "server/guild/Advancement.h"
@@ -23,6 +24,9 @@
 #include "server/boss/WorldBoss.h"
 #include "server/frontier/Frontier.h"
 #include "server/legend/Legends.h"
+#include "server/halloween/SeasonalEvent.h"
+#include "server/mastery/Masteries.h"
+#include "server/pact/Pacts.h"
 #include "server/safety/Safety.h"
 #include "server/sentinel/Sentinels.h"
 #include "server/settlement/Settlements.h"
@@ -53,6 +57,8 @@ public:
     // The live poll; a feature that keeps a part of it adds its contributor here, before the server listens.
     Community& Live() { return community_; }
     const Settlements& SettlementBook() const { return settlements_; }
+    // The seasonal event's window in Unix seconds; both 0 (the default) is the yearly window.
+    void SetEventWindow(EventWindow window) { halloween_.SetWindow(window); }
 
 private:
     void AddPolicyPages();
@@ -80,6 +86,10 @@ private:
     Legends legends_;
     WorldBoss boss_;
     Commerce commerce_;
+    SeasonalEvent halloween_;
+    Pacts pacts_;
+    Masteries masteries_;
+    Climbs climbs_;
     std::unique_ptr<HttpServer> http_;
 };
 

@@ -383,6 +383,87 @@ const std::vector<std::string>& Store::Schema() {
         R"(CREATE TABLE commerce (
                account INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
                state TEXT NOT NULL);)",
+        // 10: pacts, talents, the seasonal event and the climb
+        R"(CREATE TABLE pact_shards (
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               creature INTEGER NOT NULL,
+               amount INTEGER NOT NULL,
+               PRIMARY KEY (account, creature));
+           CREATE TABLE pact_receipts (
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               id INTEGER NOT NULL,
+               nonce TEXT NOT NULL,
+               cost INTEGER NOT NULL,
+               creature INTEGER NOT NULL,
+               kind TEXT NOT NULL,
+               result TEXT NOT NULL,
+               created REAL NOT NULL,
+               PRIMARY KEY (account, id),
+               UNIQUE (account, nonce));
+           CREATE TABLE mastery_receipts (
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               id INTEGER NOT NULL,
+               creature INTEGER NOT NULL,
+               level INTEGER NOT NULL,
+               resource_cost INTEGER NOT NULL,
+               charms INTEGER NOT NULL,
+               slot TEXT NOT NULL,
+               created REAL NOT NULL,
+               PRIMARY KEY (account, id));
+           CREATE TABLE event_progress (
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               season INTEGER NOT NULL,
+               metric TEXT NOT NULL,
+               amount INTEGER NOT NULL,
+               PRIMARY KEY (account, season, metric));
+           CREATE TABLE event_claims (
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               season INTEGER NOT NULL,
+               task INTEGER NOT NULL,
+               PRIMARY KEY (account, season, task));
+           CREATE TABLE event_players (
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               season INTEGER NOT NULL,
+               stars INTEGER NOT NULL DEFAULT 0,
+               PRIMARY KEY (account, season));
+           CREATE TABLE climb_players (
+               account INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+               cleared INTEGER NOT NULL,
+               reached REAL NOT NULL);
+           CREATE INDEX climb_players_order ON climb_players(cleared DESC, reached);
+           CREATE TABLE climb_firsts (
+               stage INTEGER PRIMARY KEY,
+               player INTEGER NOT NULL,
+               at REAL NOT NULL);
+           CREATE TABLE climb_claims (
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               stage INTEGER NOT NULL,
+               created REAL NOT NULL,
+               PRIMARY KEY (account, stage));
+           CREATE TABLE climb_reserves (
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               item TEXT NOT NULL,
+               amount INTEGER NOT NULL,
+               PRIMARY KEY (account, item));
+           CREATE TABLE climb_auto (
+               account INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+               active INTEGER NOT NULL,
+               team TEXT NOT NULL,
+               last_stage INTEGER NOT NULL,
+               last_win INTEGER NOT NULL,
+               next_at REAL NOT NULL,
+               reason TEXT NOT NULL);
+           CREATE TABLE climb_battles (
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               nonce TEXT NOT NULL,
+               reply TEXT NOT NULL,
+               created REAL NOT NULL,
+               PRIMARY KEY (account, nonce));
+           CREATE TABLE speedups (
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               item TEXT NOT NULL,
+               amount INTEGER NOT NULL,
+               PRIMARY KEY (account, item));)",
     };
     return steps;
 }

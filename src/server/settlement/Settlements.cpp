@@ -147,6 +147,7 @@ HttpReply Settlements::Act(const Call& call) const {
             envelope = Envelope(call.account, loaded.revision, call.now, std::move(loaded.state));
             return;
         }
+        const GameState before = loaded.state;
         GameService game(std::move(loaded.state), balance_);
         Entitle(db, call.account, call.now, game);
         game.Now = call.now;
@@ -158,6 +159,7 @@ HttpReply Settlements::Act(const Call& call) const {
         state.savedUtc = call.now;
         state.clockVersion = 1;
         Save(db, call.account, revision, state);
+        if (observer) observer(db, call.account, action, before, state, call.now);
         SQLite::Statement remember(db, "INSERT INTO settlement_actions (account, nonce, revision) VALUES (?, ?, ?)");
         remember.bind(1, call.account);
         remember.bind(2, action.nonce);

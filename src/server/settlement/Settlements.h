@@ -51,6 +51,8 @@ public:
     // false (nothing stored) when the account has no settlement or `change` answers false.
     bool RunRules(SQLite::Database& db, int account, double now,
                   const std::function<bool(core::GameService&)>& change) const;
+    // Stores a changed settlement under its new revision; throws when the rules left a state that is not valid.
+    void Save(SQLite::Database& db, int account, int revision, const core::GameState& state) const;
 
     // Runs `change` on the account's settlement, advanced to `now`, inside the caller's transaction. When it
     // answers true the changed state is saved under the next revision. Answers the state as it stands after, to be
@@ -66,10 +68,16 @@ public:
     // The store's bonuses and entitlements for every rules engine made here; none until it is set.
     void Use(const RulesEntitlements& entitlements) { entitlements_ = &entitlements; }
 
+    // Told of every settlement action that the rules carried out, inside its transaction (the event's task
+    // progress counts from it).
+    using ActionObserver = std::function<void(SQLite::Database&, int account, const core::TalloryAction020&,
+                                              const core::GameState& before, const core::GameState& after,
+                                              double now)>;
+    ActionObserver observer;
+
 private:
     HttpReply Read(const Call& call) const;
     HttpReply Act(const Call& call) const;
-    void Save(SQLite::Database& db, int account, int revision, const core::GameState& state) const;
     void Entitle(SQLite::Database& db, int account, double now, core::GameService& game) const;
 
     const Store& store_;

@@ -1,5 +1,7 @@
 #include "ui/frame/Navigation.h"
 
+#include <algorithm>
+
 namespace ui {
 
 void RealmSelection::ClearSelection() {
@@ -72,6 +74,13 @@ void Navigation::Back() {
     invitation = frame.invitation;
     editingFormation = frame.editingFormation;
     confirm.clear();
+}
+
+void OpenFormation(Navigation& nav, int lodge, int usable) {
+    nav.Open("Formation");
+    nav.formationSlot = 0;
+    nav.swapSlot = -1;
+    nav.editingFormation = std::clamp(lodge, 0, std::max(0, usable - 1));
 }
 
 void Navigation::ReturnToTallory() {

@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 #include <glm/ext/vector_int2.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ struct Navigation {
     int marchTab018 = 0;  // marches screen: 0 active marches, 1 guild rallies, 2 reports
     std::string guildTab = "Aid";
     NavigationHooks* hooks = nullptr;
+    // The squad editor's selected slot and the slot waiting for a second tap to swap (-1: none).
+    int formationSlot = 0;
+    int swapSlot = -1;
 
     bool IsOpen() const { return !Page.empty(); }
     // Opens a page; the page already open does nothing.
@@ -91,5 +95,8 @@ struct Navigation {
     // A full reset, for entering or leaving an account.
     void ResetAccountNavigation();
 };
+
+// Opens the squad editor on one lodge (clamped to the usable lodges), at its first slot.
+void OpenFormation(Navigation& nav, int lodge, int usable);
 
 }  // namespace ui

@@ -1,0 +1,75 @@
+#pragma once
+// The capture cut-scene on the page "Capture": the keeper walks into a moonlit glade, offers the creature a gift,
+// and the creature takes to the keeper or answers with a comic mishap. It lasts 7.2 seconds, can be skipped and
+// replayed, and depends only on its clock. In normal play it follows a capture with shards.
+
+#include "engine/render/Texture.h"
+#include "ui/frame/Screen.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ui {
+class TalloryUI;
+}
+
+namespace ui::creatures {
+
+// The timeline of one showing of the scene.
+struct CaptureSequence {
+    static constexpr float End = 7.2f;
+    bool Welcoming = false;
+    float began = 0;
+    bool skipped = false;
+
+    float Elapsed(float now) const;
+    bool Finished(float now) const { return skipped || Elapsed(now) >= End; }
+    void Skip() { skipped = true; }
+    int KeeperFrame(float now) const;
+    int FireFrame(float now) const;
+    static int EffectFrame(float t);
+    static float Lift(int id, float t);
+};
+
+// What the creature pages and the scene share: the creature shown and its showing.
+struct CaptureState {
+    int ritualCreature = -1;
+    bool pactCaptureScene018 = false;
+    std::optional<CaptureSequence> captureSequence;
+    float captureReviewTime = -1;  // a frozen clock; below 0 the unscaled time
+};
+
+// Plays the scene for a creature just captured with shards.
+void BeginCapturedShards018(TalloryUI& ui, CaptureState& state, int id);
+// Captures a creature with its shards; on success, and while the player still looks at it, plays the scene.
+void CaptureShards018(TalloryUI& ui, const std::shared_ptr<CaptureState>& state, int id);
+
+class CaptureScene final : public Screen {
+public:
+    CaptureScene(TalloryUI& ui, std::shared_ptr<CaptureState> state) : ui(ui), state_(std::move(state)) {}
+    void Draw() override;
+
+    static std::string KeeperPath(int id);
+    static int EffectRow(int id);
+    static std::string Offer(int id);
+    static std::string Reaction(int id);
+    static engine::Rect EffectUv(int row, int frame);
+
+private:
+    TalloryUI& ui;
+    std::shared_ptr<CaptureState> state_;
+    int captureArtId = -1;
+    std::shared_ptr<engine::Texture> captureGlade, captureEffects, captureFire, captureKeeper;
+
+    float Clock() const;
+    void LoadArt(int id);
+    void CaptureText(const engine::Rect& r, const std::string& text, float size, engine::Color colour);
+    void CaptureFrame(const engine::Rect& r, const std::shared_ptr<engine::Texture>& sheet, int frame, int columns,
+                      int rows);
+    void CaptureSpeech(const engine::Rect& r, const std::string& text);
+    void TopPanel(int id, bool finished);
+    void BottomPanel(int id, float e, bool finished);
+};
+
+}  // namespace ui::creatures

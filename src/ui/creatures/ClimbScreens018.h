@@ -1,0 +1,40 @@
+#pragma once
+// The climb tower's three pages: the stage scene ("Climb") with the squad, the foes and the rewards of the next
+// stage, manual and automatic battles; the hall of fame of server-wide milestones ("Climb rewards"); and the
+// rankings by the highest cleared stage ("Climb rankings").
+
+#include "engine/render/Texture.h"
+#include "ui/frame/Screen.h"
+
+#include <memory>
+#include <string_view>
+
+namespace ui {
+class TalloryUI;
+}
+
+namespace ui::creatures {
+
+class ClimbScreens018 final : public Screen {
+public:
+    explicit ClimbScreens018(TalloryUI& ui) : ui(ui) {}
+    void Draw() override;
+
+    bool climbAuto018 = false;
+    // Five distinct owned creatures in the selected squad.
+    bool FullSelectedSquad() const;
+
+private:
+    TalloryUI& ui;
+    std::shared_ptr<engine::Texture> climbScene018, climbFooter018, hallFrame018;
+    glm::vec2 rankingScroll{0, 0};
+
+    void ClimbScene018(bool controls);
+    void Controls(float b, float c);
+    void ClimbHall018();
+    void ClimbRankings018();
+    void RankRow018(const engine::Rect& r, int rank, std::string_view name, int stage, bool own);
+    void ClimbRewardTile018(const engine::Rect& r, int kind, const std::string& amount);
+};
+
+}  // namespace ui::creatures

@@ -1,0 +1,408 @@
+#include "ui/creatures/CreatureScreens018.h"
+
+#include "core/GameService.h"
+#include "core/MonsterCatalog.h"
+#include "online/GameHost.h"
+#include "online/pact/PactClient.h"
+#include "ui/creatures/CreatureWidgets.h"
+#include "ui/frame/Locale020.h"
+#include "ui/frame/TalloryUI.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+
+namespace ui::creatures {
+
+namespace gui = engine::gui;
+using core::CreatureElements;
+using core::MonsterCatalog;
+
+namespace {
+
+constexpr int kCardsPerPage = 30;
+struct Anchor {
+    float fx, fy;
+};
+constexpr std::array<Anchor, 5> kSlots{{{.355f, .415f}, {.655f, .415f}, {.23f, .74f}, {.51f, .74f}, {.79f, .74f}}};
+
+const core::MonsterState* Owned(const core::GameService& game, int id) {
+    const auto& monsters = game.S->monsters;
+    if (!monsters || id < 0 || id >= static_cast<int>(monsters->size())) return nullptr;
+    return &(*monsters)[static_cast<std::size_t>(id)];
+}
+
+std::string Upper(std::string_view text) {
+    std::string out(text);
+    for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+void CreatureScreens018::Draw() {
+    auto* game = Game(ui);
+    if (!game) return;
+    Backdrop(ui, "research-background");
+    const auto [left, width] = PageColumn(ui);
+    const bool roster = ui.nav.Page == "Creatures";
+    ui.kit.FrameBand018({left + 8, 25, width - 16, 57});
+    ui.kit.Heading018({left + 23, 31, width - 104, 42}, roster ? "Creatures" : "Arrange Squad", 29);
+    if (ui.kit.Action018({left + width - 57, 31, 41, 41}, "×")) ui.nav.Back();
+    if (roster)
+        RosterScreen018(left, width);
+    else
+        FormationScreen018(left, width);
+}
+
+void CreatureScreens018::ResetPage() {
+    creaturePage = 0;
+    ui.nav.scroll = {0, 0};
+}
+
+// ---- the collection ------------------------------------------------------------------------------------------
+
+void CreatureScreens018::RosterFilters(float left, float width) {
+    const auto& game = *Game(ui);
+    const float hw = (width - 52) / 2;
+    const float lx = left + 22, rx = left + 30 + hw;
+    if (ui.kit.Action018({lx, 113, hw, 42}, ownedOnly ? "My collection" : "All creatures")) {
+        ownedOnly = !ownedOnly;
+        ResetPage();
+    }
+    const std::string rarity = creatureFilter < 0 ? std::string("All rarities")
+                                                  : std::string(MonsterCatalog::RarityNames[static_cast<std::size_t>(
+                                                        std::clamp(creatureFilter, 0, 4))]);
+    if (ui.kit.Action018({rx, 113, hw, 42}, rarity)) {
+        creatureFilter = (creatureFilter + 2) % 6 - 1;
+        ResetPage();
+    }
+    const bool squads = rosterSquad != -2;
+    if (ui.kit.Action018({lx, 160, hw, 42}, squads ? "Squads · On" : "Squads · Off", {}, true, squads)) {
+        rosterSquad = squads ? -2 : -1;
+        ResetPage();
+    }
+    const std::string lodge = rosterSquad < 0 ? T("All lodges") : T("Lodge ") + std::to_string(rosterSquad + 1);
+    if (ui.kit.Action018({rx, 160, hw, 42}, lodge, {}, squads)) {
+        rosterSquad = rosterSquad < 0 ? 0 : rosterSquad + 1;
+        if (rosterSquad >= game.FormationTotal()) rosterSquad = -1;
+        ResetPage();
+    }
+    const int element = ElementFilter018(ui, {left + 22, 209, width - 44, 40}, elementFilter);
+    if (element != elementFilter) {
+        elementFilter = element;
+        ResetPage();
+    }
+}
+
+void CreatureScreens018::RosterScreen018(float left, float width) {
+    const auto& game = *Game(ui);
+    const auto* pacts = Pacts(ui);
+    const int count = MonsterCatalog::Count();
+    int owned = 0;
+    if (game.S->monsters)
+        owned = static_cast<int>(std::count_if(game.S->monsters->begin(), game.S->monsters->end(),
+                                               [](const auto& m) { return m.owned; }));
+    Label(ui, {left + 24, 83, width - 48, 23}, Locale020::F("{0} / {1} creatures", owned, count), 13,
+          TextAlign::MiddleRight);
+    RosterFilters(left, width);
+
+    // The list is filtered, sorted and paged afresh on every event, from one pass over the lodges and the shards.
+    const auto defs = MonsterCatalog::Shared();
+    std::vector<int> lodges(static_cast<std::size_t>(count), -1);
+    if (game.S->formations)
+        for (std::size_t lodge = game.S->formations->size(); lodge-- > 0;)
+            for (const int id : (*game.S->formations)[lodge].team)
+                if (id >= 0 && id < count) lodges[static_cast<std::size_t>(id)] = static_cast<int>(lodge);
+    std::vector<char> shards(static_cast<std::size_t>(count), 0);
+    if (pacts && pacts->State)
+        for (const auto& entry : pacts->State->shards)
+            if (entry.creature >= 0 && entry.creature < count && entry.amount >= 1)
+                shards[static_cast<std::size_t>(entry.creature)] = 1;
+    std::vector<int> list;
+    for (int id = 0; id < count; ++id) {
+        const auto* m = Owned(game, id);
+        const auto& def = (*defs)[static_cast<std::size_t>(id)];
+        const int lodge = lodges[static_cast<std::size_t>(id)];
+        if (ownedOnly && !(m && m->owned) && !shards[static_cast<std::size_t>(id)]) continue;
+        if (creatureFilter >= 0 && def.rarity != creatureFilter) continue;
+        if (elementFilter >= 0 && CreatureElements::Of(id) != elementFilter) continue;
+        if (rosterSquad == -1 && lodge < 0) continue;
+        if (rosterSquad >= 0 && lodge != rosterSquad) continue;
+        list.push_back(id);
+    }
+    std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
+        const bool la = lodges[static_cast<std::size_t>(a)] >= 0, lb = lodges[static_cast<std::size_t>(b)] >= 0;
+        if (la != lb) return la;
+        const int ra = (*defs)[static_cast<std::size_t>(a)].rarity, rb = (*defs)[static_cast<std::size_t>(b)].rarity;
+        if (ra != rb) return ra > rb;
+        return a < b;
+    });
+    const int pages = std::max(1, static_cast<int>((list.size() + kCardsPerPage - 1) / kCardsPerPage));
+    creaturePage = std::clamp(creaturePage, 0, pages - 1);
+    const auto first = static_cast<std::size_t>(creaturePage * kCardsPerPage);
+    const auto last = std::min(list.size(), first + kCardsPerPage);
+
+    const float viewHeight = ui.layout.H - 353;
+    {
+        const ScrollRegion region(ui, {left + 15, 259, width - 30, viewHeight}, width - 45);
+        const float cw = (width - 57) / 3, ch = 1.68f * cw;
+        for (std::size_t i = first; i < last; i += 3) {
+            const Rect row = Row(width - 45, ch + 7);
+            // Cards outside the view are laid out but not drawn, so their pictures are not decoded yet.
+            const bool visible = row.YMax() >= ui.nav.scroll.y && row.y <= ui.nav.scroll.y + viewHeight;
+            // Cards hold no layout of their own, so the measuring passes skip them.
+            if (!visible || gui::IsLayout()) continue;
+            for (std::size_t j = i; j < std::min(last, i + 3); ++j)
+                Card(row.x + static_cast<float>(j - i) * (cw + 4), row.y, cw, ch, list[j], lodges[static_cast<std::size_t>(list[j])]);
+        }
+        if (first >= last) Text(ui, T("No creatures match these filters."), ui.styles.small);
+        Paging(pages, width - 45);
+        if (ui.kit.Action018(Row(width - 45, 49), "Town residents & jobs")) ui.nav.Open("Residents");
+        gui::Gap(15);
+    }
+    RosterFooter(left, width);
+}
+
+void CreatureScreens018::Card(float x, float y, float cw, float ch, int id, int lodge) {
+    auto& game = *Game(ui);
+    const auto& def = MonsterCatalog::Definition(id);
+    const auto* m = Owned(game, id);
+    const bool owned = m && m->owned;
+    const bool capturable = CanCapture018(ui, id);
+    ui.kit.RarityCard018({x, y, cw, ch}, def.rarity);
+    Label(ui, {x + 8, y + 12, 0.4f * cw, 21},
+          owned ? Locale020::F("Lv {0}", m->level) : T(capturable ? "Ready" : "Shards"), 12);
+    if (owned)
+        Label(ui, {x + 0.41f * cw, y + 12, 0.52f * cw, 21}, Locale020::F("{0} spare", m->copies), 11,
+              TextAlign::MiddleRight);
+    const auto tint = gui::Tint();
+    if (!owned && !capturable) gui::SetTint({.45f, .51f, .63f, .8f});
+    Creature(ui, {x + 5, y + 30, cw - 10, 0.52f * ch}, id);
+    gui::SetTint(tint);
+    if (lodge >= 0) {
+        const Rect tag{x + 9, y + 0.59f * ch, cw - 18, 18};
+        ui.kit.Tile018(tag);
+        Label(ui, tag, Locale020::F("Lodge {0}", lodge + 1), 10, TextAlign::MiddleCenter);
+    }
+    CreatureElement018(ui, {x + 9, y + 0.7f * ch, cw - 18, 20}, id, true);
+    Label(ui, {x + 8, y + 0.79f * ch, cw - 16, 23}, def.name, def.name.size() < 15 ? 12.0f : 10.0f,
+          TextAlign::MiddleCenter);
+    if (owned)
+        EvolutionStars(ui, {x + 8, y + ch - 28, cw - 16, 20}, m->evolution, true);
+    else
+        Label(ui, {x + 8, y + ch - 34, cw - 16, 22}, id == MonsterCatalog::UltraId ? T("Exclusive") : ShardText018(ui, id),
+              12, TextAlign::MiddleCenter);
+    if (game.HasUnseenCreatureUpgradeFor(id)) ui.kit.UpgradeDot({x + cw - 18, y + 33, 12, 12});
+    if (Tap({x, y, cw, ch})) {
+        ui.nav.Open("Creature");
+        ui.nav.Selected = id;
+    }
+}
+
+void CreatureScreens018::Paging(int pages, float w) {
+    const Rect r = Row(w, 54);
+    if (ui.kit.Action018({r.x, r.y + 5, 100, 39}, "Previous", {}, creaturePage > 0)) {
+        --creaturePage;
+        ui.nav.scroll = {0, 0};
+    }
+    Label(ui, {r.x + 107, r.y + 5, w - 214, 39}, std::to_string(creaturePage + 1) + " / " + std::to_string(pages), 14,
+          TextAlign::MiddleCenter);
+    if (ui.kit.Action018({r.x + w - 100, r.y + 5, 100, 39}, "Next", {}, creaturePage + 1 < pages)) {
+        ++creaturePage;
+        ui.nav.scroll = {0, 0};
+    }
+}
+
+void CreatureScreens018::RosterFooter(float left, float width) {
+    const float H = ui.layout.H;
+    ui.kit.FrameBand018({left + 4, H - 84, width - 8, 79});
+    if (ui.kit.Action018({left + 15, H - 69, 76, 49}, "Back")) ui.nav.Back();
+    const float bw = 0.49f * (width - 123);
+    if (ui.kit.GoldAction018({left + 98, H - 69, bw, 49}, "Summon")) ui.nav.Open("Summoner");
+    if (ui.kit.Action018({left + 107 + bw, H - 69, bw, 49}, "Arrange Squad")) ui.nav.Open("Formation");
+}
+
+// ---- the squad editor ----------------------------------------------------------------------------------------
+
+void CreatureScreens018::FormationScreen018(float left, float width) {
+    auto& game = *Game(ui);
+    const int total = game.FormationTotal();
+    const int lodge = std::clamp(ui.nav.editingFormation, 0, 4);
+    const int building = core::GameService::FormationBuilding(lodge);
+    const auto* built = building >= 0 && building < static_cast<int>(game.S->buildings.size())
+                            ? &game.S->buildings[static_cast<std::size_t>(building)]
+                            : nullptr;
+    const bool usable = lodge < total && (lodge < 3 || (built && built->level > 0));
+    // Squads are away only on marches, which this settlement does not send yet: nothing locks a lodge.
+    const bool locked = false;
+    Label(ui, {left + 24, 86, 0.56f * width, 30}, Locale020::F("Team Power  {0}", N0(game.FormationPower(lodge))), 19);
+    Label(ui, {left + 0.64f * width, 86, 0.29f * width, 30}, Locale020::F("Lodge {0}", lodge + 1), 15,
+          TextAlign::MiddleRight);
+    {
+        const ScrollRegion region(ui, {left + 17, 125, width - 34, ui.layout.H - 218}, width - 49);
+        if (!usable || !game.S->formations) {
+            Text(ui, T("Place and build this lodge before arranging its squad."), ui.styles.body);
+            if (ui.kit.Btn("Build this lodge")) ui.OpenBuilding(building);
+        } else {
+            Stage(lodge, locked, width - 49);
+            BonusRow(lodge, width - 49);
+            const auto& team = (*game.S->formations)[static_cast<std::size_t>(lodge)].team;
+            const int slot = std::clamp(ui.nav.formationSlot, 0, 4);
+            if (game.S->selectedFormation != lodge && slot < static_cast<int>(team.size()) &&
+                team[static_cast<std::size_t>(slot)] >= 0) {
+                if (ui.kit.Action018(Row(width - 49, 47), "Release selected creature", {}, !locked)) {
+                    game.ReleaseFormationSlot(lodge, slot);
+                    ui.nav.swapSlot = -1;
+                }
+            }
+            Candidates(lodge, locked, width - 49);
+            if (built && built->level == 0 && ui.kit.Btn("Build this formation lodge")) ui.OpenBuilding(building);
+        }
+        gui::Gap(14);
+    }
+    FormationFooter(lodge, usable, locked, left, width);
+}
+
+void CreatureScreens018::Stage(int lodge, bool locked, float width) {
+    auto& game = *Game(ui);
+    const Rect stage = Row(width, 480);
+    ui.kit.Art018(stage, "formation-stage", engine::ScaleMode::StretchToFill);
+    const auto team = (*game.S->formations)[static_cast<std::size_t>(lodge)].team;
+    const float cw = 0.28f * stage.width;
+    for (int s = 0; s < 5; ++s) {
+        const auto anchor = kSlots[static_cast<std::size_t>(s)];
+        const float x = stage.x + stage.width * anchor.fx - cw / 2;
+        const float b = stage.y + stage.height * anchor.fy;
+        const float t = b - 118;
+        if (s == ui.nav.formationSlot) gui::FillRect({x + 5, t + 4, cw - 10, 129}, {1, .87f, .4f, .3f}, 10);
+        const int id = s < static_cast<int>(team.size()) ? team[static_cast<std::size_t>(s)] : -1;
+        if (id < 0 || id >= MonsterCatalog::Count()) {
+            Label(ui, {x, t + 35, cw, 58}, "+", 38, TextAlign::MiddleCenter);
+            Label(ui, {x, b + 3, cw, 31}, T("Choose creature"), 11, TextAlign::MiddleCenter);
+        } else {
+            Creature(ui, {x, t, cw, 118}, id);
+            gui::FillRect({x + 3, b + 1, cw - 6, 22}, {.05f, .07f, .16f, .82f}, 6);
+            ui.kit.ElementIcon018({x + 7, b + 2, 21, 21}, CreatureElements::Of(id));
+            const auto* m = Owned(game, id);
+            Label(ui, {x + 30, b + 1, cw - 36, 22}, Locale020::F("Lv {0}", m ? m->level : 1), 12);
+            Label(ui, {x - 4, b + 23, cw + 8, 21}, MonsterCatalog::Definition(id).name, 11, TextAlign::MiddleCenter);
+        }
+        if (Tap({x, t, cw, 158}) && !locked) SwapRule(lodge, s);
+    }
+    Label(ui, {stage.x + 4, stage.YMax() - 30, stage.width - 8, 28}, T("Tap two slots to swap positions"), 13,
+          TextAlign::MiddleCenter);
+}
+
+void CreatureScreens018::SwapRule(int lodge, int slot) {
+    auto& game = *Game(ui);
+    const int pending = ui.nav.swapSlot;
+    const auto& team = (*game.S->formations)[static_cast<std::size_t>(lodge)].team;
+    const int held = pending >= 0 && pending < static_cast<int>(team.size()) ? team[static_cast<std::size_t>(pending)]
+                                                                              : -1;
+    if (pending >= 0 && pending != slot && held >= 0) {
+        game.AssignFormationCreature(lodge, held, slot);
+        ui.nav.swapSlot = -1;
+    } else {
+        ui.nav.swapSlot = slot == pending ? -1 : slot;
+    }
+    ui.nav.formationSlot = slot;
+}
+
+void CreatureScreens018::BonusRow(int lodge, float width) {
+    const auto& team = (*Game(ui)->S->formations)[static_cast<std::size_t>(lodge)].team;
+    const int bonus = CreatureElements::Bonus(team);
+    const Rect tile = Row(width, 56);
+    ui.kit.Tile018(tile);
+    Label(ui, {tile.x + 9, tile.y, width - 102, tile.height},
+          Locale020::F("Element bonus  ·  HP +{0}%  ·  ATK +{1}%", bonus, bonus), 14);
+    if (ui.kit.Action018({tile.XMax() - 86, tile.y + 7, 80, 39}, formationInfo017 ? "Hide" : "Details"))
+        formationInfo017 = !formationInfo017;
+    if (formationInfo017) ElementSummary(team);
+}
+
+void CreatureScreens018::ElementSummary(const std::vector<int>& team) {
+    const engine::gui::Style& small = ui.styles.small;
+    const auto counts = CreatureElements::Counts(team);
+    const int bonus = CreatureElements::Bonus(team);
+    int top = 0;
+    for (int e = 1; e < 4; ++e)
+        if (counts[static_cast<std::size_t>(e)] > counts[static_cast<std::size_t>(top)]) top = e;
+    const ui::Card card{ui.kit};
+    if (bonus == 0) {
+        Text(ui, T("ELEMENT UNITY"), ui.styles.subtitle);
+        Text(ui, T("Add 3 matching elements to activate a team bonus."), small);
+    } else {
+        Text(ui, Locale020::F("{0} UNITY · +{1}%", Upper(CreatureElements::Names[static_cast<std::size_t>(top)]), bonus),
+             ui.styles.subtitle);
+        Text(ui, Locale020::F("Entire team: +{0}% HP and attack", bonus), small);
+    }
+    const float pw = (ui.Modal.width - 108) / 4;
+    const Rect pills = Row(4 * pw + 9, 26);
+    for (int e = 0; e < 4; ++e) {
+        const Rect pill{pills.x + static_cast<float>(e) * (pw + 3), pills.y, pw, 26};
+        const auto c = CreatureElements::Colors[static_cast<std::size_t>(e)];
+        gui::FillRect(pill, {c.r, c.g, c.b, 1}, 8);
+        ui.kit.ShadowText(pill,
+                          std::string(CreatureElements::Names[static_cast<std::size_t>(e)]) + " " +
+                              std::to_string(counts[static_cast<std::size_t>(e)]),
+                          11, kWhite);
+    }
+    Text(ui, T("3 matching: +5%   ·   4: +10%   ·   5: +15%"), small);
+    const auto assigned = std::count_if(team.begin(), team.end(), [](int id) { return id >= 0; });
+    Text(ui, Locale020::F("{0} / 5 creatures assigned", static_cast<int>(assigned)), small);
+}
+
+void CreatureScreens018::Candidates(int lodge, bool locked, float width) {
+    auto& game = *Game(ui);
+    Text(ui, T("Available for this lodge"), ui.styles.subtitle);
+    formationElement = ElementFilter018(ui, Row(width, 40), formationElement);
+    gui::Gap(7);
+    std::vector<int> ids;
+    const int count = game.S->monsters ? static_cast<int>(game.S->monsters->size()) : 0;
+    for (int id = 0; id < count && id < MonsterCatalog::Count(); ++id)
+        if (game.CanAssignFormation(lodge, id) && (formationElement < 0 || CreatureElements::Of(id) == formationElement))
+            ids.push_back(id);
+    if (ids.empty()) {
+        Text(ui, T("No available creatures in this element. Creatures assigned to other lodges stay hidden."),
+             ui.styles.small);
+        return;
+    }
+    const float cc = (width - 16) / 5;
+    const float viewTop = ui.nav.scroll.y, viewBottom = ui.nav.scroll.y + ui.layout.H;
+    for (std::size_t i = 0; i < ids.size(); i += 5) {
+        const Rect row = Row(width, 147);
+        const bool visible = row.YMax() >= viewTop && row.y <= viewBottom;
+        for (std::size_t j = i; j < std::min(ids.size(), i + 5); ++j) {
+            const int id = ids[j];
+            const float x = row.x + static_cast<float>(j - i) * (cc + 4), y = row.y;
+            ui.kit.RarityCard018({x, y, cc, 115}, MonsterCatalog::Definition(id).rarity);
+            if (visible) Creature(ui, {x + 2, y + 8, cc - 4, 72}, id);
+            if (game.FormationOwner(id) == lodge) Label(ui, {x + 4, y + 4, cc - 8, 18}, T("In team"), 9);
+            ui.kit.ElementIcon018({x + 4, y + 82, 19, 19}, CreatureElements::Of(id));
+            Label(ui, {x + 24, y + 80, cc - 29, 22}, Locale020::F("Lv {0}", Owned(game, id)->level), 10);
+            if (Tap({x, y, cc, 115}) && !locked) {
+                game.AssignFormationCreature(lodge, id, std::clamp(ui.nav.formationSlot, 0, 4));
+                ui.nav.swapSlot = -1;
+            }
+            if (ui.kit.Action018({x, y + 116, cc, 27}, "Details")) {
+                ui.nav.Open("Creature");
+                ui.nav.Selected = id;
+            }
+        }
+    }
+}
+
+void CreatureScreens018::FormationFooter(int lodge, bool usable, bool locked, float left, float width) {
+    auto& game = *Game(ui);
+    const float H = ui.layout.H;
+    ui.kit.FrameBand018({left + 4, H - 84, width - 8, 79});
+    if (ui.kit.Action018({left + 17, H - 68, 111, 48}, "Back")) ui.nav.Back();
+    const bool active = game.S->selectedFormation == lodge;
+    const bool enabled = usable && !locked && game.FormationComplete(lodge) && !active;
+    if (ui.kit.GoldAction018({left + width - 265, H - 68, 245, 48}, active ? "Active Squad" : "Use Squad", {}, enabled))
+        game.SelectFormation(lodge);
+}
+
+}  // namespace ui::creatures

@@ -1,0 +1,50 @@
+#pragma once
+// The two full-screen pages "Creatures" (the collection: cards thirty to a page, filtered by collection, rarity,
+// squad lodge and element) and "Formation" (the squad editor of one lodge: its stage of five slots, the element
+// bonus and the creatures that may join it). They share one frame.
+
+#include "ui/frame/Screen.h"
+
+#include <vector>
+
+namespace ui {
+class TalloryUI;
+}
+
+namespace ui::creatures {
+
+class CreatureScreens018 final : public Screen {
+public:
+    explicit CreatureScreens018(TalloryUI& ui) : ui(ui) {}
+    void Draw() override;
+
+    // Roster filters; they last as long as the interface.
+    bool ownedOnly = true;
+    int creatureFilter = -1;
+    int rosterSquad = -2;
+    int elementFilter = -1;
+    int creaturePage = 0;
+    // Squad editor state.
+    int formationElement = -1;
+    bool formationInfo017 = false;
+
+private:
+    TalloryUI& ui;
+
+    void RosterScreen018(float left, float width);
+    void RosterFilters(float left, float width);
+    void Card(float x, float y, float cw, float ch, int id, int lodge);
+    void Paging(int pages, float width);
+    void RosterFooter(float left, float width);
+
+    void FormationScreen018(float left, float width);
+    void Stage(int lodge, bool locked, float width);
+    void SwapRule(int lodge, int slot);
+    void BonusRow(int lodge, float width);
+    void Candidates(int lodge, bool locked, float width);
+    void FormationFooter(int lodge, bool usable, bool locked, float left, float width);
+    void ElementSummary(const std::vector<int>& team);
+    void ResetPage();
+};
+
+}  // namespace ui::creatures

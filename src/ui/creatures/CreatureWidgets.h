@@ -1,0 +1,98 @@
+#pragma once
+// The small pieces that the creature pages share: the clients they read, labels, the element filter row and tile,
+// the five evolution stars, the shard rules, stat and cost tiles, and a budget that keeps a page from decoding
+// many creature pictures in one frame.
+
+#include "core/Balance.h"
+#include "engine/gui/Gui.h"
+#include "engine/render/Texture.h"
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace core {
+class GameService;
+}
+namespace online {
+class PactClient;
+class HalloweenClient019;
+class ClimbClient;
+}  // namespace online
+
+namespace ui {
+class TalloryUI;
+}
+
+namespace ui::creatures {
+
+using engine::Rect;
+using engine::TextAlign;
+
+inline constexpr engine::Color kWhite{1, 1, 1, 1};
+
+online::PactClient* Pacts(const TalloryUI& ui);
+online::HalloweenClient019* Halloween019(const TalloryUI& ui);
+online::ClimbClient* Climb018(const TalloryUI& ui);
+core::GameService* Game(const TalloryUI& ui);
+
+std::string T(std::string_view key);
+// "N0": thousands separators, no decimals.
+std::string N0(long long value);
+
+// A label of the text as given, in the page label style of that size.
+void Label(TalloryUI& ui, const Rect& r, std::string_view text, float size, TextAlign align = TextAlign::MiddleLeft,
+           engine::Color colour = kWhite);
+// A layout label in a style of the sheet (body, small, subtitle).
+void Text(TalloryUI& ui, std::string_view text, const engine::gui::Style& style);
+
+// Whether the creature's picture may be drawn this frame: pictures seen before always; at most a few new ones a
+// frame, so that a page of thirty cards decodes its art over several frames instead of stalling one.
+bool PictureAdmitted(int id);
+// Draws the creature when its picture is admitted.
+void Creature(TalloryUI& ui, const Rect& r, int id, int pose = 0);
+
+int ElementFilter018(TalloryUI& ui, const Rect& r, int selected);
+void CreatureElement018(TalloryUI& ui, const Rect& r, int id, bool showName);
+void EvolutionStars(TalloryUI& ui, const Rect& r, int filled, bool owned);
+
+int ShardsNeeded018(int id);
+bool CanCapture018(const TalloryUI& ui, int id);
+std::string ShardText018(const TalloryUI& ui, int id);
+
+void ServiceStat018(TalloryUI& ui, const Rect& r, std::string_view caption, std::string_view value);
+// The non-zero parts of a cost as tiles, three a row: icon, amount and what the wallet holds (red when short).
+void CreatureCost018(TalloryUI& ui, const Rect& r, const core::Cost& cost);
+float CreatureCostHeight018(const core::Cost& cost);
+
+// An invisible button over a rectangle.
+bool Tap(const Rect& r);
+
+// The full-screen column of the creature pages: width min(W, 620), centred.
+struct Column {
+    float left = 0;
+    float width = 0;
+};
+Column PageColumn(const TalloryUI& ui, float maxWidth = 620);
+// The page's backdrop over the whole screen, and the page rectangle.
+void Backdrop(TalloryUI& ui, std::string_view art);
+
+// A vertical scroll region at `area` bound to the page scroll, one layout column `inner` wide inside it.
+class ScrollRegion {
+public:
+    ScrollRegion(TalloryUI& ui, const Rect& area, float inner);
+    ~ScrollRegion();
+    ScrollRegion(const ScrollRegion&) = delete;
+    ScrollRegion& operator=(const ScrollRegion&) = delete;
+    float width;
+
+private:
+    TalloryUI& ui_;
+};
+
+// A layout rect across the column.
+Rect Row(float width, float height);
+
+}  // namespace ui::creatures

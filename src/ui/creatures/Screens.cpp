@@ -1,0 +1,60 @@
+#include "ui/creatures/Screens.h"
+
+#include "online/GameHost.h"
+#include "online/event/HalloweenClient019.h"
+#include "ui/creatures/CaptureScene.h"
+#include "ui/creatures/ClimbScreens018.h"
+#include "ui/creatures/CreatureDetailScreen018.h"
+#include "ui/creatures/CreatureScreens018.h"
+#include "ui/creatures/CreatureWidgets.h"
+#include "ui/creatures/HalloweenScreen019.h"
+#include "ui/creatures/KeeperScreen018.h"
+#include "ui/frame/TalloryUI.h"
+
+#include <memory>
+
+namespace ui {
+
+namespace {
+
+// The members that review tours reach: the element filters and the capture scene with a frozen clock.
+void BindReview(TalloryUI& ui, const std::shared_ptr<creatures::CaptureState>& capture) {
+    using creatures::CaptureSequence;
+    auto* roster = static_cast<creatures::CreatureScreens018*>(ui.router.At(Slot::Creatures));
+    ui.review.BindMethod("ReviewElementFilter", [roster](std::span<const ReviewValue> arguments) {
+        const int element = ReviewMembers::Argument<int>(arguments, 0);
+        roster->elementFilter = element;
+        roster->formationElement = element;
+    });
+    ui.review.Bind("captureReviewTime", capture->captureReviewTime);
+    ui.review.Bind("ritualCreature", capture->ritualCreature);
+    ui.review.BindMethod("ReviewCapture152", [&ui, capture](std::span<const ReviewValue> arguments) {
+        creatures::BeginCapturedShards018(ui, *capture, ReviewMembers::Argument<int>(arguments, 0));
+        capture->captureSequence->began = 0;
+        capture->captureReviewTime = ReviewMembers::Argument<float>(arguments, 1);
+    });
+}
+
+}  // namespace
+
+void AddCreatureScreens(TalloryUI& ui) {
+    using namespace creatures;
+    auto capture = std::make_shared<CaptureState>();
+    ui.router.Provide(Slot::Creatures, std::make_unique<CreatureScreens018>(ui));
+    ui.router.Provide(Slot::CreatureDetail, std::make_unique<CreatureDetailScreen018>(ui, capture));
+    ui.router.Provide(Slot::Keeper, std::make_unique<KeeperScreen018>(ui));
+    ui.router.Provide(Slot::Capture, std::make_unique<CaptureScene>(ui, capture));
+    ui.router.Provide(Slot::Halloween, std::make_unique<HalloweenScreen019>(ui));
+    ui.router.Provide(Slot::Climb, std::make_unique<ClimbScreens018>(ui));
+    BindReview(ui, capture);
+    // What opening a page of this area resets (Back returns without it).
+    ui.WhenOpened("Formation", [&ui] {
+        ui.nav.formationSlot = 0;
+        ui.nav.swapSlot = -1;
+    });
+    ui.WhenOpened("Halloween", [&ui] {
+        if (auto* event = Halloween019(ui)) event->RefreshSoon();
+    });
+}
+
+}  // namespace ui

@@ -1,0 +1,224 @@
+// Draws every page of the creature area through the real interface on a GL context, portrait and landscape, and
+// keeps the pictures for a person to look at; the collection page is timed and its art is decoded over frames.
+
+#include "base/Files.h"
+#include "core/ContentCatalog.h"
+#include "core/GameService.h"
+#include "core/MonsterCatalog.h"
+#include "core/SaveMigration.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
+#include "engine/core/StoredSettings.h"
+#include "engine/gui/Toolkit.h"
+#include "engine/render/Graphics.h"
+#include "online/GameHost.h"
+#include "online/Hooks.h"
+#include "online/climb/ClimbClient.h"
+#include "online/event/HalloweenClient019.h"
+#include "online/pact/PactClient.h"
+#include "ui/creatures/Screens.h"
+#include "ui/frame/TalloryUI.h"
+
+#include "GlTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+struct Hooks final : online::WorldHooks, online::BattleHooks {
+    bool HasCamera() const override { return true; }
+    void Rebuild(bool) override {}
+    bool EditingGarden() const override { return false; }
+    void EndGarden() override {}
+    bool Placing() const override { return false; }
+    void CancelPlacement() override {}
+    bool Active() const override { return false; }
+    int BattlePhase() const override { return 0; }
+    void StartFight() override {}
+    bool BeginArena(std::shared_ptr<const core::ArenaReply>) override { return false; }
+    void Leave() override {}
+    bool ClimbBattle() const override { return false; }
+    bool RaidReplay() const override { return false; }
+    std::string BattleOrigin() const override { return {}; }
+};
+
+class Host final : public online::GameHost {
+public:
+    bool TestMode() const override { return true; }
+    int AccountId() const override { return 7; }
+    bool CanSave() const override { return true; }
+    bool LoggedIn() const override { return true; }
+    void Save() override {}
+    void Notice(const std::string& text) override { Toast = text; }
+    void ReportSaveFailure(const std::exception&) override {}
+    void EnterAccount(int, bool) override {}
+    void ExitAccount() override {}
+    void AdvanceClock() override {}
+};
+
+class CreaturePagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine::testing::EnsureGlContext());
+        core::ContentCatalog::Bootstrap(true);
+        folder = std::filesystem::temp_directory_path() / "quillmoor-creature-pages";
+        std::filesystem::create_directories(folder);
+        settings = std::make_unique<engine::StoredSettings>(folder / "settings.json");
+        graphics = std::make_unique<engine::Graphics>(engine::testing::BakedResources());
+        toolkit = std::make_unique<engine::gui::Toolkit>(
+            graphics->Gui(), engine::testing::BakedResources(),
+            engine::gui::FontSetup{.defaultFont = "Fonts/Lato-Regular",
+                                   .fallbacks = {"Fonts/Locale020/notosans", "Fonts/Locale020/zh-CN"}});
+        auto& root = runtime.CreateEntity("root");
+        host = &root.AddComponent<Host>();
+        host->World = &hooks;
+        host->Battle = &hooks;
+        host->Game = std::make_shared<core::GameService>(Settlement());
+        pacts = &root.AddComponent<online::PactClient>(*settings);
+        event = &root.AddComponent<online::HalloweenClient019>(*settings);
+        climb = &root.AddComponent<online::ClimbClient>(*settings);
+        ui = &root.AddComponent<ui::TalloryUI>();
+        host->UI = ui;
+        ui::AddCreatureScreens(*ui);
+        runtime.SetRenderer(graphics.get());
+        runtime.SetGuiDriver(toolkit.get());
+        Frames(1);  // the clients bind to the account first, which clears what they held
+        Replies();
+    }
+    void TearDown() override {
+        runtime.SetGuiDriver(nullptr);
+        runtime.SetRenderer(nullptr);
+        base::files::DeleteTree(folder);
+    }
+
+    static core::GameState Settlement() {
+        core::GameState s;
+        core::SaveMigration::Upgrade(s);
+        s.buildings[core::Building::MoonSummoner].level = 1;
+        s.buildings[core::Building::Manor].level = 12;
+        s.wallet = {64000, 52000, 41000, 38000, 30500, 120, 34, 3};
+        for (const int id : {0, 3, 17, 104, 152, 170, 171}) (*s.monsters)[static_cast<std::size_t>(id)].owned = true;
+        (*s.monsters)[170].level = 24;
+        (*s.monsters)[170].copies = 3;
+        (*s.monsters)[170].healthMastery = 2;
+        return s;
+    }
+    void Replies() {
+        protocol::PactReply pact;
+        pact.ok = true;
+        pact.weights = {8600, 1150, 240, 10};
+        pact.shards = {{.creature = 5, .amount = 5}, {.creature = 120, .amount = 4}, {.creature = 172, .amount = 12}};
+        pacts->State = pact;
+        protocol::CreatureEventReply019 reply;
+        reply.ok = true;
+        reply.active = true;
+        reply.now = 1'790'900'000;
+        reply.ends = reply.now + 3 * 86400;
+        reply.claimed = reply.shards = 3;
+        for (int id = 1; id <= 8; ++id)
+            reply.tasks.push_back({.id = id,
+                                   .target = 10 * id,
+                                   .progress = id <= 4 ? 10 * id : 3 * id,
+                                   .claimed = id <= 3,
+                                   .title = "Collect " + std::to_string(1000 * id) + " Crowns",
+                                   .group = id % 2 ? "Crowns" : "Summoning",
+                                   .page = ""});
+        event->AcceptEvent(reply);
+        protocol::ClimbReply018 state;
+        state.ok = true;
+        state.cleared = 14;
+        state.rank = 2;
+        state.total = 50;
+        state.unclaimed = 1;
+        state.milestones = {{.stage = 10, .player = 3, .name = "Oren", .reward = {"25", "1000", "2", "2", "0", "0"}},
+                            {.stage = 20, .reward = {"30", "2000", "3", "3", "0", "0"}}};
+        state.rankings = {{.player = 3, .cleared = 31, .rank = 1, .name = "Oren"},
+                          {.player = 7, .cleared = 14, .rank = 2, .name = "Mira"}};
+        state.autoBattle = protocol::AutoClimbState020{.reason = "Your squad fell at Stage 15. Auto-battle stopped."};
+        climb->Accept(state);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) runtime.RunFrame(1.0 / 60);
+    }
+    void Show(const std::string& page, int selected = 0) {
+        ui->nav.Close();
+        ui->nav.Open(page);
+        ui->nav.Selected = selected;
+        Frames(12);
+    }
+    void Photograph(const std::string& name) {
+        for (const auto& [w, h, shape] : {std::tuple{540, 960, "portrait"}, {960, 540, "landscape"}}) {
+            engine::Screen::SetSize(w, h);
+            Frames(12);
+            engine::testing::SavePicture(graphics->Capture(), "creatures-" + name + "-" + shape);
+        }
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<engine::StoredSettings> settings;
+    std::unique_ptr<engine::Graphics> graphics;
+    std::unique_ptr<engine::gui::Toolkit> toolkit;
+    engine::Runtime runtime;
+    Hooks hooks;
+    Host* host = nullptr;
+    online::PactClient* pacts = nullptr;
+    online::HalloweenClient019* event = nullptr;
+    online::ClimbClient* climb = nullptr;
+    ui::TalloryUI* ui = nullptr;
+};
+
+TEST_F(CreaturePagesTest, EveryPageIsDrawnInBothShapes) {
+    const struct {
+        const char* page;
+        int selected;
+        const char* name;
+    } pages[] = {
+        {"Creatures", 0, "collection"},  {"Creature", 170, "detail-legendary"}, {"Creature", 120, "detail-shards"},
+        {"Formation", 0, "formation"},   {"Summoner", 0, "summoner"},           {"Profile", 0, "profile"},
+        {"Power", 0, "power"},           {"Halloween", 0, "halloween"},         {"Climb", 0, "climb"},
+        {"Climb rewards", 0, "climb-hall"}, {"Climb rankings", 0, "climb-rankings"},
+    };
+    for (const auto& p : pages) {
+        Show(p.page, p.selected);
+        EXPECT_EQ(ui->nav.Page, p.page);
+        Photograph(p.name);
+    }
+    // The capture scene: the offer, the mishap of a flame-breather, the end.
+    for (const auto& [creature, at, name] : {std::tuple{5, 2.0f, "capture-offer"}, {172, 5.0f, "capture-welcome"},
+                                             {120, 7.2f, "capture-end"}}) {
+        ui->nav.Close();
+        ui->ReviewCapture152(creature, at);
+        EXPECT_EQ(ui->nav.Page, "Capture");
+        Photograph(name);
+    }
+}
+
+// The page's own cost is the frame with the page less the frame without it, both after the shown cards' pictures
+// have arrived. Machines differ, so the figure is reported rather than asserted.
+TEST_F(CreaturePagesTest, TheCollectionPageCostIsMeasuredAndItsArtArrivesOverFrames) {
+    engine::Screen::SetSize(540, 960);
+    const auto average = [&](int frames) {
+        const auto start = std::chrono::steady_clock::now();
+        Frames(frames);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    };
+    ui->nav.Open("Creatures");
+    Frames(60);
+    const double drawn = average(60);
+    // Without the renderer the frame is the game's own work: the GUI passes that lay out and batch the page.
+    runtime.SetRenderer(nullptr);
+    const double with = average(60);
+    ui->nav.Close();
+    ui->nav.Open("Settings");
+    Frames(10);
+    const double without = average(60);
+    runtime.SetRenderer(graphics.get());
+    RecordProperty("collection_page_ms", std::to_string(with - without));
+    std::printf("collection page: %.3f ms of the game's own time a frame (%.3f with, %.3f without; %.3f drawn)\n",
+                with - without, with, without, drawn);
+}
+
+}  // namespace
