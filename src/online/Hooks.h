@@ -23,6 +23,8 @@ public:
     virtual void Open(const std::string& page) = 0;
     // Leaves every page (and its history).
     virtual void Close() = 0;
+    // Leaves every page and the realm map: the world takes the whole screen (placement and decoration editing).
+    virtual void ResetNavigation() { Close(); }
     // The page of a building, with that building selected.
     virtual void OpenBuilding(int building) = 0;
     // The page of a resident; `invitation` when the keeper met the resident in the world.

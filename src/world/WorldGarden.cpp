@@ -46,6 +46,7 @@ void WorldView::BeginGarden() {
         return;
     }
     CancelPlacement();
+    if (app && app->UI) app->UI->ResetNavigation();
     CancelGardenPreview();
     pressStarted = dragging = false;
     editingGarden_ = true;

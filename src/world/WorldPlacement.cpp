@@ -105,6 +105,7 @@ void WorldView::BeginPlacement(int id) {
         return;
     }
     if (id < 0 || id >= core::Building::Count) return;
+    if (app && app->UI) app->UI->ResetNavigation();
     CancelPlacement();
     if (editingGarden_) EndGarden();
     ShowEditGrid();

@@ -99,6 +99,7 @@ public:
     int NavigationRevision() const override { return nav.NavigationRevision; }
     void Open(const std::string& page) override { nav.Open(page); }
     void Close() override { nav.Close(); }
+    void ResetNavigation() override { nav.ResetNavigation(); }
     void OpenBuilding(int building) override;
     void OpenResident(int resident, bool invitation) override;
     bool PlacementBlocks(float x, float y) const override;

@@ -4,6 +4,7 @@
 #include "core/GameService.h"
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
+#include "online/commerce/CommerceClient.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/LocalizedGUI020.h"
 #include "ui/frame/TalloryUI.h"
@@ -66,6 +67,11 @@ float BuildingScreen018::Progress(double finish, double now, double duration) {
     return static_cast<float>(1 - (finish - now) / std::max(1.0, duration));
 }
 
+BuildingScreen018::Body BuildingScreen018::BodyFor(const core::BuildingState& b, int limit) {
+    if (b.target >= 1) return Body::InProgress;
+    return b.level < limit ? Body::Requirements : Body::FullyUpgraded;
+}
+
 bool BuildingScreen018::ParseRoleConfirm(const std::string& key, int& resident, int& building) {
     if (!key.starts_with("role:")) return false;
     const char* p = key.data() + 5;
@@ -108,10 +114,11 @@ void BuildingScreen018::Page() {
         Story();
         Effects();
         gui::Gap(10);
-        const auto& state = Game(ui).S->buildings.at(static_cast<std::size_t>(id_));
-        if (state.target >= 1) Construction();
-        else if (state.level < limit_) Requirements();
-        else ui.kit.Text(T("Fully upgraded"), ui.styles.subtitle);
+        switch (BodyFor(Game(ui).S->buildings.at(static_cast<std::size_t>(id_)), limit_)) {
+            case Body::InProgress: Construction(); break;
+            case Body::Requirements: Requirements(); break;
+            case Body::FullyUpgraded: ui.kit.Text(T("Fully upgraded"), ui.styles.subtitle); break;
+        }
         LaggingBuildings();
         Production();
         Shortcuts();
@@ -329,7 +336,10 @@ void BuildingScreen018::Shortcuts() {
     const int id = id_;
     if (id >= core::Building::LanternHut && id <= core::Building::CrownHut && ui.kit.Btn("Open Training Hut"))
         ui.OpenSentinelHut(id - core::Building::LanternHut);
-    if (id == core::Building::Observatory && ui.kit.Btn("Open Research")) ui.Open("Research");
+    if (id == core::Building::Observatory && ui.kit.Btn("Open Research")) {
+        if (auto* commerce = ui.app->Find<online::CommerceClient>()) commerce->Refresh();
+        ui.Open("Research");
+    }
     if (id == core::Building::Infirmary && ui.kit.Btn("Open Infirmary")) ui.Open("Infirmary");
     if (const int lodge = core::GameService::BuildingFormation(id); lodge >= 0 && ui.kit.Btn("Arrange Creature Team"))
         ui.OpenFormation(lodge);

@@ -7,6 +7,7 @@
 #include "ui/frame/Screen.h"
 
 #include "core/Catalog.h"
+#include "core/GameState.h"
 #include "engine/gui/Gui.h"
 
 #include <string>
@@ -31,6 +32,10 @@ public:
     static std::string ReasonLine(int building, const std::string& block, int requiredManor);
     // Fill of a construction's bar; a stored duration of 0 divides by 1.
     static float Progress(double finish, double now, double duration);
+
+    // What the panel under the effects shows: the upgrade's requirements, "Fully upgraded" or the construction.
+    enum class Body { Requirements, FullyUpgraded, InProgress };
+    static Body BodyFor(const core::BuildingState& b, int limit);
 
     // The confirmation key this page answers: moving a resident who works elsewhere ("role:resident:building").
     static bool ParseRoleConfirm(const std::string& key, int& resident, int& building);

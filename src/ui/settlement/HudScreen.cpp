@@ -5,6 +5,7 @@
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
 #include "online/campaign/CampaignClient.h"
+#include "online/commerce/CommerceClient.h"
 #include "online/community/CommunityClient.h"
 #include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
@@ -87,16 +88,22 @@ void HudScreen::CompactHudHeader() {
 
 void HudScreen::Wallet() {
     const auto& wallet = ui.app->Game->S->wallet;
+    const auto* commerce = ui.app->Find<online::CommerceClient>();
     const float c = (HeaderWidth() - 18) / 3;
     for (int i = 0; i < kWalletCells; ++i) {
         const Rect cell{9 + c * static_cast<float>(i % 3), 6 + 42 * static_cast<float>(i / 3), c - 4, 39};
         ui.kit.HudArt018(cell, 0);
         ui.kit.Icon({cell.x + 8, cell.y + 3, 31, 31}, i);
-        const auto at = static_cast<std::size_t>(i);
-        const int amount = at < wallet.size() ? wallet[at] : 0;
+        const int amount = WalletCell(i, wallet, commerce ? commerce->State : std::nullopt);
         ui.kit.ShadowText({cell.x + 40, cell.y + 1, c - 52, 36}, Compact(amount), 16, Color::White());
         if (Tap(cell)) ui.Open(i == kMoonstones ? "Store" : "Bag");
     }
+}
+
+int HudScreen::WalletCell(int i, const std::vector<int>& wallet, const std::optional<protocol::CommerceReply>& commerce) {
+    if (i == kMoonstones && commerce) return commerce->moon;
+    const auto at = static_cast<std::size_t>(i);
+    return at < wallet.size() ? wallet[at] : 0;
 }
 
 float HudScreen::HeaderWidth() const { return std::min(ui.layout.W, kHeaderWidth); }
@@ -164,7 +171,9 @@ void HudScreen::RightColumn() {
     }
     Rect airship = RightSlot(1);
     airship.y += 3 * std::sin(static_cast<float>(engine::Time::Unscaled()) * 2);
-    if (ui.kit.GameIconButton(airship, "Airship", 15)) ui.Open("Airship");
+    const auto* commerce = ui.app->Find<online::CommerceClient>();
+    if (ui.kit.GameIconButton(airship, "Airship", 15, false, commerce && commerce->AirshipCargoReady()))
+        ui.Open("Airship");
     if (ui.kit.GameIconButton(RightSlot(2), "Store", 5)) ui.Open("Store");
     if (ui.kit.GameIconButton(RightSlot(4), "Climb", 7, true)) ui.Open("Climb");
 }

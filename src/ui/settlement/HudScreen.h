@@ -4,12 +4,14 @@
 // passes; its hit test tells the world view which points it covers.
 
 #include "protocol/Campaign.h"
+#include "protocol/Commerce.h"
 #include "ui/frame/Screen.h"
 
 #include "engine/gui/Gui.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -36,6 +38,8 @@ public:
     engine::Rect RightSlot(int k) const;
     engine::Rect BottomSlot(int i) const;
     float QuestTop() const;
+    // The amount of wallet cell i: the store's moonstones whenever it has answered, else the wallet's.
+    static int WalletCell(int i, const std::vector<int>& wallet, const std::optional<protocol::CommerceReply>& commerce);
     // The width the wallet and the keeper plate are laid out in: the screen's, at most 700 units.
     float HeaderWidth() const;
 

@@ -29,6 +29,14 @@ std::string PlacementHudScreen::Verdict(bool placeable, bool payable, const std:
     return Locale020::T(payable ? "Clear ground · Ready to place" : "Not enough resources to build here.");
 }
 
+PlacementHudScreen::Spot PlacementHudScreen::Judge(const core::GameService& game, int building, glm::vec3 point) {
+    const auto& b = game.S->buildings.at(static_cast<std::size_t>(building));
+    std::string reason;
+    const bool placeable = game.CanPlace(building, {point.x, 0, point.z}, reason);
+    const bool payable = Moving(b.level, b.target) || game.CanPay(game.BuildCost(building));
+    return {placeable && payable, Verdict(placeable, payable, reason)};
+}
+
 void PlacementHudScreen::Draw() {
     auto* view = ui.app ? dynamic_cast<world::WorldView*>(ui.app->World) : nullptr;
     if (!view || !ui.app->Game || !ui.app->Game->S) return;
@@ -54,21 +62,18 @@ void PlacementHudScreen::Draw() {
     else
         Price(a, b, c, cost);
 
-    std::string reason;
-    const glm::vec3 p = view->PlacementPoint;
-    const bool placeable = game->CanPlace(id, {p.x, 0, p.z}, reason);
-    const bool payable = moving || game->CanPay(cost);
+    const Spot spot = Judge(*game, id, view->PlacementPoint);
     auto verdict = ui.kit.Label018(16, TextAlign::MiddleCenter);
     verdict.wrap = true;
-    verdict.SetTextColor(placeable && payable ? kClear : kRefused);
-    ui.kit.Label({a + 22, c + 113, b - 44, 42}, Verdict(placeable, payable, reason), verdict);
+    verdict.SetTextColor(spot.ready ? kClear : kRefused);
+    ui.kit.Label({a + 22, c + 113, b - 44, 42}, spot.verdict, verdict);
 
     if (ui.kit.Action018({a + 18, c + 163, .42f * b - 20, 47}, "Cancel")) {
         view->CancelPlacement();
         return;
     }
     if (ui.kit.GoldAction018({a + .42f * b + 5, c + 163, .58f * b - 23, 47}, moving ? "Confirm Move" : "Place Building",
-                             {}, placeable && payable))
+                             {}, spot.ready))
         view->ConfirmPlacement();
 }
 

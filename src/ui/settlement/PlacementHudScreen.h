@@ -8,7 +8,13 @@
 #include "core/Balance.h"
 #include "engine/gui/Gui.h"
 
+#include <glm/vec3.hpp>
+
 #include <string>
+
+namespace core {
+class GameService;
+}
 
 namespace ui {
 
@@ -24,6 +30,13 @@ public:
     static bool Moving(int level, int target);
     // The verdict line for the spot.
     static std::string Verdict(bool placeable, bool payable, const std::string& reason);
+
+    // The verdict on placing `building` at a point of the ground, and whether the gold button may place it.
+    struct Spot {
+        bool ready = false;
+        std::string verdict;
+    };
+    static Spot Judge(const core::GameService& game, int building, glm::vec3 point);
 
 private:
     void TitleBand(float a, float b);

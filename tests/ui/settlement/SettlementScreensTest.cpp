@@ -161,3 +161,59 @@ TEST(EditViewport, LeavesTheBandsFreeAndNeverShrinksBelowAHundredUnits) {
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+TEST(BuildingScreen, OffersTheUpgradeUntilTheLimitAndFollowsAConstruction) {
+    using B = BuildingScreen018;
+    core::GameService game(core::GameState{});
+    const int hut = core::Building::LanternHut;
+    auto& b = game.S->buildings.at(static_cast<std::size_t>(hut));
+    const int limit = core::GameService::BuildingLimit(hut);
+    ASSERT_EQ(limit, 10);
+    b.level = 9;
+    EXPECT_EQ(B::BodyFor(b, limit), B::Body::Requirements);
+    b.level = 10;  // at its limit: no panel, no price
+    EXPECT_EQ(B::BodyFor(b, limit), B::Body::FullyUpgraded);
+    EXPECT_EQ(B::LevelHeading(b.level, limit), "Level 10 · MAX");
+    b.level = 0;
+    b.target = 1;  // the first construction runs
+    EXPECT_EQ(B::BodyFor(b, limit), B::Body::InProgress);
+    EXPECT_EQ(B::BodyFor(game.S->buildings.at(core::Building::Manor), 100), B::Body::Requirements);
+}
+
+TEST(PlacementHud, RefusesAnOverlapAndAShortWalletButMovesForFree) {
+    core::GameService game(core::GameState{});
+    const auto manor = game.BuildingPosition(core::Building::Manor);
+    const glm::vec3 onManor{manor.x, 0, manor.z};
+    const auto overlap = PlacementHudScreen::Judge(game, core::Building::Apothecary, onManor);
+    EXPECT_FALSE(overlap.ready);
+    EXPECT_EQ(overlap.verdict, "Overlaps Tallory Manor.");
+
+    const glm::vec3 far{manor.x + 12, 0, manor.z + 8};
+    std::string reason;
+    ASSERT_TRUE(game.CanPlace(core::Building::Apothecary, {far.x, 0, far.z}, reason)) << reason;
+    game.S->wallet.assign(game.S->wallet.size(), 0);
+    const auto poor = PlacementHudScreen::Judge(game, core::Building::Apothecary, far);
+    EXPECT_FALSE(poor.ready);
+    EXPECT_EQ(poor.verdict, "Not enough resources to build here.");
+
+    game.S->buildings.at(core::Building::Apothecary).level = 2;  // a move asks for nothing
+    const auto move = PlacementHudScreen::Judge(game, core::Building::Apothecary, far);
+    EXPECT_TRUE(move.ready);
+    EXPECT_EQ(move.verdict, "Clear ground · Ready to place");
+}
+
+TEST(HudScreen, MoonstonesComeFromTheStoreOnceItHasAnswered) {
+    const std::vector<int> wallet{150, 0, 30, 60, 0, 12};
+    EXPECT_EQ(HudScreen::WalletCell(5, wallet, std::nullopt), 12);
+    protocol::CommerceReply reply;
+    reply.moon = 40;
+    EXPECT_EQ(HudScreen::WalletCell(5, wallet, reply), 40);
+    EXPECT_EQ(HudScreen::WalletCell(0, wallet, reply), 150);
+    EXPECT_EQ(HudScreen::WalletCell(5, {1, 2}, std::nullopt), 0);  // a short wallet
+}
+
+}  // namespace
+}  // namespace ui
