@@ -12,8 +12,6 @@ struct AreaEntries {
     std::function<void(const std::string& kind, const std::string& item, int building)> speedups;
     // Opens "Sentinels" on training hut 0-3.
     std::function<void(int hut)> sentinelHut;
-    // Opens "Formation" on lodge 0-4.
-    std::function<void(int lodge)> formation;
 };
 
 }  // namespace ui

@@ -90,8 +90,7 @@ void TalloryUI::OpenSentinelHut(int hut) {
 }
 
 void TalloryUI::OpenFormation(int lodge) {
-    if (entries.formation) entries.formation(lodge);
-    else nav.Open("Formation");
+    ui::OpenFormation(nav, lodge, app && app->Game ? app->Game->FormationTotal() : 1);
 }
 
 void TalloryUI::WhenOpened(const std::string& page, std::function<void()> effect) {

@@ -5,6 +5,7 @@
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
 #include "online/campaign/CampaignClient.h"
+#include "online/climb/ClimbClient.h"
 #include "online/commerce/CommerceClient.h"
 #include "online/community/CommunityClient.h"
 #include "ui/frame/Formats.h"
@@ -175,7 +176,8 @@ void HudScreen::RightColumn() {
     if (ui.kit.GameIconButton(airship, "Airship", 15, false, commerce && commerce->AirshipCargoReady()))
         ui.Open("Airship");
     if (ui.kit.GameIconButton(RightSlot(2), "Store", 5)) ui.Open("Store");
-    if (ui.kit.GameIconButton(RightSlot(4), "Climb", 7, true)) ui.Open("Climb");
+    const auto* climb = ui.app->Find<online::ClimbClient>();
+    if (ui.kit.GameIconButton(RightSlot(4), "Climb", 7, true, climb && climb->HasRewards())) ui.Open("Climb");
 }
 
 void HudScreen::BottomBar() {
