@@ -145,6 +145,9 @@ void ObjectivesScreen::StatusLine() {
 }
 
 void ObjectivesScreen::Waiting() {
+    const auto* status = ui.app->Find<online::CampaignClient>();
+    if (!status || status->Status.empty())
+        ui.kit.KeeperNote018(Locale020::T("Waiting for the daily and weekly objectives from the realm."));
     StatusLine();
     auto* campaign = ui.app->Find<online::CampaignClient>();
     if (ui.kit.Btn("Retry", {}, campaign && !campaign->Busy)) campaign->RefreshRewardsSoon();
