@@ -7,6 +7,7 @@
 #include "ui/settlement/HudScreen.h"
 #include "ui/settlement/PlacementHudScreen.h"
 #include "ui/settlement/WorldLabelsScreen.h"
+#include "ui/settlement/InventoryScreen.h"
 #include "ui/settlement/ObjectivesScreen.h"
 #include "ui/settlement/ResidentScreen.h"
 
@@ -23,6 +24,7 @@ void AddSettlementScreens(TalloryUI& ui) {
     ui.router.Provide(Slot::GardenHud, std::make_unique<GardenHudScreen>(ui));
     ui.router.Provide(Slot::Resident, std::make_unique<ResidentScreen>(ui));
     ui.router.Provide(Slot::Objectives, std::make_unique<ObjectivesScreen>(ui));
+    ui.router.Provide(Slot::Bag, std::make_unique<InventoryScreen>(ui));
 }
 
 }  // namespace ui
