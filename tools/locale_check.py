@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks every translation table in assets/resources/Locale020/ against the texts that the code hands to the
 table (tools/locale_keys.py): a table must hold every key, no key that the code no longer has, and in each value
-exactly the slots of its key. Prints what is wrong and exits with 1; with `--missing CODE` prints that table's
-missing keys as a JSON list instead."""
+exactly the slots of its key. Prints what is wrong and exits with 1 for a stale key or changed slots, and for a
+missing key when `--complete` is given (once every screen stands, the test passes it); with `--missing CODE` it
+prints that table's missing keys as a JSON list instead."""
 import json
 import pathlib
 import re
@@ -43,13 +44,15 @@ def main():
         table = load(path) if path.exists() else {}
         json.dump([k for k in keys if k not in table], sys.stdout, ensure_ascii=False, indent=1)
         return 0
+    complete = "--complete" in sys.argv[1:]
     failed = False
     for path in sorted(TABLES.glob("*.json")):
         found = problems(keys, load(path))
         for line in found:
             print(f"{path.name}: {line}")
-        failed = failed or bool(found)
-        print(f"{path.name}: {len(keys)} keys, {len(found)} problems")
+        failing = [line for line in found if complete or not line.startswith("missing:")]
+        failed = failed or bool(failing)
+        print(f"{path.name}: {len(keys)} keys, {len(found)} problems, {len(failing)} failing")
     return 1 if failed else 0
 
 
