@@ -17,7 +17,12 @@
 #include "online/campaign/CampaignClient.h"
 #include "online/clock/TrustedClock.h"
 #include "online/community/CommunityClient.h"
+#include "online/boss/WorldBossClient.h"
 #include "online/feedback/FeedbackClient.h"
+#include "online/frontier/FrontierClient.h"
+#include "online/legend/LegendClient.h"
+#include "online/raid/RaidClient.h"
+#include "online/realm/RealmClient.h"
 #include "online/guild/GuildAdvancementClient.h"
 #include "online/translation/ChatTranslationClient.h"
 #include "online/climb/ClimbClient.h"
@@ -136,14 +141,20 @@ void QuillmoorGame::AttachComponents() {
     entity.AddComponent<online::ChatClient>();    // sets `Chat` as it wakes
     entity.AddComponent<online::AppUpdates>();
     entity.AddComponent<online::FeedbackClient>();
+    auto& realm = entity.AddComponent<online::RealmClient>();
+    auto& raids = entity.AddComponent<online::RaidClient>();
     entity.AddComponent<online::AvatarClient>();
-    entity.AddComponent<online::CommunityClient>();
+    auto& community = entity.AddComponent<online::CommunityClient>();
     entity.AddComponent<online::ChatTranslationClient>();
+    auto& boss = entity.AddComponent<online::WorldBossClient>();
+    WireRealm(community, realm, raids, boss);
     entity.AddComponent<online::RemoteContent>();
     auto& cloud = entity.AddComponent<online::CloudProgress>(engine::StoredSettings::Shared());
     auto& commerce = entity.AddComponent<online::CommerceClient>(engine::StoredSettings::Shared());
     entity.AddComponent<online::GuildAdvancementClient>();
     entity.AddComponent<online::CampaignClient>();
+    entity.AddComponent<online::LegendClient>();
+    entity.AddComponent<online::FrontierClient>();
     entity.AddComponent<online::SafetyClient020>();
     entity.AddComponent<online::SentinelClient>();
     auto& sync = entity.AddComponent<online::AuthorityClient020>();
@@ -160,8 +171,23 @@ void QuillmoorGame::WireCommerce(online::CommerceClient& commerce, online::Cloud
                                  online::AuthorityClient020& sync) {
     commerce.beforeFirstRequest = [&cloud](online::CommerceClient::Answer go) { cloud.BeforeCommerce(std::move(go)); };
     // Research and voyages spend the server's copy of the supplies, so the settlement must be in step first.
-    commerce.prepareSupplies = [&sync](online::CommerceClient::Answer go) { sync.BeforeAction(std::move(go)); };
+    commerce.prepareSupplies = [&commerce](online::CommerceClient::Answer go) {
+        commerce.StartRoutine(AnswerWithSupplies(std::move(go)));
+    };
     commerce.afterAction = [&sync] { sync.Refresh(); };
+}
+
+base::Routine QuillmoorGame::AnswerWithSupplies(std::function<void(bool)> go) {
+    const bool ready = co_await online::PrepareSupplies(Instance);
+    go(ready);
+}
+
+void QuillmoorGame::WireRealm(online::CommunityClient& community, online::RealmClient& realm,
+                              online::RaidClient& raids, online::WorldBossClient& boss) {
+    community.Receivers.realm = [&realm](const protocol::RealmReply& reply) { realm.AcceptLive(reply); };
+    community.Receivers.raids = [&raids](const protocol::RaidReply& reply) { raids.AcceptLive(reply); };
+    community.Receivers.worldBoss = [&boss](const protocol::WorldBossReply& reply) { boss.Accept(reply); };
+    community.Receivers.realmDirty = [&realm] { realm.Dirty(); };
 }
 
 void QuillmoorGame::LoadBalance() {

@@ -5,12 +5,14 @@
 // shows notices, and runs the local game server when no other server is named.
 
 #include "app/LaunchSwitches.h"
+#include "base/Routine.h"
 #include "core/Balance.h"
 #include "core/GameState.h"
 #include "engine/audio/AudioClip.h"
 #include "online/GameHost.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,10 @@ namespace online {
 class AuthorityClient020;
 class CloudProgress;
 class CommerceClient;
+class CommunityClient;
+class RaidClient;
+class RealmClient;
+class WorldBossClient;
 }  // namespace online
 
 namespace app {
@@ -69,6 +75,9 @@ private:
     static void InstallAdminCheck();
     static void MirrorSettlement(online::CloudProgress& cloud, online::AuthorityClient020& sync);
     // The commerce client waits for the backup and the supplies sync, and has the settlement synced after actions.
+    static void WireRealm(online::CommunityClient& community, online::RealmClient& realm, online::RaidClient& raids,
+                          online::WorldBossClient& boss);
+    static base::Routine AnswerWithSupplies(std::function<void(bool)> go);
     static void WireCommerce(online::CommerceClient& commerce, online::CloudProgress& cloud,
                              online::AuthorityClient020& sync);
     // Cloud progress mirrors the settlement sync outside test mode: online play starts only once the server's

@@ -1,6 +1,7 @@
 #include "server/GameServer.h"
 
 #include "base/Files.h"
+#include "server/march/LiveParts.h"
 #include "server/march/Realm.h"
 
 namespace server {
@@ -64,6 +65,7 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
     pacts_.Register(api_);
     masteries_.Register(api_);
     climbs_.Register(api_);
+    AddRealmLiveParts(community_, store_, raids_, world_, boss_);
     AddPolicyPages();
 }
 

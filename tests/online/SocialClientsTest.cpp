@@ -70,10 +70,12 @@ TEST_F(SocialClientsTest, LivePollUpdatesAndAPrivateConversation) {
         << community.Status;
     EXPECT_TRUE(community.LiveHealthy());
     EXPECT_FALSE(community.notificationsRevision.empty());
-    EXPECT_EQ(community.LivePath(),
-              "/live?delta=1&realmRevision=&raidsRevision=&worldBossRevision="
-              "&notificationsRevision=" +
-                  community.notificationsRevision);
+    // The realm, raid and world boss parts came with their revisions, which the next poll sends back.
+    EXPECT_FALSE(community.realmRevision.empty() || community.raidsRevision.empty() || community.bossRevision.empty());
+    EXPECT_EQ(community.LivePath(), "/live?delta=1&realmRevision=" + community.realmRevision +
+                                        "&raidsRevision=" + community.raidsRevision + "&worldBossRevision=" +
+                                        community.bossRevision + "&notificationsRevision=" +
+                                        community.notificationsRevision);
 
     // Owen writes; the live poll brings the unread count and the update that leads to him.
     ASSERT_EQ(As(owenToken, "POST", "/private/send",

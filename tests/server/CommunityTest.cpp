@@ -117,12 +117,6 @@ TEST_F(CommunityTest, PrivateMessagesReachOnlyThePairAndBlocksHoldBothWays) {
 
 TEST_F(CommunityTest, LiveSendsEachPartOnlyWhenItsRevisionChanged) {
     const auto mira = Join("Mira"), owen = Join("Owen");
-    int calls = 0;
-    game->Live().AddLiveContributor([&](const server::LiveQuery& query, CommunityReply& reply) {
-        ++calls;
-        reply.realmRevision = "r7";
-        if (query.Wants(query.realmRevision, "r7")) reply.realm.emplace().self = query.call.account;
-    });
     const auto first = Read<CommunityReply>("/live?delta=1&realmRevision=&raidsRevision=&worldBossRevision="
                                             "&notificationsRevision=",
                                             mira);
@@ -132,14 +126,19 @@ TEST_F(CommunityTest, LiveSendsEachPartOnlyWhenItsRevisionChanged) {
     ASSERT_TRUE(first.realm);
     EXPECT_EQ(first.realm->self, mira.id);
 
-    const std::string held = "/live?delta=1&realmRevision=r7&notificationsRevision=" + first.notificationsRevision;
+    ASSERT_TRUE(first.raids && first.worldBoss);
+    EXPECT_FALSE(first.realmRevision.empty());
+
+    const std::string held = "/live?delta=1&realmRevision=" + first.realmRevision + "&raidsRevision=" +
+                             first.raidsRevision + "&worldBossRevision=" + first.worldBossRevision +
+                             "&notificationsRevision=" + first.notificationsRevision;
     const auto unchanged = Read<CommunityReply>(held, mira);
     EXPECT_FALSE(unchanged.notifications);
-    EXPECT_FALSE(unchanged.realm);
+    EXPECT_FALSE(unchanged.realm || unchanged.raids || unchanged.worldBoss);
     EXPECT_EQ(unchanged.notificationsRevision, first.notificationsRevision);
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(unchanged.realmRevision, first.realmRevision);
     // Not a delta: every part.
-    EXPECT_TRUE(Read<CommunityReply>("/live?realmRevision=r7", mira).realm);
+    EXPECT_TRUE(Read<CommunityReply>("/live?realmRevision=" + first.realmRevision, mira).realm);
 
     ASSERT_EQ(Message(owen, mira, "one").status, 200);
     ASSERT_EQ(Message(owen, mira, "two").status, 200);

@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "online/GameHost.h"
 #include "online/Hooks.h"
-#include "online/settlement/SuppliesSync.h"
+#include "online/raid/RaidClient.h"
 
 #include <algorithm>
 #include <set>
@@ -119,7 +119,7 @@ base::Task<> CampaignClient::ClaimWork(std::string path, CampaignAction body) {
 
 base::Task<> CampaignClient::LandWork(int element) {
     const base::ScopedFlag busy{Busy};
-    if (!co_await SuppliesInSync(app)) {
+    if (!co_await PrepareSupplies(app)) {
         Status = std::string(kWaitForSupplies);
         co_return;
     }

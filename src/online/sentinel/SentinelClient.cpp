@@ -6,7 +6,7 @@
 #include "engine/core/StoredSettings.h"
 #include "engine/core/Time.h"
 #include "online/GameHost.h"
-#include "online/settlement/SuppliesSync.h"
+#include "online/raid/RaidClient.h"
 
 #include <algorithm>
 
@@ -146,7 +146,7 @@ base::Task<> SentinelClient::Sync(std::optional<SentinelOrder> order) {
     Busy = true;
     const int account = app->AccountId();
     if (order) {
-        if (!co_await SuppliesInSync(app)) {
+        if (!co_await PrepareSupplies(app)) {
             Status = LastOrderError = std::string(kWaitForSupplies);
             app->Notice(Status);
             co_return;
