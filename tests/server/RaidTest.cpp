@@ -4,6 +4,7 @@
 #include "protocol/Frontier.h"
 #include "protocol/Legend.h"
 #include "protocol/Raid.h"
+#include "protocol/Realm.h"
 #include "protocol/WorldBoss.h"
 #include "server/boss/WorldBoss.h"
 #include "server/march/Realm.h"
@@ -335,6 +336,100 @@ TEST_F(RaidTest, TheWorldBossAppearsOnCentralTimeAndKeepsItsDamage) {
     const auto replay = base::FromJson<core::ArenaReply>(
         Get("/boss/report?id=" + std::to_string(state.reports[0].id), mira.token).body);
     EXPECT_EQ(replay.units.back().id, 1003);
+}
+
+TEST_F(RaidTest, TheWorldsGuildActionsHelpTeleportAnchorAndHunt) {
+    using protocol::RealmReply;
+    using protocol::RealmRequest;
+    Guild({mira.id, oren.id});
+    const auto act = [&](const std::string& path, RealmRequest request, const Who& who) {
+        if (request.nonce.empty()) request.nonce = base::NewGuid();
+        return Send(path, base::ToJson(request), who);
+    };
+    const auto world = base::FromJson<RealmReply>(Get("/world", mira.token).body);
+    EXPECT_EQ(world.self, mira.id);
+    const auto own = std::find_if(world.bases.begin(), world.bases.end(), [&](const auto& b) { return b.id == mira.id; });
+    ASSERT_NE(own, world.bases.end()) << "the own settlement is on the first map";
+
+    // The gathering point: the leader alone, once a day.
+    const int ax = 60, ay = 60;
+    EXPECT_EQ(act("/world/anchor", {.x = ax, .y = ay}, oren).status, 403);
+    const auto placed = act("/world/anchor", {.x = ax, .y = ay}, mira);
+    ASSERT_EQ(placed.status, 200) << placed.body;
+    EXPECT_EQ(base::FromJson<RealmReply>(placed.body).notice, "Gathering point placed · space for 200 guild members");
+    EXPECT_EQ(act("/world/anchor", {.x = ax + 2, .y = ay}, mira).status, 409);
+
+    // A teleport into the territory costs a scroll (from the guild shop), then waits five minutes.
+    game->Storage().Write([&](SQLite::Database& db) {
+        for (const int player : {mira.id, oren.id}) {
+            SQLite::Statement add(db, "INSERT OR IGNORE INTO guild_wallets (player) VALUES (?)");
+            add.bind(1, player);
+            add.exec();
+            SQLite::Statement give(db, "UPDATE guild_wallets SET teleports = 2 WHERE player = ?");
+            give.bind(1, player);
+            give.exec();
+        }
+    });
+    const int scrolls = base::FromJson<RealmReply>(Get("/world", oren.token).body).teleports;
+    EXPECT_EQ(act("/world/teleport", {.x = ax + 3, .y = ay + 2, .toGuild = true}, oren).status, 400) << "odd tile";
+    LoopbackReply moved;
+    int tx = 0, ty = 0;
+    for (const int d : {2, 4, 6, 8, -2, -4, -6, -8}) {  // the first free tile of the territory
+        tx = ax + d, ty = ay + d;
+        moved = act("/world/teleport", {.x = tx, .y = ty, .toGuild = true}, oren);
+        if (moved.status != 409 || moved.body.find("occupied") == std::string::npos) break;
+    }
+    ASSERT_EQ(moved.status, 200) << moved.body;
+    const auto after = base::FromJson<RealmReply>(moved.body);
+    EXPECT_EQ(after.teleports, scrolls - 1);
+    EXPECT_GE(after.moveReady, kStart + 300);
+    const auto again = act("/world/teleport", {.x = ax + 10, .y = ay + 10, .toGuild = true}, oren);
+    EXPECT_EQ(again.status, 409);
+    EXPECT_NE(again.body.find("moved recently"), std::string::npos) << again.body;
+    const auto taken = act("/world/teleport", {.x = tx, .y = ty, .toGuild = true}, mira);
+    EXPECT_EQ(taken.status, 409);
+    EXPECT_NE(taken.body.find("occupied"), std::string::npos) << taken.body;
+
+    // Guild aid: a guildmate's job takes one help from each helper, never the owner's own.
+    const std::string job = base::NewGuid();
+    game->Storage().Write([&](SQLite::Database& db) {
+        game->SettlementBook().RunRules(db, oren.id, game->Clock().Now(), [&](core::GameService& g) {
+            auto& b = g.S->buildings[1];
+            b.target = b.level + 1;
+            b.duration = 3600;
+            b.finish = g.Now + 3600;
+            b.jobId = job;
+            return true;
+        });
+    });
+    ASSERT_EQ(Get("/world", oren.token).status, 200);  // the owner's poll shares the job
+    EXPECT_EQ(act("/world/help", {.job = job}, oren).status, 409);
+    const auto helped = act("/world/help", {.job = job}, mira);
+    ASSERT_EQ(helped.status, 200) << helped.body;
+    const auto aid = base::FromJson<RealmReply>(Get("/world", oren.token).body);
+    const auto shared = std::find_if(aid.jobs.begin(), aid.jobs.end(), [&](const auto& j) { return j.id == job; });
+    ASSERT_NE(shared, aid.jobs.end());
+    EXPECT_GT(shared->saved, 0);
+    ASSERT_FALSE(shared->aidEvents.empty());
+    EXPECT_EQ(shared->aidEvents.back().helper, mira.id);
+    EXPECT_EQ(act("/world/help", {.job = job}, mira).status, 409) << "once per helper";
+
+    // A raven hunt gathers guildmates; a second squad of the same player is refused.
+    Poll(mira);
+    const auto hunt = act("/world/rally", {.tier = 2, .slot = 0}, mira);
+    ASSERT_EQ(hunt.status, 200) << hunt.body;
+    const auto rallies = base::FromJson<RealmReply>(hunt.body).guild->rallies;
+    ASSERT_EQ(rallies.size(), 1u);
+    EXPECT_EQ(rallies[0].tier, 2);
+    EXPECT_EQ(act("/world/rally", {.tier = 6, .slot = 1}, mira).status, 400);
+    EXPECT_EQ(act("/world/join-rally", {.rally = rallies[0].id, .tier = 2, .slot = 1}, mira).status, 409);
+    const auto joined = act("/world/join-rally", {.rally = rallies[0].id, .tier = 2, .slot = 0}, oren);
+    ASSERT_EQ(joined.status, 200) << joined.body;
+    const auto marches = Poll(oren).marches;
+    const auto march = std::find_if(marches.begin(), marches.end(), [](const auto& m) { return m.hunt; });
+    ASSERT_NE(march, marches.end()) << "the hunt shows in the raid reply";
+    EXPECT_LT(march->id, 0);
+    EXPECT_EQ(march->members.size(), 2u);
 }
 
 }  // namespace
