@@ -55,7 +55,9 @@ double RealmClient::Now() const {
 std::string RealmClient::PendingKey() const { return journal_.Key(app ? app->AccountId() : 0); }
 
 int RealmClient::RetryIn() const {
-    return static_cast<int>(std::ceil(std::max(0.0f, actionRetryAt - Unscaled())));
+    // The deadline is kept in single precision: a hair above a whole second still reads as that second.
+    const double left = static_cast<double>(actionRetryAt) - engine::Time::Unscaled();
+    return static_cast<int>(std::ceil(std::max(0.0, left - 1e-3)));
 }
 
 std::optional<RealmPending> RealmClient::Pending() const {
