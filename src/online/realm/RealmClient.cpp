@@ -55,9 +55,7 @@ double RealmClient::Now() const {
 std::string RealmClient::PendingKey() const { return journal_.Key(app ? app->AccountId() : 0); }
 
 int RealmClient::RetryIn() const {
-    // The deadline is kept in single precision: a hair above a whole second still reads as that second.
-    const double left = static_cast<double>(actionRetryAt) - engine::Time::Unscaled();
-    return static_cast<int>(std::ceil(std::max(0.0, left - 1e-3)));
+    return static_cast<int>(std::ceil(std::max(0.0, actionRetryAt - engine::Time::Unscaled())));
 }
 
 std::optional<RealmPending> RealmClient::Pending() const {
@@ -176,8 +174,8 @@ base::Task<> RealmClient::Call(std::string path, std::optional<RealmRequest> bod
     Status = reply.FailureText(kUnavailable);
     if (reply.status == 429) {
         const int wait = reply.record ? std::clamp(reply.record->retryAfter, 1, 86400) : 60;
-        actionRetryAt = Unscaled() + static_cast<float>(wait);
-        nextSync = std::max(nextSync, actionRetryAt);
+        actionRetryAt = engine::Time::Unscaled() + wait;
+        nextSync = std::max(nextSync, static_cast<float>(actionRetryAt));
         Status += " Retry in " + std::to_string(RetryIn()) + "s.";
     }
     if (mutation && Refusal(reply.status)) {

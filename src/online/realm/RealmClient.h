@@ -52,7 +52,7 @@ public:
     int bound = 0;
     float nextSync = 0;
     float received = 0;
-    float actionRetryAt = 0;
+    double actionRetryAt = 0;  // double: a whole day of wait must still read in whole seconds
 
     // The server time: the reply's `now` run on by unscaled time; the game clock without a state.
     double Now() const;
