@@ -43,6 +43,7 @@
 #include "ui/creatures/BattleHudScreen.h"
 #include "ui/creatures/Screens.h"
 #include "ui/frame/TalloryUI.h"
+#include "ui/realm/Screens.h"
 #include "ui/store/Screens.h"
 #include "ui/social/Screens.h"
 #include "world/BattleController.h"
@@ -137,6 +138,7 @@ void QuillmoorGame::AttachComponents() {
     ui::AddSettlementScreens(ui);
     ui::AddSocialScreens(ui);
     ui::AddCreatureScreens(ui);
+    ui::AddRealmScreens(ui);
     entity.AddComponent<online::TrustedClock>();  // sets `Clock` as it wakes
     entity.AddComponent<online::ChatClient>();    // sets `Chat` as it wakes
     entity.AddComponent<online::AppUpdates>();

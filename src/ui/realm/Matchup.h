@@ -1,0 +1,66 @@
+#pragma once
+// The matchup rules that the realm pages share (the label of a power ratio, the difficulty of a foe, whether the
+// activity squad is complete), the lodge helpers (is a lodge away, does a squad request run), and the dispatch card
+// that a chosen map target shows: the lodge that goes, its sentinels, its power against the foe, the rules, the
+// send buttons and the strip of lodges.
+
+#include "engine/render/Geometry.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class Texture;
+}
+
+namespace protocol {
+struct FrontierSite;
+struct LegendarySite;
+struct RaidProfile;
+}  // namespace protocol
+
+namespace ui {
+
+class TalloryUI;
+
+struct CombatReadiness {
+    // The label of the squad's power against the enemy's, as the matchup table orders its tests.
+    static std::string Label(double own, double enemy, bool complete);
+    static engine::Color Tint(const std::string& label);
+};
+
+// The activity lodge holds five different owned creatures.
+bool FullActivitySquad(const TalloryUI& ui);
+// The matchup label of the activity squad against an enemy power.
+std::string DifficultyLabel(const TalloryUI& ui, float enemy);
+// The lodge's squad is away on an activity other than an airship voyage.
+bool FormationMarching(const TalloryUI& ui, int lodge);
+// A request that sends a squad runs at one of the realm's clients.
+bool FormationRequestBusy(const TalloryUI& ui);
+// Opens the squad editor on a lodge.
+void OpenFormation(TalloryUI& ui, int lodge);
+// Opens another player's settlement page.
+void OpenPlayerTallory(TalloryUI& ui, int player);
+
+// The kind names of frontier sites.
+std::string FrontierName(int kind);
+
+class DispatchCard {
+public:
+    explicit DispatchCard(TalloryUI& ui) : ui(ui) {}
+    // Draws the card for the one target given; `closeTarget` is the map's target kind, set to -1 to close.
+    void DispatchCard018(const protocol::FrontierSite* site, const protocol::LegendarySite* legend,
+                         const protocol::RaidProfile* raid, bool rally, int& closeTarget);
+    engine::Rect DispatchRect018() const;
+    // The lodge strip: five tiles; chooses the harvest lodge when harvesting, else the activity lodge.
+    void DispatchSquads018(const engine::Rect& bounds, bool harvesting);
+
+private:
+    void Lodge(float x, float y, float w, float ch, int lodge);
+    void Sentinels(const engine::Rect& row);
+
+    TalloryUI& ui;
+    std::shared_ptr<engine::Texture> dispatchFrame018;
+};
+
+}  // namespace ui

@@ -1,0 +1,59 @@
+#include "ui/realm/RealmArt.h"
+
+#include "core/MonsterCatalog.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture.h"
+#include "protocol/Raid.h"
+#include "ui/frame/TalloryUI.h"
+#include "world/Art.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+std::shared_ptr<engine::Texture> MarchDotTexture() {
+    engine::Image pixels(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const float d = std::hypot(static_cast<float>(x) - 7.5f, static_cast<float>(y) - 7.5f);
+            const float a = std::clamp(7.5f - d, 0.0f, 1.0f);
+            pixels.Set(x, y, {255, 255, 255, static_cast<std::uint8_t>(a * 255 + 0.5f)});
+        }
+    return std::make_shared<engine::Texture>(std::move(pixels));
+}
+
+void BossPortrait(TalloryUI&, const engine::Rect& r) {
+    if (const auto sprite = world::CreatureArt::Get(core::MonsterCatalog::WorldBossId, 0)) {
+        const auto& s = *sprite;
+        const auto w = static_cast<float>(s.texture->Width()), h = static_cast<float>(s.texture->Height());
+        engine::gui::DrawPicture(r, *s.texture, {.uv = {s.rect.x / w, s.rect.y / h, s.rect.width / w, s.rect.height / h}});
+    }
+}
+
+void RavenPortrait(TalloryUI& ui, const engine::Rect& r) {
+    ui.kit.HudRound018(r);
+    ui.kit.NavigationArt({r.x + r.width * 0.2f, r.y + r.height * 0.2f, r.width * 0.6f, r.height * 0.6f}, 6);
+}
+
+void FrontierArt(TalloryUI& ui, const engine::Rect& r, int kind) {
+    if (kind >= 0 && kind < 4) {
+        ui.kit.Icon(r, kind);
+        return;
+    }
+    world::MobileArt::Draw(r, world::CreatureArt::Get(kind == 4 ? core::MonsterCatalog::WildShadeId
+                                                                 : core::MonsterCatalog::ChapelWardenId, 0));
+}
+
+std::string CreatureName(int id) {
+    if (!core::MonsterCatalog::Known(id)) return {};
+    return core::MonsterCatalog::Definition(id).name;
+}
+
+bool InRaidParty(const protocol::RaidMarch& march, int player) {
+    if (march.attacker == player) return true;
+    return std::any_of(march.members.begin(), march.members.end(),
+                       [player](const protocol::RaidParty& party) { return party.id == player; });
+}
+
+}  // namespace ui

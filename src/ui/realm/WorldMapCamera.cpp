@@ -1,0 +1,376 @@
+// The realm map's page routine, camera, per-frame input, tap resolution, input areas, focus operations and the
+// viewport query that realm requests carry.
+
+#include "base/Rounding.h"
+#include "core/GameService.h"
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/gui/Gui.h"
+#include "online/GameHost.h"
+#include "online/boss/WorldBossClient.h"
+#include "online/frontier/FrontierClient.h"
+#include "online/legend/LegendClient.h"
+#include "online/raid/RaidClient.h"
+#include "online/realm/RealmClient.h"
+#include "ui/frame/Locale020.h"
+#include "ui/frame/TalloryUI.h"
+#include "ui/realm/Matchup.h"
+#include "ui/realm/RealmArt.h"
+#include "ui/realm/WorldMapScreen.h"
+#include "world/Art.h"
+#include "world/ViewportBounds018.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace ui {
+
+namespace gui = engine::gui;
+using engine::Rect;
+
+namespace {
+
+bool Inside(const Rect& r, glm::vec2 p) { return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height; }
+
+// The HUD pieces of the realm map that the pointer does not reach through (Part of the realm HUD's layout).
+bool OnRealmHud(glm::vec2 p, float W, float H, bool shortcuts) {
+    if (p.y < 150) return true;                                     // the compact header band
+    if (Inside({13, 185, 43, 88}, p)) return true;                  // zoom buttons
+    if (!shortcuts) return false;
+    const Rect buttons[] = {{8, 365, 58, 72},          {W - 65, H - 325, 56, 68}, {W - 65, H - 251, 56, 68},
+                            {8, H - 338, 58, 70},      {8, H - 260, 58, 70},      {8, H - 71, 77, 69},
+                            {W - 85, H - 71, 77, 69}};
+    return std::any_of(std::begin(buttons), std::end(buttons), [p](const Rect& r) { return Inside(r, p); });
+}
+
+}  // namespace
+
+RealmName SplitRealmName(const std::string& name) {
+    if (name.empty() || name.back() != '}') return {name, {}};
+    const std::size_t at = name.rfind(" - {");
+    if (at == std::string::npos || at < 1) return {name, {}};
+    return {name.substr(0, at), name.substr(at + 3)};
+}
+
+int SnapRealmTile(float q, int size) {
+    const int v = 2 * static_cast<int>(base::RoundEven(q / 2));
+    return std::clamp(v, 0, std::max(0, size - 2));
+}
+
+WorldMapScreen::WorldMapScreen(TalloryUI& owner) : ui(owner), dispatch_(std::make_unique<DispatchCard>(owner)) {}
+WorldMapScreen::~WorldMapScreen() = default;
+
+RealmSelection& WorldMapScreen::Sel() const { return ui.nav.realm; }
+online::RealmClient* WorldMapScreen::Realm() const { return ui.app ? ui.app->Find<online::RealmClient>() : nullptr; }
+online::RaidClient* WorldMapScreen::Raid() const { return ui.app ? ui.app->Find<online::RaidClient>() : nullptr; }
+online::WorldBossClient* WorldMapScreen::Boss() const {
+    return ui.app ? ui.app->Find<online::WorldBossClient>() : nullptr;
+}
+online::FrontierClient* WorldMapScreen::Frontier() const {
+    return ui.app ? ui.app->Find<online::FrontierClient>() : nullptr;
+}
+online::LegendClient* WorldMapScreen::Legends() const {
+    return ui.app ? ui.app->Find<online::LegendClient>() : nullptr;
+}
+const protocol::RealmReply* WorldMapScreen::RealmState() const {
+    const auto* realm = Realm();
+    return realm && realm->State ? &*realm->State : nullptr;
+}
+float WorldMapScreen::W() const { return ui.layout.W; }
+float WorldMapScreen::H() const { return ui.layout.H; }
+
+// ---- Derived values -------------------------------------------------------------------------------------------
+
+float WorldMapScreen::RealmCell() const { return Sel().realmZoom * kTileUnits; }
+Rect WorldMapScreen::RealmView() const { return {0, 0, W(), H()}; }
+
+int WorldMapScreen::RealmSize018() const {
+    const auto* s = RealmState();
+    return s && s->size > 0 ? s->size : kRealmSize;
+}
+int WorldMapScreen::RealmLandMin018() const {
+    const auto* s = RealmState();
+    return s && s->landMin > 0 ? s->landMin : kRealmLandMin;
+}
+int WorldMapScreen::RealmLandMax018() const {
+    const auto* s = RealmState();
+    return s && s->landMax > 0 ? s->landMax : kRealmLandMax;
+}
+
+glm::vec2 WorldMapScreen::RealmPoint(glm::vec2 q) const {
+    const float c = RealmCell();
+    return {W() / 2 + (q.x - Sel().realmCenter.x) * c, H() / 2 + (q.y - Sel().realmCenter.y) * c};
+}
+
+glm::vec2 WorldMapScreen::TileUnder(glm::vec2 p) const {
+    return Sel().realmCenter + (p - glm::vec2(W() / 2, H() / 2)) / RealmCell();
+}
+
+Rect WorldMapScreen::MapSearchRect() const { return {0, H() - 304, W(), 304}; }
+Rect WorldMapScreen::MapTargetRect() const {
+    return {std::max(4.0f, (W() - 570) / 2), 0.28f * H(), std::min(W() - 8, 570.0f), 0.71f * H()};
+}
+Rect WorldMapScreen::CampCardRect() const {
+    return {std::max(16.0f, (W() - 410) / 2), std::max(145.0f, H() / 2 - 214), std::min(W() - 32, 410.0f), 428};
+}
+
+// ---- Page routine ---------------------------------------------------------------------------------------------
+
+void WorldMapScreen::WorldMapPage() {
+    const protocol::RealmReply* s = RealmState();
+    LoadArt();
+    FirstPlacement(s);
+    ConstrainRealmCamera018();
+    Ground();
+    gui::OpenRegion(RealmView());
+    {
+        Territories(s);
+        PlacementGrid();
+        DrawRealmClusters018(s);
+        DrawRaidMarches(false);
+        Settlements(s);
+        GatheringPoints(s);
+        DrawWorldBoss();
+        DrawLegendTargets();
+        DrawFrontierTargets();
+        DrawRealmBaseLabels018(s);
+        DrawRaidMarches(true);
+        SelectedTile();
+    }
+    gui::CloseRegion();
+    RealmHud();
+    if (BossButtonShowing()) WorldBossMapButton();
+    s = RealmState();  // a button above may have replaced the state
+    if (!s) NoRealmPanel();
+    if (Sel().realmTile.x >= 0 && s) RealmSelectionCard();
+    if (Sel().mapSearchOpen) MapSearchTray();
+    else if (Sel().mapTargetKind >= 0) MapTargetCard();
+}
+
+void WorldMapScreen::LoadArt() {
+    if (!realmTerrain) realmTerrain = world::LoadArt("Art/Realm/terrain");
+    if (!realmGrass) realmGrass = world::LoadArt("Art/UI018/meadow-ground");
+}
+
+void WorldMapScreen::FirstPlacement(const protocol::RealmReply* s) {
+    if (!s || Sel().realmCentered) return;
+    for (const auto& base : s->bases) {
+        if (base.id != s->self) continue;
+        Sel().realmCentered = true;
+        Sel().realmCenter = {static_cast<float>(base.x), static_cast<float>(base.y)};
+        Sel().realmZoom = std::max(Sel().realmZoom, 1.0f);
+        return;
+    }
+}
+
+void WorldMapScreen::NoRealmPanel() {
+    ui.kit.ServicePanel018({45, H() / 2 - 79, W() - 90, 158});
+    ui.kit.ShadowText({68, H() / 2 - 58, W() - 136, 44}, Locale020::T("Opening the shared realm…"), 17,
+                      engine::Color::White());
+    if (ui.kit.Action018({W() / 2 - 86, H() / 2 + 4, 172, 47}, "Retry"))
+        if (auto* realm = Realm()) realm->Refresh();
+}
+
+void WorldMapScreen::ConstrainRealmCamera018() {
+    const auto* s = RealmState();
+    const float land = static_cast<float>(s ? std::max(s->size, kRealmSize) : kRealmSize);
+    const float minimum = std::max(0.12f, std::max(W(), H()) / (land * kTileUnits));
+    float& zoom = Sel().realmZoom;
+    zoom = zoom < minimum ? minimum : std::min(zoom, kMaxZoom);
+    const glm::vec2 half{W() / (zoom * kTileUnits * 2), H() / (zoom * kTileUnits * 2)};
+    Sel().realmCenter = world::ViewportBounds018::Center({0, 0, land, land}, Sel().realmCenter, half);
+}
+
+// ---- Per-frame input ------------------------------------------------------------------------------------------
+
+void WorldMapScreen::UpdateWorldMapInput() {
+    if (!ui.app) return;
+    ui.LayoutSize();
+    if (SearchStripTouch()) return;
+    const auto touches = engine::Input::Touches();
+    if (touches.size() >= 2) {
+        const glm::vec2 p0 = touches[0].position, p1 = touches[1].position;
+        const float previous =
+            glm::length((p0 - touches[0].deltaPosition) - (p1 - touches[1].deltaPosition));
+        if (previous > 0) Sel().realmZoom = std::clamp(glm::length(p0 - p1) * Sel().realmZoom / previous, kMinZoom, kMaxZoom);
+        Sel().realmDragging = false;
+        Sel().realmPinched = true;
+        return;
+    }
+    if (Sel().realmPinched) {
+        if (touches.empty() && !engine::Input::GetMouseButton(0)) Sel().realmPinched = false;
+        return;
+    }
+    const float k = std::max(ui.layout.scale, 0.01f);
+    const glm::vec2 mouse = engine::Input::MousePosition();
+    const glm::vec2 p{(mouse.x - ui.layout.safeX) / k,
+                      (static_cast<float>(engine::Screen::Height()) - mouse.y - ui.layout.safeY) / k};
+    if (engine::Input::GetMouseButtonDown(0) && RealmInputArea(p)) {
+        realmLast = p;
+        Sel().realmDragging = true;
+        realmDragged = 0;
+    }
+    if (Sel().realmDragging && engine::Input::GetMouseButton(0)) {
+        const glm::vec2 d = p - realmLast;
+        realmDragged += glm::length(d);
+        Sel().realmCenter -= d / RealmCell();
+        ConstrainRealmCamera018();
+        realmLast = p;
+    }
+    if (engine::Input::GetMouseButtonUp(0) && Sel().realmDragging) {
+        Sel().realmDragging = false;
+        if (realmDragged < kTapDrag && RealmInputArea(p)) RealmTap(TileUnder(p));
+    }
+    const float wheel = engine::Input::MouseScrollDelta().y;
+    if (wheel != 0 && Inside(RealmView(), p))
+        Sel().realmZoom = std::clamp(Sel().realmZoom * (1 + 0.15f * wheel), kMinZoom, kMaxZoom);
+}
+
+// The kind strip of the search tray scrolls sideways under one finger; the map does not move meanwhile.
+bool WorldMapScreen::SearchStripTouch() {
+    if (!Sel().mapSearchOpen || engine::Input::TouchCount() != 1) return false;
+    const engine::Touch touch = engine::Input::GetTouch(0);
+    if (touch.phase != engine::TouchPhase::Moved) return false;
+    const float k = std::max(ui.layout.scale, 0.01f);
+    const float y = (static_cast<float>(engine::Screen::Height()) - touch.position.y - ui.layout.safeY) / k;
+    const float top = H() - 304;
+    if (y < top + 48 || y > top + 149) return false;
+    mapSearchScroll.x = std::clamp(mapSearchScroll.x - touch.deltaPosition.x / k, 0.0f, std::max(0.0f, 637 - (W() - 24)));
+    Sel().realmDragging = false;
+    return true;
+}
+
+// ---- Input areas ----------------------------------------------------------------------------------------------
+
+bool WorldMapScreen::MapCardBlocks(glm::vec2 p) const {
+    return (Sel().mapSearchOpen && Inside(MapSearchRect(), p)) ||
+           (Sel().mapTargetKind >= 0 && Inside(MapTargetRect(), p)) ||
+           (Sel().realmPlayer >= 0 && Inside(CampCardRect(), p));
+}
+
+bool WorldMapScreen::RealmInputArea(glm::vec2 p) const {
+    if (MapCardBlocks(p)) return false;
+    if (OnRealmHud(p, W(), H(), ShortcutsShow())) return false;
+    if (Sel().realmMode > 0 && p.x >= 78 && p.x < W() - 79 && p.y >= 180 && p.y < 290) return false;
+    if (BossButtonShowing() && p.x >= W() - 138 && p.x < W() - 12 && p.y >= H() - 475 && p.y < H() - 413)
+        return false;
+    const bool selected = Sel().realmTile.x >= 0 || Sel().realmPlayer >= 0;
+    return p.y < (selected ? H() - 346 : H() - 143);
+}
+
+bool WorldMapScreen::BossButtonShowing() const {
+    const auto* boss = Boss();
+    return boss && boss->MenuVisible() && !Sel().mapSearchOpen && Sel().mapTargetKind < 0 && Sel().realmPlayer < 0;
+}
+
+bool WorldMapScreen::MarkerTapAllowed() const {
+    if (Sel().realmMode != Browse || realmDragged >= kTapDrag) return false;
+    const glm::vec2 pointer = gui::PointerPosition();
+    const Rect at = ui.InterfaceRect({pointer.x, pointer.y, 0, 0});
+    return RealmInputArea({at.x, at.y});
+}
+
+// ---- Taps -----------------------------------------------------------------------------------------------------
+
+void WorldMapScreen::RealmTap(glm::vec2 q) {
+    const auto* s = RealmState();
+    if (s && s->overview && Sel().realmMode == Browse) {
+        const protocol::RealmCluster* nearest = nullptr;
+        float best = std::numeric_limits<float>::max();
+        for (const auto& cluster : s->clusters) {
+            const float d = glm::length(glm::vec2(cluster.x, cluster.y) - q);
+            if (d < best) best = d, nearest = &cluster;
+        }
+        if (nearest && best < 5) {
+            Sel().realmCentered = true;
+            Sel().realmCenter = {static_cast<float>(nearest->x), static_cast<float>(nearest->y)};
+            Sel().realmZoom = std::max(Sel().realmZoom, 1.0f);
+            return;
+        }
+    }
+    Sel().mapTargetKind = NoTarget;
+    Sel().realmPlayer = -1;
+    Sel().realmTile = {-1, -1};
+    if (Sel().realmMode > 0) {
+        const int size = s ? s->size : kRealmSize;
+        Sel().realmTile = {SnapRealmTile(q.x, size), SnapRealmTile(q.y, size)};
+        if (Sel().realmMode == GatheringPoint) return;
+    }
+    if (!s) return;
+    const protocol::RealmBase* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (const auto& base : s->bases) {
+        if (std::abs(static_cast<float>(base.x) - q.x) > 1.3f || std::abs(static_cast<float>(base.y) - q.y) > 1.7f)
+            continue;
+        const float d = glm::length(glm::vec2(base.x, base.y) - q);
+        if (d < best) best = d, nearest = &base;
+    }
+    if (!nearest) return;
+    Sel().realmPlayer = nearest->id;
+    Sel().realmTile = {nearest->x, nearest->y};
+}
+
+// ---- Viewport query -------------------------------------------------------------------------------------------
+
+std::string WorldMapScreen::RealmQuery018() const {
+    if (ui.nav.Page != Navigation::kWorld || !Sel().realmCentered) return {};
+    const float c = RealmCell();
+    const glm::vec2 centre = Sel().realmCenter;
+    const int size = RealmSize018();
+    const int x0 = std::max(0, static_cast<int>(std::floor(centre.x - W() / c / 2)) - 4);
+    const int y0 = std::max(0, static_cast<int>(std::floor(centre.y - H() / c / 2)) - 4);
+    const int x1 = std::min(size, static_cast<int>(std::ceil(centre.x + W() / c / 2)) + 4);
+    const int y1 = std::min(size, static_cast<int>(std::ceil(centre.y + H() / c / 2)) + 4);
+    return "?mx0=" + std::to_string(x0) + "&my0=" + std::to_string(y0) + "&mx1=" + std::to_string(x1) +
+           "&my1=" + std::to_string(y1);
+}
+
+// ---- Focus operations -----------------------------------------------------------------------------------------
+
+void WorldMapScreen::RealmCenterOn(int x, int y) {
+    Sel().realmCentered = true;
+    Sel().realmCenter = {static_cast<float>(x), static_cast<float>(y)};
+    Sel().realmZoom = std::max(Sel().realmZoom, 1.0f);
+}
+
+void WorldMapScreen::FocusGuildBase(bool teleport) {
+    const auto* s = RealmState();
+    if (!s || !s->guild) {
+        if (ui.app) ui.app->Notice(Locale020::T("Join a guild to travel to its gathering point."));
+        return;
+    }
+    const auto& g = *s->guild;
+    if (!g.placed) {
+        if (ui.app)
+            ui.app->Notice(Locale020::T(g.owner == s->self ? "Choose Place gathering point in the Guild hub."
+                                                           : "Your guild leader must place a gathering point first."));
+        return;
+    }
+    Sel().realmCentered = true;
+    Sel().realmMode = teleport ? Teleport : Browse;
+    Sel().realmZoom = 0.85f;
+    Sel().realmPlayer = -1;
+    Sel().realmTile = {-1, -1};
+    Sel().realmCenter = {static_cast<float>(g.x), static_cast<float>(g.y)};
+}
+
+void WorldMapScreen::CancelRealmPlacement() {
+    Sel().mapSearchOpen = false;
+    Sel().mapTargetKind = NoTarget;
+    Sel().realmPlayer = -1;
+    Sel().realmMode = Browse;
+    Sel().realmTile = {-1, -1};
+    Sel().realmDragging = false;
+}
+
+void WorldMapScreen::SelectMapTarget(int kind, int id) {
+    Sel().mapTargetKind = kind;
+    mapTargetId = id;
+    Sel().realmPlayer = -1;
+    Sel().mapSearchOpen = false;
+    Sel().realmTile = {-1, -1};
+    Sel().realmDragging = false;
+}
+
+}  // namespace ui

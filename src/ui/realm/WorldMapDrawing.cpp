@@ -1,0 +1,438 @@
+// The layers of the realm map, each culled against the screen before it draws: ground, terrain and meadow, guild
+// territories, the placement grid, clusters, march lines and raven-hunt targets, settlements with shields and
+// defence bars, gathering points, the world boss, legendary creatures, frontier sites, labels, the squads on the
+// march with their countdowns, the selected tile, and the world boss button.
+
+#include "engine/core/Time.h"
+#include "engine/gui/Gui.h"
+#include "online/GameHost.h"
+#include "online/boss/WorldBossClient.h"
+#include "online/frontier/FrontierClient.h"
+#include "online/legend/LegendClient.h"
+#include "online/raid/MarchTiming.h"
+#include "online/raid/RaidClient.h"
+#include "online/realm/RealmClient.h"
+#include "core/MonsterCatalog.h"
+#include "ui/frame/Locale020.h"
+#include "ui/frame/TalloryUI.h"
+#include "ui/realm/RealmArt.h"
+#include "ui/realm/WorldMapScreen.h"
+#include "world/Art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace ui {
+
+namespace gui = engine::gui;
+using engine::Color;
+using engine::Rect;
+
+namespace {
+
+constexpr Color kOwn{1, .83f, .35f, 1}, kGuildmate{.33f, .93f, .94f, 1}, kOther{1, .48f, .47f, 1};
+constexpr Color kTakingPart{1, .89f, .35f, 1}, kTargeted{1, .37f, .32f, 1}, kPassing{.66f, .87f, 1, 1};
+const Color kWhite = Color::White();
+
+Color Alpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
+
+bool OffScreen(glm::vec2 p, float margin, float W, float H) {
+    return p.x < -margin || p.y < -margin || p.x > W + margin || p.y > H + margin;
+}
+
+// A colour written "#RRGGBB"; white when it is not one.
+Color ParseRankColour(const std::string& text) {
+    if (text.size() != 7 || text[0] != '#') return kWhite;
+    unsigned value = 0;
+    for (std::size_t i = 1; i < 7; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                        : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) return kWhite;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    return {static_cast<float>((value >> 16) & 255) / 255, static_cast<float>((value >> 8) & 255) / 255,
+            static_cast<float>(value & 255) / 255, 1};
+}
+
+}  // namespace
+
+// ---- Helpers --------------------------------------------------------------------------------------------------
+
+void WorldMapScreen::RealmLine(const Rect& r, Color colour) {
+    const Color previous = gui::Tint();
+    gui::FillRect(r, colour);
+    gui::SetTint(previous);
+}
+
+void WorldMapScreen::RealmOutline(const Rect& r, Color colour, float t) {
+    RealmLine({r.x, r.y, r.width, t}, colour);
+    RealmLine({r.x, r.y + r.height - t, r.width, t}, colour);
+    RealmLine({r.x, r.y, t, r.height}, colour);
+    RealmLine({r.x + r.width - t, r.y, t, r.height}, colour);
+}
+
+bool WorldMapScreen::RealmLabelVisible018(float y, float height) const { return y >= 178 && y + height <= H() - 190; }
+
+void WorldMapScreen::EnsureMarchDot() {
+    if (!marchDot) marchDot = MarchDotTexture();
+}
+
+// ---- Ground, territories, grid --------------------------------------------------------------------------------
+
+void WorldMapScreen::Ground() {
+    RealmLine({0, 0, W(), H()}, {.27f, .43f, .31f, 1});
+    const float c = RealmCell();
+    if (realmTerrain) {
+        const glm::vec2 o = RealmPoint({0, 0});
+        gui::DrawPicture({o.x, o.y, c * static_cast<float>(RealmSize018()), c * static_cast<float>(RealmSize018())},
+                         *realmTerrain);
+    }
+    if (Sel().realmZoom > 0.24f && realmGrass) {
+        const auto n = static_cast<float>(RealmLandMax018() - RealmLandMin018() + 2);
+        const float a = 0.65f * std::clamp((Sel().realmZoom - 0.24f) * 1.8f, 0.0f, 1.0f);
+        const auto lo = static_cast<float>(RealmLandMin018());
+        const glm::vec2 o = RealmPoint({lo, lo});
+        gui::DrawPicture({o.x, o.y, n * c, n * c}, *realmGrass,
+                         {.uv = {0, 0, 0.75f * n, 0.75f * n}, .tint = {.88f, 1, .91f, a}});
+    }
+}
+
+void WorldMapScreen::Territories(const protocol::RealmReply* s) {
+    if (!s) return;
+    const float c = RealmCell();
+    for (const auto& a : s->anchors) {
+        const int r = a.radius >= 1 ? a.radius : 10;
+        const glm::vec2 o = RealmPoint({static_cast<float>(a.x - r - 1), static_cast<float>(a.y - r - 1)});
+        const float side = static_cast<float>(2 * r + 2) * c;
+        if (o.x > W() || o.y > H() || o.x + side < 0 || o.y + side < 0) continue;
+        const bool own = s->guild && s->guild->guild == a.id;
+        const Color colour = own ? Color{.4f, .94f, .98f, 1} : Color{1, .6f, .37f, 1};
+        RealmLine({o.x, o.y, side, side}, Alpha(colour, .1f));
+        RealmOutline({o.x, o.y, side, side}, Alpha(colour, .85f), std::max(1.0f, 2 * Sel().realmZoom));
+        if (Sel().realmZoom >= 0.25f && RealmLabelVisible018(o.y + 3, 24))
+            ui.kit.ShadowText({o.x, o.y + 3, side, 24}, Locale020::F("{0} · GUILD TERRITORY", {a.name}), 13, kWhite);
+    }
+}
+
+void WorldMapScreen::PlacementGrid() {
+    if (Sel().realmMode <= 0 || Sel().realmZoom < 0.3f) return;
+    const float c = RealmCell();
+    const auto even = [](float v) { return static_cast<int>(v) / 2 * 2; };
+    const glm::vec2 centre = Sel().realmCenter;
+    const int x0 = std::max(RealmLandMin018(), even(std::floor(centre.x - W() / c / 2)));
+    const int x1 = std::min(RealmLandMax018(), static_cast<int>(std::ceil(centre.x + W() / c / 2)));
+    const int y0 = std::max(RealmLandMin018(), even(std::floor(centre.y - H() / c / 2)));
+    const int y1 = std::min(RealmLandMax018(), static_cast<int>(std::ceil(centre.y + H() / c / 2)));
+    constexpr Color line{.86f, 1, .85f, .23f};
+    for (int j = x0; j <= x1 + 2; j += 2) {
+        const glm::vec2 p = RealmPoint({static_cast<float>(j - 1), static_cast<float>(y0 - 1)});
+        RealmLine({p.x, p.y, 1, static_cast<float>(y1 - y0 + 4) * c}, line);
+    }
+    for (int i = y0; i <= y1 + 2; i += 2) {
+        const glm::vec2 p = RealmPoint({static_cast<float>(x0 - 1), static_cast<float>(i - 1)});
+        RealmLine({p.x, p.y, static_cast<float>(x1 - x0 + 4) * c, 1}, line);
+    }
+}
+
+void WorldMapScreen::DrawRealmClusters018(const protocol::RealmReply* s) {
+    if (!s) return;
+    for (const auto& cluster : s->clusters) {
+        const glm::vec2 p = RealmPoint({static_cast<float>(cluster.x), static_cast<float>(cluster.y)});
+        if (OffScreen(p, 40, W(), H())) continue;
+        ui.kit.HudRound018({p.x - 23, p.y - 26, 46, 52});
+        ui.kit.ShadowText({p.x - 23, p.y - 11, 46, 24}, std::to_string(cluster.count), 13, kWhite);
+    }
+    if (s->overview)
+        ui.kit.ShadowText({W() / 2 - 110, H() - 174, 220, 24}, Locale020::T("Tap a group to see its Tallorys"), 12,
+                          kWhite);
+}
+
+// ---- Marches --------------------------------------------------------------------------------------------------
+
+bool WorldMapScreen::MarchConcernsPlayer(const protocol::RaidMarch& m) const {
+    const auto* raid = Raid();
+    if (!raid || !raid->State) return false;
+    return InRaidParty(m, raid->State->self) || m.defender == raid->State->self;
+}
+
+Color WorldMapScreen::MarchColour(const protocol::RaidMarch& m) const {
+    const auto* raid = Raid();
+    const int self = raid && raid->State ? raid->State->self : 0;
+    if (InRaidParty(m, self)) return kTakingPart;
+    if (m.defender == self) return kTargeted;
+    return kPassing;
+}
+
+void WorldMapScreen::DrawRaidMarches(bool squads) {
+    const auto* raid = Raid();
+    if (!raid || !raid->State) return;
+    EnsureMarchDot();
+    if (!squads) HuntTargets();
+    for (const auto& m : raid->State->marches) {
+        const glm::vec2 a = RealmPoint({static_cast<float>(m.ax), static_cast<float>(m.ay)});
+        const glm::vec2 d = RealmPoint({static_cast<float>(m.dx), static_cast<float>(m.dy)});
+        if (std::max(a.x, d.x) < -100 || std::min(a.x, d.x) > W() + 100 || std::max(a.y, d.y) < -100 ||
+            std::min(a.y, d.y) > H() + 100)
+            continue;
+        const Color colour = MarchColour(m);
+        if (squads) MarchSquad(m, colour, a, d);
+        else MarchLine(m, colour, a, d);
+    }
+}
+
+void WorldMapScreen::HuntTargets() {
+    const auto* raid = Raid();
+    std::vector<glm::ivec2> seen;
+    for (const auto& m : raid->State->marches) {
+        if (!m.hunt) continue;
+        const glm::ivec2 tile{m.dx, m.dy};
+        if (std::find(seen.begin(), seen.end(), tile) != seen.end()) continue;
+        seen.push_back(tile);
+        const float size = std::clamp(2 * RealmCell(), 30.0f, 130.0f);
+        const glm::vec2 p = RealmPoint({static_cast<float>(m.dx), static_cast<float>(m.dy)});
+        if (!(p.x > -size && p.x < W() + size && p.y > -size && p.y < H() + size)) continue;
+        const Rect portrait{p.x - size / 2, p.y - 0.8f * size, size, size};
+        RavenPortrait(ui, portrait);
+        if (Sel().realmZoom > 0.24f)
+            ui.kit.ShadowText({p.x - 90, p.y + 0.24f * size, 180, 24}, m.defenderName, 12, TalloryUI::gold);
+        if (gui::PushButton(portrait, {}, gui::EmptyStyle())) ui.ShowMarches();
+    }
+}
+
+void WorldMapScreen::MarchLine(const protocol::RaidMarch&, Color colour, glm::vec2 a, glm::vec2 d) {
+    const int n = std::clamp(static_cast<int>(std::ceil(glm::length(a - d) / 12)), 2, 220);
+    const float w = std::clamp(6 * Sel().realmZoom, 3.0f, 7.0f);
+    for (int j = 0; j <= n; ++j) {
+        const glm::vec2 p = a + (d - a) * (static_cast<float>(j) / static_cast<float>(n));
+        if (p.x < -10 || p.y < -10 || p.x > W() + 10 || p.y > H() + 10) continue;
+        gui::DrawPicture({p.x - w / 2, p.y - w / 2, w, w}, *marchDot, {.tint = colour});
+    }
+}
+
+void WorldMapScreen::MarchSquad(const protocol::RaidMarch& m, Color colour, glm::vec2 a, glm::vec2 d) {
+    const auto* raid = Raid();
+    const double now = raid->Now();
+    const float t = std::clamp(online::MarchTiming::Position(m, now), 0.0f, 1.0f);
+    const float w = std::clamp(0.75f * RealmCell(), 16.0f, 44.0f);
+    const float length = glm::length(d - a);
+    const glm::vec2 u = length > 0 ? (d - a) / length : glm::vec2(0, 0);
+    const glm::vec2 P = a + (d - a) * t;
+    const double time = engine::Time::Unscaled();
+    int j = 0;
+    const auto walk = [&](const core::ArenaCreature& creature) {
+        const int k = j % 5, row = j / 5;
+        const float side = k < 2 ? static_cast<float>(k) - 0.5f : static_cast<float>(k - 3);
+        const float back = w * (1.5f * static_cast<float>(row) + (k < 2 ? 0.0f : 1.0f)) * 0.55f;
+        const float across = w * side * 0.6f;
+        const glm::vec2 F{P.x - u.x * back - u.y * across, P.y - u.y * back + u.x * across};
+        gui::DrawPicture({F.x - 0.3f * w, F.y + 0.1f * w, 0.6f * w, 0.2f * w}, *marchDot, {.tint = {0, 0, 0, .28f}});
+        const int pose = std::fmod(3 * time + j, 2.0) < 1 ? 1 : 3;
+        const float bob = 0.035f * w * static_cast<float>(std::sin(1.7 * j + 8 * time));
+        world::MobileArt::Draw({F.x - 0.5f * w, F.y - 0.65f * w + bob, w, w}, world::CreatureArt::Get(creature.id, pose));
+        if (creature.supportCount > 0) {
+            const bool alternate = std::sin(8 * time + j) > 0;
+            world::MobileArt::Draw({F.x + w * (0.2f * u.x + 0.35f * u.y - 0.3f), F.y + w * (0.2f * u.y - 0.35f * u.x - 0.15f),
+                                    0.6f * w, 0.6f * w},
+                                   world::DurerovuArt::Soldier(creature.supportTier, alternate));
+        }
+        ++j;
+    };
+    if (!m.members.empty()) {
+        for (const auto& member : m.members)
+            for (const auto& creature : member.team) walk(creature);
+    } else {
+        for (const auto& creature : m.team) walk(creature);
+    }
+    if (Sel().realmZoom > 0.35f && MarchConcernsPlayer(m)) {
+        const Rect band{P.x - 78, P.y - w - 25, 156, 24};
+        ui.kit.Surface(band, {.07f, .17f, .24f, .96f}, colour);
+        ui.kit.ShadowText(band, online::MarchTiming::Countdown(m, now), 12, kWhite);
+    }
+}
+
+// ---- Settlements and gathering points -------------------------------------------------------------------------
+
+void WorldMapScreen::Settlements(const protocol::RealmReply* s) {
+    if (!s) return;
+    std::vector<const protocol::RealmBase*> order;
+    order.reserve(s->bases.size());
+    for (const auto& base : s->bases) order.push_back(&base);
+    std::stable_sort(order.begin(), order.end(), [](const auto* l, const auto* r) { return l->y < r->y; });
+    const float zoom = Sel().realmZoom, c = RealmCell();
+    const int ownGuild = s->guild ? s->guild->guild : 0;
+    const auto* realm = Realm();
+    const double now = realm ? realm->Now() : 0;
+    const auto dome = world::LoadArt("Art/Shield020/dome");
+    const double time = engine::Time::Unscaled();
+    for (const auto* b : order) {
+        const glm::vec2 p = RealmPoint({static_cast<float>(b->x), static_cast<float>(b->y)});
+        if (OffScreen(p, 150, W(), H())) continue;
+        if (zoom < 0.24f) {
+            const Color fill = b->id == s->self                          ? kOwn
+                               : ownGuild > 0 && b->guild == ownGuild ? kGuildmate
+                                                                        : kOther;
+            ui.kit.Surface({p.x - 6, p.y - 6, 12, 12}, fill, kWhite);
+            continue;
+        }
+        const float size = std::max(12.0f, 2.05f * c), left = p.x - 0.42f * size;
+        RealmLine({left, p.y + 0.19f * size, 0.84f * size, std::max(3.0f, 6 * zoom)}, {.07f, .16f, .08f, .45f});
+        ui.kit.ArtIn({p.x - 0.5f * size, p.y - 0.75f * size, size, size}, true, 0);
+        if (b->shieldUntil > now && dome) {
+            const Color previous = gui::Tint();
+            gui::DrawPicture({p.x - 0.72f * size, p.y - 0.99f * size, 1.44f * size, 1.44f * size}, *dome,
+                             {.mode = engine::ScaleMode::ScaleToFit,
+                              .tint = {1, 1, 1, 0.8f + 0.05f * static_cast<float>(std::sin(1.7 * time))}});
+            gui::SetTint(previous);
+        }
+        const float y = p.y + 0.22f * size, h = std::max(5.0f, 8 * zoom);
+        RealmLine({left, y, 0.84f * size, h}, {.025f, .035f, .07f, .95f});
+        const int filled = std::clamp(b->defenseSections, 0, 3);
+        const Color on = b->defenseSections >= 3 ? Color{.2f, .9f, .4f, 1}
+                         : b->defenseSections == 2 ? Color{1, .8f, .15f, 1}
+                                                   : Color{1, .2f, .22f, 1};
+        const float segment = (0.84f * size - 8) / 3;
+        for (int i = 0; i < 3; ++i)
+            RealmLine({left + 2 + static_cast<float>(i) * (segment + 2), y + 1, segment, h - 2},
+                      i < filled ? on : Color{.18f, .2f, .27f, 1});
+    }
+}
+
+void WorldMapScreen::GatheringPoints(const protocol::RealmReply* s) {
+    if (!s) return;
+    const float c = RealmCell();
+    for (const auto& a : s->anchors) {
+        const glm::vec2 p = RealmPoint({static_cast<float>(a.x), static_cast<float>(a.y)});
+        const float size = std::max(16.0f, 1.8f * c);
+        if (OffScreen(p, size, W(), H())) continue;
+        ui.kit.ArtIn({p.x - 0.5f * size, p.y - 0.7f * size, size, size}, true, 6);
+        if (Sel().realmZoom > 0.22f && RealmLabelVisible018(p.y + 0.25f * size, 25))
+            ui.kit.ShadowText({p.x - 85, p.y + 0.25f * size, 170, 25}, Locale020::F("{0} · GATHER", {a.name}), 12,
+                              {1, .86f, .35f, 1});
+    }
+}
+
+// ---- Markers --------------------------------------------------------------------------------------------------
+
+void WorldMapScreen::DrawWorldBoss() {
+    const auto* client = Boss();
+    if (!client || !client->State || !client->State->boss || client->State->boss->defeated != 0) return;
+    const auto& boss = *client->State->boss;
+    const glm::vec2 p = RealmPoint({static_cast<float>(boss.x), static_cast<float>(boss.y)});
+    const float a = std::clamp(3.5f * RealmCell(), 28.0f, 225.0f);
+    if (OffScreen(p, a, W(), H())) return;
+    const float sway = 0.013f * a * static_cast<float>(std::sin(1.5 * engine::Time::Unscaled()));
+    const Rect portrait{p.x - a / 2, p.y - 0.8f * a + sway, a, a};
+    BossPortrait(ui, portrait);
+    if (Sel().realmZoom > 0.2f && RealmLabelVisible018(p.y + 0.2f * a, 34)) {
+        const Rect ribbon{p.x - 91, p.y + 0.2f * a, 182, 25};
+        ui.kit.Ribbon(ribbon, {.18f, .07f, .28f, .95f});
+        ui.kit.ShadowText(ribbon, Locale020::T("DREADMAW · WORLD BOSS"), 12, kWhite);
+        ui.kit.Bar({p.x - 91, p.y + 0.2f * a + 28, 182, 6}, boss.hp / static_cast<float>(std::max(1, boss.maximum)),
+                   {.88f, .35f, 1, 1});
+    }
+    if (MarkerTapAllowed() && gui::PushButton(portrait, {}, gui::EmptyStyle())) {
+        Sel().realmDragging = false;
+        Sel().realmTile = {-1, -1};
+        ui.Open("World boss");
+    }
+}
+
+void WorldMapScreen::DrawLegendTargets() {
+    const auto* legends = Legends();
+    if (!legends || !legends->State) return;
+    const double time = engine::Time::Unscaled();
+    for (const auto& L : legends->State->sites) {
+        const glm::vec2 p = RealmPoint({static_cast<float>(L.x), static_cast<float>(L.y)});
+        const float a = std::clamp(2.5f * RealmCell(), 22.0f, 150.0f);
+        if (OffScreen(p, a, W(), H())) continue;
+        const float e = a * 0.014f * static_cast<float>(std::sin(2 * time + L.creature));
+        ui.kit.CreaturePicture({p.x - a / 2 - 0.2f * e, p.y - 0.8f * a - e, a + 0.4f * e, a + e}, L.creature, 0);
+        if (Sel().realmZoom > 0.24f && RealmLabelVisible018(p.y + 0.2f * a, 39)) {
+            ui.kit.Ribbon({p.x - 90, p.y + 0.2f * a, 180, 39}, {.14f, .1f, .23f, .9f});
+            ui.kit.ShadowText({p.x - 87, p.y + 0.2f * a, 174, 20}, CreatureName(L.creature), 12, TalloryUI::gold);
+            ui.kit.ShadowText({p.x - 87, p.y + 0.2f * a + 19, 174, 18},
+                              Locale020::F("MATCHED · {0} / 4 TODAY", {std::to_string(L.remaining)}), 10, kWhite);
+        }
+        if (MarkerTapAllowed() && gui::PushButton({p.x - a / 2, p.y - 0.8f * a, a, a}, {}, gui::EmptyStyle()))
+            SelectMapTarget(LegendTarget, L.creature);
+    }
+}
+
+void WorldMapScreen::DrawFrontierTargets() {
+    auto* frontier = Frontier();
+    if (!frontier || !frontier->State) return;
+    for (const auto& f : frontier->State->sites) {
+        if (f.stock <= 0 && !f.occupied) continue;
+        const glm::vec2 p = RealmPoint({static_cast<float>(f.x), static_cast<float>(f.y)});
+        const float size = std::clamp(RealmCell() * (f.kind < 4 ? 1.4f : 2.1f), 24.0f, 125.0f);
+        if (OffScreen(p, size, W(), H())) continue;
+        const Rect art{p.x - 0.5f * size, p.y - 0.8f * size, size, size};
+        FrontierArt(ui, art, f.kind);
+        if (Sel().realmZoom > 0.3f && RealmLabelVisible018(p.y + 0.23f * size, 22))
+            ui.kit.ShadowText({p.x - 65, p.y + 0.23f * size, 130, 22}, f.name + " · " + std::to_string(f.tier), 11,
+                              kWhite);
+        if (frontierChoice.frontierSelected == f.id)
+            ui.kit.Surface({p.x - 0.6f * size, p.y - 0.9f * size, 1.2f * size, 3}, TalloryUI::gold, {0, 0, 0, 0});
+        if (MarkerTapAllowed() && gui::PushButton(art, {}, gui::EmptyStyle())) {
+            frontierChoice.frontierKind = f.kind;
+            frontierChoice.frontierLevel = f.tier;
+            frontierChoice.frontierSelected = f.id;
+            SelectMapTarget(FrontierTarget, f.id);
+        }
+    }
+}
+
+// ---- Labels, the selected tile and the boss button ------------------------------------------------------------
+
+void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
+    if (!s || Sel().realmZoom < 0.24f) return;
+    const float c = RealmCell();
+    for (const auto& b : s->bases) {
+        const bool own = b.id == s->self;
+        if (!((own && Sel().realmPlayer < 0) || Sel().realmZoom >= 0.7f || b.id == Sel().realmPlayer)) continue;
+        const glm::vec2 p = RealmPoint({static_cast<float>(b.x), static_cast<float>(b.y)});
+        if (p.x < 0 || p.x > W() || p.y < 0 || p.y > H()) continue;
+        const RealmName name = SplitRealmName(b.name);
+        const float w = std::clamp(1.78f * c, 64.0f, 175.0f), size = std::max(12.0f, 2.05f * c);
+        const float y = p.y + 0.26f * size, height = name.tag.empty() ? 23.0f : 37.0f;
+        if (!RealmLabelVisible018(y, height)) continue;
+        ui.kit.Ribbon({p.x - w / 2, y, w, height}, {.035f, .09f, .13f, .91f});
+        ui.kit.ShadowText({p.x - w / 2 + 3, y, w - 6, 21}, ui.kit.FitRealmLabel(name.name, w - 6, 12), 12,
+                          ParseRankColour(b.nameColor));
+        if (!name.tag.empty())
+            ui.kit.ShadowText({p.x - w / 2 + 3, y + 20, w - 6, 16}, ui.kit.FitRealmLabel(name.tag, w - 6, 10), 10,
+                              {.77f, .89f, 1, 1});
+        const Rect marker{p.x + 0.19f * size, p.y - 0.66f * size, 23, 22};
+        ui.kit.Surface(marker, {.08f, .18f, .43f, .95f}, own ? TalloryUI::gold : Color{.45f, .71f, 1, 1});
+        ui.kit.ShadowText(marker, std::to_string(std::max(1, b.manor)), 11, kWhite);
+    }
+}
+
+void WorldMapScreen::SelectedTile() {
+    if (Sel().realmTile.x < 0) return;
+    const glm::vec2 p = RealmPoint({static_cast<float>(Sel().realmTile.x - 1), static_cast<float>(Sel().realmTile.y - 1)});
+    RealmOutline({p.x, p.y, 2 * RealmCell(), 2 * RealmCell()}, {1, .94f, .45f, 1}, 3);
+}
+
+void WorldMapScreen::WorldBossMapButton() {
+    const Rect r{W() - 138, H() - 475, 126, 62};
+    ui.kit.ServicePanel018(r);
+    BossPortrait(ui, {r.x + 5, r.y + 5, 43, 49});
+    const auto* client = Boss();
+    const protocol::RealmBoss* boss = client && client->State && client->State->boss ? &*client->State->boss : nullptr;
+    std::string text;
+    if (!boss || boss->defeated != 0) {
+        text = Locale020::T("World Boss\n11 AM / PM\nCentral");
+    } else {
+        const double percent = std::ceil(boss->hp / static_cast<double>(std::max(1, boss->maximum)) * 100);
+        text = Locale020::F("World Boss\n{0}% HP", {std::to_string(static_cast<long long>(percent))});
+    }
+    gui::Style style = ui.kit.Label018(12, engine::TextAlign::MiddleCenter);
+    style.wrap = true;
+    ui.kit.Label({r.x + 48, r.y + 6, 71, 49}, text, style);
+    if (gui::PushButton(r, {}, gui::EmptyStyle())) ui.Open("World boss");
+}
+
+}  // namespace ui

@@ -1,0 +1,282 @@
+// The controls over the realm map: shortcuts, coordinates, zoom buttons, the live status, the placement prompt and
+// the march banner; the placement card for a teleport or the guild's gathering point; and the card of a selected
+// settlement.
+
+#include "base/Rounding.h"
+#include "core/GameService.h"
+#include "engine/gui/Gui.h"
+#include "online/GameHost.h"
+#include "online/account/ChatClient.h"
+#include "online/community/CommunityClient.h"
+#include "online/raid/MarchTiming.h"
+#include "online/raid/RaidClient.h"
+#include "online/realm/RealmClient.h"
+#include "ui/frame/Locale020.h"
+#include "ui/frame/TalloryUI.h"
+#include "ui/realm/Matchup.h"
+#include "ui/realm/RealmArt.h"
+#include "ui/realm/WorldMapScreen.h"
+#include "world/WorldView.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace gui = engine::gui;
+using engine::Color;
+using engine::Rect;
+
+namespace {
+
+const Color kWhite = Color::White();
+
+gui::Style ButtonStyle(const TalloryUI& ui, float size, float horizontal, float vertical) {
+    gui::Style style = ui.styles.button;
+    style.size = size;
+    style.padding = {horizontal, horizontal, vertical, vertical};
+    return style;
+}
+
+}  // namespace
+
+bool WorldMapScreen::ShortcutsShow() const {
+    return !Sel().mapSearchOpen && Sel().mapTargetKind < 0 && (Sel().realmTile.x < 0 || !RealmState());
+}
+
+void WorldMapScreen::RealmHud() {
+    const bool shortcuts = ShortcutsShow();
+    if (shortcuts) Shortcuts();
+    const float ribbonY = shortcuts ? H() - 111 : H() - 122;
+    const Rect ribbon{W() / 2 - 86, ribbonY, 172, 25};
+    ui.kit.Ribbon(ribbon, {.04f, .09f, .16f, .8f});
+    const int x = static_cast<int>(base::RoundEven(Sel().realmCenter.x));
+    const int y = static_cast<int>(base::RoundEven(Sel().realmCenter.y));
+    ui.kit.ShadowText(ribbon, Locale020::F("REALM 1   X:{0}  Y:{1}", {std::to_string(x), std::to_string(y)}), 11, kWhite);
+    if (shortcuts) LateShortcuts();
+    ZoomButtons();
+    StatusRibbon();
+    PromptPanel();
+    if (Sel().realmMode == Browse) RealmMarchBanner();
+    ui.kit.HudNotice(Sel().realmMode == Browse ? 232 : 290);
+}
+
+void WorldMapScreen::Shortcuts() {
+    if (ui.kit.GameIconButton({8, 365, 58, 72}, "Search", 1)) ToggleMapSearch();
+    if (ui.kit.GameIconButton({W() - 65, H() - 325, 56, 68}, "Guild", 6)) {
+        ui.Open("Guild");
+        if (ui.app && ui.app->Chat) ui.app->Chat->RefreshGuild();
+    }
+    if (ui.kit.GameIconButton({W() - 65, H() - 251, 56, 68}, "Bag", 4)) ui.Open("Bag");
+    if (ui.kit.GameIconButton({8, H() - 338, 58, 70}, "My tallory", 0)) {
+        if (const auto* s = RealmState())
+            for (const auto& base : s->bases)
+                if (base.id == s->self) {
+                    Sel().realmCentered = true;
+                    Sel().realmCenter = {static_cast<float>(base.x), static_cast<float>(base.y)};
+                    Sel().realmZoom = std::max(Sel().realmZoom, 1.0f);
+                    break;
+                }
+        Sel().realmMode = Browse;
+    }
+    if (ui.kit.GameIconButton({8, H() - 260, 58, 70}, "Guild base", 6)) FocusGuildBase(false);
+}
+
+void WorldMapScreen::LateShortcuts() {
+    if (ui.kit.GameIconButton({8, H() - 71, 77, 69}, "Creatures", 2, true)) ui.Open("Creatures");
+    if (ui.kit.GameIconButton({W() - 85, H() - 71, 77, 69}, "Tallory", 0, true)) {
+        ui.nav.ReturnToTallory();
+        if (auto* view = ui.app ? ui.app->Find<world::WorldView>() : nullptr) view->CenterCamera();
+    }
+}
+
+void WorldMapScreen::ZoomButtons() {
+    const gui::Style style = ButtonStyle(ui, 23, 0, 0);
+    if (gui::PushButton({13, 185, 43, 40}, gui::Content("+"), style))
+        Sel().realmZoom = std::min(kMaxZoom, Sel().realmZoom * 1.4f);
+    if (gui::PushButton({13, 233, 43, 40}, gui::Content("−"), style))
+        Sel().realmZoom = std::max(kMinZoom, Sel().realmZoom / 1.4f);
+}
+
+void WorldMapScreen::StatusRibbon() {
+    const auto* realm = Realm();
+    const auto* s = RealmState();
+    const int count = s ? (s->population > 0 ? s->population : static_cast<int>(s->bases.size())) : 0;
+    const std::string live = Locale020::T(realm && realm->Online ? "● LIVE" : "CONNECTING");
+    const Rect r{W() / 2 - 75, 155, 151, 21};
+    ui.kit.Ribbon(r, {.06f, .15f, .2f, .6f});
+    ui.kit.ShadowText(r, Locale020::F("{0} · {1} tallorys", {live, std::to_string(count)}), 11, kWhite);
+}
+
+void WorldMapScreen::PromptPanel() {
+    const auto* realm = Realm();
+    if (Sel().realmMode > 0) {
+        ui.kit.Surface({78, 180, W() - 157, 105}, {.08f, .18f, .28f, .97f}, TalloryUI::gold);
+        gui::Style text = ui.styles.small;
+        text.size = 14;
+        text.wrap = true;
+        text.alignment = engine::TextAlign::MiddleCenter;
+        text.SetTextColor(kWhite);
+        ui.kit.Label({88, 185, W() - 177, 49},
+                     Locale020::T(Sel().realmMode == GatheringPoint ? "Tap clear land for your guild gathering point."
+                                                                    : "Choose a free tile in your guild territory."),
+                     text);
+        if (gui::PushButton({90, 238, W() - 181, 39}, gui::Content(Locale020::T("CANCEL · KEEP MY TALLORY HERE")),
+                            ButtonStyle(ui, 13, 4, 2)))
+            ClearPlacement();
+        return;
+    }
+    if (realm && (!realm->Online || realm->RetryIn() > 0)) {
+        ui.kit.Surface({78, 180, W() - 157, 65}, {.08f, .18f, .28f, .94f}, TalloryUI::gold);
+        gui::Style text = ui.kit.Label018(13, engine::TextAlign::MiddleCenter);
+        text.wrap = true;
+        ui.kit.Label({85, 184, W() - 171, 57}, Locale020::T(realm->Status), text);
+    }
+}
+
+void WorldMapScreen::ClearPlacement() {
+    Sel().mapSearchOpen = false;
+    Sel().mapTargetKind = NoTarget;
+    Sel().realmTile = {-1, -1};
+    Sel().realmPlayer = -1;
+    Sel().realmMode = Browse;
+    Sel().realmDragging = false;
+}
+
+// ---- March banner ---------------------------------------------------------------------------------------------
+
+void WorldMapScreen::RealmMarchBanner() {
+    const auto* raid = Raid();
+    if (!raid || !raid->State) return;
+    const int self = raid->State->self;
+    const double now = raid->Now();
+    for (const auto& m : raid->State->marches) {
+        const bool party = InRaidParty(m, self);
+        if (!party && m.defender != self) continue;
+        const std::string text = (party ? online::MarchTiming::Stage(m, now) : Locale020::T("INCOMING")) + " · " +
+                                 core::GameService::DurationText(online::MarchTiming::Remaining(m, now)) + "   ›";
+        if (gui::PushButton({78, 180, W() - 157, 42}, gui::Content(text), ButtonStyle(ui, 15, 6, 3)))
+            ui.ShowMarches();
+        return;
+    }
+}
+
+// ---- Selection card -------------------------------------------------------------------------------------------
+
+void WorldMapScreen::RealmSelectionCard() {
+    const auto* s = RealmState();
+    for (const auto& base : s->bases)
+        if (base.id == Sel().realmPlayer) {
+            const protocol::RealmBase copy = base;  // a button of the card may replace the state
+            CampProfile018(copy);
+            return;
+        }
+    if (Sel().realmMode == Browse) {
+        Sel().realmTile = {-1, -1};
+        return;
+    }
+    PlacementCard();
+}
+
+void WorldMapScreen::PlacementCard() {
+    const float y = H() - 346;
+    const bool anchor = Sel().realmMode == GatheringPoint;
+    ui.kit.ServicePanel018({12, y, W() - 24, 211});
+    if (gui::PushButton({W() - 52, y + 6, 34, 30}, gui::Content("×"), ButtonStyle(ui, 21, 2, 1))) {
+        ClearPlacement();
+        return;
+    }
+    ui.kit.ShadowText({26, y + 9, W() - 81, 27}, Locale020::T(anchor ? "GUILD GATHERING POINT" : "OPEN LAND"), 18,
+                      kWhite, engine::TextAlign::MiddleLeft);
+    const glm::ivec2 tile = Sel().realmTile;
+    ui.kit.ShadowText({26, y + 41, W() - 52, 21},
+                      Locale020::F("X:{0}  Y:{1}{2}", {std::to_string(tile.x), std::to_string(tile.y),
+                                                       Locale020::T("  ·  SNAPPED GRID")}),
+                      12, {.75f, .91f, .9f, 1}, engine::TextAlign::MiddleLeft);
+    const auto* realm = Realm();
+    const auto* s = RealmState();
+    gui::Style body = ui.styles.body;
+    body.size = 14;
+    body.wrap = true;
+    body.SetTextColor(kWhite);
+    const std::string text =
+        anchor ? Locale020::T("Reserves space for 200 guild members. The point can move once per day.")
+               : Locale020::T("Cost: 1 teleport scroll · You have ") + std::to_string(s ? s->teleports : 0) + "\n" +
+                     Locale020::T("Five-minute cooldown between moves.");
+    ui.kit.Label({26, y + 68, W() - 52, 57}, text, body);
+    const auto inLand = [this](int v) { return v >= RealmLandMin018() && v <= RealmLandMax018(); };
+    const bool enabled = inLand(tile.x) && inLand(tile.y) && realm && !realm->Busy && realm->Online &&
+                         (anchor || (s && s->teleports > 0 && realm->Now() >= s->moveReady));
+    const gui::EnabledScope gate(enabled);
+    if (gui::PushButton({26, y + 137, W() - 52, 48},
+                        gui::Content(Locale020::T(anchor ? "CONFIRM GUILD LOCATION" : "TELEPORT MY TALLORY HERE")),
+                        ui.styles.primary)) {
+        protocol::RealmRequest request;
+        request.x = tile.x;
+        request.y = tile.y;
+        request.toGuild = Sel().realmMode == Teleport;
+        Sel().realmTile = {-1, -1};
+        Sel().realmPlayer = -1;
+        Sel().realmMode = Browse;
+        realm->Act(anchor ? "/world/anchor" : "/world/teleport", request, ui.NavigationRevision());
+    }
+}
+
+// ---- Settlement card ------------------------------------------------------------------------------------------
+
+void WorldMapScreen::CampProfile018(const protocol::RealmBase& b) {
+    const Rect card = CampCardRect();
+    const float x = card.x, y = card.y, w = card.width;
+    const auto* s = RealmState();
+    const int self = ui.app ? ui.app->AccountId() : 0;
+    const int ownGuild = s && s->guild ? s->guild->guild : 0;
+    const bool own = b.id == self;
+    const bool guildmate = !own && b.guild > 0 && b.guild == ownGuild;
+    ui.kit.Art018(card, "map-profile", engine::ScaleMode::StretchToFill);
+    ui.portraits.KeeperAvatar({x + 18, y + 32, 101, 110}, b.id);
+    if (ui.kit.Action018({x + w - 47, y + 25, 30, 30}, "×")) {
+        CancelRealmPlacement();
+        return;
+    }
+    ui.kit.Label({x + 128, y + 61, w - 157, 25},
+                 Locale020::F("X: {0}  Y: {1}", {std::to_string(b.x), std::to_string(b.y)}),
+                 ui.kit.Label018(12, engine::TextAlign::MiddleLeft));
+    // The name is the player's own text: drawn as it is, never as a translation key.
+    ui.kit.ShadowText({x + 128, y + 88, w - 148, 47}, ui.kit.FitRealmLabel(b.name, w - 150, 18), 18,
+                      Kit::kHeadingInk, engine::TextAlign::MiddleLeft);
+    const auto row = [&](int i, const std::string& label, const std::string& value) {
+        const float top = y + 170 + 43 * static_cast<float>(i);
+        ui.kit.Label({x + 22, top, 0.41f * w, 33}, label, ui.kit.Label018(15, engine::TextAlign::MiddleLeft));
+        ui.kit.Label({x + 0.48f * w, top, 0.47f * w - 10, 33}, value, ui.kit.Label018(14, engine::TextAlign::MiddleRight));
+    };
+    row(0, "Base power", Compact(b.basePower));
+    if (guildmate) row(1, "Role", b.guildRole.value_or(""));
+    else row(1, "Squad power", Compact(b.power));
+    if (own || guildmate) row(2, "Guild", b.guild <= 0 ? "Independent" : b.guildName);
+    else row(2, "Difficulty", DifficultyLabel(ui, static_cast<float>(b.power)));
+    const float bw = (w - 46) / 2, left = x + 18, right = x + w / 2 + 5;
+    std::string line;
+    if (own) {
+        if (ui.kit.Action018({left, y + 310, bw, 41}, "Enter Tallory")) ui.nav.ReturnToTallory();
+        if (ui.kit.Action018({right, y + 310, bw, 41}, "Squads") && ui.app && ui.app->Game && ui.app->Game->S)
+            OpenFormation(ui, ui.app->Game->S->selectedFormation);
+        line = Locale020::F("Your Tallory · Manor {0}", {std::to_string(b.manor)});
+    } else {
+        const int id = b.id;
+        const std::string name = b.name;
+        if (ui.kit.Action018({left, y + 310, bw, 41}, "View Tallory")) OpenPlayerTallory(ui, id);
+        if (ui.kit.Action018({right, y + 310, bw, 41}, "Message"))
+            if (auto* community = ui.app ? ui.app->Find<online::CommunityClient>() : nullptr)
+                community->OpenPrivate(id, name);
+        if (guildmate) {
+            line = Locale020::T("Guildmate · Attacks blocked");
+        } else {
+            const bool inGuild = ui.app && ui.app->Chat && ui.app->Chat->InGuild();
+            if (ui.kit.Action018({left, y + 358, bw, 41}, "Guild Rally", {}, inGuild, true)) OpenMapRaid018(id, true);
+            if (ui.kit.Action018({right, y + 358, bw, 41}, "Attack")) OpenMapRaid018(id, false);
+        }
+    }
+    if (!line.empty())
+        ui.kit.Label({x + 20, y + 355, w - 40, 36}, line, ui.kit.Label018(12, engine::TextAlign::MiddleCenter));
+}
+
+}  // namespace ui

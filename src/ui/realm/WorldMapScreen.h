@@ -1,0 +1,183 @@
+#pragma once
+// The shared realm map (page "World"): the camera over the realm's tiles, its drag, pinch and wheel input and the
+// resolution of taps, the drawing of every layer (ground, territories, settlements, gathering points, the world
+// boss, legendary creatures, frontier sites, labels and the squads on the march), the realm HUD with its selection
+// cards, and the search tray with the target card. The selection that navigation clears lives in `ui.nav.realm`;
+// the rest of the map's state is kept here.
+
+#include "ui/frame/Screen.h"
+
+#include "engine/render/Geometry.h"
+#include "ui/realm/RealmArt.h"
+
+#include <glm/ext/vector_int2.hpp>
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class Texture;
+}
+
+namespace protocol {
+struct RealmBase;
+struct RaidMarch;
+struct RealmReply;
+}  // namespace protocol
+
+namespace online {
+class RealmClient;
+class RaidClient;
+class WorldBossClient;
+class FrontierClient;
+class LegendClient;
+}  // namespace online
+
+namespace ui {
+
+class TalloryUI;
+struct RealmSelection;
+class DispatchCard;
+
+// The realm's measures when no realm state says otherwise.
+inline constexpr int kRealmSize = 128;
+inline constexpr int kRealmLandMin = 16, kRealmLandMax = 110;
+inline constexpr float kTileUnits = 48;
+inline constexpr float kMinZoom = 0.075f, kMaxZoom = 1.65f;
+// A release after a drag this long or longer is no tap.
+inline constexpr float kTapDrag = 10;
+
+// Map modes.
+enum RealmMode : int { Browse = 0, Teleport = 1, GatheringPoint = 2 };
+// Map target kinds.
+enum MapTarget : int { NoTarget = -1, FrontierTarget = 0, LegendTarget = 1, PlayerTarget = 2 };
+
+// The name of a settlement split from its guild tag: "Keeper - {UNIT}" is "Keeper" and "{UNIT}".
+struct RealmName {
+    std::string name, tag;
+};
+RealmName SplitRealmName(const std::string& name);
+// A tile coordinate snapped to the even grid (half to even) and kept within [0, size - 2].
+int SnapRealmTile(float q, int size);
+
+class WorldMapScreen final : public Screen {
+public:
+    explicit WorldMapScreen(TalloryUI& ui);
+    ~WorldMapScreen() override;
+
+    void Draw() override { WorldMapPage(); }
+    void Step() override { UpdateWorldMapInput(); }
+    bool Covers(float x, float y) const override { return !RealmInputArea({x, y}); }
+
+    // ---- camera, input and taps ------------------------------------------------------------------------------
+    void WorldMapPage();
+    void UpdateWorldMapInput();
+    void ConstrainRealmCamera018();
+    void RealmTap(glm::vec2 q);
+    bool RealmInputArea(glm::vec2 p) const;
+    bool MapCardBlocks(glm::vec2 p) const;
+    std::string RealmQuery018() const;
+    void RealmCenterOn(int x, int y);
+    void FocusGuildBase(bool teleport);
+    void CancelRealmPlacement();
+    void SelectMapTarget(int kind, int id);
+
+    float RealmCell() const;
+    engine::Rect RealmView() const;
+    int RealmSize018() const;
+    int RealmLandMin018() const;
+    int RealmLandMax018() const;
+    glm::vec2 RealmPoint(glm::vec2 q) const;
+    glm::vec2 TileUnder(glm::vec2 p) const;
+    engine::Rect MapSearchRect() const;
+    engine::Rect MapTargetRect() const;
+    engine::Rect CampCardRect() const;
+
+    // ---- drawing ---------------------------------------------------------------------------------------------
+    void DrawRealmClusters018(const protocol::RealmReply* state);
+    void DrawRaidMarches(bool squads);
+    void DrawWorldBoss();
+    void DrawLegendTargets();
+    void DrawFrontierTargets();
+    void DrawRealmBaseLabels018(const protocol::RealmReply* state);
+    void WorldBossMapButton();
+    void RealmLine(const engine::Rect& r, engine::Color colour);
+    void RealmOutline(const engine::Rect& r, engine::Color colour, float thickness);
+    bool RealmLabelVisible018(float y, float height) const;
+
+    // ---- HUD and cards ---------------------------------------------------------------------------------------
+    void RealmHud();
+    void RealmSelectionCard();
+    void CampProfile018(const protocol::RealmBase& base);
+    void RealmMarchBanner();
+
+    // ---- search and target ------------------------------------------------------------------------------------
+    void ToggleMapSearch();
+    void MapSearchTray();
+    void SearchMapTarget();
+    void MapTargetCard();
+    void MapRaidPicker018();
+    void OpenMapRaid018(int player, bool rally);
+    void OpenLegend(int creature);
+    void OpenFeaturedLegend();
+
+    // Fields of the map that navigation does not clear (the review tours reach some by name).
+    int mapTargetId = 0;
+    int mapSearchKind = 4;
+    int mapSearchLevel = 1;
+    glm::vec2 mapSearchScroll{0, 0};
+    bool mapSearchPointer018 = false, mapSearchDragged018 = false;
+    glm::vec2 mapSearchStart018{0, 0};
+    bool mapRaidRally018 = false;
+    float realmDragged = 0;
+    glm::vec2 realmLast{0, 0};
+    std::shared_ptr<engine::Texture> realmTerrain, realmGrass, marchDot;
+    // The frontier page's choice, which the site markers set too.
+    FrontierChoice frontierChoice;
+
+private:
+    RealmSelection& Sel() const;
+    online::RealmClient* Realm() const;
+    online::RaidClient* Raid() const;
+    online::WorldBossClient* Boss() const;
+    online::FrontierClient* Frontier() const;
+    online::LegendClient* Legends() const;
+    const protocol::RealmReply* RealmState() const;
+    float W() const;
+    float H() const;
+
+    void LoadArt();
+    void FirstPlacement(const protocol::RealmReply* state);
+    void Ground();
+    void Territories(const protocol::RealmReply* state);
+    void PlacementGrid();
+    void Settlements(const protocol::RealmReply* state);
+    void GatheringPoints(const protocol::RealmReply* state);
+    void SelectedTile();
+    void NoRealmPanel();
+    void HuntTargets();
+    void MarchLine(const protocol::RaidMarch& march, engine::Color colour, glm::vec2 a, glm::vec2 d);
+    void MarchSquad(const protocol::RaidMarch& march, engine::Color colour, glm::vec2 a, glm::vec2 d);
+    // The colour of a march by the player's part in it.
+    engine::Color MarchColour(const protocol::RaidMarch& march) const;
+    bool MarchConcernsPlayer(const protocol::RaidMarch& march) const;
+    // A marker may take this GUI event's press: browse mode, no drag, the pointer on the map.
+    bool MarkerTapAllowed() const;
+    bool BossButtonShowing() const;
+    bool ShortcutsShow() const;
+    void Shortcuts();
+    void LateShortcuts();
+    void ZoomButtons();
+    void StatusRibbon();
+    void PromptPanel();
+    void PlacementCard();
+    void ClearPlacement();
+    bool SearchStripTouch();
+    void EnsureMarchDot();
+
+    TalloryUI& ui;
+    std::unique_ptr<DispatchCard> dispatch_;
+};
+
+}  // namespace ui
