@@ -114,7 +114,7 @@ void WorldMapScreen::MapSearchTray() {
     gui::CloseScrollView();
     gui::Style ink = ui.styles.subtitle;
     ink.size = 17;
-    ink.alignment = engine::TextAlign::MiddleCenter;
+    ink.align = engine::TextAlign::MiddleCenter;
     ink.SetTextColor(TalloryUI::ink);
     if (mapSearchKind == kLegendKind) {
         gui::Style note = ink;
@@ -125,7 +125,7 @@ void WorldMapScreen::MapSearchTray() {
     } else {
         const int top = TopLevel(mapSearchKind);
         ui.kit.Label({20, y0 + 158, W() - 40, 25},
-                     Locale020::F("MINIMUM LEVEL {0}", {std::to_string(mapSearchLevel)}), ink);
+                     Locale020::F("MINIMUM LEVEL {0}", std::to_string(mapSearchLevel)), ink);
         gui::Style plain = ui.styles.button;
         plain.padding = {0, 0, 0, 0};
         if (gui::PushButton({20, y0 + 192, 42, 37}, gui::Content("−"), plain))

@@ -152,7 +152,7 @@ void DispatchCard::DispatchCard018(const protocol::FrontierSite* site, const pro
     if (harvest) {
         const int carry = online::FrontierClient::Carry(*site);
         ui.kit.ShadowText({x + 24, rowY, w - 48, rowH},
-                          Locale020::F("{0} {1} to gather", {Amount018(std::to_string(carry)), FrontierName(site->kind)}),
+                          Locale020::F("{0} {1} to gather", Amount018(std::to_string(carry)), FrontierName(site->kind)),
                           19, kWhite);
     } else {
         const int enemy = raid ? raid->power : site ? site->power : own;
@@ -173,7 +173,7 @@ void DispatchCard::DispatchCard018(const protocol::FrontierSite* site, const pro
     ui.kit.ShadowText({x + 22, y + 0.68f * ch, w - 44, 0.05f * ch}, rule, 13, {.86f, .9f, 1, 1});
 
     const bool marching = FormationMarching(ui, lodge), requesting = FormationRequestBusy(ui);
-    const auto* raidClient = Client<online::RaidClient>(ui);
+    auto* raidClient = Client<online::RaidClient>(ui);
     const double raidNow = raidClient ? raidClient->Now() : 0;
     std::string status;
     if (!full) status = "Assign five creatures before dispatching.";
@@ -252,7 +252,7 @@ void DispatchCard::Lodge(float x, float y, float w, float ch, int lodge) {
         ui.kit.CreaturePicture({tile.x, tile.y + 2, tw, 0.7f * th}, id);
         const auto& monsters = game->S->monsters;
         const int level = monsters && id < static_cast<int>(monsters->size()) ? (*monsters)[static_cast<std::size_t>(id)].level : 1;
-        ui.kit.ShadowText({tile.x + 2, tile.y + th - 24, tw - 4, 22}, Locale020::F("Lv {0}", {std::to_string(level)}), 12,
+        ui.kit.ShadowText({tile.x + 2, tile.y + th - 24, tw - 4, 22}, Locale020::F("Lv {0}", std::to_string(level)), 12,
                           kWhite);
     }
 }
@@ -308,7 +308,7 @@ void DispatchCard::DispatchSquads018(const Rect& bounds, bool harvesting) {
         if (portrait >= 0) ui.kit.CreaturePicture(picture, portrait);
         else ui.kit.NavigationArt(FitCentred(picture, 1, .8f), 8);
         gui::SetTint(previous);
-        ui.kit.ShadowText({tile.x, bounds.y + 0.57f * bounds.height, tw, 21}, Locale020::F("Lodge {0}", {std::to_string(s + 1)}),
+        ui.kit.ShadowText({tile.x, bounds.y + 0.57f * bounds.height, tw, 21}, Locale020::F("Lodge {0}", std::to_string(s + 1)),
                           13, kWhite);
         ui.kit.ShadowText({tile.x, bounds.y + bounds.height - 22, tw, 19}, Locale020::T(state), 10, {.86f, .9f, 1, 1});
         const gui::EnabledScope gate(!locked && !marching && !requesting);

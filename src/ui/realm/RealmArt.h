@@ -22,7 +22,7 @@ class TalloryUI;
 
 // The frontier page's chosen kind, level and site; the map's site markers choose them too.
 struct FrontierChoice {
-    int frontierKind = 4;
+    int frontierKind = 1;
     int frontierLevel = 1;
     int frontierSelected = 0;  // site id; 0 none
 };

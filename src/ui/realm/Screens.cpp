@@ -1,6 +1,12 @@
 #include "ui/realm/Screens.h"
 
+#include "online/GameHost.h"
+#include "online/raid/RaidClient.h"
+#include "online/realm/RealmClient.h"
 #include "ui/frame/TalloryUI.h"
+#include "ui/realm/ArenaScreen.h"
+#include "ui/realm/EncounterScreen.h"
+#include "ui/realm/MarchesScreen.h"
 #include "ui/realm/RealmArt.h"
 #include "ui/realm/WorldMapScreen.h"
 
@@ -37,6 +43,21 @@ void BindReview(TalloryUI& ui, WorldMapScreen& map) {
     });
 }
 
+// What a march notification is about: rallies of the player's guild that can still be joined, and whether the
+// player is in a march or its target.
+TalloryUI::MarchFacts Facts(const TalloryUI& ui) {
+    TalloryUI::MarchFacts facts;
+    const auto* raid = ui.app ? ui.app->Find<online::RaidClient>() : nullptr;
+    if (!raid || !raid->State) return facts;
+    const int self = raid->State->self, guild = PlayerGuild(ui);
+    const double now = raid->Now();
+    for (const auto& m : raid->State->marches) {
+        if (InRaidParty(m, self) || m.defender == self) facts.playerInvolved = true;
+        else if (guild > 0 && m.rallyGuild == guild && m.created > now && m.members.size() < 5) ++facts.joinableRallies;
+    }
+    return facts;
+}
+
 }  // namespace
 
 void AddRealmScreens(TalloryUI& ui) {
@@ -44,7 +65,21 @@ void AddRealmScreens(TalloryUI& ui) {
     WorldMapScreen& mapRef = *map;
     BindReview(ui, mapRef);
     ui.realmQuery = [&mapRef] { return mapRef.RealmQuery018(); };
+    auto join = std::make_unique<JoinRallyScreen>(ui);
+    auto marches = std::make_unique<MarchesScreen>(ui, *join);
+    ui.router.Provide(Slot::Encounter, std::make_unique<EncounterScreen>(ui, mapRef.frontierChoice));
     ui.router.Provide(Slot::WorldMap, std::move(map));
+    ui.router.Provide(Slot::JoinRaid, std::move(join));
+    ui.router.Provide(Slot::Marches, std::move(marches));
+    ui.router.Provide(Slot::Arena, std::make_unique<ArenaScreen>(ui));
+    ui.marchFacts = [&ui] { return Facts(ui); };
+    ui.refreshMarches = [&ui] {
+        if (auto* raid = ui.app ? ui.app->Find<online::RaidClient>() : nullptr) raid->Refresh();
+    };
+    for (const char* page : {Navigation::kWorld, "Guild activities"})
+        ui.WhenOpened(page, [&ui] {
+            if (auto* realm = ui.app ? ui.app->Find<online::RealmClient>() : nullptr) realm->Refresh();
+        });
 }
 
 }  // namespace ui

@@ -112,7 +112,7 @@ void WorldMapScreen::Territories(const protocol::RealmReply* s) {
         RealmLine({o.x, o.y, side, side}, Alpha(colour, .1f));
         RealmOutline({o.x, o.y, side, side}, Alpha(colour, .85f), std::max(1.0f, 2 * Sel().realmZoom));
         if (Sel().realmZoom >= 0.25f && RealmLabelVisible018(o.y + 3, 24))
-            ui.kit.ShadowText({o.x, o.y + 3, side, 24}, Locale020::F("{0} · GUILD TERRITORY", {a.name}), 13, kWhite);
+            ui.kit.ShadowText({o.x, o.y + 3, side, 24}, Locale020::F("{0} · GUILD TERRITORY", a.name), 13, kWhite);
     }
 }
 
@@ -308,7 +308,7 @@ void WorldMapScreen::GatheringPoints(const protocol::RealmReply* s) {
         if (OffScreen(p, size, W(), H())) continue;
         ui.kit.ArtIn({p.x - 0.5f * size, p.y - 0.7f * size, size, size}, true, 6);
         if (Sel().realmZoom > 0.22f && RealmLabelVisible018(p.y + 0.25f * size, 25))
-            ui.kit.ShadowText({p.x - 85, p.y + 0.25f * size, 170, 25}, Locale020::F("{0} · GATHER", {a.name}), 12,
+            ui.kit.ShadowText({p.x - 85, p.y + 0.25f * size, 170, 25}, Locale020::F("{0} · GATHER", a.name), 12,
                               {1, .86f, .35f, 1});
     }
 }
@@ -353,7 +353,7 @@ void WorldMapScreen::DrawLegendTargets() {
             ui.kit.Ribbon({p.x - 90, p.y + 0.2f * a, 180, 39}, {.14f, .1f, .23f, .9f});
             ui.kit.ShadowText({p.x - 87, p.y + 0.2f * a, 174, 20}, CreatureName(L.creature), 12, TalloryUI::gold);
             ui.kit.ShadowText({p.x - 87, p.y + 0.2f * a + 19, 174, 18},
-                              Locale020::F("MATCHED · {0} / 4 TODAY", {std::to_string(L.remaining)}), 10, kWhite);
+                              Locale020::F("MATCHED · {0} / 4 TODAY", std::to_string(L.remaining)), 10, kWhite);
         }
         if (MarkerTapAllowed() && gui::PushButton({p.x - a / 2, p.y - 0.8f * a, a, a}, {}, gui::EmptyStyle()))
             SelectMapTarget(LegendTarget, L.creature);
@@ -427,7 +427,7 @@ void WorldMapScreen::WorldBossMapButton() {
         text = Locale020::T("World Boss\n11 AM / PM\nCentral");
     } else {
         const double percent = std::ceil(boss->hp / static_cast<double>(std::max(1, boss->maximum)) * 100);
-        text = Locale020::F("World Boss\n{0}% HP", {std::to_string(static_cast<long long>(percent))});
+        text = Locale020::F("World Boss\n{0}% HP", std::to_string(static_cast<long long>(percent)));
     }
     gui::Style style = ui.kit.Label018(12, engine::TextAlign::MiddleCenter);
     style.wrap = true;

@@ -51,7 +51,7 @@ void WorldMapScreen::RealmHud() {
     ui.kit.Ribbon(ribbon, {.04f, .09f, .16f, .8f});
     const int x = static_cast<int>(base::RoundEven(Sel().realmCenter.x));
     const int y = static_cast<int>(base::RoundEven(Sel().realmCenter.y));
-    ui.kit.ShadowText(ribbon, Locale020::F("REALM 1   X:{0}  Y:{1}", {std::to_string(x), std::to_string(y)}), 11, kWhite);
+    ui.kit.ShadowText(ribbon, Locale020::F("REALM 1   X:{0}  Y:{1}", std::to_string(x), std::to_string(y)), 11, kWhite);
     if (shortcuts) LateShortcuts();
     ZoomButtons();
     StatusRibbon();
@@ -104,7 +104,7 @@ void WorldMapScreen::StatusRibbon() {
     const std::string live = Locale020::T(realm && realm->Online ? "● LIVE" : "CONNECTING");
     const Rect r{W() / 2 - 75, 155, 151, 21};
     ui.kit.Ribbon(r, {.06f, .15f, .2f, .6f});
-    ui.kit.ShadowText(r, Locale020::F("{0} · {1} tallorys", {live, std::to_string(count)}), 11, kWhite);
+    ui.kit.ShadowText(r, Locale020::F("{0} · {1} tallorys", live, std::to_string(count)), 11, kWhite);
 }
 
 void WorldMapScreen::PromptPanel() {
@@ -114,7 +114,7 @@ void WorldMapScreen::PromptPanel() {
         gui::Style text = ui.styles.small;
         text.size = 14;
         text.wrap = true;
-        text.alignment = engine::TextAlign::MiddleCenter;
+        text.align = engine::TextAlign::MiddleCenter;
         text.SetTextColor(kWhite);
         ui.kit.Label({88, 185, W() - 177, 49},
                      Locale020::T(Sel().realmMode == GatheringPoint ? "Tap clear land for your guild gathering point."
@@ -189,10 +189,10 @@ void WorldMapScreen::PlacementCard() {
                       kWhite, engine::TextAlign::MiddleLeft);
     const glm::ivec2 tile = Sel().realmTile;
     ui.kit.ShadowText({26, y + 41, W() - 52, 21},
-                      Locale020::F("X:{0}  Y:{1}{2}", {std::to_string(tile.x), std::to_string(tile.y),
-                                                       Locale020::T("  ·  SNAPPED GRID")}),
+                      Locale020::F("X:{0}  Y:{1}{2}", std::to_string(tile.x), std::to_string(tile.y),
+                                                       Locale020::T("  ·  SNAPPED GRID")),
                       12, {.75f, .91f, .9f, 1}, engine::TextAlign::MiddleLeft);
-    const auto* realm = Realm();
+    auto* realm = Realm();
     const auto* s = RealmState();
     gui::Style body = ui.styles.body;
     body.size = 14;
@@ -238,7 +238,7 @@ void WorldMapScreen::CampProfile018(const protocol::RealmBase& b) {
         return;
     }
     ui.kit.Label({x + 128, y + 61, w - 157, 25},
-                 Locale020::F("X: {0}  Y: {1}", {std::to_string(b.x), std::to_string(b.y)}),
+                 Locale020::F("X: {0}  Y: {1}", std::to_string(b.x), std::to_string(b.y)),
                  ui.kit.Label018(12, engine::TextAlign::MiddleLeft));
     // The name is the player's own text: drawn as it is, never as a translation key.
     ui.kit.ShadowText({x + 128, y + 88, w - 148, 47}, ui.kit.FitRealmLabel(b.name, w - 150, 18), 18,
@@ -259,7 +259,7 @@ void WorldMapScreen::CampProfile018(const protocol::RealmBase& b) {
         if (ui.kit.Action018({left, y + 310, bw, 41}, "Enter Tallory")) ui.nav.ReturnToTallory();
         if (ui.kit.Action018({right, y + 310, bw, 41}, "Squads") && ui.app && ui.app->Game && ui.app->Game->S)
             OpenFormation(ui, ui.app->Game->S->selectedFormation);
-        line = Locale020::F("Your Tallory · Manor {0}", {std::to_string(b.manor)});
+        line = Locale020::F("Your Tallory · Manor {0}", std::to_string(b.manor));
     } else {
         const int id = b.id;
         const std::string name = b.name;

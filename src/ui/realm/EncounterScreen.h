@@ -1,0 +1,53 @@
+#pragma once
+// The encounter screen: one full-screen frame (title band, scrolling body, bottom bar with the map and report
+// buttons) for the three realm encounters, the legendary creature ("Legends"), the world boss ("World boss") and
+// the frontier expeditions ("Frontier"), with the squad block that all three share.
+
+#include "ui/frame/Screen.h"
+
+#include <string>
+
+namespace protocol {
+struct FrontierSite;
+}
+
+namespace ui {
+
+class TalloryUI;
+struct FrontierChoice;
+
+class EncounterScreen final : public Screen {
+public:
+    EncounterScreen(TalloryUI& ui, FrontierChoice& frontier) : ui(ui), frontier_(frontier) {}
+    void Draw() override { EncounterScreen018(); }
+
+    bool EncounterPage018() const;
+    void EncounterScreen018();
+    void EncounterSquad018();
+    bool EncounterSquadReady018() const;
+    void EncounterMap018(int x, int y);
+    void EncounterReports018();
+
+    void LegendEncounter018();
+    void WorldBossEncounter018();
+    void FrontierContent018();
+    void HarvestSquad0191();
+    bool HarvestReady0191() const;
+
+    bool frontierFull = false;
+
+private:
+    void BottomBar(float L, float cw);
+    void LegendArchive(int featured);
+    void LegendCreature(int featured);
+    void FrontierKinds();
+    void FrontierLevel();
+    void FrontierCard(const protocol::FrontierSite& site);
+    void LodgeTiles(int lodge);
+    void Note(const std::string& text);
+
+    TalloryUI& ui;
+    FrontierChoice& frontier_;
+};
+
+}  // namespace ui

@@ -1,0 +1,86 @@
+#pragma once
+// The page "Marches" (own marches, attacks on the settlement, the guild's rallies and the merged reports of every
+// kind), and the page "Join raid", which sends the activity lodge into one chosen rally.
+
+#include "protocol/Raid.h"
+#include "protocol/Realm.h"
+#include "ui/frame/Screen.h"
+
+#include "engine/render/Geometry.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class TalloryUI;
+
+// The player's guild id; 0 without a profile or a guild.
+int PlayerGuild(const TalloryUI& ui);
+// The picture of a march's target: site art, legendary creature, the world boss, the raven, or the defender.
+void MarchTarget018(TalloryUI& ui, const engine::Rect& r, const protocol::RaidMarch& march);
+// Opens the map centred on a march's target.
+void FocusMarch018(TalloryUI& ui, const protocol::RaidMarch& march);
+// The four raid resources as "N Crowns · N Timber · N Stone · N Food", zeros included.
+std::string RaidLootText(const std::vector<int>& amounts);
+// The first rule that blocks joining a rally; empty when the player may join.
+std::string RallyJoinBlock018(const protocol::RaidMarch* march, int player, int guild, double now, bool complete,
+                              bool marching, bool busy);
+
+// One row of the merged reports.
+struct MarchReport018 {
+    double time = 0;
+    std::string title, target, detail;
+    std::function<void(const engine::Rect&)> picture;
+    std::function<void()> replay;
+    bool replayEnabled = false;
+    std::optional<std::vector<int>> loot;
+};
+
+class JoinRallyScreen final : public Screen {
+public:
+    explicit JoinRallyScreen(TalloryUI& ui) : ui(ui) {}
+    void Draw() override { JoinRallyScreen018(); }
+
+    void JoinMarch018(const std::optional<protocol::RaidMarch>& march);
+    void JoinHunt018(const protocol::RealmRally& rally);
+    std::optional<protocol::RaidMarch> CurrentJoiningMarch018() const;
+    std::string JoiningBlock018(const std::optional<protocol::RaidMarch>& march) const;
+    void SendJoiningMarch018();
+    void JoinRallyScreen018();
+
+    std::optional<protocol::RaidMarch> joiningMarch018;
+    int joiningAccount018 = 0;
+
+private:
+    // A rally is remembered for the account that is signed in now.
+    bool Remembered() const;
+
+    TalloryUI& ui;
+};
+
+class MarchesScreen final : public Screen {
+public:
+    MarchesScreen(TalloryUI& ui, JoinRallyScreen& join) : ui(ui), join_(join) {}
+    void Draw() override { MarchesScreen018(); }
+
+    void MarchesScreen018();
+    void DrawMarchCard018(const protocol::RaidMarch& march);
+    void MarchReports018();
+    std::vector<MarchReport018> BuildReports() const;
+
+private:
+    void Tabs(float L, float cw);
+    void MarchList();
+    void EmptyList(int guild);
+    void Debt();
+    void Footer(float L, float R);
+    void ReportCard(const MarchReport018& row);
+
+    TalloryUI& ui;
+    JoinRallyScreen& join_;
+};
+
+}  // namespace ui
