@@ -4,6 +4,7 @@
 // mostly the driver's vertex work and binning.
 
 #include "Bench.h"
+#include "GameFrames.h"
 #include "app/QuillmoorGame.h"
 #include "core/ArenaReply.h"
 #include "engine/core/Application.h"
@@ -24,12 +25,6 @@
 
 namespace bench {
 namespace {
-
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // A guild rally of 25 creatures against 5 defenders, a blow every 0.05 s for two minutes.
 std::shared_ptr<core::ArenaReply> Rally() {
@@ -61,23 +56,6 @@ std::shared_ptr<core::ArenaReply> Rally() {
     return r;
 }
 
-// The renderer, with the main thread's CPU time spent in it counted.
-class TimedRenderer final : public engine::FrameRenderer {
-public:
-    explicit TimedRenderer(engine::FrameRenderer& inner) : inner_(inner) {}
-    void BeginFrame(engine::FrameSize size) override { Timed([&] { inner_.BeginFrame(size); }); }
-    void EndFrame() override { Timed([&] { inner_.EndFrame(); }); }
-    double spent = 0;
-
-private:
-    template <class F>
-    void Timed(F&& call) {
-        const double start = ThreadSeconds();
-        call();
-        spent += ThreadSeconds() - start;
-    }
-    engine::FrameRenderer& inner_;
-};
 
 double Mean(const std::vector<double>& values) {
     double sum = 0;

@@ -16,5 +16,6 @@ public:
 
 void ServerFigures(Report& report);
 void BattleFigures(Report& report);
+void RealmFigures(Report& report);
 
 }  // namespace bench

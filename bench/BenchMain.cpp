@@ -1,5 +1,5 @@
 // quillmoor-bench: the game's figures, one "name value unit" line each. With names as arguments, only those groups
-// run ("server", "battle").
+// run ("server", "battle", "realm").
 
 #include "Bench.h"
 
@@ -15,5 +15,6 @@ int main(int argc, char** argv) {
     };
     if (wanted("server")) bench::ServerFigures(report);
     if (wanted("battle")) bench::BattleFigures(report);
+    if (wanted("realm")) bench::RealmFigures(report);
     return 0;
 }

@@ -1,0 +1,96 @@
+// The realm pages' pure rules: settlement names and tags, the even grid of taps, the matchup labels, the rules that
+// block joining a rally, and the raid loot text.
+
+#include "protocol/Raid.h"
+#include "ui/realm/MarchesScreen.h"
+#include "ui/realm/Matchup.h"
+#include "ui/realm/RealmArt.h"
+#include "ui/realm/WorldMapScreen.h"
+
+#include <gtest/gtest.h>
+
+namespace ui {
+namespace {
+
+TEST(RealmName, SplitsOnlyAClosedTrailingTag) {
+    struct Case {
+        const char* name;
+        const char* part;
+        const char* tag;
+    } const cases[] = {
+        {"Keeper - {UNIT}", "Keeper", "{UNIT}"},
+        {"Keeper - {UNIT", "Keeper - {UNIT", ""},
+        {" - {X}", " - {X}", ""},  // the tag may not start the name
+        {"A - {B} - {C}", "A - {B}", "{C}"},
+        {"", "", ""},
+        {"Plain", "Plain", ""},
+    };
+    for (const auto& c : cases) {
+        const RealmName split = SplitRealmName(c.name);
+        EXPECT_EQ(split.name, c.part) << c.name;
+        EXPECT_EQ(split.tag, c.tag) << c.name;
+    }
+}
+
+TEST(RealmTap, SnapsToTheEvenGridHalfToEvenWithinTheRealm) {
+    EXPECT_EQ(SnapRealmTile(37.2f, 128), 38);
+    EXPECT_EQ(SnapRealmTile(40.9f, 128), 40);
+    EXPECT_EQ(SnapRealmTile(37.0f, 128), 36);  // 18.5 rounds to 18
+    EXPECT_EQ(SnapRealmTile(41.0f, 128), 40);  // 20.5 rounds to 20
+    EXPECT_EQ(SnapRealmTile(-3.0f, 128), 0);
+    EXPECT_EQ(SnapRealmTile(200.0f, 128), 126);
+}
+
+TEST(CombatReadiness, LabelsFollowTheTableOrder) {
+    EXPECT_EQ(CombatReadiness::Label(1000, 1150, true), "EVEN MATCH");
+    EXPECT_EQ(CombatReadiness::Label(1000, 1800, true), "HARD");
+    EXPECT_EQ(CombatReadiness::Label(1000, 0, true), "STRENGTH UNKNOWN");
+    EXPECT_EQ(CombatReadiness::Label(1000, 0, false), "SQUAD INCOMPLETE");
+    EXPECT_EQ(CombatReadiness::Label(0, 500, true), "SQUAD INCOMPLETE");
+    EXPECT_EQ(CombatReadiness::Label(1750, 1000, true), "EASY");
+    EXPECT_EQ(CombatReadiness::Label(1150, 1000, true), "FAVORED");
+    EXPECT_EQ(CombatReadiness::Label(540, 1000, true), "VERY HARD");
+    EXPECT_EQ(CombatReadiness::Tint("VERY HARD").g, CombatReadiness::Tint("anything").g);
+    EXPECT_NE(CombatReadiness::Tint("EASY").g, CombatReadiness::Tint("HARD").g);
+}
+
+TEST(RallyJoin, TheFirstBlockingRuleWins) {
+    protocol::RaidMarch m;
+    m.rallyGuild = 7;
+    m.attacker = 2;
+    m.created = 100;
+    const auto block = [&](int player, int guild, double now, bool complete = true, bool marching = false,
+                           bool busy = false) { return RallyJoinBlock018(&m, player, guild, now, complete, marching, busy); };
+    EXPECT_EQ(RallyJoinBlock018(nullptr, 1, 7, 0, true, false, false), "This rally is no longer available.");
+    EXPECT_EQ(block(1, 0, 50), "Only members of this guild can join.");
+    EXPECT_EQ(block(1, 8, 50), "Only members of this guild can join.");
+    EXPECT_EQ(block(1, 7, 100), "This rally has already departed.");
+    EXPECT_EQ(block(2, 7, 50), "You already have a squad in this rally.");
+    m.members.resize(5);
+    EXPECT_EQ(block(1, 7, 50), "This rally already has five squads.");
+    m.members.resize(4);
+    m.members[3].id = 1;
+    EXPECT_EQ(block(1, 7, 50), "You already have a squad in this rally.");
+    m.members[3].id = 9;
+    EXPECT_EQ(block(1, 7, 50, false, true, true), "Preparing your squad…");
+    EXPECT_EQ(block(1, 7, 50, false, true), "This squad is marching. Choose another below.");
+    EXPECT_EQ(block(1, 7, 50, false), "Arrange five creatures in an available lodge first.");
+    EXPECT_EQ(block(1, 7, 50), "");
+}
+
+TEST(RaidLoot, ListsAllFourResourcesWithZeros) {
+    EXPECT_EQ(RaidLootText({0, 120, 0, 0}), "0 Crowns · 120 Timber · 0 Stone · 0 Food");
+    EXPECT_EQ(RaidLootText({5}), "5 Crowns · 0 Timber · 0 Stone · 0 Food");
+}
+
+TEST(RaidParty, LeaderOrMemberTakesPart) {
+    protocol::RaidMarch m;
+    m.attacker = 3;
+    m.members = {{4, "", {}}};
+    EXPECT_TRUE(InRaidParty(m, 3));
+    EXPECT_TRUE(InRaidParty(m, 4));
+    EXPECT_FALSE(InRaidParty(m, 5));
+}
+
+}  // namespace
+}  // namespace ui
