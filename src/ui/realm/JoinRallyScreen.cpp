@@ -32,19 +32,6 @@ T* Client(const TalloryUI& ui) {
 
 }  // namespace
 
-std::string RallyJoinBlock018(const protocol::RaidMarch* m, int player, int guild, double now, bool complete,
-                              bool marching, bool busy) {
-    if (!m) return "This rally is no longer available.";
-    if (guild <= 0 || guild != m->rallyGuild) return "Only members of this guild can join.";
-    if (now >= m->created) return "This rally has already departed.";
-    if (InRaidParty(*m, player)) return "You already have a squad in this rally.";
-    if (m->members.size() > 4) return "This rally already has five squads.";
-    if (busy) return "Preparing your squad…";
-    if (marching) return "This squad is marching. Choose another below.";
-    if (!complete) return "Arrange five creatures in an available lodge first.";
-    return {};
-}
-
 void JoinRallyScreen::JoinMarch018(const std::optional<protocol::RaidMarch>& march) {
     if (!march) {
         if (ui.app) ui.app->Notice(Locale020::T("That rally is no longer available. Refresh the guild rallies."));

@@ -84,15 +84,6 @@ void FocusMarch018(TalloryUI& ui, const protocol::RaidMarch& m) {
     realm.realmZoom = std::max(realm.realmZoom, 1.0f);
 }
 
-std::string RaidLootText(const std::vector<int>& amounts) {
-    std::string text;
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (i > 0) text += " · ";
-        text += std::to_string(i < amounts.size() ? amounts[i] : 0) + " " + std::string(core::Catalog::ResourceNames[i]);
-    }
-    return text;
-}
-
 // ---- Screen frame ---------------------------------------------------------------------------------------------
 
 void MarchesScreen::MarchesScreen018() {

@@ -31,7 +31,6 @@ using engine::Rect;
 
 namespace {
 
-constexpr Color kWarning{1, .57f, .43f, 1};
 const Color kWhite = Color::White();
 
 core::GameService* Game(const TalloryUI& ui) { return ui.app && ui.app->Game && ui.app->Game->S ? ui.app->Game.get() : nullptr; }
@@ -46,24 +45,6 @@ T* Client(const TalloryUI& ui) {
 }  // namespace
 
 // ---- Matchup rules --------------------------------------------------------------------------------------------
-
-std::string CombatReadiness::Label(double own, double enemy, bool complete) {
-    if (own <= 0 || !complete) return "SQUAD INCOMPLETE";
-    if (enemy <= 0) return "STRENGTH UNKNOWN";
-    const double ratio = own / enemy;
-    if (ratio >= 1.75) return "EASY";
-    if (ratio >= 1.15) return "FAVORED";
-    if (ratio >= 0.85) return "EVEN MATCH";
-    if (ratio >= 0.55) return "HARD";
-    return "VERY HARD";
-}
-
-Color CombatReadiness::Tint(const std::string& label) {
-    if (label == "EASY") return {.43f, .94f, .67f, 1};
-    if (label == "FAVORED") return {.6f, .91f, .72f, 1};
-    if (label == "EVEN MATCH") return {1, .84f, .4f, 1};
-    return kWarning;
-}
 
 bool FullActivitySquad(const TalloryUI& ui) {
     auto* game = Game(ui);
@@ -108,12 +89,6 @@ void OpenFormation(TalloryUI& ui, int lodge) {
 void OpenPlayerTallory(TalloryUI& ui, int player) {
     ui.Open("Player tallory");
     ui.nav.Selected = player;
-}
-
-std::string FrontierName(int kind) {
-    static constexpr std::array<const char*, 6> names{"Crowns", "Timber", "Stone", "Food", "Solo enemies",
-                                                      "Guild enemies"};
-    return kind >= 0 && kind < 6 ? names[static_cast<std::size_t>(kind)] : "";
 }
 
 // ---- Dispatch card --------------------------------------------------------------------------------------------

@@ -50,10 +50,4 @@ std::string CreatureName(int id) {
     return core::MonsterCatalog::Definition(id).name;
 }
 
-bool InRaidParty(const protocol::RaidMarch& march, int player) {
-    if (march.attacker == player) return true;
-    return std::any_of(march.members.begin(), march.members.end(),
-                       [player](const protocol::RaidParty& party) { return party.id == player; });
-}
-
 }  // namespace ui

@@ -46,18 +46,6 @@ bool OnRealmHud(glm::vec2 p, float W, float H, bool shortcuts) {
 
 }  // namespace
 
-RealmName SplitRealmName(const std::string& name) {
-    if (name.empty() || name.back() != '}') return {name, {}};
-    const std::size_t at = name.rfind(" - {");
-    if (at == std::string::npos || at < 1) return {name, {}};
-    return {name.substr(0, at), name.substr(at + 3)};
-}
-
-int SnapRealmTile(float q, int size) {
-    const int v = 2 * static_cast<int>(base::RoundEven(q / 2));
-    return std::clamp(v, 0, std::max(0, size - 2));
-}
-
 WorldMapScreen::WorldMapScreen(TalloryUI& owner) : ui(owner), dispatch_(std::make_unique<DispatchCard>(owner)) {}
 WorldMapScreen::~WorldMapScreen() = default;
 
