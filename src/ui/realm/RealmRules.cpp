@@ -41,7 +41,7 @@ std::string CombatReadiness::Label(double own, double enemy, bool complete) {
     return "VERY HARD";
 }
 
-Color CombatReadiness::Tint(const std::string& label) {
+engine::Color CombatReadiness::Tint(const std::string& label) {
     if (label == "EASY") return {.43f, .94f, .67f, 1};
     if (label == "FAVORED") return {.6f, .91f, .72f, 1};
     if (label == "EVEN MATCH") return {1, .84f, .4f, 1};
