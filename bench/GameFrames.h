@@ -2,7 +2,7 @@
 // What the frame benchmarks share: the main thread's processor time and a renderer that counts the time spent in
 // it, so that the game's own time a frame is the whole less the renderer's.
 
-#include "engine/core/Application.h"
+#include "engine/core/FrameHooks.h"
 
 #include <time.h>
 

@@ -115,7 +115,8 @@ void WorldMapScreen::MapSearchTray() {
     gui::Style ink = ui.styles.subtitle;
     ink.size = 17;
     ink.align = engine::TextAlign::MiddleCenter;
-    ink.SetTextColor(TalloryUI::ink);
+    // The tray's panel is dark, so its texts are light.
+    ink.SetTextColor(TalloryUI::cream);
     if (mapSearchKind == kLegendKind) {
         gui::Style note = ink;
         note.size = 16;
