@@ -110,21 +110,29 @@ void WorldMapScreen::WorldMapPage() {
     LoadArt();
     FirstPlacement(s);
     ConstrainRealmCamera018();
-    Ground();
+    // The layers without controls draw only in the repaint pass; the markers' buttons take every event.
+    const bool paint = gui::IsRepaint();
+    if (paint) Ground();
     gui::OpenRegion(RealmView());
     {
-        Territories(s);
-        PlacementGrid();
-        DrawRealmClusters018(s);
+        if (paint) {
+            Territories(s);
+            PlacementGrid();
+            DrawRealmClusters018(s);
+        }
         DrawRaidMarches(false);
-        Settlements(s);
-        GatheringPoints(s);
+        if (paint) {
+            Settlements(s);
+            GatheringPoints(s);
+        }
         DrawWorldBoss();
         DrawLegendTargets();
         DrawFrontierTargets();
-        DrawRealmBaseLabels018(s);
-        DrawRaidMarches(true);
-        SelectedTile();
+        if (paint) {
+            DrawRealmBaseLabels018(s);
+            DrawRaidMarches(true);
+            SelectedTile();
+        }
     }
     gui::CloseRegion();
     RealmHud();

@@ -178,7 +178,7 @@ void WorldMapScreen::DrawRaidMarches(bool squads) {
             continue;
         const Color colour = MarchColour(m);
         if (squads) MarchSquad(m, colour, a, d);
-        else MarchLine(m, colour, a, d);
+        else if (gui::IsRepaint()) MarchLine(m, colour, a, d);
     }
 }
 
@@ -266,33 +266,47 @@ void WorldMapScreen::Settlements(const protocol::RealmReply* s) {
     const double now = realm ? realm->Now() : 0;
     const auto dome = world::LoadArt("Art/Shield020/dome");
     const double time = engine::Time::Unscaled();
+    // Each layer runs over every visible settlement before the next, so that the pictures of one kind draw in one
+    // batch: the shadows and bars share the plain texture, the manors their art, the domes theirs.
+    std::vector<std::pair<const protocol::RealmBase*, glm::vec2>> visible;
+    visible.reserve(order.size());
     for (const auto* b : order) {
         const glm::vec2 p = RealmPoint({static_cast<float>(b->x), static_cast<float>(b->y)});
-        if (OffScreen(p, 150, W(), H())) continue;
-        if (zoom < 0.24f) {
+        if (!OffScreen(p, 150, W(), H())) visible.emplace_back(b, p);
+    }
+    if (zoom < 0.24f) {
+        for (const auto& [b, p] : visible) {
             const Color fill = b->id == s->self                          ? kOwn
                                : ownGuild > 0 && b->guild == ownGuild ? kGuildmate
                                                                         : kOther;
-            ui.kit.Surface({p.x - 6, p.y - 6, 12, 12}, fill, kWhite);
-            continue;
+            // A thousand far dots: two plain rounded fills rather than a shadowed panel each.
+            gui::FillRect({p.x - 6, p.y - 6, 12, 12}, kWhite, 3);
+            gui::FillRect({p.x - 5, p.y - 5, 10, 10}, fill, 2.5f);
         }
-        const float size = std::max(12.0f, 2.05f * c), left = p.x - 0.42f * size;
-        RealmLine({left, p.y + 0.19f * size, 0.84f * size, std::max(3.0f, 6 * zoom)}, {.07f, .16f, .08f, .45f});
-        ui.kit.ArtIn({p.x - 0.5f * size, p.y - 0.75f * size, size, size}, true, 0);
-        if (b->shieldUntil > now && dome) {
-            const Color previous = gui::Tint();
-            gui::DrawPicture({p.x - 0.72f * size, p.y - 0.99f * size, 1.44f * size, 1.44f * size}, *dome,
-                             {.mode = engine::ScaleMode::ScaleToFit,
-                              .tint = {1, 1, 1, 0.8f + 0.05f * static_cast<float>(std::sin(1.7 * time))}});
-            gui::SetTint(previous);
-        }
-        const float y = p.y + 0.22f * size, h = std::max(5.0f, 8 * zoom);
+        return;
+    }
+    const float size = std::max(12.0f, 2.05f * c);
+    for (const auto& [b, p] : visible)
+        RealmLine({p.x - 0.42f * size, p.y + 0.19f * size, 0.84f * size, std::max(3.0f, 6 * zoom)},
+                  {.07f, .16f, .08f, .45f});
+    for (const auto& [b, p] : visible) ui.kit.ArtIn({p.x - 0.5f * size, p.y - 0.75f * size, size, size}, true, 0);
+    if (dome) {
+        const Color previous = gui::Tint();
+        const Color tint{1, 1, 1, 0.8f + 0.05f * static_cast<float>(std::sin(1.7 * time))};
+        for (const auto& [b, p] : visible)
+            if (b->shieldUntil > now)
+                gui::DrawPicture({p.x - 0.72f * size, p.y - 0.99f * size, 1.44f * size, 1.44f * size}, *dome,
+                                 {.mode = engine::ScaleMode::ScaleToFit, .tint = tint});
+        gui::SetTint(previous);
+    }
+    const float h = std::max(5.0f, 8 * zoom), segment = (0.84f * size - 8) / 3;
+    for (const auto& [b, p] : visible) {
+        const float left = p.x - 0.42f * size, y = p.y + 0.22f * size;
         RealmLine({left, y, 0.84f * size, h}, {.025f, .035f, .07f, .95f});
         const int filled = std::clamp(b->defenseSections, 0, 3);
         const Color on = b->defenseSections >= 3 ? Color{.2f, .9f, .4f, 1}
                          : b->defenseSections == 2 ? Color{1, .8f, .15f, 1}
                                                    : Color{1, .2f, .22f, 1};
-        const float segment = (0.84f * size - 8) / 3;
         for (int i = 0; i < 3; ++i)
             RealmLine({left + 2 + static_cast<float>(i) * (segment + 2), y + 1, segment, h - 2},
                       i < filled ? on : Color{.18f, .2f, .27f, 1});
