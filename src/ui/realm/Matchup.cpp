@@ -81,10 +81,7 @@ bool FormationRequestBusy(const TalloryUI& ui) {
            (frontier && frontier->ActionBusy()) || (realm && realm->HuntPreparing);
 }
 
-void OpenFormation(TalloryUI& ui, int lodge) {
-    ui.Open("Formation");
-    ui.nav.editingFormation = lodge;
-}
+void OpenFormation(TalloryUI& ui, int lodge) { ui.OpenFormation(lodge); }
 
 void OpenPlayerTallory(TalloryUI& ui, int player) {
     ui.Open("Player tallory");
