@@ -233,7 +233,7 @@ void CreatureDetailScreen018::Training(int id, float w) {
         ui.kit.GoldAction018(button, "Maximum level", {}, false);
     } else if (m->level >= cap) {
         if (ui.kit.GoldAction018(button, "Upgrade Tallory Manor")) ui.OpenBuilding(core::Building::Manor);
-    } else if (ui.kit.GoldAction018(button, T("Train · Level ") + std::to_string(m->level + 1), {}, game.CanPay(cost))) {
+    } else if (ui.kit.GoldAction018(button, "Train · Level " + std::to_string(m->level + 1), {}, game.CanPay(cost))) {
         game.TrainMonster(id);
     }
     const int manor = game.S->buildings.empty() ? 1 : game.S->buildings[0].level;
