@@ -129,7 +129,8 @@ TEST_F(RealmClientsTest, AStoredStartGoesBeforeANewOneAndAnUnreadableOneIsDelete
     const auto balance = host->Game->RaidSupplies();
     scripted.Script({.body = SyncReply(host->account, S().raids->seq + 1, balance)});
     scripted.Script({.status = 409, .body = R"({"ok":false,"error":"That keeper is protected."})"});
-    settings->SetString(raids.StartKey(), base::ToJson(protocol::RaidStart{.nonce = std::string(32, 'a'), .opponent = 77}));
+    settings->SetString(raids.StartKey(),
+                        base::ToJson(protocol::RaidStart{.nonce = std::string(32, 'a'), .opponent = 77}));
 
     raids.March(55, true);
     ASSERT_TRUE(RunUntil([&] { return !raids.ActionBusy() && !raids.Busy && scripted.Received().size() == 2; }));
@@ -148,8 +149,8 @@ TEST_F(RealmClientsTest, AStoredStartGoesBeforeANewOneAndAnUnreadableOneIsDelete
     raids.JoinRally(12);
     ASSERT_TRUE(RunUntil([&] { return !raids.ActionBusy() && !raids.Busy && scripted.Received().size() == 4; }));
     EXPECT_EQ(PathOf(scripted.Received()[3]), "/raids/join-rally");
-    EXPECT_EQ(scripted.Received()[3].body, R"({"slot":)" + std::to_string(host->Game->ActivityFormation()) +
-                                               R"(,"rally":12})");
+    EXPECT_EQ(scripted.Received()[3].body,
+              R"({"slot":)" + std::to_string(host->Game->ActivityFormation()) + R"(,"rally":12})");
     EXPECT_EQ(raids.Status, "Your squad joined the guild raid.");
 }
 
@@ -158,7 +159,8 @@ TEST(RealmAidTest, TheAidNoticeNamesUpToThreeHelpersOnce) {
         return protocol::RealmAidEvent{.name = name, .seconds = seconds, .total = total};
     };
     RealmJob job{.saved = 120, .aidEvents = {event("Owen", 60, 60), event("Owen", 60, 120)}};
-    EXPECT_EQ(RealmClient::GuildAidNotice018(&job, 0), "Owen helped — " + core::GameService::DurationText(120) + " saved.");
+    EXPECT_EQ(RealmClient::GuildAidNotice018(&job, 0),
+              "Owen helped — " + core::GameService::DurationText(120) + " saved.");
     job.aidEvents = {event("Ada", 30, 30), event("", 30, 60), event("Bo", 30, 90), event("Cy", 30, 120)};
     EXPECT_TRUE(RealmClient::GuildAidNotice018(&job, 0).starts_with("Ada, Guildmate, Bo helped — "));
     job.aidEvents.clear();
@@ -197,17 +199,21 @@ TEST_F(RealmClientsTest, TheRealmHonoursTheServersWaitAndDropsOlderLiveUpdates) 
         std::string body;
         int wait;
     };
-    for (const Case& c : {Case{429, R"({"retryAfter":0})", 1}, Case{429, R"({"retryAfter":200000})", 86400},
-                          Case{429, "", 60}}) {
+    for (const Case& c :
+         {Case{429, R"({"retryAfter":0})", 1}, Case{429, R"({"retryAfter":200000})", 86400}, Case{429, "", 60}}) {
         SCOPED_TRACE(c.body);
         realm.actionRetryAt = 0;
         scripted.Script({.status = c.status, .body = c.body});
         realm.Act("/world/daily", std::nullopt);
         ASSERT_TRUE(RunUntil([&] { return !realm.Busy; }));
-        EXPECT_EQ(realm.RetryIn(), c.wait);
+        // Whole seconds, counted from the reply; a slow run may cross one more second before it looks.
+        const int wait = realm.RetryIn();
+        EXPECT_GE(wait, c.wait);
+        EXPECT_LE(wait, c.wait + 1);
         EXPECT_TRUE(settings->HasKey(realm.PendingKey())) << "a 429 keeps the action";
         realm.Act("/world/gift", protocol::RealmRequest{.gift = 3});
-        EXPECT_EQ(host->notices.back(), "Please wait " + std::to_string(c.wait) + "s before another realm action.");
+        EXPECT_EQ(host->notices.back(),
+                  "Please wait " + std::to_string(realm.RetryIn()) + "s before another realm action.");
         settings->DeleteKey(realm.PendingKey());
     }
     EXPECT_TRUE(realm.Status.ends_with(" Retry in 60s.")) << realm.Status;

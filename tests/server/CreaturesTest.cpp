@@ -181,13 +181,13 @@ TEST_F(CreaturesTest, TalentsCostTheirPriceAndRiseOneLevelAtATime) {
         int level;
         int status;
     } refusals[] = {
-        {legendary, "health", 3, 409},           // skips a level
-        {legendary, "speed", 1, 400},            // no such talent
-        {0, "health", 1, 409},                   // common: no talents
-        {legendary + 1, "health", 1, 409},       // not owned
+        {legendary, "health", 3, 409},      // skips a level
+        {legendary, "speed", 1, 400},       // no such talent
+        {0, "health", 1, 409},              // common: no talents
+        {legendary + 1, "health", 1, 409},  // not owned
         {-1, "health", 1, 404},
-        {legendary, "defense", 1, 200},          // 20000 of each left? 30000 yes
-        {legendary, "health", 2, 409},           // 25000 each now unpaid
+        {legendary, "defense", 1, 200},  // 20000 of each left? 30000 yes
+        {legendary, "health", 2, 409},   // 25000 each now unpaid
     };
     for (const auto& c : refusals)
         EXPECT_EQ(upgrade(c.creature, c.slot, c.level).status, c.status) << c.creature << " " << c.slot;
@@ -212,10 +212,9 @@ TEST_F(CreaturesTest, EventTasksCountWhatThePlayerDoesAndPayOneShardEach) {
     EXPECT_EQ(groups.size(), 7u);
 
     const auto act = [&](const std::string& what, int task) {
-        return Send("/halloween/" + what, CreatureEventAction019{.path = "/halloween/" + what,
-                                                                 .nonce = base::NewGuid(),
-                                                                 .creature = task,
-                                                                 .task = task});
+        return Send("/halloween/" + what,
+                    CreatureEventAction019{
+                        .path = "/halloween/" + what, .nonce = base::NewGuid(), .creature = task, .task = task});
     };
     EXPECT_EQ(act("claim-all", -1).status, 409) << "nothing finished yet";
     Edit([](GameState& s) {
@@ -223,17 +222,17 @@ TEST_F(CreaturesTest, EventTasksCountWhatThePlayerDoesAndPayOneShardEach) {
         s.wallet[6] = 1;
     });
     ASSERT_EQ(Send("/pacts/summon", PactAction{.nonce = base::NewGuid(), .count = 1}).status, 200);
-    const auto summonTask = std::find_if(state.tasks.begin(), state.tasks.end(), [](const auto& t) {
-        return t.page == "Summoner" && t.target == 1;
-    });
+    const auto summonTask = std::find_if(state.tasks.begin(), state.tasks.end(),
+                                         [](const auto& t) { return t.page == "Summoner" && t.target == 1; });
     ASSERT_NE(summonTask, state.tasks.end());
-    EXPECT_EQ(act("claim", summonTask->id + 1000).status, 404);
-    const auto claimed = act("claim", summonTask->id);
+    const int summonId = summonTask->id;  // the reply below replaces the task list
+    EXPECT_EQ(act("claim", summonId + 1000).status, 404);
+    const auto claimed = act("claim", summonId);
     ASSERT_EQ(claimed.status, 200) << claimed.body;
     state = base::FromJson<CreatureEventReply019>(claimed.body);
     EXPECT_EQ(state.claimed, 1);
     EXPECT_EQ(state.shards, 1);
-    EXPECT_EQ(act("claim", summonTask->id).status, 409) << "once per task";
+    EXPECT_EQ(act("claim", summonId).status, 409) << "once per task";
     EXPECT_EQ(act("summon", 176).status, 409) << "needs all fifty";
 
     // With every shard claimed, Wrenna joins with as many stars as were bought.
