@@ -2,14 +2,22 @@
 """Gathers every English text of the interface that reaches the translation table.
 
 Sources, all in src/:
-- the first argument of `T(...)` and `F(...)` (also as `Locale020::T`);
-- the caption or heading key of the widget kit's translating routines (`Action018`, `GoldAction018`, `Btn`,
-  `Heading018`, `PictureButton018`);
+- the key argument of `T(...)` and `F(...)` (also as `Locale020::T`), of the widget kit's translating routines
+  (`Action018`, `GoldAction018`, `Btn`, `Heading018`, `PictureButton018`) and of every routine that hands one of
+  its parameters on to such a routine (a label helper `Row(rect, std::string_view label)` calling `T(label)` makes
+  the second argument of each `Row(...)` call in its file a key);
 - texts that the rules, the clients and the server hand to the player: `Message(...)`, `Notice(...)`,
-  `ApiError(status, ...)`, `Refusal(status, ...)` and assignments to `Status`, `...Status` and `Toast`.
+  `ApiError(status, ...)`, `Refusal(status, ...)` and assignments to (or initialisers of) `Status`, `...Status`,
+  `Toast` and `...Notice`.
+
+A key argument is followed to the texts it can hold: both branches of `c ? a : b`, the constant it names
+(`static constexpr std::string_view kConnecting = "..."`, every element of a constant array indexed by `[i]`), a
+local variable's initialiser, a client's public field (`chat->GuildNotice`) through its assignments, and the
+`return` texts of a routine it calls (with the call's arguments in place of the parameters).
 
 A text joined from literals and values becomes a key with numbered slots: "Keeper level " + n + "!" gives
-"Keeper level {0}!", and so does fmt::format("Keeper level {}!", n). Prints the keys as a JSON list, sorted."""
+"Keeper level {0}!", and so does fmt::format("Keeper level {}!", n); values side by side fill one slot. Keys are
+trimmed, as the table trims the texts it looks up. Prints the keys as a JSON list, sorted."""
 import json
 import pathlib
 import re
@@ -19,9 +27,10 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 # routine name -> index of the argument that holds the key
 CALLS = {"T": 0, "F": 0, "Action018": 1, "GoldAction018": 1, "Btn": 0, "Heading018": 1, "PictureButton018": 2,
          "Message": 0, "Notice": 0, "ApiError": 1, "Refusal": 1}
-CALL = re.compile(r"(?<![\w.])(?:[\w:]+::|[\w]+\.|[\w]+->)?(" + "|".join(CALLS) + r")\s*\(")
-ASSIGN = re.compile(r"\b(\w*Status|Toast)\s*=(?!=)\s*")
-STRING = re.compile(r'u8"|"')
+ASSIGNED = re.compile(r"\w*Status|Toast|\w*Notice")
+KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype", "static_assert", "alignof"}
+IDENT = re.compile(r"[A-Za-z_]\w*")
+DEPTH = 6
 
 
 def strip_comments(code):
@@ -33,7 +42,7 @@ def strip_comments(code):
         elif code.startswith("/*", i):
             j = code.find("*/", i + 2)
             i = n if j < 0 else j + 2
-        elif code[i] in "\"'":
+        elif code[i] in "\"'" and not (code[i] == "'" and i > 0 and code[i - 1].isalnum()):
             j = skip_literal(code, i)
             out.append(code[i:j])
             i = j
@@ -55,7 +64,7 @@ def balanced(code, i, stop):
     depth = 0
     while i < len(code):
         c = code[i]
-        if c in "\"'":
+        if c in "\"'" and not (c == "'" and i > 0 and code[i - 1].isalnum()):
             i = skip_literal(code, i)
             continue
         if depth == 0 and c in stop:
@@ -90,58 +99,321 @@ def literal_value(token):
     return "".join(bytes(p, "utf-8").decode("unicode_escape").encode("latin-1").decode("utf-8") for p in pieces)
 
 
-def key_of(expression):
-    """The key that an expression produces, or None when it holds no literal text."""
-    expression = expression.strip()
-    if expression.startswith("std::string(") and expression.endswith(")"):
-        expression = expression[len("std::string("):-1]
-    fmt = re.match(r"(?:fmt::|base::)?format\s*\(", expression)
-    if fmt:
-        args = split_top(expression[fmt.end():balanced(expression, fmt.end(), ")")], ",")
-        text = literal_value(args[0]) if args else None
-        if text is None:
-            return None
-        counter = iter(range(100))
-        return re.sub(r"\{(:[^}]*)?\}", lambda m: "{%d%s}" % (next(counter), m.group(1) or ""), text)
-    parts = split_top(expression, "+")
-    if len(parts) == 1:
-        return literal_value(parts[0])
-    key, slot, any_text = "", 0, False
-    for part in parts:
-        text = literal_value(part)
-        if text is None:
-            key += "{%d}" % slot
-            slot += 1
+def unwrap(expression):
+    """The expression without outer parentheses and string conversions that keep its text."""
+    while True:
+        expression = expression.strip()
+        m = re.match(r"(?:std::string(?:_view)?|static_cast<[^>]*>)\s*[({]", expression)
+        if expression.startswith("(") and balanced(expression, 1, ")") == len(expression) - 1:
+            expression = expression[1:-1]
+        elif m and balanced(expression, m.end(), ")}") == len(expression) - 1:
+            expression = expression[m.end():-1]
         else:
-            key += text
-            any_text = True
-    return key if any_text else None
+            return expression
+
+
+def ternary(expression):
+    """(condition, then, else) of a top-level `c ? a : b`, or None."""
+    q = balanced(expression, 0, "?")
+    if q >= len(expression):
+        return None
+    i, depth = q + 1, 0
+    while i < len(expression):
+        c = expression[i]
+        if c in "\"'":
+            i = skip_literal(expression, i)
+            continue
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+        elif c == "?" and depth == 0:
+            depth_q = 1
+            # a nested ternary in the middle branch: skip to its own colon
+            j = i + 1
+            while j < len(expression) and depth_q:
+                j = balanced(expression, j, "?:")
+                if j < len(expression):
+                    depth_q += 1 if expression[j] == "?" else -1
+                    j += 1
+            i = j
+            continue
+        elif c == ":" and depth == 0:
+            if expression.startswith("::", i) or expression[i - 1] == ":":
+                i += 2
+                continue
+            return expression[:q], expression[q + 1:i], expression[i + 1:]
+        i += 1
+    return None
+
+
+class Source:
+    def __init__(self, path, code):
+        self.path = path
+        self.code = code
+        self.includes = set(re.findall(r'#include\s+"([^"]+)"', code))
+        self.bodies = []  # (start, end) of every routine body
+
+    def body_at(self, position):
+        """The innermost routine body holding the position, or None outside every routine."""
+        inside = [b for b in self.bodies if b[0] <= position < b[1]]
+        return min(inside, key=lambda b: b[1] - b[0]) if inside else None
+
+
+class Gatherer:
+    def __init__(self, files):
+        self.sources = [Source(p, strip_comments(p.read_text(encoding="utf-8"))) for p in files]
+        self.definitions = {}  # name -> [(source, expression, constant)]
+        self.memo, self.open, self.cycle = {}, set(), False
+        self.fields = {}  # name -> [(source, expression, False, position)] of `record.name = expression`
+        self.functions = {}  # name -> [(source, parameter names, (body start, body end))]
+        self.routines = {name: [(index, None)] for name, index in CALLS.items()}  # None: every file
+        for source in self.sources:
+            self.index_definitions(source)
+            self.index_functions(source)
+        self.derive_routines()
+
+    # ---- indexes ---------------------------------------------------------------------------------------------
+    def index_definitions(self, source):
+        code = source.code
+        for m in re.finditer(r"(\.|->)?(?<![\w:])(\w+)\s*(?:\[[^\]]*\]\s*)?(=(?!=)|\{)", code):
+            member, name = bool(m.group(1)), m.group(2)
+            if member and m.group(3) == "{":
+                continue
+            if name in KEYWORDS or name == "operator":
+                continue
+            before = code[max(0, code.rfind("\n", 0, m.start())):m.start()]
+            if m.group(3) == "{":
+                # a declaration with a brace initialiser: a type precedes the name on its line
+                if not re.search(r"[\w>&*]\s+$", before) or re.search(r"\b(return|else|case)\s+$", before):
+                    continue
+                end = balanced(code, m.end(), "}")
+                expression = "{" + code[m.end():end] + "}"
+            else:
+                if code[m.end() - 2:m.end() - 1] in "!<>+-*/%&|^":
+                    continue
+                end = balanced(code, m.end(), ";,)")
+                expression = code[m.end():end]
+            constant = bool(re.search(r"\b(constexpr|const)\b", before))
+            if member:
+                self.fields.setdefault(name, []).append((source, expression.strip(), False, m.start()))
+            else:
+                self.definitions.setdefault(name, []).append((source, expression.strip(), constant, m.start()))
+
+    def index_functions(self, source):
+        """Routines and named lambdas (`auto row = [&](std::string_view label) {...}`) with their bodies."""
+        code = source.code
+        routines = ((m.group(2), m.end()) for m in re.finditer(r"(?<![\w.])((?:\w+::)*)(\w+)\s*\(", code))
+        lambdas = ((m.group(1), m.end()) for m in re.finditer(r"\b(\w+)\s*=\s*\[[^\]]*\]\s*\(", code))
+        for name, start in list(routines) + list(lambdas):
+            if name in KEYWORDS:
+                continue
+            close = balanced(code, start, ")")
+            after = re.match(r"\)\s*(?:const\s*)?(?:mutable\s*)?(?:noexcept\s*)?(?:override\s*)?(?:->\s*[\w:<>,\s&*]+?)?\s*\{",
+                             code[close:close + 200])
+            if not after:
+                continue
+            params = []
+            listed = code[start:close].strip()
+            for param in split_top(listed, ",") if listed and listed != "void" else []:
+                param = param.split("=")[0].strip()
+                words = IDENT.findall(param)
+                if len(words) < 2:
+                    break
+                params.append(words[-1])
+            else:
+                body = (close + after.end(), balanced(code, close + after.end(), "}"))
+                source.bodies.append(body)
+                self.functions.setdefault(name, []).append((source, params, body))
+
+    def derive_routines(self):
+        """Routines that hand one of their parameters to a translating routine become translating routines."""
+        changed = True
+        while changed:
+            changed = False
+            for name, definitions in self.functions.items():
+                for source, params, (start, end) in definitions:
+                    for index, param in enumerate(params):
+                        if (index, source.path) in self.routines.get(name, []) or \
+                                any(i == index and s is None for i, s in self.routines.get(name, [])):
+                            continue
+                        if any(unwrap(arg) == param for arg, _ in self.key_arguments(source, start, end)):
+                            self.routines.setdefault(name, []).append((index, source.path))
+                            changed = True
+
+    def applies(self, scope, source):
+        if scope is None or scope == source.path:
+            return True
+        return any(pathlib.PurePath(inc).stem == scope.stem for inc in source.includes)
+
+    def key_arguments(self, source, start=0, stop=None):
+        """(argument, position) of every key argument of a translating routine called in the source's code."""
+        code = source.code
+        pattern = re.compile(r"(?<![\w])(?:[\w:]+::|[\w\]\)]+\.|[\w\]\)]+->)?(" +
+                             "|".join(sorted(self.routines, key=len, reverse=True)) + r")\s*\(")
+        for match in pattern.finditer(code, start, len(code) if stop is None else stop):
+            end = balanced(code, match.end(), ")")
+            if re.match(r"\)\s*(?:const\s*)?(?:noexcept\s*)?(?:override\s*)?(?:->[^{;]*)?\{", code[end:end + 200]):
+                continue  # the routine's own definition
+            args = split_top(code[match.end():end], ",")
+            for index, scope in self.routines[match.group(1)]:
+                if index < len(args) and self.applies(scope, source):
+                    yield args[index], match.start()
+
+    # ---- resolving an expression to its texts ----------------------------------------------------------------
+    def keys_of(self, expression, source, env=None, depth=0, at=0):
+        """The keys an expression can produce."""
+        if env:
+            return self.resolve(expression, source, env, depth, at)
+        memo = (expression, source.path, source.body_at(at))
+        if memo in self.memo:
+            return self.memo[memo]
+        if memo in self.open:
+            self.cycle = True
+            return set()  # a name that leads back to itself adds nothing more
+        self.open.add(memo)
+        outer, self.cycle = self.cycle, False
+        keys = self.resolve(expression, source, env, depth, at)
+        if not self.cycle:
+            self.memo[memo] = keys  # only complete results are kept
+        self.cycle = self.cycle or outer
+        self.open.discard(memo)
+        return keys
+
+    def resolve(self, expression, source, env, depth, at):
+        expression = unwrap(expression)
+        if not expression or depth > DEPTH:
+            return set()
+        branches = ternary(expression)
+        if branches:
+            return self.keys_of(branches[1], source, env, depth, at) | self.keys_of(branches[2], source, env, depth, at)
+        if expression.startswith("{") and expression.endswith("}"):
+            keys = set()
+            for element in split_top(expression[1:-1], ","):
+                keys |= self.keys_of(element, source, env, depth + 1, at)
+            return keys
+        fmt = re.match(r"(?:fmt::|base::|std::)?format\s*\(", expression)
+        if fmt:
+            args = split_top(expression[fmt.end():balanced(expression, fmt.end(), ")")], ",")
+            text = literal_value(args[0]) if args else None
+            if text is None:
+                return set()
+            counter = iter(range(100))
+            return {re.sub(r"\{(:[^}]*)?\}", lambda m: "{%d%s}" % (next(counter), m.group(1) or ""), text)}
+        parts = split_top(expression, "+")
+        if len(parts) > 1:
+            return self.joined(parts, source, env, depth)
+        text = literal_value(expression)
+        if text is not None:
+            return {text}
+        return self.follow(expression, source, env, depth, at)
+
+    def joined(self, parts, source, env, depth):
+        """Keys of a text joined from pieces: literal pieces stay, values become slots."""
+        pieces = []
+        for part in parts:
+            text = literal_value(unwrap(part))
+            if text is None and unwrap(part).startswith(('"', 'u8"')):
+                return set()
+            pieces.append(text)
+        if all(p is None for p in pieces):
+            return set()
+        key, slot = "", 0
+        for i, text in enumerate(pieces):
+            if text is not None:
+                key += text
+            elif i == 0 or pieces[i - 1] is not None:
+                key += "{%d}" % slot
+                slot += 1
+        return {key}
+
+    def follow(self, expression, source, env, depth, at):
+        """Keys of a name or a call: what the constant, variable, field or routine holds."""
+        call = re.fullmatch(r"((?:[\w\]\)]+(?:\.|->|::))*)(\w+)\s*\((.*)\)", expression, re.S)
+        if call and balanced(expression, expression.index("(", len(call.group(1))) + 1, ")") == len(expression) - 1:
+            name = call.group(2)
+            if name in self.routines and name in CALLS:
+                return set()  # gathered at that call
+            args = split_top(call.group(3), ",") if call.group(3).strip() else []
+            keys = set()
+            for fsource, params, (start, stop) in self.functions.get(name, []):
+                if call.group(1) == "" and fsource is not source and not self.applies(fsource.path, source):
+                    continue
+                inner = {p: (a, source, env, at) for p, a in zip(params, args)}
+                for m in re.compile(r"\breturn\b").finditer(fsource.code, start, stop):
+                    end = balanced(fsource.code, m.end(), ";")
+                    keys |= self.keys_of(fsource.code[m.end():end], fsource, inner, depth + 1, m.start())
+            return keys
+        name = re.fullmatch(r"((?:[\w\]\)]+(?:\.|->|::))*)(\w+)\s*(?:\[.*\])?", expression, re.S)
+        if not name:
+            return set()
+        qualified, ident = name.group(1), name.group(2)
+        if not qualified and env and ident in env:
+            arg, caller, caller_env, caller_at = env[ident]
+            return self.keys_of(arg, caller, caller_env, depth + 1, caller_at)
+        definitions = self.definitions.get(ident, [])
+        body = source.body_at(at)
+        local = [d for d in definitions if d[0] is source and body and body[0] <= d[3] < body[1]]
+        own = [d for d in definitions if pathlib.PurePath(d[0].path).stem == pathlib.PurePath(source.path).stem]
+        if not qualified and local:
+            chosen = local  # a variable of the routine
+        elif not qualified and own and re.match(r"k[A-Z]|[A-Z]", ident):
+            chosen = own  # a constant or a member of the routine's own class
+        elif re.match(r"k[A-Z]|[A-Z]", ident):
+            # a constant, or a public field of a client or a record, through its initialisers and assignments
+            chosen = [d for d in definitions if d[2] or (ident[:1].isupper() and not d[0].body_at(d[3]) is None)
+                      or ident[:1].isupper()]
+        elif qualified.endswith((".", "->")) and ident != "error":
+            # a record's field, through `record.field = ...`; a reply's `error` carries the server's refusal,
+            # gathered where the server raises it
+            chosen = [d for d in self.fields.get(ident, []) if d[0] is source or
+                      d[0].path.relative_to(ROOT).parts[1] in ("server", "online", "core")]
+        else:
+            chosen = []
+        keys = set()
+        for dsource, value, _, position in chosen:
+            keys |= self.keys_of(value, dsource, None, depth + 1, position)
+        return keys
+
+    # ---- the whole gathering ---------------------------------------------------------------------------------
+    def places(self):
+        """Every key with the files whose code hands it to the table."""
+        found = {}
+
+        def add(keys, source):
+            for key in keys:
+                key = key.strip()
+                if key and re.search(r"[A-Za-z]", key):
+                    found.setdefault(key, set()).add(str(source.path.relative_to(ROOT)))
+
+        for source in self.sources:
+            for arg, at in self.key_arguments(source):
+                add(self.keys_of(arg, source, None, 0, at), source)
+        for name, definitions in self.definitions.items():
+            if ASSIGNED.fullmatch(name):
+                for source, value, _, at in definitions:
+                    add(self.keys_of(value, source, None, 0, at), source)
+        # language names are shown in their own language, never translated; language codes are no text
+        for source, value, _, at in self.definitions.get("Names", []) + self.definitions.get("Codes", []):
+            if source.path.stem not in ("Locale020", "ChatTranslationClient"):
+                continue
+            for name in self.keys_of(value, source, None, 0, at):
+                found.pop(name.strip(), None)
+        return found
 
 
 def gather(files):
-    keys = set()
-    for path in files:
-        code = strip_comments(path.read_text(encoding="utf-8"))
-        for match in CALL.finditer(code):
-            end = balanced(code, match.end(), ")")
-            args = split_top(code[match.end():end], ",")
-            index = CALLS[match.group(1)]
-            if index < len(args):
-                add(keys, key_of(args[index]))
-        for match in ASSIGN.finditer(code):
-            end = balanced(code, match.end(), ";,)")
-            add(keys, key_of(code[match.end():end]))
-    return sorted(keys)
-
-
-def add(keys, key):
-    if key is not None and key.strip() and re.search(r"[A-Za-z]", key):
-        keys.add(key.strip())
+    return sorted(Gatherer(files).places())
 
 
 def main():
+    """Prints the keys; with `--where`, each key with the files that hand it to the table."""
     files = [p for p in sorted((ROOT / "src").rglob("*")) if p.suffix in (".cpp", ".h")]
-    json.dump(gather(files), sys.stdout, ensure_ascii=False, indent=1)
+    if sys.argv[1:] == ["--where"]:
+        out = {key: sorted(files) for key, files in sorted(Gatherer(files).places().items())}
+    else:
+        out = gather(files)
+    json.dump(out, sys.stdout, ensure_ascii=False, indent=1)
     sys.stdout.write("\n")
 
 
