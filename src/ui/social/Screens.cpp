@@ -1,10 +1,14 @@
 #include "ui/social/Screens.h"
 
+#include "online/GameHost.h"
+#include "online/community/CommunityClient.h"
 #include "ui/frame/SettingsScreen018.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/social/SocialScreens.h"
 
 #include <memory>
+#include <span>
+#include <string>
 
 namespace ui {
 
@@ -15,6 +19,20 @@ void AddSocialScreens(TalloryUI& ui) {
     ui.review.Bind("privateDraft", privateChat->privateDraft);
     ui.review.Bind("privatePeer", privateChat->privatePeer);
     ui.review.Bind("guildTab", ui.nav.guildTab);
+    // The world-chat draft, or the private draft of the conversation with the community client's current peer.
+    ui.review.BindMethod("ReviewDraft013", [&ui, chat = chat.get(), privateChat = privateChat.get()](
+                                                std::span<const ReviewValue> arguments) {
+        const auto& text = ReviewMembers::Argument<std::string>(arguments, 0);
+        if (!ReviewMembers::Argument<bool>(arguments, 1)) {
+            chat->draft = text;
+            return;
+        }
+        const auto* community = ui.app ? ui.app->Find<online::CommunityClient>() : nullptr;
+        if (!community) return;
+        privateChat->privatePeer = community->Peer;
+        privateChat->privateOwner018 = ui.app->AccountId();
+        privateChat->privateDraft = text;
+    });
     ui.router.Provide(Slot::Chat, std::move(chat));
     ui.router.Provide(Slot::PrivateChat, std::move(privateChat));
     ui.router.Provide(Slot::Communication, std::make_unique<CommunicationListScreen018>(ui));
