@@ -99,6 +99,7 @@ void ElementsReview013::SeedFixture() {
     game.Now = kReviewNow;
     auto& s = *game.S;
     s.quest = 9;
+    FinishGuide(s);
     s.level = 32;
     for (auto& building : s.buildings) building.level = 5;
     for (auto& amount : s.wallet) amount = 12000;

@@ -1,6 +1,8 @@
 #include "review/ReviewRunner.h"
 
 #include "base/Files.h"
+#include "core/GameState.h"
+#include "core/GameTables.h"
 #include "engine/core/Application.h"
 #include "engine/core/Waits.h"
 #include "engine/render/Graphics.h"
@@ -42,6 +44,12 @@ void ReviewRunner::WriteReport(const std::filesystem::path& file, std::string_vi
 
 std::filesystem::path ReviewRunner::BesideAppData(std::string_view relative) {
     return std::filesystem::absolute(engine::Application::AppDataFolder() / relative).lexically_normal();
+}
+
+void ReviewRunner::FinishGuide(core::GameState& state) {
+    state.tutorialStep018 = core::GameTables::GuideCount018;
+    state.tutorialClaims018 = (1 << core::GameTables::GuideCount018) - 1;
+    state.tutorialLessons018 = 1;
 }
 
 ui::TalloryUI& ReviewRunner::Interface() const {

@@ -14,6 +14,9 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+struct GameState;
+}
 namespace online {
 class GameHost;
 }
@@ -58,6 +61,9 @@ protected:
     static void Marker(std::string_view line) { base::Log::Info(line); }
     // The app's data folder joined with `relative`, made absolute.
     static std::filesystem::path BesideAppData(std::string_view relative);
+    // Marks every lesson of the guide taught and claimed, so that its docked panel covers no page of a tour whose
+    // fixture is past the tutorial.
+    static void FinishGuide(core::GameState& state);
 
     // The interface on the root's object; a tour without one cannot go on.
     ui::TalloryUI& Interface() const;

@@ -24,6 +24,7 @@ void AddSocialScreens(TalloryUI& ui) {
                                                 std::span<const ReviewValue> arguments) {
         const auto& text = ReviewMembers::Argument<std::string>(arguments, 0);
         if (!ReviewMembers::Argument<bool>(arguments, 1)) {
+            if (ui.app) chat->chatDraftOwner018 = ui.app->AccountId();  // else the next frame clears it as stale
             chat->draft = text;
             return;
         }
