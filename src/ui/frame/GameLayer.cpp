@@ -239,14 +239,21 @@ void TalloryUI::ItemDetailsOverlay020() {
 
 // ---- Pointer ---------------------------------------------------------------------------------------------------
 
-bool TalloryUI::Blocks(float x, float y) const {
+LayoutMeasures TalloryUI::ScreenLayout() const {
     const glm::vec4 safe = engine::Screen::SafeArea();
-    const float screenHeight = static_cast<float>(engine::Screen::Height());
-    const LayoutMeasures m = MeasureLayout(safe.x, safe.y, safe.z, safe.w, screenHeight);
-    const float gy = (screenHeight - y - m.safeY) / m.scale;
+    return MeasureLayout(safe.x, safe.y, safe.z, safe.w, static_cast<float>(engine::Screen::Height()));
+}
+
+glm::vec2 TalloryUI::ScreenGUI(float x, float y) const {
+    const LayoutMeasures m = ScreenLayout();
+    return {(x - m.safeX) / m.scale, (static_cast<float>(engine::Screen::Height()) - y - m.safeY) / m.scale};
+}
+
+bool TalloryUI::Blocks(float x, float y) const {
+    const glm::vec2 point = ScreenGUI(x, y);
+    const float gx = point.x, gy = point.y;
     if (app && app->World && app->World->EditingGarden())
-        return gy < kGardenTop || gy > m.H - GardenPanelHeight018() - kGardenGap;
-    const float gx = (x - m.safeX) / m.scale;
+        return gy < kGardenTop || gy > ScreenLayout().H - GardenPanelHeight018() - kGardenGap;
     if (guide && guide->WrennaBlocks018(gx, gy)) return true;
     if (!app || !app->LoggedIn() || !nav.Page.empty()) return true;
     if (app->Battle && app->Battle->Active()) return true;

@@ -85,7 +85,7 @@ Image RibbonImage() {
     return image;
 }
 
-Image WaveImage(bool purple) {
+Image WaveTexture017(bool purple) {
     const Color deep = purple ? Color{.23f, .12f, .52f, 1} : Color{.06f, .24f, .55f, 1};
     const Color light = purple ? Color{.58f, .36f, .85f, 1} : Color{.17f, .59f, .91f, 1};
     constexpr Color crest{.64f, .71f, 1, 1}, white{1, 1, 1, 1}, edge{.69f, .77f, 1, 1};
@@ -441,7 +441,7 @@ void Kit::PageBackground(const Rect& r) {
 
 void Kit::WaveBanner017(const Rect& r, bool purple) {
     auto& texture = purple ? wavePurple017 : waveBlue017;
-    if (!texture) texture = Upload(WaveImage(purple));
+    if (!texture) texture = Upload(WaveTexture017(purple));
     gui::DrawPicture(r, *texture);
 }
 

@@ -39,7 +39,7 @@ engine::Image UpgradeDotImage();
 // Pixels of the 128 x 32 ribbon strip, both ends cut on a slant.
 engine::Image RibbonImage();
 // Pixels of a 768 x 192 wave banner, blue or purple.
-engine::Image WaveImage(bool purple);
+engine::Image WaveTexture017(bool purple);
 // Pixels of the 2 x 128 page gradient.
 engine::Image PageGradientImage();
 

@@ -267,12 +267,16 @@ void TalloryUI::DrawPageBleed0181() {
     if (app->Battle && app->Battle->Active()) return;
     const bool recovery = app->Saves && app->Saves->RecoveryRequired();
     if (nav.Page.empty() && app->LoggedIn() && !ReviewLogin && !recovery && app->SaveError.empty()) return;
-    if (nav.Page != "World" && nav.Page != "Capture" && !pageBackdrop_) {
-        if (auto* graphics = engine::Graphics::Current())
-            pageBackdrop_ = graphics->Textures().Load("Art/UI018/research-background");
+    std::shared_ptr<engine::Texture> art;
+    if (nav.Page != "World" && nav.Page != "Capture") {
+        const bool store = nav.Page == "Store";
+        auto& backdrop = store ? storeBackdrop_ : pageBackdrop_;
+        auto* graphics = engine::Graphics::Current();
+        if (!backdrop && graphics)
+            backdrop = graphics->Textures().Load(store ? "Art/UI018/store-background" : "Art/UI018/research-background");
+        art = backdrop;
     }
-    const bool art = nav.Page != "World" && nav.Page != "Capture";
-    DrawBackdrop(art ? pageBackdrop_ : nullptr, {.025f, .035f, .11f, 1});
+    DrawBackdrop(art, {.025f, .035f, .11f, 1});
 }
 
 // ---- Pointer ----
@@ -287,20 +291,17 @@ engine::Rect TalloryUI::EditViewport(const LayoutMeasures& m, float top, float b
 
 engine::Rect TalloryUI::EditViewport0181(bool garden) const {
     constexpr float kGardenTop = 122, kGardenOpen = 492, kGardenClosed = 242;
-    const glm::vec4 safe = engine::Screen::SafeArea();
     const auto sw = static_cast<float>(engine::Screen::Width()), sh = static_cast<float>(engine::Screen::Height());
-    const LayoutMeasures m = MeasureLayout(safe.x, safe.y, safe.z, safe.w, sh);
+    const LayoutMeasures m = ScreenLayout();
     if (garden) return EditViewport(m, kGardenTop, gardenCatalog0181 ? kGardenOpen : kGardenClosed, sw, sh);
     return EditViewport(m, kPlacementTopBand, kPlacementBottomBand, sw, sh);
 }
 
 bool TalloryUI::PlacementBlocks(float x, float y) const {
-    const glm::vec4 safe = engine::Screen::SafeArea();
-    const float screenHeight = static_cast<float>(engine::Screen::Height());
-    const LayoutMeasures m = MeasureLayout(safe.x, safe.y, safe.z, safe.w, screenHeight);
-    const float gx = (x - m.safeX) / m.scale, gy = (screenHeight - y - m.safeY) / m.scale;
+    const glm::vec2 point = ScreenGUI(x, y);
+    const float gx = point.x, gy = point.y;
     if (guide && guide->WrennaBlocks018(gx, gy)) return true;
-    return gy < kPlacementTopBand || gy > m.H - kPlacementBottomBand;
+    return gy < kPlacementTopBand || gy > ScreenLayout().H - kPlacementBottomBand;
 }
 
 }  // namespace ui

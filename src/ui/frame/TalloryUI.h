@@ -165,6 +165,10 @@ public:
 
     // A rectangle of the current group in interface units from the top-left of the safe area.
     engine::Rect InterfaceRect(const engine::Rect& r) const;
+    // A screen point in pixels from the bottom-left corner, as an interface point of the current layout.
+    glm::vec2 ScreenGUI(float x, float y) const;
+    // The layout of the screen as it is now, which input may see before the next frame measures it.
+    LayoutMeasures ScreenLayout() const;
 
     online::GameHost* app = nullptr;
     Navigation nav;
@@ -250,7 +254,7 @@ private:
     std::map<std::string, std::vector<std::function<void()>>, std::less<>> openEffects_;
     int nativeListener_ = 0;
 
-    std::shared_ptr<engine::Texture> pageBackdrop_;
+    std::shared_ptr<engine::Texture> pageBackdrop_, storeBackdrop_;  // behind every other page; behind the store
     std::unique_ptr<AccountSettings> accountSettings_;
     std::unique_ptr<WrennaGuide018> wrenna_;
     int secretsAccount_ = 0;
