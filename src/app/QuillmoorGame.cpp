@@ -176,7 +176,11 @@ void QuillmoorGame::WireCommerce(online::CommerceClient& commerce, online::Cloud
     commerce.prepareSupplies = [&commerce](online::CommerceClient::Answer go) {
         commerce.StartRoutine(AnswerWithSupplies(std::move(go)));
     };
-    commerce.afterAction = [&sync] { sync.Refresh(); };
+    // Speed-ups and finishes of training and healing change the sentinel jobs too.
+    commerce.afterAction = [&sync] {
+        sync.Refresh();
+        if (auto* sentinels = Instance ? Instance->Find<online::SentinelClient>() : nullptr) sentinels->Refresh();
+    };
 }
 
 base::Routine QuillmoorGame::AnswerWithSupplies(std::function<void(bool)> go) {

@@ -277,3 +277,73 @@ TEST_F(TroopsTest, ALandIsBoughtOnceWithABuilderAndPreparedForADay) {
 }
 
 }  // namespace
+
+namespace {
+
+class TroopTimersTest : public TroopsTest {
+protected:
+    protocol::CommerceReply Commerce() { return Send<protocol::CommerceReply, int>("/commerce", nullptr).record; }
+    Answer<protocol::CommerceReply> Shorten(const std::string& kind, protocol::CommerceAction action) {
+        action.nonce = base::NewGuid();
+        return Send<protocol::CommerceReply>("/commerce/" + kind, &action);
+    }
+    void GiveItems(const std::string& inventory) {
+        SQLite::Statement give(game->Storage().Db(), "INSERT INTO commerce (account, state) VALUES (?, ?)");
+        give.bind(1, account);
+        give.bind(2, R"({"inventory": )" + inventory + "}");
+        give.exec();
+    }
+};
+
+TEST_F(TroopTimersTest, TrainingAndHealingAreTimersThatItemsAndMoonStonesShorten) {
+    GiveItems(R"({"training_5": 3, "healing_5": 2})");
+    Build(core::Building::StarHut, 4);
+    const auto trained = Order({.quantity = 100, .hut = 2, .path = "/sentinels/train"});
+    ASSERT_EQ(trained.status, 200) << trained.record.error;
+    const double finish = trained.record.huts->at(2).training->finish;
+    ASSERT_GT(finish - kStart, 900) << "long enough for three five-minute items to leave time over";
+
+    auto timers = Commerce().timers;
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_EQ(timers[0].kind, "training");
+    EXPECT_EQ(timers[0].id, "15");
+    EXPECT_EQ(timers[0].building, core::Building::StarHut);
+    EXPECT_EQ(timers[0].level, 4);
+    EXPECT_EQ(timers[0].finish, finish);
+
+    EXPECT_EQ(Shorten("speedup", {.item = "healing_5", .target = "15", .kind = "training", .count = 1}).status, 400)
+        << "an item of another kind";
+    EXPECT_EQ(Shorten("speedup", {.item = "training_5", .target = "14", .kind = "training", .count = 1}).status, 404)
+        << "a hut without a job";
+    const auto sped = Shorten("speedup", {.item = "training_5", .target = "15", .kind = "training", .count = 3});
+    ASSERT_EQ(sped.status, 200) << sped.record.error;
+    EXPECT_EQ(Troops().record.huts->at(2).training->finish, finish - 900) << "the sentinels see the shorter job";
+
+    const auto price = Commerce().timers.at(0).moon;
+    EXPECT_EQ(Shorten("finish", {.target = "15", .kind = "training", .quote = price - 1}).status, 409);
+    const auto done = Shorten("finish", {.target = "15", .kind = "training", .quote = price});
+    ASSERT_EQ(done.status, 200) << done.record.error;
+    EXPECT_TRUE(done.record.timers.empty());
+    const auto troops = Troops().record;
+    EXPECT_FALSE(troops.huts->at(2).training);
+    EXPECT_EQ(troops.huts->at(2).total, 100) << "finishing settles the job at once";
+
+    // The infirmary's job is the healing timer, named by its building.
+    SQLite::Statement injure(game->Storage().Db(),
+                             R"(UPDATE sentinels SET book = json_set(book, '$.huts[2].injured', 90) WHERE account = ?)");
+    injure.bind(1, account);
+    ASSERT_EQ(injure.exec(), 1);
+    Build(core::Building::Infirmary, 9);
+    ASSERT_EQ(Order({.quantity = 90, .hut = 0, .path = "/sentinels/heal"}).status, 200);
+    timers = Commerce().timers;
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_EQ(timers[0].kind, "healing");
+    EXPECT_EQ(timers[0].id, "17");
+    const auto healed = Shorten("speedup", {.item = "healing_5", .target = "17", .kind = "healing", .count = 2});
+    ASSERT_EQ(healed.status, 200) << healed.record.error;
+    ASSERT_EQ(healed.record.timers.size(), 1u);
+    EXPECT_EQ(healed.record.timers[0].finish, timers[0].finish - 600);
+    EXPECT_EQ(Troops().record.healing->finish, timers[0].finish - 600);
+}
+
+}  // namespace

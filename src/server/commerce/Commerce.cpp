@@ -267,7 +267,8 @@ Session Commerce::Open(SQLite::Database& db, const Call& call) const {
                     .catalogue = commerce::Catalogue::Get(),
                     .record = Load(db, call.account),
                     .state = std::move(settlement.state),
-                    .revision = settlement.revision};
+                    .revision = settlement.revision,
+                    .sentinels = Sentinels::Load(db, call.account, call.now)};
     return session;
 }
 
@@ -292,6 +293,10 @@ HttpReply Commerce::Act(const Call& call, std::string_view kind) const {
             handler->second(session, action);
             commerce::FinishResearch(session.record, call.now);
             Save(db, call.account, session.record);
+            if (session.sentinelsChanged) {
+                Sentinels::Settle(session.sentinels, call.now);
+                Sentinels::Keep(db, call.account, session.sentinels);
+            }
             if (!(session.state == before)) {
                 session.revision += 1;
                 settlements_.Commit(db, call.account, session.revision, session.state, call.now);

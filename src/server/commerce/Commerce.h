@@ -10,6 +10,7 @@
 #include "server/Api.h"
 #include "server/Settlements.h"
 #include "server/commerce/CommerceData.h"
+#include "server/sentinel/Sentinels.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -33,6 +34,9 @@ struct Session {
     Record record;
     core::GameState state;
     int revision = 0;
+    // The sentinel troops, whose training and healing jobs speed-ups shorten too; kept back when changed.
+    Sentinels::Book sentinels;
+    bool sentinelsChanged = false;
 
     int Moon() const;
     // Takes Moon Stones from the settlement wallet; 409 when there are too few.

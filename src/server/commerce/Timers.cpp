@@ -1,5 +1,6 @@
 // Speed-ups and finishing with Moon Stones, for the running jobs that the server keeps: constructions of the
-// settlement and research.
+// settlement, research, and the training and healing of sentinels. A building's, a hut's and the infirmary's
+// timer is named by its building id, a research timer by its job id.
 
 #include "core/GameService.h"
 #include "server/commerce/Commerce.h"
@@ -12,6 +13,25 @@ namespace server::commerce {
 namespace {
 
 constexpr int kMaxItems = 1000;
+namespace Building = core::Building;
+
+// The training job of hut building 13-16 or the infirmary's (17) healing job; null for any other or none.
+template <class S>
+auto* SentinelJob(S& s, const std::string& kind, int building) {
+    auto& book = s.sentinels;
+    decltype(&*book.healing) none = nullptr;
+    if (kind == "training" && building >= Building::LanternHut && building <= Building::CrownHut) {
+        const auto hut = static_cast<std::size_t>(building - Building::LanternHut);
+        return hut < book.huts.size() && book.huts[hut].training ? &*book.huts[hut].training : none;
+    }
+    if (kind == "healing" && building == Building::Infirmary) return book.healing ? &*book.healing : none;
+    return none;
+}
+
+int LevelOf(const core::GameState& state, int building) {
+    const auto at = static_cast<std::size_t>(building);
+    return at < state.buildings.size() ? state.buildings[at].level : 0;
+}
 
 // The finish time of a running job, found by kind and timer id; null when it does not run.
 double* FinishOf(Session& s, const std::string& kind, const std::string& id) {
@@ -28,7 +48,10 @@ double* FinishOf(Session& s, const std::string& kind, const std::string& id) {
             if (job.id == number && job.finish > s.now) return &job.finish;
         return nullptr;
     }
-    return nullptr;  // training and healing jobs are not kept by this server
+    auto* job = SentinelJob(s, kind, number);
+    if (!job || job->finish <= s.now) return nullptr;
+    s.sentinelsChanged = true;
+    return &job->finish;
 }
 
 double& RunningJob(Session& s, const protocol::CommerceAction& a) {
@@ -63,6 +86,18 @@ std::vector<protocol::ShopTimer> TimersPart(const Session& s) {
                           .moon = FinishPrice(job.finish - s.now, s.catalogue.secondsPerMoon),
                           .finish = job.finish});
     }
+    const auto sentinel = [&](const char* kind, int building) {
+        const auto* job = SentinelJob(s, kind, building);
+        if (!job || job->finish <= s.now) return;
+        timers.push_back({.kind = kind,
+                          .id = std::to_string(building),
+                          .building = building,
+                          .level = LevelOf(s.state, building),
+                          .moon = FinishPrice(job->finish - s.now, s.catalogue.secondsPerMoon),
+                          .finish = job->finish});
+    };
+    for (int building = Building::LanternHut; building <= Building::CrownHut; ++building) sentinel("training", building);
+    sentinel("healing", Building::Infirmary);
     return timers;
 }
 

@@ -159,7 +159,7 @@ bool Sentinels::SpendToken(SQLite::Database& db, int account, bool training) {
     return spend.exec() == 1;
 }
 
-Sentinels::Book Sentinels::Load(SQLite::Database& db, int account, double now) const {
+Sentinels::Book Sentinels::Load(SQLite::Database& db, int account, double now) {
     Book book;
     SQLite::Statement query(db, "SELECT book FROM sentinels WHERE account = ?");
     query.bind(1, account);
@@ -168,7 +168,7 @@ Sentinels::Book Sentinels::Load(SQLite::Database& db, int account, double now) c
     return book;
 }
 
-void Sentinels::Keep(SQLite::Database& db, int account, const Book& book) const {
+void Sentinels::Keep(SQLite::Database& db, int account, const Book& book) {
     SQLite::Statement save(db,
                            "INSERT INTO sentinels (account, book) VALUES (?, ?) "
                            "ON CONFLICT (account) DO UPDATE SET book = excluded.book");

@@ -54,6 +54,9 @@ public:
                                      double now) const;
     // Completes every job whose finish has come.
     static void Settle(Book& book, double now);
+    // The account's troops with finished jobs settled, and storing them back (inside the caller's transaction).
+    static Book Load(SQLite::Database& db, int account, double now);
+    static void Keep(SQLite::Database& db, int account, const Book& book);
 
 private:
     HttpReply Read(const Call& call) const;
@@ -61,8 +64,6 @@ private:
     HttpReply Heal(const Call& call) const;
     HttpReply Speedup(const Call& call) const;
 
-    Book Load(SQLite::Database& db, int account, double now) const;
-    void Keep(SQLite::Database& db, int account, const Book& book) const;
     // Takes one token of the kind from the guild wallet; false when there is none.
     static bool SpendToken(SQLite::Database& db, int account, bool training);
     protocol::SentinelOrder Order(const Call& call) const;

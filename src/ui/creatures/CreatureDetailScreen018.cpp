@@ -8,6 +8,7 @@
 #include "ui/creatures/CreatureWidgets.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
+#include "ui/widgets/ServiceWidgets.h"
 
 #include <algorithm>
 #include <array>

@@ -157,12 +157,6 @@ std::string ShardText018(const TalloryUI& ui, int id) {
     return std::to_string(pacts->Shards(id)) + " / " + std::to_string(ShardsNeeded018(id)) + " shards";
 }
 
-void ServiceStat018(TalloryUI& ui, const Rect& r, std::string_view caption, std::string_view value) {
-    ui.kit.Tile018(r);
-    Label(ui, {r.x + 3, r.y + 3, r.width - 6, 20}, caption, 11, TextAlign::MiddleCenter);
-    Label(ui, {r.x + 3, r.y + 23, r.width - 6, r.height - 24}, value, 18, TextAlign::MiddleCenter);
-}
-
 namespace {
 
 std::array<int, 6> Parts(const core::Cost& cost) {

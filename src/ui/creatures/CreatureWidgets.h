@@ -62,7 +62,6 @@ int ShardsNeeded018(int id);
 bool CanCapture018(const TalloryUI& ui, int id);
 std::string ShardText018(const TalloryUI& ui, int id);
 
-void ServiceStat018(TalloryUI& ui, const Rect& r, std::string_view caption, std::string_view value);
 // The non-zero parts of a cost as tiles, three a row: icon, amount and what the wallet holds (red when short).
 void CreatureCost018(TalloryUI& ui, const Rect& r, const core::Cost& cost);
 float CreatureCostHeight018(const core::Cost& cost);

@@ -10,6 +10,8 @@ namespace ui {
 struct AreaEntries {
     // Opens "Speed-ups" for timers of `kind`, with `item` preselected ("" none) and `building` (-1 any).
     std::function<void(const std::string& kind, const std::string& item, int building)> speedups;
+    // Expands the card of that timer on the speed-ups page (after `speedups`).
+    std::function<void(const std::string& timer)> speedupTarget;
     // Opens "Sentinels" on training hut 0-3.
     std::function<void(int hut)> sentinelHut;
 };

@@ -123,6 +123,9 @@ public:
         bool playerInvolved = false;  // the player is in a march's party or is its defender
     };
     std::function<MarchFacts()> marchFacts;
+    // Whether a request that sends a squad out is pending, set by the area that owns the marches; none: false.
+    std::function<bool()> formationRequestBusy;
+    bool FormationRequestBusy() const { return formationRequestBusy && formationRequestBusy(); }
     // The realm map's visible tile window for realm requests, set by the area that owns the map.
     std::function<std::string()> realmQuery;
     std::string RealmQuery() const override { return realmQuery ? realmQuery() : std::string(); }

@@ -7,6 +7,7 @@
 #include "ui/realm/ArenaScreen.h"
 #include "ui/realm/EncounterScreen.h"
 #include "ui/realm/MarchesScreen.h"
+#include "ui/realm/Matchup.h"
 #include "ui/realm/RealmArt.h"
 #include "ui/realm/WorldMapScreen.h"
 
@@ -73,6 +74,7 @@ void AddRealmScreens(TalloryUI& ui) {
     ui.router.Provide(Slot::Marches, std::move(marches));
     ui.router.Provide(Slot::Arena, std::make_unique<ArenaScreen>(ui));
     ui.marchFacts = [&ui] { return Facts(ui); };
+    ui.formationRequestBusy = [&ui] { return FormationRequestBusy(ui); };
     ui.refreshMarches = [&ui] {
         if (auto* raid = ui.app ? ui.app->Find<online::RaidClient>() : nullptr) raid->Refresh();
     };

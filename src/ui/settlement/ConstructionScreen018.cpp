@@ -8,6 +8,7 @@
 #include "online/settlement/AuthorityClient020.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
+#include "ui/settlement/ServiceControls.h"
 #include "world/Art.h"
 #include "world/WorldView.h"
 
@@ -62,14 +63,6 @@ std::string ConstructionScreen018::LandNote(bool priceKnown, bool affordable, in
     if (!priceKnown) return "Connecting…";
     if (buildersAvailable == 0) return "All builders are busy";
     return affordable ? std::string() : std::string("More resources needed");
-}
-
-bool ConstructionScreen018::ServiceCanPay018(const std::vector<int>& cost, const std::vector<int>& wallet,
-                                             int quantity) {
-    if (cost.empty() || wallet.size() < cost.size()) return false;
-    for (std::size_t i = 0; i < cost.size(); ++i)
-        if (static_cast<long long>(wallet[i]) < static_cast<long long>(cost[i]) * quantity) return false;
-    return true;
 }
 
 // ---- frame ----------------------------------------------------------------------------------------------------
@@ -335,7 +328,7 @@ void ConstructionScreen018::LandCard(int element) {
             ui.kit.Label({cx, r.y + 145, cell, 24}, base::FormatGrouped(cost[static_cast<std::size_t>(part)]),
                          ui.kit.Label018(12, TextAlign::MiddleCenter));
         }
-        affordable = ServiceCanPay018(cost, game.S->wallet, 1);
+        affordable = ServiceControls018::ServiceCanPay018(cost, game.S->wallet, 1);
     } else {
         ui.kit.Label({x, r.y + 107, w, 60}, T("Loading saved costs…"), ui.kit.Label018(16, TextAlign::MiddleCenter));
     }

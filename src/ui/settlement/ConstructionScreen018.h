@@ -37,8 +37,6 @@ public:
     static bool PriceKnown(const std::vector<int>& landCost);
     // The note under an unowned land's button.
     static std::string LandNote(bool priceKnown, bool affordable, int buildersAvailable);
-    // The wallet covers every part of the cost (a missing cost never does).
-    static bool ServiceCanPay018(const std::vector<int>& cost, const std::vector<int>& wallet, int quantity);
 
     // Makes theme 0-4 the home; on success the pages close, and once the server has answered, the keeper travels
     // home when away and the home is rebuilt with its new landscape.

@@ -8,6 +8,7 @@
 #include "online/climb/ClimbClient.h"
 #include "online/commerce/CommerceClient.h"
 #include "online/community/CommunityClient.h"
+#include "online/realm/RealmClient.h"
 #include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
@@ -150,8 +151,15 @@ void HudScreen::RaidJoinShortcut() {
 }
 
 void HudScreen::HelpAll() {
-    if (ui.kit.GameIconButton({8, 283, 59, 72}, "Help all", 6))
+    auto* realm = ui.app->Find<online::RealmClient>();
+    if (!ui.kit.GameIconButton({8, 283, 59, 72}, "Help all", 6, false, realm && realm->HelpAvailable() > 0)) return;
+    // Read again: the tap may come after a reply that took the last job away.
+    realm = ui.app->Find<online::RealmClient>();
+    if (!realm || realm->HelpAvailable() <= 0) {
         ui.app->Notice("No guild members need construction help right now.");
+        return;
+    }
+    realm->Act("/world/help-all", std::nullopt);
 }
 
 void HudScreen::BuildButton() {

@@ -1,5 +1,7 @@
 #include "ui/settlement/Screens.h"
 
+#include "online/GameHost.h"
+#include "online/sentinel/SentinelClient.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/settlement/BuildingScreen018.h"
 #include "ui/settlement/ConstructionScreen018.h"
@@ -10,10 +12,38 @@
 #include "ui/settlement/InventoryScreen.h"
 #include "ui/settlement/ObjectivesScreen.h"
 #include "ui/settlement/ResidentScreen.h"
+#include "ui/settlement/ServicesScreen018.h"
+#include "ui/settlement/SpeedupsScreen018.h"
 
 #include <memory>
 
 namespace ui {
+
+namespace {
+
+// The entries into the troop services and the speed-ups, and the members the review tours set.
+void BindEntries(TalloryUI& ui, ServicesScreen018& services, SpeedupsScreen018& speedups) {
+    ui.entries.sentinelHut = [&services](int hut) { services.OpenSentinelHut(hut); };
+    ui.entries.speedups = [&speedups](const std::string& kind, const std::string& item, int building) {
+        speedups.OpenSpeedups(kind, item, building);
+    };
+    ui.entries.speedupTarget = [&speedups](const std::string& timer) { speedups.speedupTarget0181 = timer; };
+    ui.WhenOpened("Airship", [&services] { services.OpenAirship(); });
+    ui.WhenOpened("Infirmary", [&ui] {
+        if (auto* sentinels = ui.app ? ui.app->Find<online::SentinelClient>() : nullptr) sentinels->Refresh();
+    });
+    ui.review.Bind("sentinelHut", services.sentinelHut);
+    ui.review.Bind("previewSentinelTier", services.previewSentinelTier);
+    ui.review.Bind("trainSentinels", services.trainSentinels);
+    ui.review.Bind("healSentinels", services.healSentinels);
+    ui.review.Bind("airshipSlot0181", services.airshipSlot0181);
+    ui.review.Bind("ferryRoute018", services.ferryRoute018);
+    ui.review.Bind("speedupKind", speedups.speedupKind);
+    ui.review.Bind("speedupItem", speedups.speedupItem);
+    ui.review.Bind("speedupTarget0181", speedups.speedupTarget0181);
+}
+
+}  // namespace
 
 void AddSettlementScreens(TalloryUI& ui) {
     ui.router.Provide(Slot::Hud, std::make_unique<HudScreen>(ui));
@@ -24,7 +54,13 @@ void AddSettlementScreens(TalloryUI& ui) {
     ui.router.Provide(Slot::GardenHud, std::make_unique<GardenHudScreen>(ui));
     ui.router.Provide(Slot::Resident, std::make_unique<ResidentScreen>(ui));
     ui.router.Provide(Slot::Objectives, std::make_unique<ObjectivesScreen>(ui));
-    ui.router.Provide(Slot::Bag, std::make_unique<InventoryScreen>(ui));
+    auto inventory = std::make_unique<InventoryScreen>(ui);
+    auto services = std::make_unique<ServicesScreen018>(ui);
+    auto speedups = std::make_unique<SpeedupsScreen018>(ui, services->Controls(), *inventory);
+    BindEntries(ui, *services, *speedups);
+    ui.router.Provide(Slot::Bag, std::move(inventory));
+    ui.router.Provide(Slot::Services, std::move(services));
+    ui.router.Provide(Slot::Speedups, std::move(speedups));
 }
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include "ui/frame/PageLayout.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/store/StoreParts.h"
+#include "ui/widgets/ServiceWidgets.h"
 #include "world/Art.h"
 
 #include <algorithm>
@@ -120,7 +121,7 @@ void ResearchScreen018::Draw() {
     const bool card = research && !researchNode.empty();
     const bool was = gui::Enabled();
     if (card) gui::SetEnabled(false);
-    ResearchWallet018({X + 12, 16, P - 24, 35});
+    ResearchWallet018(ui, {X + 12, 16, P - 24, 35});
     if (researchTreeOpen017) {
         ui.kit.Heading018({X + 19, 64, P - 38, 52}, researchCategory, 29);
     } else {
@@ -152,28 +153,11 @@ void ResearchScreen018::Draw() {
 void ResearchScreen018::Footer(float X, float P, const ResearchReply* reply) {
     const float H = ui.layout.H;
     if (ui.kit.Action018({X + 14, H - 69, 68, 51}, "Back")) ResearchBack018();
-    if (ui.kit.Action018({X + 93, H - 65, 94, 45}, "Speed-ups")) ui.Open("Speed-ups");
+    if (ui.kit.Action018({X + 93, H - 65, 94, 45}, "Speed-ups")) ui.OpenSpeedups("research", "", -1);
     const std::string label = !reply || reply->laboratory <= 0 ? Locale020::T("Build Observatory")
                                                                : Locale020::T("Observatory · Lv. ") +
                                                                      std::to_string(reply->laboratory);
     if (ui.kit.Action018({X + P - 159, H - 65, 145, 45}, label)) ui.OpenBuilding(core::Building::Observatory);
-}
-
-void ResearchScreen018::ResearchWallet018(const Rect& r) {
-    static constexpr int kSlots[] = {0, 1, 2, 3, 5};
-    const auto* reply = Reply(ui);
-    const auto* game = ui.app && ui.app->Game ? ui.app->Game.get() : nullptr;
-    for (int i = 0; i < 5; ++i) {
-        const Rect t{r.x + static_cast<float>(i) * r.width / 5, r.y, r.width / 5 - 3, r.height};
-        ui.kit.Tile018(t);
-        ui.kit.Icon({t.x + 3, t.y + 3, 28, 28}, kSlots[i]);
-        long long amount = 0;
-        if (kSlots[i] == 5 && reply)
-            amount = reply->moon;
-        else if (game && game->S && static_cast<std::size_t>(kSlots[i]) < game->S->wallet.size())
-            amount = game->S->wallet[static_cast<std::size_t>(kSlots[i])];
-        ui.kit.Label({t.x + 31, t.y + 2, t.width - 32, 29}, Compact(amount), ui.kit.Label018(12, TextAlign::MiddleLeft));
-    }
 }
 
 void ResearchScreen018::ResearchIcon017(const Rect& r, int icon) {
@@ -330,9 +314,11 @@ void ResearchScreen018::ResearchDetail018(const ResearchReply& reply, const Rese
     const bool enabled = !ActionBusy(ui) && (runs || reason.empty());
     const char* label = runs ? "Speed-ups" : node.level < node.maximum ? "Research" : "Completed";
     if (ui.kit.GoldAction018({cx + 0.45f * cw, cy + 0.85f * ch, 0.49f * cw, 52}, label, {}, enabled)) {
-        if (runs)
-            ui.Open("Speed-ups");
-        else if (auto* commerce = Commerce(ui))
+        if (runs) {
+            const std::string job = std::to_string(running->id);
+            ui.OpenSpeedups("research", "", -1);
+            if (ui.entries.speedupTarget) ui.entries.speedupTarget(job);
+        } else if (auto* commerce = Commerce(ui))
             commerce->Act("research", {.node = node.id});
     }
     if (gui::PushButton({cx + 20, cy + ch + 5, cw - 40, 34}, Locale020::T("Tap to close"), ui.kit.Label018(13, TextAlign::MiddleCenter)))

@@ -43,7 +43,6 @@ public:
     std::string researchNode;
 
 private:
-    void ResearchWallet018(const engine::Rect& r);
     void ResearchCategoriesPage018(const engine::Rect& r, const protocol::ResearchReply& reply);
     void ResearchBranch018(const engine::Rect& r, const protocol::ResearchReply& reply);
     void ResearchQueue018(const engine::Rect& r, const protocol::ResearchReply* reply);

@@ -101,10 +101,6 @@ TEST(Construction, BuilderRowsAndLandPrices) {
     EXPECT_EQ(S::LandNote(true, true, 0), "All builders are busy");  // even when affordable
     EXPECT_EQ(S::LandNote(true, false, 1), "More resources needed");
     EXPECT_EQ(S::LandNote(true, true, 1), "");
-    EXPECT_TRUE(S::ServiceCanPay018({300, 120, 80, 40}, {300, 120, 80, 40, 0}, 1));
-    EXPECT_FALSE(S::ServiceCanPay018({300, 120, 80, 40}, {300, 120, 79, 40, 0}, 1));
-    EXPECT_FALSE(S::ServiceCanPay018({300, 120, 80, 40}, {300, 120, 80}, 1));  // a shorter wallet
-    EXPECT_FALSE(S::ServiceCanPay018({}, {300}, 1));
 }
 
 TEST(PlacementHud, MovingIsFreeAndTheVerdictNamesTheFirstProblem) {

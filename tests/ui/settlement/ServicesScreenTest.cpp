@@ -1,0 +1,121 @@
+#include "core/GameService.h"
+#include "ui/settlement/ServiceControls.h"
+#include "ui/settlement/ServicesScreen018.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace ui {
+namespace {
+
+using S = ServicesScreen018;
+using protocol::AirshipReply;
+using protocol::AirshipVoyage;
+using protocol::SentinelHut;
+using protocol::SentinelReply;
+
+TEST(ServicesScreen, TheStageShowsTheHutsFormOrAPreviewWithScaledStats) {
+    EXPECT_EQ(S::ShownForm(-1, 2), 2);
+    EXPECT_EQ(S::ShownForm(-1, 9), 4);  // a tier beyond the table
+    EXPECT_EQ(S::ShownForm(3, 0), 3);
+    EXPECT_EQ(S::ShownForm(7, 0), 4);
+    EXPECT_FLOAT_EQ(S::PreviewFactor(2, 0), 4);
+    EXPECT_FLOAT_EQ(S::PreviewFactor(0, 1), .5f);
+    const SentinelHut hut{.level = 2, .tier = 0, .hp = 120, .attack = 12, .defense = 8};
+    EXPECT_FLOAT_EQ(S::Power(1, hut), 244);
+    EXPECT_FLOAT_EQ(S::Power(S::PreviewFactor(1, 0), hut), 488);
+    EXPECT_EQ(S::PreviewNote(0, hut), "");
+    EXPECT_EQ(S::PreviewNote(2, hut), "Preview · unlocks at hut level 6. Training uses your current form.");
+    const SentinelHut grown{.level = 7, .tier = 2};
+    EXPECT_EQ(S::PreviewNote(1, grown), "Preview · training uses your current Silver Vanguard form.");
+}
+
+TEST(ServicesScreen, OnlyFourHutsCountAsLoaded) {
+    EXPECT_FALSE(S::HutsLoaded(std::nullopt));
+    SentinelReply reply;
+    EXPECT_FALSE(S::HutsLoaded(reply));  // no huts at all
+    for (const std::size_t count : {3u, 5u}) {
+        reply.huts = std::vector<SentinelHut>(count);
+        EXPECT_FALSE(S::HutsLoaded(reply)) << count;
+    }
+    reply.huts = std::vector<SentinelHut>(4);
+    (*reply.huts)[1].name = "Moon Hut";
+    EXPECT_TRUE(S::HutsLoaded(reply));
+    EXPECT_EQ(S::Heading("Sentinels", reply, 1), "Moon Hut");
+    EXPECT_EQ(S::Heading("Sentinels", reply, 0), "Durerovu Training");  // an unnamed hut
+    EXPECT_EQ(S::Heading("Sentinels", std::nullopt, 0), "Durerovu Training");
+    EXPECT_EQ(S::Heading("Infirmary", reply, 1), "Durerovu Infirmary");
+    EXPECT_EQ(S::Heading("Airship", reply, 1), "Airship");
+}
+
+TEST(ServicesScreen, LimitsOfTrainingAndHealing) {
+    EXPECT_EQ(S::TrainingLimit({.total = 80, .capacity = 80}), 0);  // full: "Hut full"
+    EXPECT_EQ(S::TrainingLimit({.total = 90, .capacity = 80}), 0);
+    EXPECT_EQ(S::TrainingLimit({.total = 0, .capacity = 9000}), 2000);
+    EXPECT_EQ(S::TrainingLimit({.total = 10, .capacity = 80}), 70);
+    EXPECT_EQ(S::HealingLimit({.injured = 30, .healingCapacity = 20}), 20);
+    EXPECT_EQ(S::HealingLimit({.injured = 3000, .healingCapacity = 5000}), 2000);
+    EXPECT_EQ(S::HealingLimit({.injured = 30, .healingCapacity = 0}), 0);
+    EXPECT_EQ(S::HealingCost(12), (std::vector<int>{60, 0, 0, 120}));
+    EXPECT_EQ(S::Times({4, 3, 0, 5, 0, 0}, 10), (std::vector<int>{40, 30, 0, 50, 0, 0}));
+    EXPECT_TRUE(S::Times({}, 10).empty());
+    EXPECT_EQ(S::TrainCaption(true, 10, 6, 10), "Saving…");
+    EXPECT_EQ(S::TrainCaption(false, 0, 6, 1), "Hut full");
+    EXPECT_EQ(S::TrainCaption(false, 10, 6, 10), "Train · " + core::GameService::DurationText(60));
+}
+
+TEST(ServiceControls, AffordabilityCountsEveryPartIn64Bits) {
+    using C = ServiceControls018;
+    EXPECT_TRUE(C::ServiceCanPay018({300, 120, 80, 40}, {300, 120, 80, 40, 0}, 1));
+    EXPECT_FALSE(C::ServiceCanPay018({300, 120, 80, 40}, {300, 120, 79, 40, 0}, 1));
+    EXPECT_FALSE(C::ServiceCanPay018({300, 120, 80, 40}, {300, 120, 80}, 1));  // a shorter wallet
+    EXPECT_FALSE(C::ServiceCanPay018({}, {300}, 1));                           // a missing cost
+    EXPECT_TRUE(C::ServiceCanPay018({5, 0, 0, 10}, {60, 0, 0, 120}, 12));
+    EXPECT_FALSE(C::ServiceCanPay018({5, 0, 0, 10}, {60, 0, 0, 119}, 12));
+    // A product beyond the int range never wraps round to an affordable price.
+    EXPECT_FALSE(C::ServiceCanPay018({INT_MAX, 0, 0, 0}, {INT_MAX, 0, 0, 0}, 2));
+    EXPECT_EQ(C::ShownParts({0, 6, 0, 8, 9, 1}), (std::vector<int>{1, 3}));  // essence and beyond never show
+    EXPECT_TRUE(C::ShownParts({}).empty());
+}
+
+TEST(ServiceControls, TheTouchRuleClaimsOnlyAStepperOfASteppedPage) {
+    using C = ServiceControls018;
+    const engine::Rect stepper{100, 200, 300, 43};  // pixels from the top-left
+    const float height = 960;
+    EXPECT_TRUE(C::Claims(stepper, {150, height - 210}, "Sentinels", height));
+    for (const char* page : {"Infirmary", "Frontier", "Speed-ups"})
+        EXPECT_TRUE(C::Claims(stepper, {150, height - 210}, page, height)) << page;
+    EXPECT_FALSE(C::Claims(stepper, {150, height - 210}, "Airship", height));
+    EXPECT_FALSE(C::Claims(stepper, {150, 210}, "Sentinels", height)) << "y counts from the bottom";
+    EXPECT_FALSE(C::Claims(stepper, {99, height - 210}, "Sentinels", height));
+    EXPECT_FALSE(C::Claims({}, {0, height}, "Sentinels", height)) << "no stepper drawn in this pass";
+}
+
+TEST(Ferry, TheLodgeItsTabsAndItsHint) {
+    EXPECT_EQ(S::FerrySlot(-1, 2, 5), 2);
+    EXPECT_EQ(S::FerrySlot(4, 0, 3), 2);
+    EXPECT_EQ(S::FerrySlot(-1, -3, 3), 0);
+    // Five lodges, three built, no list of airships in the reply.
+    const auto lodges = S::AirshipLodges({}, {1, 3, 0, 2, 0});
+    EXPECT_EQ(lodges, (std::vector<int>{0, 1, 3}));
+    AirshipReply listed;
+    listed.slots = std::vector<int>{4};
+    EXPECT_EQ(S::AirshipLodges(listed, {1, 1, 1}), (std::vector<int>{4}));
+    const AirshipVoyage voyage{.id = 7, .finish = 1000};
+    EXPECT_EQ(S::LodgeState(&voyage, 1000, true), "Ready");
+    EXPECT_EQ(S::LodgeState(&voyage, 999, true), "Flying");
+    EXPECT_EQ(S::LodgeState(nullptr, 0, true), "Available");
+    EXPECT_EQ(S::LodgeState(nullptr, 0, false), "Build lodge");
+    EXPECT_EQ(S::LaunchHint(false, false, 5, false, false), "Build this lodge to unlock its airship.");
+    EXPECT_EQ(S::LaunchHint(true, false, 5, true, true), "Requires Tallory Manor level 5");
+    EXPECT_EQ(S::LaunchHint(true, true, 5, false, false), "Arrange five creatures in this squad first.");
+    EXPECT_EQ(S::LaunchHint(true, true, 5, true, false), "Collect more resources for this route.");
+    EXPECT_EQ(S::LaunchHint(true, true, 5, true, true),
+              "Your squad remains available for battles and other activities.");
+    EXPECT_TRUE(S::RouteMissing({}));
+    EXPECT_FALSE(S::RouteMissing({.tier = 1, .name = "Moonlit Drift"}));
+}
+
+}  // namespace
+}  // namespace ui
