@@ -163,6 +163,29 @@ bool IsSpace(char32_t c) {
     return c == ' ' || c == '\t' || c == 0x3000 || c == 0x00a0 || (c >= 0x2000 && c <= 0x200a) || c == 0x205f;
 }
 
+bool IsHangul(char32_t c) {
+    return (c >= 0xac00 && c <= 0xd7a3) || (c >= 0x1100 && c <= 0x11ff) || (c >= 0x3130 && c <= 0x318f) ||
+           (c >= 0xa960 && c <= 0xa97f) || (c >= 0xd7b0 && c <= 0xd7ff);
+}
+
+bool IsWordCharacter(char32_t c) {
+    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
+        case HB_UNICODE_GENERAL_CATEGORY_LOWERCASE_LETTER:
+        case HB_UNICODE_GENERAL_CATEGORY_UPPERCASE_LETTER:
+        case HB_UNICODE_GENERAL_CATEGORY_TITLECASE_LETTER:
+        case HB_UNICODE_GENERAL_CATEGORY_MODIFIER_LETTER:
+        case HB_UNICODE_GENERAL_CATEGORY_OTHER_LETTER:
+        case HB_UNICODE_GENERAL_CATEGORY_DECIMAL_NUMBER: return true;
+        default: return false;
+    }
+}
+
+// Korean is written with spaces between words, so a line breaks there and not between the syllables of a word,
+// nor between a word and the letters or digits written against it ("VIP포인트", "5마리").
+bool InsideKoreanWord(char32_t before, char32_t after) {
+    return (IsHangul(before) && IsWordCharacter(after)) || (IsHangul(after) && IsWordCharacter(before));
+}
+
 int PixelSize(const TextStyle& style, const Font& font, float scale) {
     const float size = style.size > 0 ? style.size : static_cast<float>(font.DefaultSize());
     return std::clamp(static_cast<int>(std::lround(size * scale)), 1, 1024);
@@ -247,7 +270,7 @@ ShapedParagraph ShapeParagraph(std::string_view text, const ShapingSetup& setup)
 using CharRange = std::pair<std::size_t, std::size_t>;
 
 // Greedy lines no wider than `limit` pixels: broken at the last break opportunity, else (a word wider than the
-// line) between grapheme clusters. White space at a line's end may overhang.
+// line) between grapheme clusters. White space at a line's end may overhang. Korean keeps its words whole.
 std::vector<CharRange> BreakLines(const ShapedParagraph& p, float limit) {
     const auto& chars = p.chars;
     if (chars.empty()) return {{0, 0}};
@@ -276,7 +299,8 @@ std::vector<CharRange> BreakLines(const ShapedParagraph& p, float limit) {
             for (std::size_t k = lineStart; k < i; ++k) width += p.advance[k];
         }
         width += p.advance[i];
-        if (breaks[i] == LINEBREAK_ALLOWBREAK && i + 1 < chars.size() && clusterStart[i + 1])
+        if (breaks[i] == LINEBREAK_ALLOWBREAK && i + 1 < chars.size() && clusterStart[i + 1] &&
+            !InsideKoreanWord(chars[i].code, chars[i + 1].code))
             lastBreak = static_cast<std::ptrdiff_t>(i);
     }
     ranges.emplace_back(lineStart, chars.size());

@@ -116,6 +116,11 @@ TEST_F(TextTest, WrapsAtSpacesBetweenCjkCharactersAndInsideEndlessWords) {
     EXPECT_FLOAT_EQ(text->Height("alpha beta alpha beta", style, word + 2), 2 * line);
     // No spaces at all: ideographs break between any two, and 1000 W break between letters.
     EXPECT_EQ(text->LineCount("日本語の文章は空白なしで折り返される", style, 16 * 5 + 1), 4);
+    // Korean breaks at its spaces only: each word of five syllables and digits stays whole on its line.
+    EXPECT_EQ(text->LineCount("크리처5마리 모였어요 행군합니다", style, 16 * 5 + 1), 3);
+    EXPECT_EQ(text->LineCount("크리처5마리 모였어요 행군합니다", style, 16 * 6 + 1), 3);
+    // A Korean word wider than the line still breaks between syllables.
+    EXPECT_EQ(text->LineCount("가나다라마바사아자차", style, 16 * 5 + 1), 2);
     const std::string ws(1000, 'W');
     const int lines = text->LineCount(ws, style, 200);
     const float w = text->Width("W", style);
