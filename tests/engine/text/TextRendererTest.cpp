@@ -116,11 +116,6 @@ TEST_F(TextTest, WrapsAtSpacesBetweenCjkCharactersAndInsideEndlessWords) {
     EXPECT_FLOAT_EQ(text->Height("alpha beta alpha beta", style, word + 2), 2 * line);
     // No spaces at all: ideographs break between any two, and 1000 W break between letters.
     EXPECT_EQ(text->LineCount("日本語の文章は空白なしで折り返される", style, 16 * 5 + 1), 4);
-    // Korean breaks at its spaces only: each word of five syllables and digits stays whole on its line.
-    EXPECT_EQ(text->LineCount("크리처5마리 모였어요 행군합니다", style, 16 * 5 + 1), 3);
-    EXPECT_EQ(text->LineCount("크리처5마리 모였어요 행군합니다", style, 16 * 6 + 1), 3);
-    // A Korean word wider than the line still breaks between syllables.
-    EXPECT_EQ(text->LineCount("가나다라마바사아자차", style, 16 * 5 + 1), 2);
     const std::string ws(1000, 'W');
     const int lines = text->LineCount(ws, style, 200);
     const float w = text->Width("W", style);
@@ -129,6 +124,29 @@ TEST_F(TextTest, WrapsAtSpacesBetweenCjkCharactersAndInsideEndlessWords) {
     style.wrap = false;
     EXPECT_EQ(text->LineCount("alpha beta\ngamma", style, 10), 2);
     EXPECT_GT(text->Width(ws, style), 1000);
+}
+
+TEST_F(TextTest, KoreanBreaksAtSpacesAndKeepsItsWordsWhole) {
+    TextStyle style = Style(16);
+    style.wrap = true;
+    // Each line has room for the first word, the space and at least one more character, yet the second word moves
+    // whole to the next line: a word of syllables, one with Latin letters written against it, one with a digit.
+    struct Case {
+        std::string text, fits;
+        std::size_t second;  // byte offset of the second word
+    };
+    for (const Case& c : {Case{"크리처 다섯마리", "크리처 다", 10}, Case{"부대 VIP포인트", "부대 V", 7},
+                          Case{"보상 5마리", "보상 5", 7}, Case{"부대 포인트VIP", "부대 포", 7}}) {
+        const float word = text->Width(std::string_view(c.text).substr(c.second), style);
+        const Rect r{0, 0, std::max(text->Width(c.fits, style), word) + 1, 200};
+        const glm::vec2 caret = text->CaretPosition(r, c.text, style, c.second);
+        EXPECT_NEAR(caret.x, 0, 0.5f) << c.text;
+        EXPECT_GT(caret.y, text->LineHeight(style) * 0.5f) << c.text;
+        EXPECT_EQ(text->LineCount(c.text, style, r.width), 2) << c.text;
+    }
+    // A Korean word wider than the line still breaks between syllables; ideographs still break anywhere.
+    EXPECT_EQ(text->LineCount("가나다라마바사아자차", style, text->Width("가나다라마", style) + 1), 2);
+    EXPECT_EQ(text->LineCount("灵兽小队已经出发", style, text->Width("灵兽小队", style) + 1), 2);
 }
 
 TEST_F(TextTest, MeasuresInGuiUnitsAtAnyScaleAndRasterisesAtThePixelSize) {
