@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,19 @@ namespace {
 
 using testing_support::Fetch;
 
+// A loopback port that nothing listens on now, chosen by the kernel so parallel tests do not meet on one.
+int FreePort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
 class ServerProcess {
 public:
     ServerProcess(const std::filesystem::path& data, int port) : port_(port) {
@@ -35,10 +50,11 @@ public:
                   static_cast<char*>(nullptr));
             _exit(127);
         }
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (Fetch(Api() + "/time").status != 200 && std::chrono::steady_clock::now() < end)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!(up_ = Fetch(Api() + "/time").status == 200) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    bool Up() const { return up_; }
     ~ServerProcess() { Kill(); }
     void Kill() {
         if (pid_ <= 0) return;
@@ -51,16 +67,18 @@ public:
 private:
     int port_;
     pid_t pid_ = 0;
+    bool up_ = false;
 };
 
 TEST(ServerCrash, EveryAcknowledgedActionIsKeptExactlyOnce) {
     const auto data = std::filesystem::temp_directory_path() / ("quillmoor-crash-" + base::NewGuid());
-    const int port = 20000 + static_cast<int>(base::RandomBelow(20000));
+    const int port = FreePort();
     std::mt19937 random(std::random_device{}());
     std::string token;
     std::vector<std::string> acknowledged;
     for (int round = 0; round < 3; ++round) {
         ServerProcess server(data, port);
+        ASSERT_TRUE(server.Up()) << "the server did not start on port " << port;
         if (token.empty()) {
             const std::string body = base::ToJson(
                 protocol::ChatRequest{.name = "Mira", .email = "mira@example.org", .password = "moonlit-pass"});

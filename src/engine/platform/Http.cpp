@@ -80,9 +80,14 @@ public:
         Detach(transfer);
     }
 
-    void Poll() {
+    // Moves every transfer on without finishing any: what ended is collected by the next Poll.
+    void Perform() {
         int still = 0;
         curl_multi_perform(multi_, &still);
+    }
+
+    void Poll() {
+        Perform();
         int queued = 0;
         while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
             if (message->msg != CURLMSG_DONE) continue;
@@ -249,7 +254,9 @@ HttpCall Http::Start(HttpRequest request) {
     }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
     multi().Add(transfer);
-    multi().Poll();  // starts connecting now rather than at the next frame
+    // Starts connecting now rather than at the next frame; a reply is only ever taken in by the frame's Poll, so no
+    // call ends inside the code that started it, however quickly this machine answers.
+    multi().Perform();
     return HttpCall(std::move(transfer));
 }
 

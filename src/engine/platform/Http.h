@@ -78,6 +78,7 @@ private:
 
 class Http {
 public:
+    // Sends at once; the call ends only in a later Poll, never inside Start.
     static HttpCall Start(HttpRequest request);
     static base::Task<HttpResponse> Fetch(HttpRequest request);
     // Moves every transfer on and finishes those that ended; the frame loop calls it once a frame.

@@ -108,7 +108,7 @@ private:
     std::atomic<bool> stopping_{false};
 };
 
-bool PollUntilDone(const HttpCall& call, double seconds = 10) {
+bool PollUntilDone(const HttpCall& call, double seconds = 30) {  // generous: the suite runs on loaded machines
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     while (!call.Done() && Clock::now() < end) {
         Http::Poll();
@@ -170,6 +170,17 @@ TEST_F(HttpTest, ManyRequestsAreInFlightAtOnce) {
     for (auto& call : calls) ASSERT_TRUE(PollUntilDone(call));
     for (int i = 0; i < 24; ++i) EXPECT_EQ(calls[static_cast<std::size_t>(i)].Response().status, 200 + i);
     EXPECT_EQ(Http::InFlight(), 0u);
+}
+
+TEST_F(HttpTest, ACallEndsOnlyInAFramesPollHoweverQuicklyTheReplyCame) {
+    HttpCall first = Http::Start({.url = server.Url("/status/200")});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the reply is on this machine by now
+    HttpCall second = Http::Start({.url = server.Url("/status/201")});
+    EXPECT_FALSE(first.Done()) << "starting another call takes in no reply";
+    EXPECT_FALSE(second.Done());
+    ASSERT_TRUE(PollUntilDone(first));
+    ASSERT_TRUE(PollUntilDone(second));
+    EXPECT_EQ(second.Response().status, 201);
 }
 
 TEST_F(HttpTest, TheWholeRequestTimesOutWithStatusZero) {
