@@ -3,7 +3,7 @@
 
 Sources, all in src/:
 - the key argument of `T(...)` and `F(...)` (also as `Locale020::T`), of the widget kit's translating routines
-  (`Action018`, `GoldAction018`, `Btn`, `Heading018`, `PictureButton018`) and of every routine that hands one of
+  (`Action018`, `GoldAction018`, `Btn`, `Heading018`, `PictureButton018`, `GameIconButton`) and of every routine that hands one of
   its parameters on to such a routine (a label helper `Row(rect, std::string_view label)` calling `T(label)` makes
   the second argument of each `Row(...)` call in its file a key);
 - texts that the rules, the clients and the server hand to the player: `Message(...)`, `Notice(...)`,
@@ -26,7 +26,7 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 # routine name -> index of the argument that holds the key
 CALLS = {"T": 0, "F": 0, "Action018": 1, "GoldAction018": 1, "Btn": 0, "Heading018": 1, "PictureButton018": 2,
-         "Message": 0, "Notice": 0, "ApiError": 1, "Refusal": 1}
+         "GameIconButton": 1, "Message": 0, "Notice": 0, "ApiError": 1, "Refusal": 1}
 ASSIGNED = re.compile(r"\w*Status|Toast|\w*Notice")
 KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype", "static_assert", "alignof"}
 IDENT = re.compile(r"[A-Za-z_]\w*")

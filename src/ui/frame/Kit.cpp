@@ -247,7 +247,7 @@ bool Kit::GameIconButton(const Rect& r, std::string_view caption, int icon, bool
     HudRound018(f);
     const float bob = icon == 15 ? 1.5f * static_cast<float>(std::sin(1.5 * engine::Time::Unscaled())) : 0.0f;
     NavigationArt({f.x + 0.18f * f.width, f.y + 0.23f * f.height + bob, 0.64f * f.width, 0.57f * f.height}, icon);
-    ShadowText({r.x - 7, r.y + r.height - 19, r.width + 14, 21}, caption, major ? 15.0f : 12.0f, Color::White());
+    ShadowText({r.x - 7, r.y + r.height - 19, r.width + 14, 21}, T(caption), major ? 15.0f : 12.0f, Color::White());
     if (dot) UpgradeDot({f.x + f.width - 6, f.y - 4, 12, 12});
     return gui::PushButton(r, gui::Content(), gui::EmptyStyle());
 }

@@ -80,7 +80,8 @@ public:
     bool Btn(std::string_view key, const Action& action = {}, bool enabled = true);
     // A picture from "Art/UI018/" with a small caption under it and an optional notification dot.
     bool PictureButton018(const engine::Rect& r, std::string_view art, std::string_view key, bool dot = false);
-    // A round HUD button with navigation icon `icon` (0-15) and a shadowed caption (as given).
+    // A round HUD button with navigation icon `icon` (0-15) and a shadowed caption, translated (a caption that
+    // fills a key's slots, such as "Join 3", is translated through that key).
     bool GameIconButton(const engine::Rect& r, std::string_view caption, int icon, bool major = false,
                         bool dot = false);
     // The caption's point size on an art button of that width.
