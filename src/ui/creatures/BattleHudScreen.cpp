@@ -45,7 +45,14 @@ void FlatBar(const Rect& r, float value, Color colour) {
 
 }  // namespace
 
-void AddBattleScreens(TalloryUI& ui) { ui.router.Provide(Slot::BattleHud, std::make_unique<BattleHudScreen>(ui)); }
+void AddBattleScreens(TalloryUI& ui) {
+    auto hud = std::make_unique<BattleHudScreen>(ui);
+    // Review tours leave a finished battle the way the player does.
+    ui.review.BindMethod("LeaveBattleResult", [screen = hud.get()](std::span<const ReviewValue>) {
+        screen->LeaveBattleResult();
+    });
+    ui.router.Provide(Slot::BattleHud, std::move(hud));
+}
 
 BattleController* BattleHudScreen::Battle() const { return ui.app ? ui.app->Find<BattleController>() : nullptr; }
 

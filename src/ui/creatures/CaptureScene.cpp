@@ -3,6 +3,7 @@
 #include "core/MonsterCatalog.h"
 #include "engine/core/Time.h"
 #include "online/GameHost.h"
+#include "online/legend/LegendClient.h"
 #include "online/pact/PactClient.h"
 #include "ui/creatures/CreatureWidgets.h"
 #include "ui/frame/TalloryUI.h"
@@ -45,6 +46,8 @@ const SceneLine* LineOf(int id) {
 }
 
 float Seconds() { return static_cast<float>(engine::Time::Unscaled()); }
+
+online::LegendClient* Legends(const TalloryUI& ui) { return ui.app ? ui.app->Find<online::LegendClient>() : nullptr; }
 
 // Rotates what follows by `degrees` around a point of the current group until the scope ends.
 struct Rotation {
@@ -128,6 +131,21 @@ engine::Rect CaptureScene::EffectUv(int row, int frame) {
 
 // ---- entry points --------------------------------------------------------------------------------------------
 
+const protocol::LegendarySite* LegendProgress(const TalloryUI& ui, int creature) {
+    const auto* legends = Legends(ui);
+    return legends ? legends->Progress(creature) : nullptr;
+}
+
+void BeginCapture(TalloryUI& ui, CaptureState& state, int creature) {
+    const auto* site = LegendProgress(ui, creature);
+    state.pactCaptureScene018 = false;
+    state.ritualCreature = creature;
+    state.captureReviewTime = -1;
+    state.captureSequence =
+        CaptureSequence{.Welcoming = site && site->meter >= 100 && site->last_win > 0, .began = Seconds()};
+    ui.nav.Open("Capture");
+}
+
 void BeginCapturedShards018(TalloryUI& ui, CaptureState& state, int id) {
     state.ritualCreature = id;
     state.pactCaptureScene018 = true;
@@ -196,15 +214,13 @@ void CaptureScene::Draw() {
     ui.Modal = {0, 0, W, H};
     if (captureGlade && gui::IsRepaint())
         gui::DrawPicture({0, 0, W, H}, *captureGlade, {.mode = engine::ScaleMode::ScaleAndCrop});
-    // Outside shard mode the bond belongs to a legendary site, which this game does not keep: nothing to play.
-    if (!state_->pactCaptureScene018 || id < 0 || id >= core::MonsterCatalog::Count()) {
-        ui.kit.ServicePanel018({24, 0.38f * H, W - 48, 140});
-        CaptureText({40, 0.38f * H + 18, W - 80, 100},
-                    "Your saved encounter is reconnecting.\nYou can return safely and try again.", 19, kWhite);
-        if (ui.kit.Action018({24, H - 78, W - 48, 52}, "Return to Encounters")) ui.nav.Back();
+    const auto site = Site(id);
+    if (!site || site->last_win < 1 || id < 0 || id >= core::MonsterCatalog::Count()) {
+        Unplayable(site.has_value());
         return;
     }
-    if (!state_->captureSequence) state_->captureSequence = CaptureSequence{.Welcoming = true, .began = Clock()};
+    if (!state_->captureSequence)
+        state_->captureSequence = CaptureSequence{.Welcoming = site->meter >= 100, .began = Clock()};
     const auto& sequence = *state_->captureSequence;
     const float now = Clock();
     const float e = sequence.Elapsed(now);
@@ -265,55 +281,102 @@ void CaptureScene::Draw() {
     else if (welcoming && e > 4.2f && e < 6.7f)
         CaptureSpeech({left + 0.04f * sw, std::max(gy - kh - 62, 150.0f), 0.44f * sw, 60}, "Room for one more! ");
     const bool finished = sequence.Finished(now);
-    TopPanel(id, finished);
-    BottomPanel(id, e, finished);
+    TopPanel(id, *site, finished);
+    BottomPanel(*site, e, finished);
 }
 
-void CaptureScene::TopPanel(int id, bool finished) {
+std::optional<protocol::LegendarySite> CaptureScene::Site(int id) const {
+    if (state_->pactCaptureScene018) return protocol::LegendarySite{.creature = id, .meter = 100, .last_win = 1};
+    const auto* site = LegendProgress(ui, id);
+    return site ? std::optional(*site) : std::nullopt;
+}
+
+bool CaptureScene::ShardsShown() const {
+    const auto* pacts = Pacts(ui);
+    return ui.app && !ui.app->TestMode() && pacts && pacts->State;
+}
+
+void CaptureScene::Unplayable(bool claimed) {
+    const float W = ui.layout.W, H = ui.layout.H;
+    ui.kit.ServicePanel018({24, 0.38f * H, W - 48, 140});
+    CaptureText({40, 0.38f * H + 18, W - 80, 100},
+                claimed ? "This encounter has already been claimed.\nYour collection will synchronize shortly."
+                        : "Your saved encounter is reconnecting.\nYou can return safely and try again.",
+                19, kWhite);
+    if (ui.kit.Action018({24, H - 78, W - 48, 52}, "Return to Encounters")) ui.nav.Back();
+}
+
+void CaptureScene::TopPanel(int id, const protocol::LegendarySite& site, bool finished) {
     const float W = ui.layout.W;
     const float pw = ui.layout.portrait ? W - 32 : std::min(W - 48, 560.0f);
     const float px = (W - pw) / 2;
     ui.kit.ServicePanel018({px, 16, pw, 119});
     CaptureText({px + 52, 25, pw - 104, 22}, "AN UNLIKELY FRIENDSHIP", 13, {.66f, .85f, 1, 1});
     CaptureText({px + 42, 48, pw - 84, 34}, core::MonsterCatalog::Definition(id).name, 25, TalloryUI::gold);
-    ui.kit.Bar({px + 24, 94, pw - 48, 8}, 1, {.41f, .85f, .81f, 1});
-    const int needed = ShardsNeeded018(id);
-    CaptureText({px + 24, 105, pw - 48, 22}, std::to_string(needed) + " / " + std::to_string(needed) + " CREATURE SHARDS",
-                12, kWhite);
+    ui.kit.Bar({px + 24, 94, pw - 48, 8}, std::clamp(static_cast<float>(site.meter) / 100, 0.0f, 1.0f),
+               {.41f, .85f, .81f, 1});
+    std::string count;
+    if (ShardsShown()) {
+        const int needed = ShardsNeeded018(id);
+        const int held = state_->pactCaptureScene018 ? needed : Pacts(ui)->Shards(id);
+        count = std::to_string(held) + " / " + std::to_string(needed) + " CREATURE SHARDS";
+    } else {
+        count = "SAVED BOND  " + std::to_string(site.meter) + " / 100%";
+    }
+    CaptureText({px + 24, 105, pw - 48, 22}, count, 12, kWhite);
     if (ui.kit.Action018({px + 5, 25, 43, 43}, "‹")) ui.nav.Back();
     if (!finished && ui.kit.Action018({px + pw - 67, 27, 58, 37}, "Skip")) state_->captureSequence->Skip();
 }
 
-void CaptureScene::BottomPanel(int id, float e, bool finished) {
+void CaptureScene::BottomPanel(const protocol::LegendarySite& site, float e, bool finished) {
     const float W = ui.layout.W, H = ui.layout.H;
     const float pw = ui.layout.portrait ? W - 32 : std::min(W - 48, 560.0f);
     const float px = (W - pw) / 2;
     ui.kit.ServicePanel018({px, H - 224, pw, 208});
     const bool welcoming = state_->captureSequence->Welcoming;
-    const std::string title = finished   ? "CAPTURE COMPLETE"
-                              : e < 3.2f ? "A little charm goes a long way…"
-                              : welcoming ? "A new friend?"
-                                          : "Perhaps fewer words next time.";
+    const bool shardMode = state_->pactCaptureScene018, shards = ShardsShown();
+    auto* legends = Legends(ui);
+    std::string title, text;
+    if (!finished) {
+        title = e < 3.2f ? "A little charm goes a long way…" : welcoming ? "A new friend?" : "Perhaps fewer words next time.";
+        text = shards || shardMode ? "Your shards are saved. Collect 50, then capture\nfrom the Creatures page."
+                                   : "This scene costs no extra attempt.\nYour victory and bond are already saved.";
+    } else if (shardMode) {
+        title = "CAPTURE COMPLETE";
+        text = "Your creature reward is saved.\nFind it in your collection.";
+    } else {
+        title = welcoming ? "YOUR BOND IS READY" : "NOT QUITE FRIENDS. YET.";
+        text = shards ? "Your shards are saved. Collect 50, then capture\nfrom the Creatures page."
+               : welcoming
+                   ? "Welcome your creature into the tallory."
+                   : "Your " + std::to_string(site.meter) +
+                         "% bond is safe. Win more encounters\nto reach 100% and welcome this creature.";
+    }
+    if (!shardMode && !shards && legends && !legends->Status.empty()) text = legends->Status;
     CaptureText({px + 15, H - 214, pw - 30, 33}, title, 19, welcoming ? TalloryUI::gold : kWhite);
-    CaptureText({px + 18, H - 178, pw - 36, 57},
-                finished ? "Your creature reward is saved.\nFind it in your collection."
-                         : "Your shards are saved. Collect 50, then capture\nfrom the Creatures page.",
-                15, {.81f, .88f, .96f, 1});
+    CaptureText({px + 18, H - 178, pw - 36, 57}, text, 15, {.81f, .88f, .96f, 1});
     const engine::Rect main{px + 16, H - 112, pw - 32, 48};
-    if (finished) {
+    if (!finished) {
+        CaptureText(main, "A moment between keeper and creature", 14, {.68f, .81f, .88f, 1});
+    } else if (shardMode || shards) {
         if (ui.kit.GoldAction018(main, "View Creature")) {
             ui.nav.Back();
             ui.nav.Open("Creature");
-            ui.nav.Selected = id;
+            ui.nav.Selected = site.creature;
         }
-    } else {
-        CaptureText(main, "A moment between keeper and creature", 14, {.68f, .81f, .88f, 1});
+    } else if (welcoming) {
+        const bool busy = legends && legends->ActionBusy();
+        if (ui.kit.GoldAction018(main, busy ? "Synchronizing…" : "Welcome to Your Tallory", {},
+                                 legends && CaptureSequence::CanClaim(site.meter, site.last_win, busy)))
+            legends->Act(std::string(online::LegendClient::kCatch), site.creature, 0, false);
+    } else if (ui.kit.GoldAction018(main, "Return to Encounters")) {
+        ui.nav.Back();
     }
     const engine::Rect second{px + 16, H - 59, pw - 32, 34};
     if (finished) {
         if (ui.kit.Action018(second, "Replay Scene")) {
             state_->captureReviewTime = -1;
-            state_->captureSequence = CaptureSequence{.Welcoming = true, .began = Seconds()};
+            state_->captureSequence = CaptureSequence{.Welcoming = site.meter >= 100, .began = Seconds()};
         }
     } else if (ui.kit.Action018(second, "Return · Progress Is Saved")) {
         ui.nav.Back();

@@ -1,7 +1,8 @@
 #pragma once
 // The capture cut-scene on the page "Capture": the keeper walks into a moonlit glade, offers the creature a gift,
 // and the creature takes to the keeper or answers with a comic mishap. It lasts 7.2 seconds, can be skipped and
-// replayed, and depends only on its clock. In normal play it follows a capture with shards.
+// replayed, and depends only on its clock. It shows the saved bond of a legendary encounter, from which a complete
+// bond is claimed, or follows a capture with shards.
 
 #include "engine/render/Texture.h"
 #include "ui/frame/Screen.h"
@@ -9,6 +10,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace protocol {
+struct LegendarySite;
+}
 
 namespace ui {
 class TalloryUI;
@@ -30,6 +35,8 @@ struct CaptureSequence {
     int FireFrame(float now) const;
     static int EffectFrame(float t);
     static float Lift(int id, float t);
+    // A complete bond with a won encounter that no claim is busy with can be welcomed.
+    static bool CanClaim(int meter, int lastWin, bool busy) { return meter >= 100 && lastWin > 0 && !busy; }
 };
 
 // What the creature pages and the scene share: the creature shown and its showing.
@@ -40,6 +47,10 @@ struct CaptureState {
     float captureReviewTime = -1;  // a frozen clock; below 0 the unscaled time
 };
 
+// The player's saved bond with a legendary creature, from the legend client's last reply; null for none.
+const protocol::LegendarySite* LegendProgress(const TalloryUI& ui, int creature);
+// Plays the scene for the saved bond of a legendary encounter: welcoming when the bond is complete and won.
+void BeginCapture(TalloryUI& ui, CaptureState& state, int creature);
 // Plays the scene for a creature just captured with shards.
 void BeginCapturedShards018(TalloryUI& ui, CaptureState& state, int id);
 // Captures a creature with its shards; on success, and while the player still looks at it, plays the scene.
@@ -68,8 +79,14 @@ private:
     void CaptureFrame(const engine::Rect& r, const std::shared_ptr<engine::Texture>& sheet, int frame, int columns,
                       int rows);
     void CaptureSpeech(const engine::Rect& r, const std::string& text);
-    void TopPanel(int id, bool finished);
-    void BottomPanel(int id, float e, bool finished);
+    // The bond the scene shows: a complete one in shard mode, else the legendary site; null for none.
+    std::optional<protocol::LegendarySite> Site(int id) const;
+    // Shards are counted instead of the bond outside test mode while the pact client has a state.
+    bool ShardsShown() const;
+    // What stands in for the scene when there is no bond to show or its win is already claimed.
+    void Unplayable(bool claimed);
+    void TopPanel(int id, const protocol::LegendarySite& site, bool finished);
+    void BottomPanel(const protocol::LegendarySite& site, float e, bool finished);
 };
 
 }  // namespace ui::creatures

@@ -2,6 +2,7 @@
 
 #include "online/GameHost.h"
 #include "online/event/HalloweenClient019.h"
+#include "online/legend/LegendClient.h"
 #include "ui/creatures/CaptureScene.h"
 #include "ui/creatures/ClimbScreens018.h"
 #include "ui/creatures/CreatureDetailScreen018.h"
@@ -28,9 +29,20 @@ void BindReview(TalloryUI& ui, const std::shared_ptr<creatures::CaptureState>& c
     });
     ui.review.Bind("captureReviewTime", capture->captureReviewTime);
     ui.review.Bind("ritualCreature", capture->ritualCreature);
+    ui.review.BindMethod("BeginCapture", [&ui, capture](std::span<const ReviewValue> arguments) {
+        creatures::BeginCapture(ui, *capture, ReviewMembers::Argument<int>(arguments, 0));
+    });
+    // The scene of a creature frozen `elapsed` seconds into a timeline that began at 0, welcoming when any of the
+    // legend client's saved bonds with it is complete and won.
     ui.review.BindMethod("ReviewCapture152", [&ui, capture](std::span<const ReviewValue> arguments) {
-        creatures::BeginCapturedShards018(ui, *capture, ReviewMembers::Argument<int>(arguments, 0));
-        capture->captureSequence->began = 0;
+        const int creature = ReviewMembers::Argument<int>(arguments, 0);
+        creatures::BeginCapture(ui, *capture, creature);
+        const auto* legends = ui.app ? ui.app->Find<online::LegendClient>() : nullptr;
+        bool welcoming = false;
+        if (legends && legends->State)
+            for (const auto& site : legends->State->Collection())
+                welcoming = welcoming || (site.creature == creature && site.meter >= 100 && site.last_win > 0);
+        capture->captureSequence = CaptureSequence{.Welcoming = welcoming, .began = 0};
         capture->captureReviewTime = ReviewMembers::Argument<float>(arguments, 1);
     });
 }

@@ -15,6 +15,7 @@
 #include "online/Hooks.h"
 #include "online/climb/ClimbClient.h"
 #include "online/event/HalloweenClient019.h"
+#include "online/legend/LegendClient.h"
 #include "online/pact/PactClient.h"
 #include "ui/creatures/Screens.h"
 #include "ui/frame/TalloryUI.h"
@@ -80,6 +81,7 @@ protected:
         pacts = &root.AddComponent<online::PactClient>(*settings);
         event = &root.AddComponent<online::HalloweenClient019>(*settings);
         climb = &root.AddComponent<online::ClimbClient>(*settings);
+        legends = &root.AddComponent<online::LegendClient>(*settings);
         ui = &root.AddComponent<ui::TalloryUI>();
         host->UI = ui;
         ui::AddCreatureScreens(*ui);
@@ -127,6 +129,14 @@ protected:
                                    .group = id % 2 ? "Crowns" : "Summoning",
                                    .page = ""});
         event->AcceptEvent(reply);
+        // Saved bonds: a partial one, a complete won one (the welcoming scene) and one whose win was claimed.
+        protocol::LegendaryReply bonds;
+        bonds.ok = true;
+        bonds.collection = std::vector<protocol::LegendarySite>{{.creature = 5, .meter = 46, .last_win = 1},
+                                                                {.creature = 172, .meter = 100, .last_win = 1},
+                                                                {.creature = 120, .meter = 65, .last_win = 1},
+                                                                {.creature = 171, .meter = 100, .last_win = 0}};
+        legends->State = bonds;
         protocol::ClimbReply018 state;
         state.ok = true;
         state.cleared = 14;
@@ -167,6 +177,7 @@ protected:
     online::PactClient* pacts = nullptr;
     online::HalloweenClient019* event = nullptr;
     online::ClimbClient* climb = nullptr;
+    online::LegendClient* legends = nullptr;
     ui::TalloryUI* ui = nullptr;
 };
 
@@ -186,9 +197,11 @@ TEST_F(CreaturePagesTest, EveryPageIsDrawnInBothShapes) {
         EXPECT_EQ(ui->nav.Page, p.page);
         Photograph(p.name);
     }
-    // The capture scene: the offer, the mishap of a flame-breather, the end.
-    for (const auto& [creature, at, name] : {std::tuple{5, 2.0f, "capture-offer"}, {172, 5.0f, "capture-welcome"},
-                                             {120, 7.2f, "capture-end"}}) {
+    // The capture scene of saved bonds: the offer, the welcome of a complete bond, the end of a partial one, a
+    // claimed win and a creature without a bond.
+    for (const auto& [creature, at, name] :
+         {std::tuple{5, 2.0f, "capture-offer"}, {172, 5.0f, "capture-welcome"}, {120, 7.2f, "capture-end"},
+          {171, 2.0f, "capture-claimed"}, {173, 2.0f, "capture-reconnecting"}}) {
         ui->nav.Close();
         ui->ReviewCapture152(creature, at);
         EXPECT_EQ(ui->nav.Page, "Capture");
