@@ -1,13 +1,21 @@
 #include "review/Runners.h"
 
 #include "review/AcceptanceRunner.h"
+#include "review/CaptureReview0152.h"
 #include "review/ElementsReview013.h"
+#include "review/PlacementReview0152.h"
+#include "review/PolishReview0151.h"
+#include "review/WorldReview0154.h"
 
 namespace review {
 
 void AttachRunners(engine::Entity& entity, bool acceptance, std::string_view reviewSwitch) {
     if (acceptance) entity.AddComponent<AcceptanceRunner>();
     if (reviewSwitch == "-quillmoorElementsReview") entity.AddComponent<ElementsReview013>();
+    if (reviewSwitch == "-quillmoorPlacement152") entity.AddComponent<PlacementReview0152>();
+    if (reviewSwitch == "-quillmoorCapture152") entity.AddComponent<CaptureReview0152>();
+    if (reviewSwitch == "-quillmoorPolish151") entity.AddComponent<PolishReview0151>();
+    if (reviewSwitch == "-quillmoorWorld154") entity.AddComponent<WorldReview0154>();
 }
 
 }  // namespace review
