@@ -8,7 +8,7 @@
 #include "online/settlement/AuthorityClient020.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
-#include "ui/settlement/ServiceControls.h"
+#include "ui/widgets/ServiceControls.h"
 #include "world/Art.h"
 #include "world/WorldView.h"
 

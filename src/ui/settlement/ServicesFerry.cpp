@@ -11,7 +11,7 @@
 #include "online/commerce/CommerceClient.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
-#include "ui/settlement/ServiceControls.h"
+#include "ui/widgets/ServiceControls.h"
 #include "ui/widgets/StoreItems.h"
 #include "world/Art.h"
 

@@ -12,7 +12,7 @@
 #include "online/sentinel/SentinelClient.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
-#include "ui/settlement/ServiceControls.h"
+#include "ui/widgets/ServiceControls.h"
 #include "ui/widgets/GuildWidgets.h"
 #include "ui/widgets/ServiceWidgets.h"
 #include "world/Art.h"

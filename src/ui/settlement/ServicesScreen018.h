@@ -7,7 +7,7 @@
 #include "protocol/Commerce.h"
 #include "protocol/Sentinel.h"
 #include "ui/frame/Screen.h"
-#include "ui/settlement/ServiceControls.h"
+#include "ui/widgets/ServiceControls.h"
 
 #include "engine/gui/Gui.h"
 

@@ -7,7 +7,7 @@
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/settlement/InventoryScreen.h"
-#include "ui/settlement/ServiceControls.h"
+#include "ui/widgets/ServiceControls.h"
 #include "ui/widgets/StoreItems.h"
 
 #include <algorithm>

@@ -1,8 +1,9 @@
 #pragma once
-// The controls that the troop services and the speed-ups share: a quantity stepper ("-", a slider, "+" and the
-// value), a cost row of the four basic resources, the affordability test, and the touch rule that keeps a finger
-// on a stepper from scrolling the page. One instance serves every page of the area; each page clears the
-// stepper's recorded rectangle at the start of its pass, so the rule only sees a stepper drawn in this pass.
+// The controls that the troop services, the speed-ups and the expedition dispatch share: a quantity stepper ("-",
+// a slider, "+" and the value), a cost row of the four basic resources, the affordability test, and the touch rule
+// that keeps a finger on a stepper from scrolling the page. A screen that draws steppers owns an instance (or
+// shares one) and clears the recorded rectangle at the start of each pass, so that the rule only sees a stepper
+// drawn in this pass; the screen's `TakeScroll` asks the rule.
 
 #include "engine/core/Input.h"
 #include "engine/gui/Gui.h"

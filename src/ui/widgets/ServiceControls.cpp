@@ -1,4 +1,4 @@
-#include "ui/settlement/ServiceControls.h"
+#include "ui/widgets/ServiceControls.h"
 
 #include "base/Format.h"
 #include "base/Rounding.h"
