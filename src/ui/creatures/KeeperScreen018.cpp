@@ -1,5 +1,6 @@
 #include "ui/creatures/KeeperScreen018.h"
 
+#include "base/Utf8.h"
 #include "core/Catalog.h"
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
@@ -8,7 +9,10 @@
 #include "online/pact/PactClient.h"
 #include "ui/creatures/CreatureWidgets.h"
 #include "ui/frame/Locale020.h"
+#include "ui/frame/SettingsScreen018.h"
 #include "ui/frame/TalloryUI.h"
+#include "ui/widgets/GuildWidgets.h"
+#include "ui/widgets/StoreItems.h"
 
 #include <algorithm>
 #include <array>
@@ -29,6 +33,8 @@ void KeeperScreen018::Draw() {
         keeperAccount018 = account;
         summoned = -1;
         summonResults.clear();
+        editingName = false;
+        renameDraft.clear();
     }
     Backdrop(ui, "research-background");
     const auto [c, cw] = PageColumn(ui);
@@ -195,6 +201,7 @@ void KeeperScreen018::KeeperProfile018(float w) {
     {
         const Rect r = Row(w, 179);
         ui.kit.ServicePanel018(r);
+        ui.portraits.KeeperAvatar({r.x + 15, r.y + 26, 119, 119}, ui.app->AccountId());
         Label(ui, {r.x + 148, r.y + 20, w - 168, 55}, profile ? profile->DisplayName() : T("Keeper"), 24);
         Label(ui, {r.x + 149, r.y + 85, w - 170, 32}, Locale020::F("Keeper Level {0}", game.S->level), 18);
         Label(ui, {r.x + 149, r.y + 119, w - 170, 34}, Locale020::F("Tallory Power {0}", N0(game.TotalPower())), 16);
@@ -223,16 +230,50 @@ void KeeperScreen018::KeeperProfile018(float w) {
         Label(ui, bar, Locale020::F("{0} / {1} XP", N0(game.S->xp), N0(need)), 17, TextAlign::MiddleCenter);
     }
     gui::Gap(9);
-    const IconDrawer none;
-    KeeperLink018(w, "VIP 0", T("Permanent benefits & daily gifts"), none, [this] { ui.nav.Open("VIP"); });
-    KeeperLink018(w, T("Change Profile Photo"), T("Your avatar appears in chat"), none,
+    const int vip = VipLevel(ui);
+    const auto settingsIcon = [](int cell) { return [cell](const Rect& r) { SettingsScreen018::SettingsIcon018(r, cell); }; };
+    const auto guildIcon = [](int cell) { return [cell](const Rect& r) { GuildIcon018(r, cell); }; };
+    KeeperLink018(w, Locale020::F("VIP {0}", vip), T("Permanent benefits & daily gifts"),
+                  [this, vip](const Rect& r) { VipCrest018(ui, r, vip); }, [this] { ui.nav.Open("VIP"); });
+    KeeperLink018(w, T("Change Profile Photo"), T("Your avatar appears in chat"), settingsIcon(5),
                   [this] { ui.nav.Open("Settings / Profile"); });
+    KeeperLink018(w, T("Change Display Name"), T("Keep your guild tag automatically"), guildIcon(GuildIcon::Chat),
+                  [this, &profile] {
+                      renameDraft = profile ? profile->name : T("Keeper");
+                      editingName = !editingName;
+                  });
+    if (editingName) RenameEditor();
+    const int badge = profile && profile->guild ? profile->guild->badge : 0;
+    const IconDrawer guildBadge = [this, badge](const Rect& r) { GuildBadge(ui, r, badge); };
     if (profile && profile->InGuild())
-        KeeperLink018(w, T("Your Guild"), profile->guild->name, none, [this] { ui.nav.Open("Guild"); });
+        KeeperLink018(w, T("Your Guild"), profile->guild->name, guildBadge, [this] { ui.nav.Open("Guild"); });
     else
-        KeeperLink018(w, T("Find a Guild"), T("Search for your community"), none, [this] { ui.nav.Open("Guild"); });
-    KeeperLink018(w, T("Power Breakdown"), T("Creatures, buildings and squad"), none, [this] { ui.nav.Open("Power"); });
-    KeeperLink018(w, T("Account & Settings"), T("Your Tallory preferences"), none, [this] { ui.nav.Open("Settings"); });
+        KeeperLink018(w, T("Find a Guild"), T("Search for your community"), guildBadge,
+                      [this] { ui.nav.Open("Guild"); });
+    KeeperLink018(w, T("Power Breakdown"), T("Creatures, buildings and squad"), guildIcon(GuildIcon::Battles),
+                  [this] { ui.nav.Open("Power"); });
+    KeeperLink018(w, T("Account & Settings"), T("Your Tallory preferences"), settingsIcon(5),
+                  [this] { ui.nav.Open("Settings"); });
+}
+
+void KeeperScreen018::RenameEditor() {
+    auto* chat = ui.app->Chat;
+    ui.kit.KeeperNote018(T("3–24 letters, numbers, spaces, _ or -. Your guild tag is added automatically."));
+    renameDraft = ui.entry.ChatInput(renameDraft, 24, "rename");
+    const bool ready = chat && !chat->Busy && base::utf8::CodePointCount(base::utf8::Trim(renameDraft)) > 2;
+    if (ui.kit.Btn("Save Name", {}, ready)) {
+        ui.entry.EndChatTyping();
+        chat->Rename(renameDraft, [this, account = ui.app->AccountId()](bool ok) {
+            if (!ok || ui.app->AccountId() != account) return;
+            editingName = false;
+            ui.app->Notice(T("Keeper name updated."));
+        });
+    }
+    if (ui.kit.Btn("Cancel")) {
+        editingName = false;
+        ui.entry.EndChatTyping();
+    }
+    if (chat && !chat->Status.empty()) Text(ui, T(chat->Status), ui.styles.small);
 }
 
 void KeeperScreen018::PowerBreakdown018(float w) {

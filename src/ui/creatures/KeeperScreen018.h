@@ -22,6 +22,8 @@ public:
 
     std::vector<int> summonResults;
     int summoned = -1;
+    bool editingName = false;  // the display-name editor of the profile is open
+    std::string renameDraft;
 
 private:
     using IconDrawer = std::function<void(const engine::Rect&)>;
@@ -38,6 +40,7 @@ private:
     void SummonShards018(int count);
 
     void KeeperProfile018(float w);
+    void RenameEditor();
     void PowerBreakdown018(float w);
     void KeeperLink018(float w, std::string_view title, std::string_view detail, const IconDrawer& icon,
                        const std::function<void()>& action);

@@ -47,7 +47,7 @@ public:
     static std::string PrivacyCaption(bool unseenWarning);
 
     // Cell `index` of the settings icon atlas.
-    void SettingsIcon018(const engine::Rect& rect, int index);
+    static void SettingsIcon018(const engine::Rect& rect, int index);
     // The sound block of the section "Tallory".
     void AudioControls020();
 

@@ -85,16 +85,9 @@ void VipScreen018::Draw() {
     if (vipSpending018 && vip) VipSpendPrompt018(*vip, reply->moon);
 }
 
-void VipScreen018::VipCrest018(const Rect& r, int level) {
-    ui.kit.Art018(r, "vip-crest");
-    const float size = static_cast<float>(base::RoundEven(0.22 * static_cast<double>(r.height)));
-    ui.kit.Heading018({r.x + 0.28f * r.width, r.y + 0.39f * r.height, 0.44f * r.width, 0.23f * r.height},
-                      std::to_string(level), size, TextAlign::MiddleCenter);
-}
-
 void VipScreen018::Summary(const VipState018& vip, float G) {
     const Rect r = gui::Reserve(G, 206);
-    VipCrest018({r.x, r.y, 192, 198}, vip.level);
+    VipCrest018(ui, {r.x, r.y, 192, 198}, vip.level);
     ui.kit.Heading018({r.x + 200, r.y + 14, G - 202, 42}, Locale020::F("VIP {0}", vip.level), 29);
     ui.kit.Label({r.x + 204, r.y + 62, G - 210, 39},
                  Locale020::T(vip.level == vip.maximum ? "All VIP tiers unlocked" : "Permanent Tallory benefits"),

@@ -39,7 +39,6 @@ private:
     void VipSpendPrompt018(const protocol::VipState018& vip, int moon);
     void VipRewards018(const engine::Rect& r, const protocol::CommerceReply& reply,
                        const std::vector<protocol::ShopStack>& stacks);
-    void VipCrest018(const engine::Rect& r, int level);
 
     TalloryUI& ui;
     PageEntry entry;

@@ -1,10 +1,13 @@
 #include "ui/widgets/StoreItems.h"
 
 #include "base/Format.h"
+#include "base/Rounding.h"
 #include "core/Catalog.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/gui/Gui.h"
+#include "online/GameHost.h"
+#include "online/commerce/CommerceClient.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "world/Art.h"
@@ -213,6 +216,18 @@ std::string StorePrice0191::Product(const protocol::ShopProduct* product) {
         if (product->billingPeriod == "week") text += " / week";
     }
     return text;
+}
+
+void VipCrest018(TalloryUI& ui, const engine::Rect& r, int level) {
+    ui.kit.Art018(r, "vip-crest");
+    const float size = static_cast<float>(base::RoundEven(0.22 * static_cast<double>(r.height)));
+    ui.kit.Heading018({r.x + 0.28f * r.width, r.y + 0.39f * r.height, 0.44f * r.width, 0.23f * r.height},
+                      std::to_string(level), size, engine::TextAlign::MiddleCenter);
+}
+
+int VipLevel(const TalloryUI& ui) {
+    const auto* commerce = ui.app ? ui.app->Find<online::CommerceClient>() : nullptr;
+    return commerce && commerce->State && commerce->State->vip ? commerce->State->vip->level : 0;
 }
 
 }  // namespace ui

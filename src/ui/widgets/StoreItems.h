@@ -26,6 +26,10 @@ void MarketReward017(TalloryUI& ui, const engine::Rect& r, const protocol::ShopI
 std::string SupplyDuration016(int seconds);
 // The count of the first inventory stack of that item; 0 without a reply or a stack.
 int SupplyOwned(const protocol::CommerceReply* reply, std::string_view item);
+// The VIP crest with the level on it; the store's VIP page and the keeper profile show it.
+void VipCrest018(TalloryUI& ui, const engine::Rect& r, int level);
+// The VIP level of the commerce client's last reply; 0 without one.
+int VipLevel(const TalloryUI& ui);
 // The catalogue item of that id in the reply; null when there is none.
 const protocol::ShopItem* FindItem(const protocol::CommerceReply* reply, std::string_view id);
 // Makes `r` a target of the item-detail gesture (hover, press, hold) on the pages "Store" and "Shop".
