@@ -1,0 +1,40 @@
+// quillmoor-fixtures FOLDER: writes the review tours' fixture replies into FOLDER, each as the local game server
+// would answer it.
+
+#include "app/ReplayFixtures.h"
+#include "base/Files.h"
+#include "base/Json.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+template <class R>
+void Write(const std::filesystem::path& folder, const char* name, const R& record) {
+    const auto file = folder / (std::string(name) + ".json");
+    base::files::MakeFolders(file.parent_path());
+    base::files::WriteDurably(file, base::ToJson(record));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "Usage: quillmoor-fixtures FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    try {
+        base::files::MakeFolders(folder);
+        Write(folder, "Tests/ArenaReplay", app::ArenaReviewReplay());
+        Write(folder, "RaidReviewReplay", app::RaidReviewReplay());
+        Write(folder, "BossReviewFight", app::BossReviewFight());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quillmoor-fixtures: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
