@@ -43,12 +43,12 @@ base::Routine ElementsReview013::Tour() {
     auto& ui = Interface();
 
     app->Toast.clear();
-    SetSquad({2, 12, 175, 0, 3});
+    SetSquad(*app->Game, {2, 12, 175, 0, 3});
     ui.Open("Formation");
     co_await Shot(folder, "01-three-water", kShotWait);
-    SetSquad({2, 12, 27, 175, 0});
+    SetSquad(*app->Game, {2, 12, 27, 175, 0});
     co_await Shot(folder, "02-four-water", kShotWait);
-    SetSquad({2, 12, 27, 37, 175});
+    SetSquad(*app->Game, {2, 12, 27, 37, 175});
     co_await Shot(folder, "03-five-water", kShotWait);
 
     ui.Open("Creatures");
@@ -121,20 +121,6 @@ void ElementsReview013::SeedFixture() {
     profile.canRequest = profile.canReviewRequests = profile.hasPassword = true;
     profile.guild = protocol::GuildInfo{.id = 1, .owner = 1, .size = 2, .name = "Moonlit Guild"};
     app->Chat->Profile = profile;
-}
-
-void ElementsReview013::SetSquad(const std::vector<int>& team) {
-    auto& s = *app->Game->S;
-    s.team = team;
-    if (!s.formations) return;
-    auto& lodges = *s.formations;
-    for (std::size_t l = 0; l < lodges.size(); ++l) {
-        if (static_cast<int>(l) == s.selectedFormation) continue;
-        for (int& id : lodges[l].team)  // a creature stands in one lodge only
-            if (std::find(team.begin(), team.end(), id) != team.end()) id = -1;
-    }
-    lodges.at(static_cast<std::size_t>(s.selectedFormation)).team = team;
-    app->Game->Changed();
 }
 
 void ElementsReview013::SeedWorldChat() {

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace review {
 
@@ -22,8 +21,6 @@ public:
 private:
     base::Routine Tour();
     void SeedFixture();
-    // Puts `team` into the squad and into the selected lodge, so that the next save stays valid.
-    void SetSquad(const std::vector<int>& team);
     void SeedWorldChat();
     void SeedPrivateChat();
     void CheckClimbBonus();

@@ -1,6 +1,7 @@
 #include "review/ReviewRunner.h"
 
 #include "base/Files.h"
+#include "core/GameService.h"
 #include "core/GameState.h"
 #include "core/GameTables.h"
 #include "engine/core/Application.h"
@@ -50,6 +51,21 @@ void ReviewRunner::FinishGuide(core::GameState& state) {
     state.tutorialStep018 = core::GameTables::GuideCount018;
     state.tutorialClaims018 = (1 << core::GameTables::GuideCount018) - 1;
     state.tutorialLessons018 = 1;
+}
+
+void ReviewRunner::SetSquad(core::GameService& game, const std::vector<int>& team) {
+    auto& s = *game.S;
+    s.team = team;
+    if (s.formations) {
+        auto& lodges = *s.formations;
+        for (std::size_t l = 0; l < lodges.size(); ++l) {
+            if (static_cast<int>(l) == s.selectedFormation) continue;
+            for (int& id : lodges[l].team)
+                if (std::find(team.begin(), team.end(), id) != team.end()) id = -1;
+        }
+        lodges.at(static_cast<std::size_t>(s.selectedFormation)).team = team;
+    }
+    game.Changed();
 }
 
 ui::TalloryUI& ReviewRunner::Interface() const {

@@ -13,10 +13,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
+class GameService;
 struct GameState;
-}
+}  // namespace core
 namespace online {
 class GameHost;
 }
@@ -64,6 +66,9 @@ protected:
     // Marks every lesson of the guide taught and claimed, so that its docked panel covers no page of a tour whose
     // fixture is past the tutorial.
     static void FinishGuide(core::GameState& state);
+    // Puts `team` into the squad and into the selected lodge (a creature stands in one lodge only), so that the
+    // next save stays valid.
+    static void SetSquad(core::GameService& game, const std::vector<int>& team);
 
     // The interface on the root's object; a tour without one cannot go on.
     ui::TalloryUI& Interface() const;
