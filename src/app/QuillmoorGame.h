@@ -52,6 +52,9 @@ public:
     bool TestMode() const override { return switches_.testMode; }
     std::string AppVersion() const override;
     int AccountId() const override { return accountId_; }
+    void ReviewAccountId(int id) override {
+        if (TestMode()) accountId_ = id;
+    }
     bool CanSave() const override;
     bool LoggedIn() const override;
     void Save() override;

@@ -47,6 +47,9 @@ public:
     // The installed version of the game, as the player reads it.
     virtual std::string AppVersion() const { return {}; }
     virtual int AccountId() const = 0;
+    // In test mode a review tour plays as account `id` without signing in: the id changes, the state stays.
+    // Outside test mode nothing changes.
+    virtual void ReviewAccountId(int id) { (void)id; }
 
     // The save store needs no recovery and, outside test mode, an account and the trusted clock are ready.
     virtual bool CanSave() const = 0;

@@ -1,10 +1,14 @@
 #include "review/Runners.h"
 
 #include "review/AcceptanceRunner.h"
+#include "review/BossReviewRunner.h"
 #include "review/CaptureReview0152.h"
 #include "review/ElementsReview013.h"
+#include "review/FeedbackReviewRunner.h"
+#include "review/MobileReviewRunner.h"
 #include "review/PlacementReview0152.h"
 #include "review/PolishReview0151.h"
+#include "review/RaidReviewRunner.h"
 #include "review/WorldReview0154.h"
 
 namespace review {
@@ -16,6 +20,10 @@ void AttachRunners(engine::Entity& entity, bool acceptance, std::string_view rev
     if (reviewSwitch == "-quillmoorCapture152") entity.AddComponent<CaptureReview0152>();
     if (reviewSwitch == "-quillmoorPolish151") entity.AddComponent<PolishReview0151>();
     if (reviewSwitch == "-quillmoorWorld154") entity.AddComponent<WorldReview0154>();
+    if (reviewSwitch == "-quillmoorBossReview") entity.AddComponent<BossReviewRunner>();
+    if (reviewSwitch == "-quillmoorRaidReview") entity.AddComponent<RaidReviewRunner>();
+    if (reviewSwitch == "-quillmoorFeedbackReview") entity.AddComponent<FeedbackReviewRunner>();
+    if (reviewSwitch == "-quillmoorMobileReview") entity.AddComponent<MobileReviewRunner>();
 }
 
 }  // namespace review

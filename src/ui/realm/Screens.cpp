@@ -39,6 +39,9 @@ void BindReview(TalloryUI& ui, WorldMapScreen& map) {
     ui.review.BindMethod("RealmTap", [&map](std::span<const ReviewValue> arguments) {
         map.RealmTap(ReviewMembers::Argument<glm::vec2>(arguments, 0));
     });
+    ui.review.BindMethod("OpenPlayerTallory", [&ui](std::span<const ReviewValue> arguments) {
+        OpenPlayerTallory(ui, ReviewMembers::Argument<int>(arguments, 0));
+    });
     ui.review.BindMethod("OpenLegend", [&map](std::span<const ReviewValue> arguments) {
         map.OpenLegend(ReviewMembers::Argument<int>(arguments, 0));
     });
