@@ -4,6 +4,7 @@
 #include "core/GameService.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/platform/PhoneBridge.h"
+#include "engine/render/Image.h"
 #include "online/account/ChatClient.h"
 #include "online/community/CommunityClient.h"
 #include "online/feedback/FeedbackClient.h"
@@ -197,6 +198,24 @@ TEST_F(SocialClientsTest, GuildOrdersAreStoredUntilAnsweredAndRefusalsDropThem) 
     ui.Open("Marches");
     ASSERT_TRUE(RunUntil([&] { return !engine::StoredSettings::Shared().HasKey(advancement.Key()); }));
     EXPECT_EQ(advancement.Status, "You need more guild credits.");
+}
+
+TEST_F(SocialClientsTest, ADraftShowsAScreenshotTooLargeToAttach) {
+    auto& feedback = root->AddComponent<online::FeedbackClient>();
+    engine::Image noise(640, 640);
+    std::uint32_t state = 12345;
+    for (auto& pixel : noise.Pixels()) {
+        state = state * 1664525u + 1013904223u;
+        pixel = {static_cast<std::uint8_t>(state >> 24), static_cast<std::uint8_t>(state >> 16),
+                 static_cast<std::uint8_t>(state >> 8), 255};
+    }
+    const auto shot = folder / "tallory.png";
+    base::files::WriteDurably(shot, engine::EncodePng(noise));
+    ASSERT_GT(std::filesystem::file_size(shot), online::FeedbackClient::kMaxPhotoBytes);
+    const auto picture = feedback.LocalPhoto({.path = shot.string(), .nonce = "test"});
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width(), 640);
+    EXPECT_FALSE(feedback.LocalPhoto({.path = (folder / "missing.png").string(), .nonce = "gone"}));
 }
 
 TEST_F(SocialClientsTest, AFeatureRequestWithAPhotoReachesTheReviewer) {

@@ -29,6 +29,7 @@ namespace {
 
 const std::string kAppVersion = "1.0." + std::string(kClientBuild);
 constexpr engine::ImageLimits kPhotoLimits{.maxBytes = FeedbackClient::kMaxPhotoBytes};
+constexpr engine::ImageLimits kShownLimits{.maxBytes = FeedbackClient::kMaxShownPhotoBytes};
 
 std::string Plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + (count == 1 ? one : many);
@@ -40,9 +41,9 @@ bool Attachable(const std::string& path) {
     return !error && size <= FeedbackClient::kMaxPhotoBytes;
 }
 
-FeedbackClient::Picture Decode(const std::string& bytes) {
+FeedbackClient::Picture Decode(const std::string& bytes, const engine::ImageLimits& limits = kPhotoLimits) {
     try {
-        return std::make_shared<const engine::Image>(engine::DecodeImage(bytes, kPhotoLimits));
+        return std::make_shared<const engine::Image>(engine::DecodeImage(bytes, limits));
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -268,8 +269,8 @@ base::Routine FeedbackClient::CaptureRoutine() {
 
 FeedbackClient::Picture FeedbackClient::LocalPhoto(const RequestPhoto& photo) {
     if (const auto found = textures.find(photo.path); found != textures.end()) return found->second;
-    const auto bytes = base::files::TryRead(photo.path, kMaxPhotoBytes);
-    auto picture = bytes ? Decode(*bytes) : nullptr;
+    const auto bytes = base::files::TryRead(photo.path, kMaxShownPhotoBytes);
+    auto picture = bytes ? Decode(*bytes, kShownLimits) : nullptr;
     if (picture) textures[photo.path] = picture;
     return picture;
 }

@@ -30,6 +30,9 @@ public:
     static constexpr std::string_view kInterrupted = "Connection interrupted. Your draft is saved; try again.";
     static constexpr std::size_t kMaxPhotos = 8;
     static constexpr std::size_t kMaxPhotoBytes = 524288;
+    // A draft's photo is shown up to this size, whatever its format: a screenshot saved as PNG is larger than one
+    // that can be attached, and its owner still sees what the draft holds.
+    static constexpr std::size_t kMaxShownPhotoBytes = 8u << 20;
 
     int owner = 0;
     bool sending = false;
