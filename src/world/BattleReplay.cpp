@@ -135,7 +135,7 @@ void BattleController::StepReplay(float dt) {
     NextFloorAt = engine::Time::Unscaled() + 4;
     if (r.climb)
         Status = r.win ? "Stage cleared. Rewards saved on the server." : "Train or rearrange your five creatures and try again.";
-    else if (r.raid)
+    else if (r.raid || r.boss || r.legend || r.frontier)  // every march battle, whichever kind its record names
         Status = MarchResult(r);
     else
         Status = "Rating " + std::to_string(r.rating) + " (" + (r.delta < 0 ? "" : "+") + std::to_string(r.delta) + ")";

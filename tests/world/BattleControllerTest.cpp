@@ -240,6 +240,20 @@ TEST_F(BattleTest, ReplayAppliesEventsInListOrder) {
     EXPECT_EQ(battle->LevelOf(battle->Units[2]), 5);
 }
 
+TEST_F(BattleTest, AWorldBossReplayEndsWithTheDamageItDealt) {
+    auto r = Record();
+    r->boss = true;
+    r->win = false;
+    r->damage = 1344;
+    r->duration = 0;
+    ASSERT_TRUE(battle->BeginArena(r));
+    battle->StartFight();
+    Fight();
+    EXPECT_EQ(battle->Phase, BattleController::Lost);
+    EXPECT_EQ(battle->Status,
+              "1,344 damage dealt. Damage saved to the shared boss. Rally again to finish it. Your supplies are safe.");
+}
+
 TEST_F(BattleTest, ADefendedRaidThatTheAttackersWonIsALoss) {
     auto r = Record();
     r->raid = true;
