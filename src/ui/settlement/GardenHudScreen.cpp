@@ -41,6 +41,20 @@ std::span<const int> GardenHudScreen::Kinds(int category) {
     }
 }
 
+int GardenHudScreen::CategoryOf(int kind) {
+    for (int category = 0; category < static_cast<int>(kCategories.size()); ++category)
+        for (const int k : Kinds(category))
+            if (k == kind) return category;
+    return -1;
+}
+
+void GardenHudScreen::ChooseCategory(int category) {
+    const auto kinds = Kinds(category);
+    if (kinds.empty()) return;
+    gardenCategory = category;
+    if (auto* view = View(ui)) view->SelectGardenTool(kinds.front());
+}
+
 std::string GardenHudScreen::Status(int tool, bool affordable, bool pending, const std::string& reason) {
     if (!affordable) return "Not enough Crowns for this decoration.";
     if (pending) return reason.empty() ? std::string("Clear ground · Ready to place") : reason;
@@ -124,14 +138,14 @@ void GardenHudScreen::ToolHeading(float d, float c, float y, int tool) {
 }
 
 void GardenHudScreen::Catalogue(float d, float c, float y, int tool) {
+    if (const int held = CategoryOf(tool); held >= 0) gardenCategory = held;
     const float w4 = (c - 30) / 4;
     for (int i = 0; i < static_cast<int>(kCategories.size()); ++i) {
         const Rect r{d + 15 + static_cast<float>(i) * w4, y + 51, w4 - 4, 36};
         const bool chosen = i == gardenCategory;
         if (chosen) ui.kit.Surface(r, TalloryUI::teal, {.7f, 1, .95f, 1});
         if (chosen ? gui::PushButton(r, gui::Content(), gui::EmptyStyle()) : ui.kit.Action018(r, kCategories[static_cast<std::size_t>(i)])) {
-            gardenCategory = i;
-            if (auto* view = View(ui)) view->SelectGardenTool(Kinds(i).front());
+            ChooseCategory(i);
             return;
         }
         if (chosen)

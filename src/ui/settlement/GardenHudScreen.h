@@ -32,6 +32,11 @@ public:
     // The confirm button's caption for the tool at that price.
     static std::string ConfirmCaption(int tool, int cost);
 
+    // The category 0-3 that holds decoration kind `kind`; -1 for none.
+    static int CategoryOf(int kind);
+    // Opens category 0-3 of the catalogue with its first kind chosen as the tool.
+    void ChooseCategory(int category);
+
     int gardenCategory = 0;
 
 private:

@@ -22,7 +22,7 @@ namespace ui {
 namespace {
 
 // The entries into the troop services and the speed-ups, and the members the review tours set.
-void BindEntries(TalloryUI& ui, ServicesScreen018& services, SpeedupsScreen018& speedups) {
+void BindEntries(TalloryUI& ui, ServicesScreen018& services, SpeedupsScreen018& speedups, GardenHudScreen& garden) {
     ui.entries.sentinelHut = [&services](int hut) { services.OpenSentinelHut(hut); };
     ui.entries.speedups = [&speedups](const std::string& kind, const std::string& item, int building) {
         speedups.OpenSpeedups(kind, item, building);
@@ -41,6 +41,10 @@ void BindEntries(TalloryUI& ui, ServicesScreen018& services, SpeedupsScreen018& 
     ui.review.Bind("speedupKind", speedups.speedupKind);
     ui.review.Bind("speedupItem", speedups.speedupItem);
     ui.review.Bind("speedupTarget0181", speedups.speedupTarget0181);
+    ui.review.Bind("gardenCategory", garden.gardenCategory);
+    ui.review.BindMethod("ReviewGarden015", [&garden](std::span<const ReviewValue> arguments) {
+        garden.ChooseCategory(ReviewMembers::Argument<int>(arguments, 0));
+    });
 }
 
 }  // namespace
@@ -51,13 +55,14 @@ void AddSettlementScreens(TalloryUI& ui) {
     ui.router.Provide(Slot::Building, std::make_unique<BuildingScreen018>(ui));
     ui.router.Provide(Slot::Construction, std::make_unique<ConstructionScreen018>(ui));
     ui.router.Provide(Slot::PlacementHud, std::make_unique<PlacementHudScreen>(ui));
-    ui.router.Provide(Slot::GardenHud, std::make_unique<GardenHudScreen>(ui));
+    auto garden = std::make_unique<GardenHudScreen>(ui);
     ui.router.Provide(Slot::Resident, std::make_unique<ResidentScreen>(ui));
     ui.router.Provide(Slot::Objectives, std::make_unique<ObjectivesScreen>(ui));
     auto inventory = std::make_unique<InventoryScreen>(ui);
     auto services = std::make_unique<ServicesScreen018>(ui);
     auto speedups = std::make_unique<SpeedupsScreen018>(ui, services->Controls(), *inventory);
-    BindEntries(ui, *services, *speedups);
+    BindEntries(ui, *services, *speedups, *garden);
+    ui.router.Provide(Slot::GardenHud, std::move(garden));
     ui.router.Provide(Slot::Bag, std::move(inventory));
     ui.router.Provide(Slot::Services, std::move(services));
     ui.router.Provide(Slot::Speedups, std::move(speedups));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace ui {
@@ -122,6 +123,13 @@ TEST(GardenHud, EveryKindBelongsToExactlyOneCategory) {
     EXPECT_EQ(GardenHudScreen::Kinds(2).front(), 7);
     EXPECT_EQ(GardenHudScreen::Kinds(3).front(), 6);
     EXPECT_TRUE(GardenHudScreen::Kinds(4).empty());
+    for (int k = 0; k < 24; ++k) {
+        const int category = GardenHudScreen::CategoryOf(k);
+        ASSERT_GE(category, 0) << k;
+        const auto held = GardenHudScreen::Kinds(category);
+        EXPECT_NE(std::find(held.begin(), held.end(), k), held.end()) << k;
+    }
+    EXPECT_EQ(GardenHudScreen::CategoryOf(-2), -1);  // the move tool
 }
 
 TEST(GardenHud, StatusAndConfirmCaptions) {
