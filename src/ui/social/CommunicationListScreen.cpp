@@ -83,8 +83,8 @@ void CommunicationListScreen018::Draw() {
 void CommunicationListScreen018::InboxContent018(float w) {
     auto* community = ui.app->Find<online::CommunityClient>();
     if (!community) return;
-    ui.kit.Text(Locale020::T("Tap a Keeper's name in chat, or open their tallory, to start a conversation."),
-                ui.styles.small);
+    ui.kit.KeeperNote018(
+        Locale020::T("Tap a Keeper's name in chat, or open their tallory, to start a conversation."));
     const auto conversations = community->Conversations;
     for (const auto& entry : conversations) {
         const Rect card = gui::Reserve(w, 159);
@@ -112,8 +112,8 @@ void CommunicationListScreen018::RequestList(float w) {
         ui.kit.Text(Locale020::T("Requests are not enabled for this account."));
         return;
     }
-    ui.kit.Text(Locale020::T("Describe a problem or suggest a feature. Only you and the admin can see your requests."),
-                ui.styles.small);
+    ui.kit.KeeperNote018(
+        Locale020::T("Describe a problem or suggest a feature. Only you and the admin can see your requests."));
     if (ui.kit.Btn("New Feature / Issue Request", {}, !feedback->Busy())) ui.Open("New request");
     if (feedback->Reviewer()) {
         gui::OpenRow();
@@ -150,7 +150,7 @@ void CommunicationListScreen018::RequestEditor(float w) {
         return;
     }
     auto& draft = feedback->Draft;
-    ui.kit.Text(Locale020::T("Your draft saves automatically on this device."), ui.styles.small);
+    ui.kit.KeeperNote018(Locale020::T("Your draft saves automatically on this device."));
     gui::OpenRow();
     if (ui.kit.Btn(draft.kind == "Issue" ? "● Report an Issue" : "Report an Issue", {}, !feedback->Busy())) {
         draft.kind = "Issue";
