@@ -25,6 +25,7 @@ namespace {
 constexpr double kShotDelay = 0.6;
 constexpr double kReviewNow = 1791748800;  // 2026-10-11 20:00:00 UTC
 constexpr int kSquadLevel = 25;
+constexpr int kReportsTab = 2;  // the marches page's merged reports
 const std::vector<int> kSquad{core::MonsterCatalog::UltraId, 4, 0, 2, 3};
 const char* const kKeeper = "Moon Keeper";
 const char* const kGuildmate = "Rowan Vale";
@@ -128,6 +129,7 @@ base::Task<> BossReviewRunner::BossTour() {
     report.damage = fight->damage;
     report.arrival = app->Game->Now;
     boss.State->reports = {report};
+    ui.nav.marchTab018 = kReportsTab;
     ui.Open("Marches");
     co_await Shot("09-boss-report");
 }

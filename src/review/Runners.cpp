@@ -4,6 +4,7 @@
 #include "review/BossReviewRunner.h"
 #include "review/CaptureReview0152.h"
 #include "review/ElementsReview013.h"
+#include "review/ExpansionReview015.h"
 #include "review/FeedbackReviewRunner.h"
 #include "review/MobileReviewRunner.h"
 #include "review/PlacementReview0152.h"
@@ -16,6 +17,7 @@ namespace review {
 void AttachRunners(engine::Entity& entity, bool acceptance, std::string_view reviewSwitch) {
     if (acceptance) entity.AddComponent<AcceptanceRunner>();
     if (reviewSwitch == "-quillmoorElementsReview") entity.AddComponent<ElementsReview013>();
+    if (reviewSwitch == "-quillmoorExpansionReview") entity.AddComponent<ExpansionReview015>();
     if (reviewSwitch == "-quillmoorPlacement152") entity.AddComponent<PlacementReview0152>();
     if (reviewSwitch == "-quillmoorCapture152") entity.AddComponent<CaptureReview0152>();
     if (reviewSwitch == "-quillmoorPolish151") entity.AddComponent<PolishReview0151>();
