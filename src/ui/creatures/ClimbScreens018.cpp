@@ -258,8 +258,12 @@ void ClimbScreens018::ClimbRankings018() {
     const Rect list{b + 12, hy + 37, c - 24, H - hy - 140};
     rankingScroll = gui::OpenScrollView(
         list, rankingScroll, {0, 0, c - 38, std::max(list.height, 68.0f * static_cast<float>(rows.size()))});
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        RankRow018({0, 68.0f * static_cast<float>(i), c - 38, 61}, rows[i].rank, rows[i].name, rows[i].cleared, false);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Rect row{0, 68.0f * static_cast<float>(i), c - 38, 61};
+        RankRow018(row, rows[i].rank, rows[i].name, rows[i].cleared, false);
+        const int player = rows[i].player;
+        if (player > 0 && gui::PushButton(row, {}, gui::EmptyStyle())) ui.OpenPlayerTallory(player);
+    }
     gui::CloseScrollView();
     const auto* chat = ui.app->Chat;
     const std::string own = chat && chat->Profile ? chat->Profile->DisplayName() : T("Your Keeper");

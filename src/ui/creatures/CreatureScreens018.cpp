@@ -7,6 +7,7 @@
 #include "ui/creatures/CreatureWidgets.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
+#include "ui/widgets/Lodges.h"
 
 #include <algorithm>
 #include <array>
@@ -235,8 +236,8 @@ void CreatureScreens018::FormationScreen018(float left, float width) {
                             ? &game.S->buildings[static_cast<std::size_t>(building)]
                             : nullptr;
     const bool usable = lodge < total && (lodge < 3 || (built && built->level > 0));
-    // Squads are away only on marches, which this settlement does not send yet: nothing locks a lodge.
-    const bool locked = false;
+    // A lodge whose squad is away, or while any squad is being sent, keeps its slots as they are.
+    const bool marching = FormationMarching(ui, lodge), locked = marching || FormationRequestBusy(ui);
     Label(ui, {left + 24, 86, 0.56f * width, 30}, Locale020::F("Team Power  {0}", N0(game.FormationPower(lodge))), 19);
     Label(ui, {left + 0.64f * width, 86, 0.29f * width, 30}, Locale020::F("Lodge {0}", lodge + 1), 15,
           TextAlign::MiddleRight);
@@ -246,7 +247,7 @@ void CreatureScreens018::FormationScreen018(float left, float width) {
             Text(ui, T("Place and build this lodge before arranging its squad."), ui.styles.body);
             if (ui.kit.Btn("Build this lodge")) ui.OpenBuilding(building);
         } else {
-            Stage(lodge, locked, width - 49);
+            Stage(lodge, marching, locked, width - 49);
             BonusRow(lodge, width - 49);
             const auto& team = (*game.S->formations)[static_cast<std::size_t>(lodge)].team;
             const int slot = std::clamp(ui.nav.formationSlot, 0, 4);
@@ -262,10 +263,10 @@ void CreatureScreens018::FormationScreen018(float left, float width) {
         }
         gui::Gap(14);
     }
-    FormationFooter(lodge, usable, locked, left, width);
+    FormationFooter(lodge, usable, marching, locked, left, width);
 }
 
-void CreatureScreens018::Stage(int lodge, bool locked, float width) {
+void CreatureScreens018::Stage(int lodge, bool marching, bool locked, float width) {
     auto& game = *Game(ui);
     const Rect stage = Row(width, 480);
     ui.kit.Art018(stage, "formation-stage", engine::ScaleMode::StretchToFill);
@@ -291,7 +292,7 @@ void CreatureScreens018::Stage(int lodge, bool locked, float width) {
         }
         if (Tap({x, t, cw, 158}) && !locked) SwapRule(lodge, s);
     }
-    Label(ui, {stage.x + 4, stage.YMax() - 30, stage.width - 8, 28}, T("Tap two slots to swap positions"), 13,
+    Label(ui, {stage.x + 4, stage.YMax() - 30, stage.width - 8, 28}, T(marching ? "Squad away · assignments reserved" : "Tap two slots to swap positions"), 13,
           TextAlign::MiddleCenter);
 }
 
@@ -394,14 +395,16 @@ void CreatureScreens018::Candidates(int lodge, bool locked, float width) {
     }
 }
 
-void CreatureScreens018::FormationFooter(int lodge, bool usable, bool locked, float left, float width) {
+void CreatureScreens018::FormationFooter(int lodge, bool usable, bool marching, bool locked, float left,
+                                         float width) {
     auto& game = *Game(ui);
     const float H = ui.layout.H;
     ui.kit.FrameBand018({left + 4, H - 84, width - 8, 79});
     if (ui.kit.Action018({left + 17, H - 68, 111, 48}, "Back")) ui.nav.Back();
     const bool active = game.S->selectedFormation == lodge;
     const bool enabled = usable && !locked && game.FormationComplete(lodge) && !active;
-    if (ui.kit.GoldAction018({left + width - 265, H - 68, 245, 48}, active ? "Active Squad" : "Use Squad", {}, enabled))
+    const char* label = marching ? "Squad away" : active ? "Active Squad" : "Use Squad";
+    if (ui.kit.GoldAction018({left + width - 265, H - 68, 245, 48}, label, {}, enabled))
         game.SelectFormation(lodge);
 }
 

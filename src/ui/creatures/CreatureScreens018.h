@@ -38,11 +38,11 @@ private:
     void RosterFooter(float left, float width);
 
     void FormationScreen018(float left, float width);
-    void Stage(int lodge, bool locked, float width);
+    void Stage(int lodge, bool marching, bool locked, float width);
     void SwapRule(int lodge, int slot);
     void BonusRow(int lodge, float width);
     void Candidates(int lodge, bool locked, float width);
-    void FormationFooter(int lodge, bool usable, bool locked, float left, float width);
+    void FormationFooter(int lodge, bool usable, bool marching, bool locked, float left, float width);
     void ElementSummary(const std::vector<int>& team);
     void ResetPage();
 };

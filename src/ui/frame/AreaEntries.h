@@ -14,6 +14,8 @@ struct AreaEntries {
     std::function<void(const std::string& timer)> speedupTarget;
     // Opens "Sentinels" on training hut 0-3.
     std::function<void(int hut)> sentinelHut;
+    // Asks the raid service for a player's settlement, shown by "Player tallory".
+    std::function<void(int player)> inspectPlayer;
 };
 
 }  // namespace ui

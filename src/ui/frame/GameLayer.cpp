@@ -93,6 +93,11 @@ void TalloryUI::OpenFormation(int lodge) {
     ui::OpenFormation(nav, lodge, app && app->Game ? app->Game->FormationTotal() : 1);
 }
 
+void TalloryUI::OpenPlayerTallory(int player) {
+    nav.Open("Player tallory");
+    if (entries.inspectPlayer) entries.inspectPlayer(player);
+}
+
 void TalloryUI::WhenOpened(const std::string& page, std::function<void()> effect) {
     openEffects_[page].push_back(std::move(effect));
 }

@@ -13,6 +13,18 @@ void RealmSelection::ClearSelection() {
     realmDragging = false;
 }
 
+void RealmSelection::CenterOn(int x, int y) {
+    realmCentered = true;
+    realmCenter = {static_cast<float>(x), static_cast<float>(y)};
+    realmZoom = std::max(realmZoom, 1.0f);
+}
+
+void RealmSelection::ShowSettlement(int player, int x, int y) {
+    CenterOn(x, y);
+    realmPlayer = player;
+    realmTile = {x, y};
+}
+
 void Navigation::Open(const std::string& page) {
     if (page == Page) return;
     if (hooks) {

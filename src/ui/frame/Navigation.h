@@ -39,6 +39,10 @@ struct RealmSelection {
     bool Empty() const { return realmMode <= 0 && realmTile.x < 0; }
     // Closes the search tray and the target card and drops the selection and any drag.
     void ClearSelection();
+    // Centres the camera on a tile, at zoom 1 or closer.
+    void CenterOn(int x, int y);
+    // Centres on a settlement's tile and selects the settlement and its tile.
+    void ShowSettlement(int player, int x, int y);
 };
 
 // What navigation asks of the rest of the interface.

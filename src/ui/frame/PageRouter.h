@@ -21,6 +21,8 @@ enum class Slot {
     PrivateChat, Chat, WorldMap,
     // bodies of the shared page frame
     Regions, Admin, Password, ChatLanguage, Arena, GuildActivities,
+    // bodies of an area's own frame (the social frame's player card)
+    PlayerTallory,
     // the game layer outside pages
     Capture, BattleHud, PlacementHud, GardenHud, WorldLabels, Hud,
     // none: the shared frame with an empty column

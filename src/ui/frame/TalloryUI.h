@@ -145,6 +145,9 @@ public:
     void OpenSpeedups(const std::string& kind, const std::string& item, int building);
     void OpenSentinelHut(int hut);
     void OpenFormation(int lodge);
+    // Opens "Player tallory" (already open: stays) and inspects that player, so a tap on another player from an
+    // open card replaces the shown settlement.
+    void OpenPlayerTallory(int player);
     void UseLanguage(const std::string& code) override;
 
     // The root's privacy and safety client, looked up on every use; null when there is none.

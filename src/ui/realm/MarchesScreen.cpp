@@ -20,6 +20,7 @@
 #include "ui/frame/TalloryUI.h"
 #include "ui/realm/Matchup.h"
 #include "ui/realm/RealmArt.h"
+#include "ui/widgets/StoreItems.h"
 
 #include <algorithm>
 #include <ctime>
@@ -377,12 +378,9 @@ void MarchesScreen::ReportCard(const MarchReport018& row) {
     if (row.loot) {
         const float tw = (w - 52) / 4;
         for (int i = 0; i < 4; ++i) {
-            const Rect tile{x + 17 + (tw + 6) * static_cast<float>(i), y + 186, tw, 78};
             const auto index = static_cast<std::size_t>(i);
-            ui.kit.Tile018(tile);
-            ui.kit.Icon(FitCentred({tile.x + 3, tile.y + 3, tile.width - 6, tile.height - 20}, 1), i);
-            ui.kit.ShadowText({tile.x + 2, tile.y + tile.height - 20, tile.width - 4, 18},
-                              Amount018(std::to_string(index < row.loot->size() ? (*row.loot)[index] : 0)), 13, kWhite);
+            ObjectiveReward018(ui, {x + 17 + (tw + 6) * static_cast<float>(i), y + 186, tw, 78}, nullptr,
+                               index < row.loot->size() ? (*row.loot)[index] : 0, i);
         }
     }
     if (row.replay && ui.kit.Action018({x + 18, y + h - 64, w - 36, 43}, "Watch Battle", {}, row.replayEnabled))

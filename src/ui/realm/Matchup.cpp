@@ -46,47 +46,12 @@ T* Client(const TalloryUI& ui) {
 
 // ---- Matchup rules --------------------------------------------------------------------------------------------
 
-bool FullActivitySquad(const TalloryUI& ui) {
-    auto* game = Game(ui);
-    if (!game) return false;
-    const std::vector<int>& team = game->ActivityTeam();
-    if (team.size() != 5) return false;
-    const auto& monsters = game->S->monsters;
-    std::set<int> distinct;
-    for (const int id : team) {
-        if (id < 0 || !monsters || id >= static_cast<int>(monsters->size())) return false;
-        if (!(*monsters)[static_cast<std::size_t>(id)].owned) return false;
-        distinct.insert(id);
-    }
-    return distinct.size() == 5;
-}
-
 std::string DifficultyLabel(const TalloryUI& ui, float enemy) {
     const auto* game = Game(ui);
     return CombatReadiness::Label(game ? game->ActivityPower() : 0, enemy, FullActivitySquad(ui));
 }
 
-bool FormationMarching(const TalloryUI& ui, int lodge) {
-    const auto* raid = Client<online::RaidClient>(ui);
-    return raid && raid->LodgeMarching(lodge);
-}
-
-bool FormationRequestBusy(const TalloryUI& ui) {
-    const auto* raid = Client<online::RaidClient>(ui);
-    const auto* boss = Client<online::WorldBossClient>(ui);
-    const auto* legends = Client<online::LegendClient>(ui);
-    const auto* frontier = Client<online::FrontierClient>(ui);
-    const auto* realm = Client<online::RealmClient>(ui);
-    return (raid && raid->ActionBusy()) || (boss && boss->Busy) || (legends && legends->ActionBusy()) ||
-           (frontier && frontier->ActionBusy()) || (realm && realm->HuntPreparing);
-}
-
-void OpenFormation(TalloryUI& ui, int lodge) { ui.OpenFormation(lodge); }
-
-void OpenPlayerTallory(TalloryUI& ui, int player) {
-    ui.Open("Player tallory");
-    ui.nav.Selected = player;
-}
+void OpenPlayerTallory(TalloryUI& ui, int player) { ui.OpenPlayerTallory(player); }
 
 // ---- Dispatch card --------------------------------------------------------------------------------------------
 

@@ -1,10 +1,10 @@
 #pragma once
-// The matchup rules that the realm pages share (the label of a power ratio, the difficulty of a foe, whether the
-// activity squad is complete), the lodge helpers (is a lodge away, does a squad request run), and the dispatch card
-// that a chosen map target shows: the lodge that goes, its sentinels, its power against the foe, the rules, the
-// send buttons and the strip of lodges.
+// The matchup rules that the realm pages share (the label of a power ratio, the difficulty of a foe), and the
+// dispatch card that a chosen map target shows: the lodge that goes, its sentinels, its power against the foe, the
+// rules, the send buttons and the strip of lodges. The lodge helpers are the shared ones of ui/widgets.
 
 #include "engine/render/Geometry.h"
+#include "ui/widgets/Lodges.h"
 
 #include <memory>
 #include <string>
@@ -29,17 +29,9 @@ struct CombatReadiness {
     static engine::Color Tint(const std::string& label);
 };
 
-// The activity lodge holds five different owned creatures.
-bool FullActivitySquad(const TalloryUI& ui);
 // The matchup label of the activity squad against an enemy power.
 std::string DifficultyLabel(const TalloryUI& ui, float enemy);
-// The lodge's squad is away on an activity other than an airship voyage.
-bool FormationMarching(const TalloryUI& ui, int lodge);
-// A request that sends a squad runs at one of the realm's clients.
-bool FormationRequestBusy(const TalloryUI& ui);
-// Opens the squad editor on a lodge.
-void OpenFormation(TalloryUI& ui, int lodge);
-// Opens another player's settlement page.
+// Opens another player's settlement page and inspects that player.
 void OpenPlayerTallory(TalloryUI& ui, int player);
 
 // The kind names of frontier sites.

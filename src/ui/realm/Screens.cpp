@@ -6,8 +6,10 @@
 #include "ui/frame/TalloryUI.h"
 #include "ui/realm/ArenaScreen.h"
 #include "ui/realm/EncounterScreen.h"
+#include "ui/realm/GuildActivitiesScreen.h"
 #include "ui/realm/MarchesScreen.h"
 #include "ui/realm/Matchup.h"
+#include "ui/realm/PlayerTalloryScreen.h"
 #include "ui/realm/RealmArt.h"
 #include "ui/realm/WorldMapScreen.h"
 
@@ -73,9 +75,14 @@ void AddRealmScreens(TalloryUI& ui) {
     auto marches = std::make_unique<MarchesScreen>(ui, *join);
     ui.router.Provide(Slot::Encounter, std::make_unique<EncounterScreen>(ui, mapRef.frontierChoice));
     ui.router.Provide(Slot::WorldMap, std::move(map));
+    ui.router.Provide(Slot::GuildActivities, std::make_unique<GuildActivitiesScreen>(ui, *marches, *join));
     ui.router.Provide(Slot::JoinRaid, std::move(join));
     ui.router.Provide(Slot::Marches, std::move(marches));
     ui.router.Provide(Slot::Arena, std::make_unique<ArenaScreen>(ui));
+    ui.router.Provide(Slot::PlayerTallory, std::make_unique<PlayerTalloryScreen>(ui));
+    ui.entries.inspectPlayer = [&ui](int player) {
+        if (auto* raid = ui.app ? ui.app->Find<online::RaidClient>() : nullptr) raid->Inspect(player);
+    };
     ui.marchFacts = [&ui] { return Facts(ui); };
     ui.formationRequestBusy = [&ui] { return FormationRequestBusy(ui); };
     ui.refreshMarches = [&ui] {

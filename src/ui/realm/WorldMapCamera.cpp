@@ -324,11 +324,7 @@ std::string WorldMapScreen::RealmQuery018() const {
 
 // ---- Focus operations -----------------------------------------------------------------------------------------
 
-void WorldMapScreen::RealmCenterOn(int x, int y) {
-    Sel().realmCentered = true;
-    Sel().realmCenter = {static_cast<float>(x), static_cast<float>(y)};
-    Sel().realmZoom = std::max(Sel().realmZoom, 1.0f);
-}
+void WorldMapScreen::RealmCenterOn(int x, int y) { Sel().CenterOn(x, y); }
 
 void WorldMapScreen::FocusGuildBase(bool teleport) {
     const auto* s = RealmState();

@@ -66,7 +66,7 @@ void ConversationWheel018(const Rect& viewport, glm::vec2& scroll, float maximum
 void CommunicationAvatar018(TalloryUI& ui, const Rect& r, int player) {
     ui.kit.Tile018(r);
     ui.kit.NavigationArt({r.x + 3, r.y + 3, r.width - 6, r.height - 6}, 7);
-    if (player > 0 && gui::PushButton(r, {}, gui::EmptyStyle()) && ui.app && ui.app->UI) ui.Open("Player tallory");
+    if (player > 0 && gui::PushButton(r, {}, gui::EmptyStyle())) ui.OpenPlayerTallory(player);
 }
 
 void Translation018(TalloryUI& ui, const Rect& r, const std::string& channel, int id, const std::string& text) {

@@ -3,6 +3,7 @@
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
 #include "online/community/CommunityClient.h"
+#include "online/raid/RaidClient.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/social/Communication.h"
@@ -38,7 +39,7 @@ void SocialScreen018::Draw() {
         const gui::LayoutScrollScope scroll(ui.nav.scroll, {.horizontalBar = gui::BarMode::Never, .drag = true});
         const gui::ColumnScope body(gui::EmptyStyle(), {.width = column - 44});
         if (page == "Notifications") UpdatesContent018(column - 44);
-        else if (page == "Player tallory") PlayerCard(column - 44);
+        else if (page == "Player tallory") PlayerCard();
         else if (page == "Guild invitation") Invitation(column - 44);
         else Directory(column - 44);
         gui::Gap(16);
@@ -48,7 +49,9 @@ void SocialScreen018::Draw() {
     auto* chat = ui.app ? ui.app->Chat : nullptr;
     if (page == "Notifications") {
         if (ui.kit.Action018({c + column - 158, H - 69, 142, 48}, "Settings")) ui.Open("Settings");
-    } else if (page != "Player tallory" && chat &&
+    } else if (page == "Player tallory") {
+        PlayerFooter(column);
+    } else if (chat &&
                ui.kit.Action018({c + column - 117, H - 69, 101, 48}, "Refresh", {}, !chat->DirectoryBusy)) {
         if (page == "Guild invitation" && chat->PublicGuild)
             chat->PreviewGuild(chat->PublicGuild->invite);
@@ -205,9 +208,20 @@ void SocialScreen018::Invitation(float w) {
     ui.kit.Text(Locale020::T(chat->DirectoryStatus), ui.styles.small);
 }
 
-void SocialScreen018::PlayerCard(float w) {
-    (void)w;
-    ui.kit.Text(Locale020::T("This keeper's tallory card opens from the realm map."), ui.styles.small);
+void SocialScreen018::PlayerCard() {
+    if (Screen* body = ui.router.At(Slot::PlayerTallory)) body->Draw();
+}
+
+void SocialScreen018::PlayerFooter(float column) {
+    const float c = (ui.layout.W - column) / 2, H = ui.layout.H;
+    auto* raid = ui.app ? ui.app->Find<online::RaidClient>() : nullptr;
+    if (ui.kit.Action018({c + column - 264, H - 69, 101, 48}, "Refresh", {}, raid && !raid->ActionBusy()))
+        raid->Inspect(raid->RequestedProfile);
+    if (ui.kit.Action018({c + column - 151, H - 69, 135, 48}, "Show on Map", {}, raid && raid->Profile)) {
+        const protocol::RaidProfile shown = *raid->Profile;
+        ui.Open(Navigation::kWorld);
+        ui.nav.realm.ShowSettlement(shown.id, shown.x, shown.y);
+    }
 }
 
 }  // namespace ui

@@ -98,7 +98,9 @@ private:
     void NotificationArt018(const engine::Rect& r, const protocol::TalloryNotification& n);
     void Directory(float w);
     void Invitation(float w);
-    void PlayerCard(float w);
+    // The player card's body, which the realm area provides, and its footer buttons.
+    void PlayerCard();
+    void PlayerFooter(float column);
     TalloryUI& ui;
 };
 

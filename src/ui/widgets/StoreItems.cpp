@@ -107,6 +107,15 @@ void MarketReward017(TalloryUI& ui, const Rect& r, const ShopItem* item, int cou
     ItemDetailTarget020(ui, r, item, count, resource);
 }
 
+void ObjectiveReward018(TalloryUI& ui, const Rect& r, const ShopItem* item, int amount, int resource) {
+    ui.kit.Tile018(r);
+    const Rect picture{r.x + 3, r.y + 3, r.width - 6, r.height - 20};
+    if (resource < 0) SupplyArt(ui, picture, item, -1);
+    else ui.kit.Icon(FitCentred(picture, 1), resource);
+    ui.kit.ShadowText({r.x + 2, r.y + r.height - 20, r.width - 4, 18}, base::FormatGrouped(amount), 13,
+                      Color::White());
+}
+
 void ItemDetailTarget020(TalloryUI& ui, const Rect& r, const ShopItem* item, int count, int resource) {
     if (!gui::Enabled()) return;
     const std::string& page = ui.Page();

@@ -22,6 +22,9 @@ ItemKind KindOf(const protocol::ShopItem& item);
 void SupplyArt(TalloryUI& ui, const engine::Rect& r, const protocol::ShopItem* item, int detailCount);
 // A reward tile: `count` of the item, or of wallet resource `resource` when that is 0 or more.
 void MarketReward017(TalloryUI& ui, const engine::Rect& r, const protocol::ShopItem* item, int count, int resource);
+// A reward tile: the item's picture for a negative `resource`, else that wallet icon, over `amount`.
+void ObjectiveReward018(TalloryUI& ui, const engine::Rect& r, const protocol::ShopItem* item, int amount,
+                        int resource);
 // "1h" from 3600 seconds up (whole hours), else "59m" (whole minutes).
 std::string SupplyDuration016(int seconds);
 // The count of the first inventory stack of that item; 0 without a reply or a stack.

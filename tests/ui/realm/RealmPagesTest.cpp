@@ -1,0 +1,383 @@
+// Draws realm pages through the real interface and checks which buttons they offer and which of them can be
+// pressed: another player's settlement card (the social frame around the realm's body) for each relation to the
+// viewer, and the guild's activities. The pictures are kept for a person to look at.
+
+#include "base/Files.h"
+#include "core/ContentCatalog.h"
+#include "core/GameService.h"
+#include "core/SaveMigration.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
+#include "engine/core/StoredSettings.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/Toolkit.h"
+#include "engine/render/Graphics.h"
+#include "online/GameHost.h"
+#include "online/Hooks.h"
+#include "online/account/ChatClient.h"
+#include "online/raid/RaidClient.h"
+#include "online/realm/RealmClient.h"
+#include "protocol/Raid.h"
+#include "ui/frame/GuideHooks.h"
+#include "ui/frame/TalloryUI.h"
+#include "ui/realm/PlayerTalloryScreen.h"
+#include "ui/realm/Screens.h"
+#include "ui/social/Screens.h"
+
+#include "GlTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+struct Hooks final : online::WorldHooks, online::BattleHooks {
+    bool HasCamera() const override { return true; }
+    void Rebuild(bool) override {}
+    bool EditingGarden() const override { return false; }
+    void EndGarden() override {}
+    bool Placing() const override { return false; }
+    void CancelPlacement() override {}
+    bool Active() const override { return false; }
+    int BattlePhase() const override { return 0; }
+    void StartFight() override {}
+    bool BeginArena(std::shared_ptr<const core::ArenaReply>) override { return false; }
+    void Leave() override {}
+    bool ClimbBattle() const override { return false; }
+    bool RaidReplay() const override { return false; }
+    std::string BattleOrigin() const override { return {}; }
+};
+
+class Host final : public online::GameHost {
+public:
+    bool TestMode() const override { return true; }
+    int AccountId() const override { return 7; }
+    bool CanSave() const override { return true; }
+    bool LoggedIn() const override { return true; }
+    void Save() override {}
+    void Notice(const std::string&) override {}
+    void ReportSaveFailure(const std::exception&) override {}
+    void EnterAccount(int, bool) override {}
+    void ExitAccount() override {}
+    void AdvanceClock() override {}
+};
+
+// Every art button of the last pass, by caption, with whether it could be pressed.
+struct Buttons final : ui::GuideHooks {
+    std::map<std::string, bool, std::less<>> seen;
+    void WrennaBegin018() override { seen.clear(); }
+    void WrennaObserve018(const engine::Rect&, std::string_view) override {}
+    void WrennaHighlight018(const engine::Rect&, std::string_view key) override {
+        seen[std::string(key)] = engine::gui::Enabled();
+    }
+    bool Has(std::string_view key) const { return seen.contains(key); }
+    bool Enabled(std::string_view key) const {
+        const auto found = seen.find(key);
+        return found != seen.end() && found->second;
+    }
+    bool AnyStarting(std::string_view prefix) const {
+        for (const auto& [key, enabled] : seen)
+            if (key.starts_with(prefix)) return true;
+        return false;
+    }
+};
+
+class PlayerTalloryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine::testing::EnsureGlContext());
+        core::ContentCatalog::Bootstrap(true);
+        folder = std::filesystem::temp_directory_path() / "quillmoor-player-tallory";
+        std::filesystem::create_directories(folder);
+        settings = std::make_unique<engine::StoredSettings>(folder / "settings.json");
+        graphics = std::make_unique<engine::Graphics>(engine::testing::BakedResources());
+        toolkit = std::make_unique<engine::gui::Toolkit>(
+            graphics->Gui(), engine::testing::BakedResources(),
+            engine::gui::FontSetup{.defaultFont = "Fonts/Lato-Regular",
+                                   .fallbacks = {"Fonts/Locale020/notosans", "Fonts/Locale020/zh-CN"}});
+        auto& root = runtime.CreateEntity("root");
+        host = &root.AddComponent<Host>();
+        host->World = &hooks;
+        host->Battle = &hooks;
+        host->Game = std::make_shared<core::GameService>(Settlement());
+        chat = &root.AddComponent<online::ChatClient>();
+        host->Chat = chat;
+        raid = &root.AddComponent<online::RaidClient>(*settings);
+        realm = &root.AddComponent<online::RealmClient>(*settings);
+        ui = &root.AddComponent<ui::TalloryUI>();
+        host->UI = ui;
+        ui::AddRealmScreens(*ui);
+        ui::AddSocialScreens(*ui);
+        ui->guide = &buttons;
+        runtime.SetRenderer(graphics.get());
+        runtime.SetGuiDriver(toolkit.get());
+        engine::Screen::SetSize(540, 960);
+        Frames(1);
+    }
+    void TearDown() override {
+        ui->guide = nullptr;
+        runtime.SetGuiDriver(nullptr);
+        runtime.SetRenderer(nullptr);
+        base::files::DeleteTree(folder);
+    }
+
+    static core::GameState Settlement() {
+        core::GameState s;
+        core::SaveMigration::Upgrade(s);
+        s.buildings[core::Building::Manor].level = 12;
+        s.wallet = {42000, 300, 80000, 0, 500, 20, 3, 3};
+        for (const int id : {0, 3, 17, 104, 152}) (*s.monsters)[static_cast<std::size_t>(id)].owned = true;
+        (*s.formations)[0].team = {0, 3, 17, 104, 152};
+        return s;
+    }
+    protocol::RaidProfile Rival(int id) const {
+        protocol::RaidProfile p;
+        p.id = id;
+        p.manor = 9;
+        p.x = 62;
+        p.y = 64;
+        p.name = "Oren Vale";
+        p.guild = 3;
+        p.guildName = "Lantern Wardens";
+        p.guildRole = "Officer";
+        p.power = 4200;
+        p.basePower = 61250;
+        p.travel = 95;
+        p.ready = true;
+        p.team = {{.id = 12, .level = 8, .hp = 1400, .attack = 210, .defense = 95},
+                  {.id = 40, .level = 6, .hp = 1100, .attack = 180, .defense = 80},
+                  {.id = 101, .level = 9, .hp = 1650, .attack = 240, .defense = 120}};
+        p.loot = {2000, 1500, 900, 400};
+        return p;
+    }
+    // Opens the card for the profile as the raid reply brings it, and draws it.
+    void Show(const protocol::RaidProfile& p) {
+        ui->OpenPlayerTallory(p.id);
+        EXPECT_EQ(raid->RequestedProfile, p.id);
+        EXPECT_FALSE(raid->Profile);  // the card shows the loading text until the reply
+        raid->Profile = p;
+        Frames(3);
+    }
+    void JoinGuild() {
+        protocol::ChatProfile profile;
+        profile.id = 7;
+        profile.guild = protocol::GuildInfo{.id = 5, .name = "Moonriders"};
+        chat->Profile = profile;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) runtime.RunFrame(1.0 / 60);
+    }
+    // Both shapes, at the top of the card and scrolled down to its buttons.
+    void Photograph(const std::string& name) { Photograph("player-tallory-" + name, 760); }
+    void Photograph(const std::string& name, float lower) {
+        for (const auto& [w, h, shape] : {std::tuple{540, 960, "portrait"}, {960, 540, "landscape"}}) {
+            engine::Screen::SetSize(w, h);
+            for (const float scroll : {0.0f, lower}) {
+                ui->nav.scroll = {0, scroll};
+                Frames(6);
+                engine::testing::SavePicture(graphics->Capture(), name + "-" + shape +
+                                                                      (scroll > 0 ? "-lower" : ""));
+            }
+            ui->nav.scroll = {0, 0};
+        }
+        engine::Screen::SetSize(540, 960);
+        Frames(2);
+    }
+    ui::PlayerTalloryScreen& Card() const {
+        return *static_cast<ui::PlayerTalloryScreen*>(ui->router.At(ui::Slot::PlayerTallory));
+    }
+    double Now() const { return raid->Now(); }
+
+    std::filesystem::path folder;
+    std::unique_ptr<engine::StoredSettings> settings;
+    std::unique_ptr<engine::Graphics> graphics;
+    std::unique_ptr<engine::gui::Toolkit> toolkit;
+    engine::Runtime runtime;
+    Hooks hooks;
+    Buttons buttons;
+    Host* host = nullptr;
+    online::ChatClient* chat = nullptr;
+    online::RaidClient* raid = nullptr;
+    online::RealmClient* realm = nullptr;
+    ui::TalloryUI* ui = nullptr;
+};
+
+TEST_F(PlayerTalloryTest, TheOwnSettlementOffersOnlyTheSquadEditor) {
+    auto own = Rival(7);
+    Show(own);
+    EXPECT_EQ(ui->nav.Page, "Player tallory");
+    EXPECT_TRUE(buttons.Enabled("Arrange Your Squad"));
+    EXPECT_FALSE(buttons.Has("Private Message"));
+    EXPECT_FALSE(buttons.Has("REPORT / BLOCK PLAYER"));
+    EXPECT_FALSE(buttons.AnyStarting("Send Squad"));
+    EXPECT_TRUE(buttons.Enabled("Show on Map"));
+    Photograph("own");
+}
+
+TEST_F(PlayerTalloryTest, AGuildmateCanBeHelpedAndWrittenToButNotRaided) {
+    auto mate = Rival(2);
+    mate.friendly = true;
+    JoinGuild();
+    Show(mate);
+    EXPECT_TRUE(buttons.Has("Help Guild Construction"));
+    EXPECT_TRUE(buttons.Has("Private Message"));
+    EXPECT_TRUE(buttons.Has("REPORT / BLOCK PLAYER"));
+    EXPECT_FALSE(buttons.AnyStarting("Send Squad"));
+    EXPECT_FALSE(buttons.Has("Start Guild Raid · 60s Rally"));
+    Photograph("guildmate");
+}
+
+TEST_F(PlayerTalloryTest, ARivalCanBeRaidedAloneOrByTheGuild) {
+    auto rival = Rival(3);
+    Show(rival);
+    const std::string send = "Send Squad · " + core::GameService::DurationText(rival.travel);
+    EXPECT_TRUE(buttons.Enabled(send));
+    EXPECT_FALSE(buttons.Has("Start Guild Raid · 60s Rally"));  // not in a guild
+    EXPECT_TRUE(buttons.Has("Private Message"));
+    EXPECT_TRUE(buttons.Enabled("Lodge 1\nSelected"));
+    JoinGuild();
+    Frames(2);
+    EXPECT_TRUE(buttons.Enabled("Start Guild Raid · 60s Rally"));
+    Photograph("rival");
+
+    // A practice account is raided like a rival, but nobody writes to it or reports it.
+    rival.practice = true;
+    Show(rival);
+    EXPECT_TRUE(buttons.Enabled(send));
+    EXPECT_FALSE(buttons.Has("Private Message"));
+    EXPECT_FALSE(buttons.Has("REPORT / BLOCK PLAYER"));
+}
+
+TEST_F(PlayerTalloryTest, TheSendButtonsNameTheFirstReasonThatBlocksThem) {
+    JoinGuild();
+    auto rival = Rival(3);
+    rival.protectedUntil = Now() + 600;
+    Show(rival);
+    EXPECT_TRUE(buttons.Has("Player Protected"));
+    EXPECT_FALSE(buttons.Enabled("Player Protected"));
+    EXPECT_FALSE(buttons.Enabled("Start Guild Raid · 60s Rally"));
+    Photograph("protected");
+
+    // A player without a posted defence is named first, even before the viewer's own incomplete squad.
+    rival.ready = false;
+    (*host->Game->S->formations)[0].team[4] = -1;
+    Show(rival);
+    EXPECT_TRUE(buttons.Has("Waiting for Player Update"));
+    EXPECT_FALSE(buttons.Enabled("Waiting for Player Update"));
+    rival.ready = true;
+    rival.protectedUntil = 0;
+    Show(rival);
+    EXPECT_TRUE(buttons.Has("Arrange Five Creatures"));
+    EXPECT_FALSE(buttons.Enabled("Arrange Five Creatures"));
+
+    // A lodge away on a march cannot be sent again.
+    (*host->Game->S->formations)[0].team[4] = 152;
+    protocol::RaidReply away;
+    away.ok = true;
+    away.self = 7;
+    away.now = Now();
+    away.assignments = {{.kind = "raid", .reference = 40, .slot = 0}};
+    raid->State = away;
+    Show(rival);
+    EXPECT_TRUE(buttons.Has("Squad Unavailable"));
+    EXPECT_FALSE(buttons.Enabled("Squad Unavailable"));
+    EXPECT_FALSE(buttons.Enabled("Lodge 1\nMarching"));
+}
+
+TEST_F(PlayerTalloryTest, TheDefenceSelectionStaysWithinTheDefenceAndResetsForANewPlayer) {
+    auto rival = Rival(3);
+    Show(rival);
+    Card().inspectedCreature018 = 4;  // remembered from a larger defence
+    Frames(1);
+    EXPECT_EQ(Card().inspectedCreature018, 2);  // three defenders: slots 3 and 4 are empty
+    Show(Rival(4));
+    EXPECT_EQ(Card().inspectedCreature018, 0);
+    EXPECT_EQ(Card().inspectedPlayer018, 4);
+    EXPECT_EQ(ui::ClampedDefenceSlot(3, false, 0), 0);
+}
+
+TEST_F(PlayerTalloryTest, WhileLoadingOnlyRetryIsOfferedAndShowOnMapSelectsTheSettlement) {
+    ui->OpenPlayerTallory(3);
+    Frames(2);
+    EXPECT_TRUE(buttons.Enabled("Retry"));
+    EXPECT_FALSE(buttons.Enabled("Show on Map"));
+    EXPECT_FALSE(buttons.Has("Arrange Your Squad"));
+
+    raid->Profile = Rival(3);
+    Frames(2);
+    ASSERT_TRUE(buttons.Enabled("Show on Map"));
+    ui->nav.realm.ShowSettlement(3, 62, 64);
+    EXPECT_EQ(ui->nav.realm.realmPlayer, 3);
+    EXPECT_EQ(ui->nav.realm.realmTile, glm::ivec2(62, 64));
+    EXPECT_EQ(ui->nav.realm.realmCenter, glm::vec2(62, 64));
+    EXPECT_TRUE(ui->nav.realm.realmCentered);
+}
+
+TEST_F(PlayerTalloryTest, GuildActivitiesListTheHuntsAndRalliesToJoin) {
+    JoinGuild();
+    const double now = Now();
+    protocol::RealmReply world;
+    world.ok = true;
+    world.self = 7;
+    world.now = now;
+    auto& guild = world.guild.emplace();
+    guild.guild = 5;
+    guild.name = "Moonriders";
+    guild.tech = 3;
+    guild.huntDailyLimit = 3;
+    guild.huntsRemaining = 2;
+    guild.huntsReset = now + 3600;
+    guild.rallies = {{.id = 11, .tier = 3, .leader = 2, .participants = 2, .finish = now + 340, .depart = now + 40},
+                     {.id = 12, .tier = 2, .leader = 7, .participants = 5, .joined = 1, .depart = now + 20},
+                     {.id = 9, .tier = 4, .resolved = 1, .win = 1, .power = 52000},
+                     {.id = 8, .tier = 5, .resolved = 1, .power = 31000}};
+    realm->State = world;
+    protocol::RaidReply marches;
+    marches.ok = true;
+    marches.self = 7;
+    marches.now = now;
+    protocol::RaidMarch rally;
+    rally.id = 40;
+    rally.attacker = 2;
+    rally.attackerName = "Oren Vale";
+    rally.defender = 30;
+    rally.defenderName = "Practice Keep";
+    rally.rallyGuild = 5;
+    rally.created = now + 45;
+    rally.arrival = now + 120;
+    rally.members = {{.id = 2, .name = "Oren Vale"}};
+    marches.marches = {rally};
+    raid->State = marches;
+    ui->nav.guildTab = "Overview";
+    ui->nav.Open("Guild activities");
+    Frames(3);
+    EXPECT_TRUE(buttons.Enabled("Join Hunt"));       // the open hunt with room for a squad
+    EXPECT_FALSE(buttons.Enabled("Squad Joined"));   // the hunt the player is already in
+    EXPECT_TRUE(buttons.Enabled("Join Raid"));       // the guild's raid rally that gathers
+    Photograph("guild-activities", 700);
+}
+
+TEST(PlayerTalloryRules, ResourcesAtRiskAreATenthOfEachUpToFiveThousand) {
+    EXPECT_EQ(ui::ResourcesAtRisk({42000, 300, 80000, 9, 99999, 50}), (std::vector<int>{4200, 30, 5000, 0}));
+    EXPECT_EQ(ui::ResourcesAtRisk({-500}), (std::vector<int>{0, 0, 0, 0}));  // raid debt risks nothing
+}
+
+TEST(PlayerTalloryRules, TheRelationIsTheFirstThatHolds) {
+    protocol::RaidProfile p;
+    p.id = 7;
+    p.friendly = p.practice = true;
+    p.protectedUntil = 100;
+    EXPECT_EQ(ui::RelationOf(p, 7, 50), ui::Relation::Own);
+    p.id = 8;
+    EXPECT_EQ(ui::RelationOf(p, 7, 50), ui::Relation::Guildmate);
+    p.friendly = false;
+    EXPECT_EQ(ui::RelationOf(p, 7, 50), ui::Relation::Practice);
+    p.practice = false;
+    EXPECT_EQ(ui::RelationOf(p, 7, 50), ui::Relation::Protected);
+    EXPECT_EQ(ui::RelationOf(p, 7, 100), ui::Relation::Rival);
+}
+
+}  // namespace
