@@ -4,6 +4,8 @@
 #include "server/march/LiveParts.h"
 #include "server/march/Realm.h"
 
+#include <algorithm>
+
 namespace server {
 
 GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalance balance)
@@ -41,6 +43,11 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
     settlements_.observer = [this](SQLite::Database& db, int account, const core::TalloryAction020& action,
                                    const core::GameState& before, const core::GameState& after, double now) {
         halloween_.Observe(db, account, action, before, after, now);
+    };
+    settlements_.lodgeAway = [this](SQLite::Database& db, int account, int lodge) {
+        const auto held = marches_.Assignments(db, account);
+        return std::any_of(held.begin(), held.end(),
+                           [lodge](const auto& a) { return a.slot == lodge && a.kind != "airship"; });
     };
     content_.Register(api_);
     avatars_.Register(api_);

@@ -201,6 +201,24 @@ TEST_F(RaidTest, ARaidOnAPracticeTallorySettlesOnceWithLootReportAndReplay) {
     EXPECT_EQ(March(mira, {.opponent = practice, .slot = 0}).status, 409) << "protected after a raid";
 }
 
+TEST_F(RaidTest, ALodgeAwayOnAMarchCannotBeRearrangedUntilItReturns) {
+    auto started = March(mira, {.opponent = Practice(), .slot = 1});
+    ASSERT_EQ(started.status, 200) << started.body;
+    const double arrival = base::FromJson<RaidReply>(started.body).marches.at(0).arrival;
+    const auto act = [&](core::TalloryAction020 action) {
+        action.nonce = base::NewGuid();
+        return Send("/tallory/action", base::ToJson(action), mira).status;
+    };
+    // Each of these is allowed for a lodge at home.
+    EXPECT_EQ(act({.kind = "assignFormation", .index = 1, .slot = 0, .creature = 6}), 409);
+    EXPECT_EQ(act({.kind = "releaseFormation", .index = 1, .slot = 2}), 409);
+    EXPECT_EQ(act({.kind = "selectFormation", .index = 1}), 409);
+    EXPECT_EQ(act({.kind = "selectFormation", .index = 2}), 200);
+    game->Clock().Set(arrival + 1);
+    Poll(mira);
+    EXPECT_EQ(act({.kind = "selectFormation", .index = 1}), 200);
+}
+
 TEST_F(RaidTest, RefusalsAreReadable4xxAndChangeNothing) {
     const int practice = Practice();
     const Who kai = Player("Kai", "kai@example.org");

@@ -16,6 +16,12 @@ using core::GameState;
 using core::TalloryAction020;
 
 constexpr std::string_view kUnavailable = "That cannot be done in your tallory right now.";
+constexpr std::string_view kSquadAway = "This squad is away on a march. Arrange it when it returns.";
+
+// The actions that change a lodge's squad or make it the selected one.
+bool EditsLodge(const TalloryAction020& action) {
+    return action.kind == "assignFormation" || action.kind == "releaseFormation" || action.kind == "selectFormation";
+}
 
 }  // namespace
 
@@ -147,6 +153,8 @@ HttpReply Settlements::Act(const Call& call) const {
             envelope = Envelope(call.account, loaded.revision, call.now, std::move(loaded.state));
             return;
         }
+        if (EditsLodge(action) && lodgeAway && lodgeAway(db, call.account, action.index))
+            throw ApiError(409, std::string(kSquadAway));
         const GameState before = loaded.state;
         GameService game(std::move(loaded.state), balance_);
         Entitle(db, call.account, call.now, game);

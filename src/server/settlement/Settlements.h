@@ -74,6 +74,8 @@ public:
                                               const core::GameState& before, const core::GameState& after,
                                               double now)>;
     ActionObserver observer;
+    // Whether a lodge of the account is away on a march: its squad is kept as it marched until it is home.
+    std::function<bool(SQLite::Database&, int account, int lodge)> lodgeAway;
 
 private:
     HttpReply Read(const Call& call) const;

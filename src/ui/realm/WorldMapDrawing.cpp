@@ -37,6 +37,22 @@ const Color kWhite = Color::White();
 
 Color Alpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 
+// The part of the segment from a to d inside the rectangle, as the interval of its parameter (empty: first > second).
+std::pair<float, float> ClipSegment(glm::vec2 a, glm::vec2 d, const Rect& r) {
+    float t0 = 0, t1 = 1;
+    const auto edge = [&](float p, float q) {  // the inside is p * t <= q
+        if (p == 0) return q >= 0;
+        const float t = q / p;
+        if (p < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        return true;
+    };
+    const glm::vec2 v = d - a;
+    if (!edge(-v.x, a.x - r.x) || !edge(v.x, r.XMax() - a.x) || !edge(-v.y, a.y - r.y) || !edge(v.y, r.YMax() - a.y))
+        return {1, 0};
+    return {t0, t1};
+}
+
 bool OffScreen(glm::vec2 p, float margin, float W, float H) {
     return p.x < -margin || p.y < -margin || p.x > W + margin || p.y > H + margin;
 }
@@ -204,7 +220,13 @@ void WorldMapScreen::HuntTargets() {
 void WorldMapScreen::MarchLine(const protocol::RaidMarch&, Color colour, glm::vec2 a, glm::vec2 d) {
     const int n = std::clamp(static_cast<int>(std::ceil(glm::length(a - d) / 12)), 2, 220);
     const float w = std::clamp(6 * Sel().realmZoom, 3.0f, 7.0f);
-    for (int j = 0; j <= n; ++j) {
+    // Only the dots of the part of the line that crosses the screen are visited; one more on each side, so that the
+    // test below still decides every dot at the edge.
+    const auto [t0, t1] = ClipSegment(a, d, {-10, -10, W() + 20, H() + 20});
+    if (t0 > t1) return;
+    const int first = std::max(0, static_cast<int>(std::floor(t0 * static_cast<float>(n))) - 1);
+    const int last = std::min(n, static_cast<int>(std::ceil(t1 * static_cast<float>(n))) + 1);
+    for (int j = first; j <= last; ++j) {
         const glm::vec2 p = a + (d - a) * (static_cast<float>(j) / static_cast<float>(n));
         if (p.x < -10 || p.y < -10 || p.x > W() + 10 || p.y > H() + 10) continue;
         gui::DrawPicture({p.x - w / 2, p.y - w / 2, w, w}, *marchDot, {.tint = colour});

@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/core/StoredSettings.h"
+#include "engine/gui/Gui.h"
 #include "engine/gui/Toolkit.h"
 #include "engine/render/Graphics.h"
 #include "online/GameHost.h"
@@ -17,7 +18,9 @@
 #include "online/event/HalloweenClient019.h"
 #include "online/legend/LegendClient.h"
 #include "online/pact/PactClient.h"
+#include "online/raid/RaidClient.h"
 #include "ui/creatures/Screens.h"
+#include "ui/frame/GuideHooks.h"
 #include "ui/frame/TalloryUI.h"
 
 #include "GlTestContext.h"
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <filesystem>
 
 namespace {
@@ -60,6 +64,16 @@ public:
     void AdvanceClock() override {}
 };
 
+// Every art button of the last pass, by caption, with whether it could be pressed.
+struct Buttons final : ui::GuideHooks {
+    std::map<std::string, bool, std::less<>> seen;
+    void WrennaBegin018() override { seen.clear(); }
+    void WrennaObserve018(const engine::Rect&, std::string_view) override {}
+    void WrennaHighlight018(const engine::Rect&, std::string_view key) override {
+        seen[std::string(key)] = engine::gui::Enabled();
+    }
+};
+
 class CreaturePagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -82,6 +96,7 @@ protected:
         event = &root.AddComponent<online::HalloweenClient019>(*settings);
         climb = &root.AddComponent<online::ClimbClient>(*settings);
         legends = &root.AddComponent<online::LegendClient>(*settings);
+        raid = &root.AddComponent<online::RaidClient>(*settings);
         ui = &root.AddComponent<ui::TalloryUI>();
         host->UI = ui;
         ui::AddCreatureScreens(*ui);
@@ -178,6 +193,7 @@ protected:
     online::HalloweenClient019* event = nullptr;
     online::ClimbClient* climb = nullptr;
     online::LegendClient* legends = nullptr;
+    online::RaidClient* raid = nullptr;
     ui::TalloryUI* ui = nullptr;
 };
 
@@ -207,6 +223,31 @@ TEST_F(CreaturePagesTest, EveryPageIsDrawnInBothShapes) {
         EXPECT_EQ(ui->nav.Page, "Capture");
         Photograph(name);
     }
+}
+
+TEST_F(CreaturePagesTest, ALodgeAwayOnAMarchCannotBeRearrangedOrSelected) {
+    auto& lodges = *host->Game->S->formations;
+    lodges[1].team = {0, 3, 17, 104, 152};
+    Buttons buttons;
+    ui->guide = &buttons;
+    ui->OpenFormation(1);
+    Frames(3);
+    EXPECT_TRUE(buttons.seen["Use Squad"]);
+    EXPECT_TRUE(buttons.seen["Release selected creature"]);
+    protocol::RaidReply away;
+    away.ok = true;
+    away.self = 7;
+    away.assignments = {{.kind = "raid", .reference = 40, .slot = 1}};
+    raid->State = away;
+    Frames(3);
+    EXPECT_TRUE(buttons.seen.contains("Squad away"));
+    EXPECT_FALSE(buttons.seen["Squad away"]);
+    EXPECT_FALSE(buttons.seen["Release selected creature"]);
+    // An airship voyage does not make the lodge away.
+    raid->State->assignments[0].kind = "airship";
+    Frames(3);
+    EXPECT_TRUE(buttons.seen["Use Squad"]);
+    ui->guide = nullptr;
 }
 
 // The page's own cost is the frame with the page less the frame without it, both after the shown cards' pictures
