@@ -1,8 +1,10 @@
 #include "review/Runners.h"
 
 #include "review/AcceptanceRunner.h"
+#include "review/AuditReview014.h"
 #include "review/BossReviewRunner.h"
 #include "review/CaptureReview0152.h"
+#include "review/CommunityReviewRunner.h"
 #include "review/ElementsReview013.h"
 #include "review/ExpansionReview015.h"
 #include "review/FeedbackReviewRunner.h"
@@ -10,6 +12,7 @@
 #include "review/PlacementReview0152.h"
 #include "review/PolishReview0151.h"
 #include "review/RaidReviewRunner.h"
+#include "review/ShopReview016.h"
 #include "review/WorldReview0154.h"
 
 namespace review {
@@ -26,6 +29,9 @@ void AttachRunners(engine::Entity& entity, bool acceptance, std::string_view rev
     if (reviewSwitch == "-quillmoorRaidReview") entity.AddComponent<RaidReviewRunner>();
     if (reviewSwitch == "-quillmoorFeedbackReview") entity.AddComponent<FeedbackReviewRunner>();
     if (reviewSwitch == "-quillmoorMobileReview") entity.AddComponent<MobileReviewRunner>();
+    if (reviewSwitch == "-quillmoorShop016") entity.AddComponent<ShopReview016>();
+    if (reviewSwitch == "-quillmoorAuditReview") entity.AddComponent<AuditReview014>();
+    if (reviewSwitch == "-quillmoorCommunityReview") entity.AddComponent<CommunityReviewRunner>();
 }
 
 }  // namespace review

@@ -59,6 +59,8 @@ void AddSettlementScreens(TalloryUI& ui) {
     ui.router.Provide(Slot::Resident, std::make_unique<ResidentScreen>(ui));
     ui.router.Provide(Slot::Objectives, std::make_unique<ObjectivesScreen>(ui));
     auto inventory = std::make_unique<InventoryScreen>(ui);
+    ui.review.Bind("supplyTab", inventory->supplyTab);
+    ui.review.Bind("selectedSupply", inventory->selectedSupply);
     auto services = std::make_unique<ServicesScreen018>(ui);
     auto speedups = std::make_unique<SpeedupsScreen018>(ui, services->Controls(), *inventory);
     BindEntries(ui, *services, *speedups, *garden);

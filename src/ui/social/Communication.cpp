@@ -65,7 +65,7 @@ void ConversationWheel018(const Rect& viewport, glm::vec2& scroll, float maximum
 
 void CommunicationAvatar018(TalloryUI& ui, const Rect& r, int player) {
     ui.kit.Tile018(r);
-    ui.kit.NavigationArt({r.x + 3, r.y + 3, r.width - 6, r.height - 6}, 7);
+    ui.portraits.KeeperAvatar({r.x + 3, r.y + 3, r.width - 6, r.height - 6}, player);
     if (player > 0 && gui::PushButton(r, {}, gui::EmptyStyle())) ui.OpenPlayerTallory(player);
 }
 

@@ -19,6 +19,9 @@ void AddSocialScreens(TalloryUI& ui) {
     ui.review.Bind("privateDraft", privateChat->privateDraft);
     ui.review.Bind("privatePeer", privateChat->privatePeer);
     ui.review.Bind("guildTab", ui.nav.guildTab);
+    ui.review.BindMethod("ReviewGuild014", [&ui](std::span<const ReviewValue> arguments) {
+        ui.nav.guildTab = ReviewMembers::Argument<std::string>(arguments, 0);
+    });
     // The world-chat draft, or the private draft of the conversation with the community client's current peer.
     ui.review.BindMethod("ReviewDraft013", [&ui, chat = chat.get(), privateChat = privateChat.get()](
                                                 std::span<const ReviewValue> arguments) {

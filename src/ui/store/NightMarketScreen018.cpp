@@ -93,7 +93,7 @@ void NightMarketScreen018::Draw() {
 
 void NightMarketScreen018::Hero(float G) {
     const Rect r = gui::Reserve(G, 241);
-    ui.kit.Art018({r.x + 0.41f * G, r.y + 3, 0.59f * G, 237}, "Art/UI017/market-keeper");
+    StorePicture({r.x + 0.41f * G, r.y + 3, 0.59f * G, 237}, "Art/UI017/market-keeper");
     ui.kit.Label({r.x + 8, r.y + 21, 0.5f * G, 90}, Locale020::T("Supplies for\nyour Tallory"),
                  ui.kit.Label018(29, TextAlign::UpperLeft));
     ui.kit.Label({r.x + 10, r.y + 119, 0.45f * G, 85}, Locale020::T("Exchange Moon Stones.\nOpen packs from Inventory."),

@@ -11,9 +11,14 @@
 namespace ui {
 
 void AddStoreScreens(TalloryUI& ui) {
-    ui.router.Provide(Slot::Store, std::make_unique<StoreScreen018>(ui));
+    auto store = std::make_unique<StoreScreen018>(ui);
+    auto research = std::make_unique<ResearchScreen018>(ui);
+    ui.review.Bind("shopCategory", store->shopCategory);
+    ui.review.Bind("researchCategory", research->researchCategory);
+    ui.review.Bind("researchNode", research->researchNode);
+    ui.router.Provide(Slot::Store, std::move(store));
     ui.router.Provide(Slot::Shop, std::make_unique<NightMarketScreen018>(ui));
-    ui.router.Provide(Slot::Research, std::make_unique<ResearchScreen018>(ui));
+    ui.router.Provide(Slot::Research, std::move(research));
     ui.router.Provide(Slot::Vip, std::make_unique<VipScreen018>(ui));
 }
 

@@ -44,7 +44,7 @@ void StoreScreen018::StoreHero018(std::string_view title, std::string_view descr
     ui.kit.CreaturePicture({r.x + 0.35f * w, r.y - 10, 0.7f * w, 250}, creature);
     ui.kit.ShadowText({r.x + 8, r.y + 5, 0.7f * w, 49}, Locale020::T(title), 28, Color::White(), TextAlign::MiddleLeft);
     ui.kit.Label({r.x + 9, r.y + 63, 0.44f * w, 95}, Locale020::T(description), ui.kit.Label018(15, TextAlign::UpperLeft));
-    ui.kit.Art018({r.x + 6, r.y + 131, 118, 102}, "Art/Shop016/supplies");
+    StorePicture({r.x + 6, r.y + 131, 118, 102}, "Art/Shop016/supplies");
 }
 
 void StoreScreen018::StoreRow018(const CommerceReply& reply, const ShopProduct& p, float w) {
@@ -107,7 +107,7 @@ void StoreScreen018::StorePass018(const CommerceReply& reply, const ShopProduct&
     const Rect r = gui::Reserve(w, 346);
     StoreCard(ui, r);
     ui.kit.ShadowText({r.x + 14, r.y + 24, w - 28, 38}, Locale020::T(p.name), 22, Color::White(), TextAlign::MiddleLeft);
-    ui.kit.Art018({r.x + 7, r.y + 78, 0.33f * w, 140}, "Art/Shop016/supplies");
+    StorePicture({r.x + 7, r.y + 78, 0.33f * w, 140}, "Art/Shop016/supplies");
     const float bx = r.x + 0.36f * w, bw = 0.6f * w;
     const auto label = ui.kit.Label018(14, TextAlign::MiddleLeft);
     ui.kit.Label({bx, r.y + 74, bw, 22}, Locale020::T("Receive immediately"), label);
@@ -281,7 +281,7 @@ void StoreScreen018::MoonPacks016(const CommerceReply& reply, float w) {
             const auto& p = *packs[i + k];
             const Rect c{row.x + static_cast<float>(k) * (cw + 12), row.y, cw, row.height - 6};
             ui.kit.Surface(c, TalloryUI::ink, TalloryUI::gold);
-            ui.kit.Art018({c.x + cw / 2 - 45, c.y + 8, 90, 90}, "Art/Shop016/moon");
+            StorePicture({c.x + cw / 2 - 45, c.y + 8, 90, 90}, "Art/Shop016/moon");
             ui.kit.Label({c.x, c.y + 100, cw, 30}, base::FormatGrouped(p.moon + (p.first ? p.firstBonus : 0)),
                          ui.kit.Label018(20, TextAlign::MiddleCenter));
             ui.kit.Label({c.x, c.y + 130, cw, 18}, p.first ? "FIRST PACK · DOUBLE" : "MOON STONES",

@@ -6,6 +6,7 @@
 #include "online/commerce/CommerceClient.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/widgets/StoreItems.h"
+#include "world/Art.h"
 
 #include <algorithm>
 
@@ -33,6 +34,10 @@ bool TestPurchases(const TalloryUI& ui) {
 }
 
 double GameNow(const TalloryUI& ui) { return ui.app && ui.app->Game ? ui.app->Game->Now : 0; }
+
+void StorePicture(const engine::Rect& r, std::string_view path) {
+    if (const auto art = world::LoadArt(path)) gui::DrawPicture(r, *art, {.mode = engine::ScaleMode::ScaleToFit});
+}
 
 const protocol::ShopPass* ActivePass(const protocol::CommerceReply& reply, std::string_view product, double now) {
     for (const auto& pass : reply.passes)

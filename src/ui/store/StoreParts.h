@@ -28,6 +28,9 @@ bool TestPurchases(const TalloryUI& ui);
 const protocol::ShopPass* ActivePass(const protocol::CommerceReply& reply, std::string_view product, double now);
 // The game clock.
 double GameNow(const TalloryUI& ui);
+// A picture of the game's art by its whole resource path ("Art/Shop016/moon"), fitted into `r`; nothing while it
+// is missing.
+void StorePicture(const engine::Rect& r, std::string_view path);
 
 // Notices when the player has just opened the page (a navigation since the last draw onto it).
 class PageEntry {
