@@ -70,6 +70,11 @@ bool ServicesScreen018::HutsLoaded(const std::optional<SentinelReply>& reply) {
     return reply && reply->huts && reply->huts->size() == kHuts;
 }
 
+std::string ServicesScreen018::NotLoadedText(const std::string& status, const std::optional<SentinelReply>& reply) {
+    if (!status.empty()) return status;
+    return reply ? "Your training huts could not be read. Retry to ask again." : "Connecting to your training huts…";
+}
+
 int ServicesScreen018::TrainingLimit(const SentinelHut& hut) {
     return std::max(0, std::min(kMaxOrder, hut.capacity - hut.total));
 }
@@ -197,9 +202,7 @@ void ServicesScreen018::TrainingBody018() {
     // Copied: an order's reply replaces the client's state in the middle of the pass.
     const std::optional<SentinelReply> reply = client ? client->State : std::nullopt;
     if (!HutsLoaded(reply)) {
-        const std::string status =
-            client && !client->Status.empty() ? client->Status : "Connecting to your training huts…";
-        ui.kit.Text(T(status), ui.styles.small);
+        ui.kit.Text(T(NotLoadedText(client ? client->Status : std::string(), reply)), ui.styles.small);
         if (RowButton(48, 60, "Retry", true, false, 44))
             if (auto* sentinels = Sentinels(ui)) sentinels->Refresh();
         return;

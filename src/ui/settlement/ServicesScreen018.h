@@ -53,6 +53,8 @@ public:
     static std::string Heading(const std::string& page, const std::optional<protocol::SentinelReply>& reply, int hut);
     // Exactly four huts make a loaded reply.
     static bool HutsLoaded(const std::optional<protocol::SentinelReply>& reply);
+    // The text shown while the huts are not loaded: the client's status, else whether a reply is still awaited.
+    static std::string NotLoadedText(const std::string& status, const std::optional<protocol::SentinelReply>& reply);
     static int TrainingLimit(const protocol::SentinelHut& hut);
     static int HealingLimit(const protocol::SentinelReply& reply);
     // Crowns and food for healing that many, indexed like the wallet.

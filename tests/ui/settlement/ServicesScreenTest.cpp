@@ -46,6 +46,14 @@ TEST(ServicesScreen, OnlyFourHutsCountAsLoaded) {
     EXPECT_EQ(S::Heading("Airship", reply, 1), "Airship");
 }
 
+TEST(ServicesScreen, ANotLoadedPageWaitsOnlyWhileNoReplyIsHeld) {
+    EXPECT_EQ(S::NotLoadedText("", std::nullopt), "Connecting to your training huts…");
+    EXPECT_EQ(S::NotLoadedText("Server unreachable", std::nullopt), "Server unreachable");
+    const SentinelReply hutless;  // a reply is held, but it carries no huts
+    EXPECT_EQ(S::NotLoadedText("", hutless), "Your training huts could not be read. Retry to ask again.");
+    EXPECT_EQ(S::NotLoadedText("Server unreachable", hutless), "Server unreachable");
+}
+
 TEST(ServicesScreen, LimitsOfTrainingAndHealing) {
     EXPECT_EQ(S::TrainingLimit({.total = 80, .capacity = 80}), 0);  // full: "Hut full"
     EXPECT_EQ(S::TrainingLimit({.total = 90, .capacity = 80}), 0);
