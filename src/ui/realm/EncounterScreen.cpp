@@ -229,12 +229,18 @@ void EncounterScreen::LegendEncounter018() {
             ui.nav.scroll = {0, 0};
         }
     }
-    if (s.rotation && s.rotation->waiting) ui.kit.Text(Locale020::T("Next legend arrives after active encounters finish."));
-    else if (s.rotation && s.rotation->mode == "manual") ui.kit.Text(Locale020::T("Admin featured encounter"));
-    else
-        ui.kit.Text(Locale020::F("48-hour rotation · {0} remaining", core::GameService::DurationText(s.rotation ? std::max(0.0, s.rotation->nextChange - legends->Now()) : 0)));
+    if (const std::string line = RotationLine(s.rotation, legends->Now()); !line.empty()) ui.kit.Text(line);
     if (realm.legendArchive) LegendArchive(featured);
     else LegendCreature(featured);
+}
+
+std::string EncounterScreen::RotationLine(const std::optional<protocol::LegendaryRotation>& rotation, double now) {
+    if (!rotation) return {};
+    if (rotation->waiting) return Locale020::T("Next legend arrives after active encounters finish.");
+    if (rotation->mode == "manual") return Locale020::T("Admin featured encounter");
+    if (rotation->nextChange <= 0) return {};
+    return Locale020::F("48-hour rotation · {0} remaining",
+                        core::GameService::DurationText(std::max(0.0, rotation->nextChange - now)));
 }
 
 void EncounterScreen::LegendArchive(int featured) {

@@ -3,8 +3,10 @@
 // buttons) for the three realm encounters, the legendary creature ("Legends"), the world boss ("World boss") and
 // the frontier expeditions ("Frontier"), with the squad block that all three share.
 
+#include "protocol/Legend.h"
 #include "ui/frame/Screen.h"
 
+#include <optional>
 #include <string>
 
 namespace protocol {
@@ -29,6 +31,8 @@ public:
     void EncounterReports018();
 
     void LegendEncounter018();
+    // The legend page's rotation line; empty when the reply carries no rotation time, so no countdown is drawn.
+    static std::string RotationLine(const std::optional<protocol::LegendaryRotation>& rotation, double now);
     void WorldBossEncounter018();
     void FrontierContent018();
     void HarvestSquad0191();

@@ -2,6 +2,8 @@
 // block joining a rally, and the raid loot text.
 
 #include "protocol/Raid.h"
+#include "core/GameService.h"
+#include "ui/realm/EncounterScreen.h"
 #include "ui/realm/MarchesScreen.h"
 #include "ui/realm/Matchup.h"
 #include "ui/realm/RealmArt.h"
@@ -30,6 +32,19 @@ TEST(RealmName, SplitsOnlyAClosedTrailingTag) {
         EXPECT_EQ(split.name, c.part) << c.name;
         EXPECT_EQ(split.tag, c.tag) << c.name;
     }
+}
+
+TEST(LegendRotation, ACountdownOnlyWhenTheReplyCarriesAChangeTime) {
+    using R = protocol::LegendaryRotation;
+    EXPECT_EQ(EncounterScreen::RotationLine(std::nullopt, 100), "");
+    EXPECT_EQ(EncounterScreen::RotationLine(R{.mode = "auto"}, 100), "");  // no change time
+    EXPECT_EQ(EncounterScreen::RotationLine(R{.mode = "auto", .nextChange = 3700}, 100),
+              "48-hour rotation · " + core::GameService::DurationText(3600) + " remaining");
+    EXPECT_EQ(EncounterScreen::RotationLine(R{.mode = "auto", .nextChange = 50}, 100),
+              "48-hour rotation · " + core::GameService::DurationText(0) + " remaining");  // overdue
+    EXPECT_EQ(EncounterScreen::RotationLine(R{.mode = "manual"}, 100), "Admin featured encounter");
+    EXPECT_EQ(EncounterScreen::RotationLine(R{.mode = "manual", .waiting = true}, 100),
+              "Next legend arrives after active encounters finish.");
 }
 
 TEST(RealmTap, SnapsToTheEvenGridHalfToEvenWithinTheRealm) {
