@@ -58,6 +58,14 @@ void GuildScreens018::Draw() {
     }
 }
 
+std::string GuildScreens018::LeaderName(const std::vector<protocol::GuildMember>& members, int owner,
+                                        const protocol::ChatProfile& self) {
+    for (const auto& member : members)
+        if (member.id == owner && !member.name.empty()) return member.name;
+    if (self.id == owner && !self.name.empty()) return self.name;
+    return Locale020::T("Loading…");
+}
+
 void GuildScreens018::GuildHome018(float w) {
     auto* chat = ui.app->Chat;
     if (!chat || !chat->InGuild()) return;
@@ -69,11 +77,10 @@ void GuildScreens018::GuildHome018(float w) {
     GuildBanner018(ui, {top.x + 14, top.y + 14, 120, 172}, guild.badge);
     const std::string title = (guild.tag.empty() ? "" : "[" + guild.tag + "] ") + guild.name;
     ui.kit.Label({top.x + 148, top.y + 14, top.width - 160, 34}, title, ui.kit.Label018(22, TextAlign::MiddleLeft));
-    std::string leader;
-    for (const auto& member : chat->Members)
-        if (member.id == guild.owner) leader = member.name;
+    const float lineWidth = top.width - 160;
+    const std::string leader = ui.kit.FitRealmLabel(LeaderName(chat->Members, guild.owner, *chat->Profile), lineWidth - 70, 14);
     const auto line = [&](float y, const std::string& text, float size = 14) {
-        ui.kit.Label({top.x + 148, top.y + y, top.width - 160, 24}, text, ui.kit.Label018(size, TextAlign::MiddleLeft));
+        ui.kit.Label({top.x + 148, top.y + y, lineWidth, 24}, text, ui.kit.Label018(size, TextAlign::MiddleLeft));
     };
     line(50, Locale020::F("Leader {0}", leader));
     line(74, Locale020::F("{0}/200 members · {1}", guild.size, guild.language));

@@ -3,11 +3,15 @@
 // social frame (updates, guild discovery and invitations), the guild hub with research, gifts and shop, guild
 // settings, members and activities, and the chat language page.
 
+#include "engine/render/Geometry.h"
+#include "protocol/Account.h"
+#include "protocol/Guild.h"
 #include "ui/frame/Screen.h"
 
 #include <glm/vec2.hpp>
 
 #include <string>
+#include <vector>
 
 namespace protocol {
 struct ChatMessage;
@@ -109,6 +113,10 @@ class GuildScreens018 final : public Screen {
 public:
     explicit GuildScreens018(TalloryUI& ui) : ui(ui) {}
     void Draw() override;
+    // The leader's name: the member entry of the owner, else the player's own name when the player leads, else
+    // "Loading…" while the member list is still on its way.
+    static std::string LeaderName(const std::vector<protocol::GuildMember>& members, int owner,
+                                  const protocol::ChatProfile& self);
 
 private:
     void GuildHome018(float w);
