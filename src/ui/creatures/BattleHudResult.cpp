@@ -31,8 +31,14 @@ namespace {
 constexpr Color kVeil{.035f, .065f, .14f, .35f};
 constexpr Color kOwnDamage{.25f, .69f, 1, 1};
 constexpr Color kEnemyDamage{.93f, .35f, .49f, 1};
-constexpr float kRewardRow = 119, kRewardCell = 113, kRewardGap = 8;
+constexpr float kRewardRow = 119, kRewardCell = 113, kRewardGap = 8, kReplayNote = 35, kImproveRow = 80;
 constexpr int kXpCell = 1;
+
+gui::Style StatusStyle(const Kit& kit) {
+    auto status = kit.Label018(15, TextAlign::MiddleCenter);
+    status.wrap = true;
+    return status;
+}
 
 }  // namespace
 
@@ -77,7 +83,9 @@ void BattleHudScreen::BattleResult018() {
     Tabs(won, boss);
 
     const float H = ui.layout.H;
-    const float top = 0.51f * H + 47, height = H - top - 102;
+    const float top = 0.51f * H + 47, room = H - top - 102;
+    // The rewards tab is short and fixed; its panel ends where its rows end instead of leaving a blank field.
+    const float height = battleResultTab018 == 0 ? std::min(room, RewardsTabHeight(won, boss) + 28) : room;
     ui.kit.ServicePanel018({b_ + 6, top, c_ - 12, height});
     {
         const gui::AreaScope area({b_ + 19, top + 14, c_ - 38, height - 28});
@@ -126,18 +134,30 @@ void BattleHudScreen::Tabs(bool won, bool boss) {
 void BattleHudScreen::RewardsTab(bool won, bool boss) {
     auto& battle = *Battle();
     RewardGridRows();
-    auto status = ui.kit.Label018(15, TextAlign::MiddleCenter);
-    status.wrap = true;
     const std::string text = Locale020::T(battle.Status);
-    const float h = std::max(38.0f, gui::MeasureHeight(gui::Content(text), status, c_ - 66) + 12);
-    ui.kit.Label(gui::Reserve(c_ - 54, h), text, status);
+    ui.kit.Label(gui::Reserve(c_ - 54, StatusHeight(text)), text, StatusStyle(ui.kit));
     if (battle.PvP)
-        ui.kit.Label(gui::Reserve(c_ - 54, 35), Locale020::T("Saved result · Replays do not grant rewards again"),
+        ui.kit.Label(gui::Reserve(c_ - 54, kReplayNote), Locale020::T("Saved result · Replays do not grant rewards again"),
                      ui.kit.Label018(12, TextAlign::MiddleCenter));
     if (won || boss) return;
     BattleImprove018("Train Creatures", "Increase your creatures' levels.", 0, "Creature");
     BattleImprove018("Evolve Creatures", "Use spare duplicates to evolve.", 1, "Creature");
     BattleImprove018("Arrange Squad", "Choose your five-creature formation.", 2, "Formation");
+}
+
+float BattleHudScreen::StatusHeight(const std::string& text) const {
+    return std::max(38.0f, gui::MeasureHeight(gui::Content(text), StatusStyle(ui.kit), c_ - 66) + 12);
+}
+
+float BattleHudScreen::RewardsTabHeight(bool won, bool boss) {
+    auto& battle = *Battle();
+    const std::size_t n = battle.ResultRewards().size();
+    const std::size_t k = std::min<std::size_t>(3, n);
+    float h = n ? kRewardRow * static_cast<float>((n + k - 1) / k) : 0;
+    h += StatusHeight(Locale020::T(battle.Status));
+    if (battle.PvP) h += kReplayNote;
+    if (!won && !boss) h += 3 * kImproveRow;
+    return h + 8;
 }
 
 void BattleHudScreen::RewardGridRows() {
@@ -173,7 +193,7 @@ void BattleHudScreen::RewardGridRows() {
 
 void BattleHudScreen::BattleImprove018(const std::string& title, const std::string& detail, int index,
                                        const std::string& page) {
-    const Rect r = gui::Reserve(c_ - 54, 80);
+    const Rect r = gui::Reserve(c_ - 54, kImproveRow);
     ui.kit.FrameBand018(r);
     const auto* game = ui.app ? ui.app->Game.get() : nullptr;
     const auto& team = game && game->S->team ? *game->S->team : std::vector<int>{};

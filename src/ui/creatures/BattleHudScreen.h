@@ -90,6 +90,8 @@ private:
     void Tabs(bool won, bool boss);
     void RewardsTab(bool won, bool boss);
     void RewardGridRows();
+    float RewardsTabHeight(bool won, bool boss);
+    float StatusHeight(const std::string& text) const;
     void DamageRow(const world::BattleUnit& unit, float value, float max, bool own);
 
     TalloryUI& ui;
