@@ -24,7 +24,9 @@ namespace {
 constexpr Color kFallen{0.5f, 0.6f, 0.7f, 0.25f};
 constexpr Color kHurt{1, 0.65f, 0.65f, 1};
 constexpr Color kWarded{0.65f, 0.86f, 1, 1};
-constexpr float kPortraitSize = 8.5f, kLandscapeSize = 6.6f;
+// In portrait the field sits between the overlay's side-power bands and its card panel: at this size the back-row
+// foes' names stay below the bands and the own back row's feet stay above the panel.
+constexpr float kPortraitSize = 10, kLandscapeSize = 6.6f;
 
 int SortOrder(float z) { return base::RoundToInt(-20.0 * static_cast<double>(z)); }
 
