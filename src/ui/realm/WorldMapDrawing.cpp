@@ -91,6 +91,17 @@ void WorldMapScreen::RealmOutline(const Rect& r, Color colour, float t) {
 
 bool WorldMapScreen::RealmLabelVisible018(float y, float height) const { return y >= 178 && y + height <= H() - 190; }
 
+float WorldMapScreen::LabelLeft(float x, float width, float screenWidth, float edge) {
+    return std::max(edge, std::min(x - width / 2, screenWidth - edge - width));
+}
+
+float WorldMapScreen::LabelTextWidth(const std::string& text, float size) const {
+    gui::Style style = ui.styles.hudText;
+    style.size = size;
+    style.wrap = false;
+    return gui::MeasureSize(gui::Content(text), style).x;
+}
+
 void WorldMapScreen::EnsureMarchDot() {
     if (!marchDot) marchDot = MarchDotTexture();
 }
@@ -267,8 +278,10 @@ void WorldMapScreen::MarchSquad(const protocol::RaidMarch& m, Color colour, glm:
     } else {
         for (const auto& creature : m.team) walk(creature);
     }
-    if (Sel().realmZoom > 0.35f && MarchConcernsPlayer(m)) {
-        const Rect band{P.x - 78, P.y - w - 25, 156, 24};
+    const float bandTop = P.y - w - 25;
+    if (Sel().realmZoom > 0.35f && MarchConcernsPlayer(m) && RealmLabelVisible018(bandTop, 24)) {
+        // Clear of the HUD's side button columns as well as of the screen's edges.
+        const Rect band{LabelLeft(P.x, 156, W(), kSideButtons), bandTop, 156, 24};
         ui.kit.Surface(band, {.07f, .17f, .24f, .96f}, colour);
         ui.kit.ShadowText(band, online::MarchTiming::Countdown(m, now), 12, kWhite);
     }
@@ -431,14 +444,17 @@ void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
         const glm::vec2 p = RealmPoint({static_cast<float>(b.x), static_cast<float>(b.y)});
         if (p.x < 0 || p.x > W() || p.y < 0 || p.y > H()) continue;
         const RealmName name = SplitRealmName(b.name);
-        const float w = std::clamp(1.78f * c, 64.0f, 175.0f), size = std::max(12.0f, 2.05f * c);
+        // The ribbon grows to the name (up to its widest) so that short names of neighbours read whole.
+        const float text = std::max(LabelTextWidth(name.name, 12), LabelTextWidth(name.tag, 10)) + 14;
+        const float w = std::clamp(std::max(1.78f * c, text), 64.0f, 175.0f), size = std::max(12.0f, 2.05f * c);
         const float y = p.y + 0.26f * size, height = name.tag.empty() ? 23.0f : 37.0f;
         if (!RealmLabelVisible018(y, height)) continue;
-        ui.kit.Ribbon({p.x - w / 2, y, w, height}, {.035f, .09f, .13f, .91f});
-        ui.kit.ShadowText({p.x - w / 2 + 3, y, w - 6, 21}, ui.kit.FitRealmLabel(name.name, w - 6, 12), 12,
+        const float left = LabelLeft(p.x, w, W(), kScreenEdge);
+        ui.kit.Ribbon({left, y, w, height}, {.035f, .09f, .13f, .91f});
+        ui.kit.ShadowText({left + 3, y, w - 6, 21}, ui.kit.FitRealmLabel(name.name, w - 6, 12), 12,
                           ParseRankColour(b.nameColor));
         if (!name.tag.empty())
-            ui.kit.ShadowText({p.x - w / 2 + 3, y + 20, w - 6, 16}, ui.kit.FitRealmLabel(name.tag, w - 6, 10), 10,
+            ui.kit.ShadowText({left + 3, y + 20, w - 6, 16}, ui.kit.FitRealmLabel(name.tag, w - 6, 10), 10,
                               {.77f, .89f, 1, 1});
         const Rect marker{p.x + 0.19f * size, p.y - 0.66f * size, 23, 22};
         ui.kit.Surface(marker, {.08f, .18f, .43f, .95f}, own ? TalloryUI::gold : Color{.45f, .71f, 1, 1});

@@ -105,6 +105,11 @@ public:
     void RealmLine(const engine::Rect& r, engine::Color colour);
     void RealmOutline(const engine::Rect& r, engine::Color colour, float thickness);
     bool RealmLabelVisible018(float y, float height) const;
+    // The left edge of a label of the given width centred on x, moved inward so it keeps `edge` from both sides
+    // of a screen that wide.
+    static float LabelLeft(float x, float width, float screenWidth, float edge);
+    static constexpr float kScreenEdge = 4, kSideButtons = 70;
+    float LabelTextWidth(const std::string& text, float size) const;
 
     // ---- HUD and cards ---------------------------------------------------------------------------------------
     void RealmHud();

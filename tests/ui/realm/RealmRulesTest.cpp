@@ -47,6 +47,13 @@ TEST(LegendRotation, ACountdownOnlyWhenTheReplyCarriesAChangeTime) {
               "Next legend arrives after active encounters finish.");
 }
 
+TEST(RealmLabels, StayInsideTheScreenWidth) {
+    EXPECT_FLOAT_EQ(WorldMapScreen::LabelLeft(270, 156, 540, 4), 192);   // centred when there is room
+    EXPECT_FLOAT_EQ(WorldMapScreen::LabelLeft(20, 156, 540, 4), 4);      // pushed in from the left edge
+    EXPECT_FLOAT_EQ(WorldMapScreen::LabelLeft(530, 156, 540, 4), 380);   // and from the right edge
+    EXPECT_FLOAT_EQ(WorldMapScreen::LabelLeft(60, 156, 480, 70), 70);    // clear of the side buttons
+}
+
 TEST(RealmTap, SnapsToTheEvenGridHalfToEvenWithinTheRealm) {
     EXPECT_EQ(SnapRealmTile(37.2f, 128), 38);
     EXPECT_EQ(SnapRealmTile(40.9f, 128), 40);
