@@ -125,8 +125,9 @@ void App::OpenWindow() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                               options_.height, flags);
+    const auto [width, height] = FitToDisplay(options_.width, options_.height);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               flags);
     if (!window_) throw PlatformError(std::string("The window could not be opened: ") + SDL_GetError());
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) throw PlatformError(std::string("No OpenGL ES 3.0 context: ") + SDL_GetError());
@@ -136,6 +137,18 @@ void App::OpenWindow() {
     SDL_StartTextInput();
     FollowWindow();
     base::LogInfo("Window {} x {} on the '{}' video driver", Screen::Width(), Screen::Height(), driver_);
+}
+
+std::pair<int, int> App::FitToDisplay(int width, int height) const {
+    SDL_Rect usable{};
+    if (driver_ == "offscreen" || driver_ == "dummy" || SDL_GetDisplayUsableBounds(0, &usable) != 0) return {width, height};
+    return FitWindow(width, height, usable.w, usable.h);
+}
+
+std::pair<int, int> FitWindow(int width, int height, int usableWidth, int usableHeight) {
+    if (usableWidth <= 0 || usableHeight <= 0 || (width <= usableWidth && height <= usableHeight)) return {width, height};
+    const double k = std::min(static_cast<double>(usableWidth) / width, static_cast<double>(usableHeight) / height);
+    return {std::max(1, static_cast<int>(width * k)), std::max(1, static_cast<int>(height * k))};
 }
 
 void App::FollowWindow() {

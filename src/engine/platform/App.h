@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 struct SDL_Window;
 
@@ -33,6 +34,10 @@ struct AppOptions {
     // Ends the loop after this many frames (0: no end but a quit).
     long long maxFrames = 0;
 };
+
+// The window size for a wanted size on a display whose usable area is given: the wanted size when it fits,
+// else scaled down to fit with its shape kept (a laptop screen shorter than the portrait window still shows all of it).
+std::pair<int, int> FitWindow(int width, int height, int usableWidth, int usableHeight);
 
 class App {
 public:
@@ -56,6 +61,7 @@ private:
     void PumpEvents();
     void ApplyScreenRequest();
     void FollowWindow();
+    std::pair<int, int> FitToDisplay(int width, int height) const;
     glm::vec2 ToSurface(float windowX, float windowY) const;
 
     AppOptions options_;

@@ -202,7 +202,7 @@ void HalloweenScreen019::WrennaOffer019(int s, const protocol::CreatureEventRepl
                               : !available     ? T("Offer expired")
                               : s == event.stars + 1
                                   ? T("Buy · ") + Price(cents) + " USD"
-                                  : T("Unlock ") + std::to_string(s - 1) + T(" stars first");
+                                  : Locale020::F("Unlock {0} stars first", s - 1);
     ui.kit.GoldAction018({x + 17, y + 177, w - 34, 38}, label, {}, false);
     Label(ui, {x + 14, y + 219, w - 28, 30}, T("Purchases will open when Play billing is ready."), 12,
           TextAlign::MiddleCenter);

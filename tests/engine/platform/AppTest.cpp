@@ -177,3 +177,15 @@ TEST_F(AppTest, TheBridgeAnswersByMessagesToTheNamedReceiver) {
 
 }  // namespace
 }  // namespace engine
+
+TEST(FitWindow, APortraitWindowShrinksWithItsShapeToFitTheDisplay) {
+    struct Case {
+        int usableWidth, usableHeight, width, height;
+    };
+    for (const Case c : {Case{1920, 1040, 540, 960}, Case{1366, 728, 409, 728}, Case{960, 540, 303, 540},
+                         Case{0, 0, 540, 960}}) {
+        const auto [w, h] = engine::FitWindow(540, 960, c.usableWidth, c.usableHeight);
+        EXPECT_EQ(w, c.width) << c.usableWidth << " x " << c.usableHeight;
+        EXPECT_EQ(h, c.height) << c.usableWidth << " x " << c.usableHeight;
+    }
+}
