@@ -1,5 +1,6 @@
 #include "ServerFixture.h"
 #include "core/GameService.h"
+#include "protocol/Commerce.h"
 #include "protocol/Community.h"
 #include "protocol/Frontier.h"
 #include "protocol/Legend.h"
@@ -243,6 +244,36 @@ TEST_F(RaidTest, RefusalsAreReadable4xxAndChangeNothing) {
     EXPECT_EQ(March(lone, {.opponent = practice, .slot = 0, .rally = true}).status, 409) << "a rally needs a guild";
     EXPECT_EQ(March(mira, {.opponent = lone.id, .slot = 0}).status, 409) << "not ready before its first sync";
     EXPECT_TRUE(Poll(mira).marches.empty());
+}
+
+// A shield from the night market keeps raids away until its owner attacks someone; then it is gone, and a new
+// shield may be raised at once.
+TEST_F(RaidTest, AShieldProtectsUntilItsOwnerAttacks) {
+    const int practice = Practice();
+    Poll(mira);
+    Poll(oren);
+    game->Storage().Write([&](SQLite::Database& db) {
+        game->SettlementBook().RunRules(db, mira.id, game->Clock().Now(), [](core::GameService& g) {
+            g.S->wallet[5] = 1000;
+            return true;
+        });
+    });
+    const auto commerce = [&](const std::string& kind, const protocol::CommerceAction& action) {
+        auto body = action;
+        body.nonce = base::NewGuid();
+        return Send("/commerce/" + kind, base::ToJson(body), mira).status;
+    };
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(commerce("exchange", {.item = "shield_8h", .count = 1, .quote = 150}), 200);
+    ASSERT_EQ(commerce("shield", {.item = "shield_8h", .count = 1}), 200);
+    EXPECT_EQ(commerce("shield", {.item = "shield_8h", .count = 1}), 409) << "shields do not stack";
+    const auto raid = March(oren, {.opponent = mira.id, .slot = 0});
+    EXPECT_EQ(raid.status, 409) << raid.body;
+    EXPECT_NE(raid.body.find("protected"), std::string::npos);
+
+    ASSERT_EQ(March(mira, {.opponent = practice, .slot = 0}).status, 200);
+    EXPECT_EQ(March(oren, {.opponent = mira.id, .slot = 0}).status, 200) << "attacking broke the shield";
+    EXPECT_EQ(commerce("shield", {.item = "shield_8h", .count = 1}), 200) << "a broken shield does not block a new one";
 }
 
 TEST_F(RaidTest, AGuildRallyGathersFiveSquadsAndClosesAtDeparture) {

@@ -3,6 +3,7 @@
 
 #include "core/Balance.h"
 #include "server/commerce/Commerce.h"
+#include "server/march/Realm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,9 +166,12 @@ void Shield(Session& s, const CommerceAction& a) {
     if (a.count != 1) throw ApiError(400, "Activate one shield at a time.");
     const auto* item = s.catalogue.Item(a.item);
     if (!item || item->timer != "shield" || item->seconds <= 0) throw ApiError(400, "That item is not a shield.");
-    if (s.record.shieldUntil > s.now) throw ApiError(409, "A shield already protects your tallory. Shields do not stack.");
+    // A shield that an attack of the player's own has broken no longer counts.
+    const bool shielded = s.record.shieldUntil > s.now && realm::LoadProfile(s.db, s.account).protectedUntil > s.now;
+    if (shielded) throw ApiError(409, "A shield already protects your tallory. Shields do not stack.");
     s.TakeItem(item->id, 1);
     s.record.shieldUntil = s.now + item->seconds;
+    realm::RaiseShield(s.db, s.account, s.record.shieldUntil);
 }
 
 void Claim(Session& s, const CommerceAction& a) {

@@ -6,6 +6,7 @@
 #include "protocol/Tallory.h"
 #include "server/Store.h"
 #include "server/account/Accounts.h"
+#include "server/march/Realm.h"
 #include "server/settlement/Settlements.h"
 
 #include <algorithm>
@@ -346,13 +347,12 @@ HttpReply Advancement::Buy(const Call& call) const {
                 if (state.wallet.size() < static_cast<std::size_t>(core::kResourceCount))
                     state.wallet.resize(core::kResourceCount, 0);
                 state.wallet[item->resource] += item->amount;
-            } else if (item->id.starts_with("shield_")) {
-                auto shield = std::find_if(state.cooldowns.begin(), state.cooldowns.end(),
-                                           [](const auto& c) { return c.id == "shield"; });
-                if (shield == state.cooldowns.end()) shield = state.cooldowns.insert(state.cooldowns.end(), {"shield", 0});
-                shield->until = std::max(shield->until, call.now) + item->amount * kShieldHour;
             }
         });
+        if (item->id.starts_with("shield_")) {
+            const double from = std::max(call.now, realm::LoadProfile(db, call.account).protectedUntil);
+            realm::RaiseShield(db, call.account, from + item->amount * kShieldHour);
+        }
         if (item->id == "teleport") AddToWallet(db, call.account, "teleports", item->amount);
         if (item->id == "healing") AddToWallet(db, call.account, "healing_tokens", item->amount);
         if (item->id == "training") AddToWallet(db, call.account, "training_tokens", item->amount);

@@ -147,6 +147,18 @@ void SaveProfile(SQLite::Database& db, int account, const Profile& p) {
     update.exec();
 }
 
+void RaiseShield(SQLite::Database& db, int account, double until) {
+    auto profile = LoadProfile(db, account);
+    profile.protectedUntil = std::max(profile.protectedUntil, until);
+    SaveProfile(db, account, profile);
+}
+
+void DropShield(SQLite::Database& db, int account) {
+    auto profile = LoadProfile(db, account);
+    profile.protectedUntil = 0;
+    SaveProfile(db, account, profile);
+}
+
 std::array<int, 4> Supplies(const Settlements& settlements, SQLite::Database& db, int account, double now) {
     if (settlements.Exists(db, account)) {
         const auto loaded = settlements.Load(db, account, now);

@@ -61,6 +61,10 @@ struct Profile {
 };
 Profile LoadProfile(SQLite::Database& db, int account);
 void SaveProfile(SQLite::Database& db, int account, const Profile& profile);
+// A shield: no player attack reaches the settlement before `until` (a later protection is kept).
+void RaiseShield(SQLite::Database& db, int account, double until);
+// Starting or joining an attack on a player gives up every protection, a shield's included.
+void DropShield(SQLite::Database& db, int account);
 
 // The basic resources of a player and how much more each slot may hold.
 std::array<int, 4> Supplies(const Settlements& settlements, SQLite::Database& db, int account, double now);

@@ -179,9 +179,7 @@ HttpReply Raids::Start(const Call& call) const {
         m.squads.push_back(std::move(squad));
         marches_.Add(db, m);
         // Attacking gives up the attacker's own protection.
-        auto attacker = realm::LoadProfile(db, call.account);
-        attacker.protectedUntil = 0;
-        realm::SaveProfile(db, call.account, attacker);
+        realm::DropShield(db, call.account);
         return State(db, call.account, call.now);
     }));
 }
@@ -191,9 +189,7 @@ void Raids::Join(SQLite::Database& db, int account, int slot, int rally, double 
     if (!m || m->kind != march::kRaid) throw ApiError(404, "That rally is no longer open.");
     if (m->target == account) throw ApiError(400, "You cannot join a rally against your own tallory.");
     marches_.JoinRally(db, *m, account, GuildOf(db, account), slot, now);
-    auto joiner = realm::LoadProfile(db, account);
-    joiner.protectedUntil = 0;
-    realm::SaveProfile(db, account, joiner);
+    realm::DropShield(db, account);
 }
 
 HttpReply Raids::JoinRally(const Call& call) const {
