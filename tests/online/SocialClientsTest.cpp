@@ -122,6 +122,53 @@ TEST_F(SocialClientsTest, LivePollUpdatesAndAPrivateConversation) {
     EXPECT_EQ(community.Status, "Updates cleared.");
 }
 
+// Signing out and in as someone else: nothing of the first account's conversations, updates or guild stays in
+// the clients, neither at once nor after the next player's first polls.
+TEST_F(SocialClientsTest, SigningOutAndInLeavesNothingOfTheLastAccount) {
+    const auto [owen, owenToken] = SignUp("Owen");
+    const auto [mira, miraToken] = SignUp("Mira");
+    auto& community = root->AddComponent<online::CommunityClient>();
+    auto& advancement = root->AddComponent<online::GuildAdvancementClient>();
+    chat->Guild("create", "Moonwardens");
+    ASSERT_TRUE(RunUntil([&] { return chat->InGuild() && !chat->Busy; })) << chat->Status;
+    ASSERT_EQ(As(owenToken, "POST", "/private/send",
+                 base::ToJson(protocol::CommunityPost{.player = mira, .body = "Lanterns tonight?", .nonce = "n1"}))
+                  .status,
+              200);
+    ui.Open("Guild research");
+    chat->RefreshGuild();
+    community.OpenPrivate(owen, "Owen");
+    community.nextLive = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        return community.Messages.size() == 1 && !community.Conversations.empty() && !community.Notifications.empty() &&
+               advancement.State && !chat->Members.empty();
+    })) << community.Status << advancement.Status;
+
+    chat->Logout();
+    ASSERT_TRUE(RunUntil([&] { return !chat->SignedIn() && !chat->Busy; }));
+    Frames(2);
+    const auto nothingOfMira = [&] {
+        EXPECT_EQ(community.Peer, 0);
+        EXPECT_EQ(community.PeerName, "");
+        EXPECT_TRUE(community.Messages.empty());
+        EXPECT_TRUE(community.Conversations.empty());
+        EXPECT_TRUE(community.Notifications.empty());
+        EXPECT_EQ(community.Unread, 0);
+        EXPECT_FALSE(community.pendingMessage);
+        EXPECT_FALSE(advancement.State);
+        EXPECT_TRUE(chat->Members.empty());
+        EXPECT_EQ(chat->Bulletin, "");
+        EXPECT_EQ(chat->GuildNotice, "");
+    };
+    nothingOfMira();
+    EXPECT_EQ(community.registered, "") << "the device was unbound before the session ended";
+
+    const auto [kai, kaiToken] = SignUp("Kai");
+    ASSERT_TRUE(RunUntil([&] { return community.bound == kai && community.lastLive > 0 && !community.liveBusy; }));
+    Frames(10);
+    nothingOfMira();
+}
+
 TEST_F(SocialClientsTest, ALiveReplyKeepsOrEmptiesTheUpdatesByItsKind) {
     auto& community = root->AddComponent<online::CommunityClient>();
     community.Notifications = {{.id = 4, .title = "kept"}};

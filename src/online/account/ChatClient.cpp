@@ -17,6 +17,7 @@
 #include "online/GameHost.h"
 #include "online/Hooks.h"
 #include "online/clock/TrustedClock.h"
+#include "online/community/CommunityClient.h"
 #include "online/platform/BrowserPlatform.h"
 
 #include <array>
@@ -328,6 +329,8 @@ base::Routine ChatClient::LogoutRoutine() {
     {
         const base::ScopedFlag busy{Busy};
         if (app) app->Save();
+        // The device stops receiving this account's phone notifications before the session ends.
+        if (auto* community = app ? app->Find<CommunityClient>() : nullptr) co_await community->Unregister();
         co_await Request("/auth/logout", ChatRequest{});
         Forget();
     }

@@ -100,6 +100,28 @@ void CommunityClient::Hook() {
     if (game) changedListener_ = game->Changed.Add([this] { Changed(); });
 }
 
+void CommunityClient::ForgetAccount(int account) {
+    nextLive = nextThread = nextReminders = nextDevice = 0;
+    bound = account;
+    ++epoch;
+    registered.clear();
+    realmRevision.clear();
+    raidsRevision.clear();
+    bossRevision.clear();
+    notificationsRevision.clear();
+    lastLive = -10000;
+    // Nothing of one account's conversations or updates may show to the next, not even for a frame.
+    Peer = 0;
+    PeerName.clear();
+    Messages.clear();
+    Conversations.clear();
+    Notifications.clear();
+    Unread = 0;
+    pendingMessage.reset();
+    pendingOwner = 0;
+    Status.clear();
+}
+
 void CommunityClient::OnPause(bool paused) {
     if (paused) return;
     nextReminders = nextLive = nextThread = 0;
@@ -109,28 +131,13 @@ void CommunityClient::Update() {
     if (!app || app->TestMode()) return;
     if (!app->LoggedIn()) {
         if (bound != 0) {
-            Peer = 0;
-            bound = 0;
-            ++epoch;
-            Messages.clear();
-            Conversations.clear();
-            Notifications.clear();
-            Unread = 0;
-            registered.clear();
+            ForgetAccount(0);
             NativeAccount(0);
         }
         return;
     }
     if (bound != app->AccountId()) {
-        nextLive = nextThread = nextReminders = nextDevice = 0;
-        bound = app->AccountId();
-        ++epoch;
-        registered.clear();
-        realmRevision.clear();
-        raidsRevision.clear();
-        bossRevision.clear();
-        notificationsRevision.clear();
-        lastLive = -10000;
+        ForgetAccount(app->AccountId());
         NativeAccount(bound);
     }
     Hook();
@@ -352,7 +359,7 @@ base::Routine CommunityClient::RegisterDevice() {
         if (deviceToken == token) registered = wanted;
 }
 
-base::Routine CommunityClient::Unregister() {
+base::Task<> CommunityClient::Unregister() {
     NativeAccount(0);
     if (!deviceToken.empty())
         co_await Call("/notifications/device", CommunityPost{.deviceToken = deviceToken, .enabled = false});

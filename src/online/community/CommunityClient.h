@@ -81,7 +81,9 @@ public:
     void ClearNotifications();
     void ToggleNotifications();
     void OpenRoute(const std::string& route);
-    base::Routine Unregister();
+    base::Task<> Unregister();
+    // Binds the client to another account (0: nobody), dropping everything the last one had.
+    void ForgetAccount(int account);
     void OnPushToken(const std::string& token);
     void OnNotificationRoute(const std::string& route);
     void Changed();
