@@ -10,6 +10,7 @@
 #include "ui/frame/TalloryUI.h"
 #include "ui/store/StoreParts.h"
 #include "ui/widgets/ServiceWidgets.h"
+#include "ui/widgets/StoreItems.h"
 #include "world/Art.h"
 
 #include <algorithm>
@@ -100,6 +101,12 @@ std::string ResearchScreen018::ResearchBlock018(const ResearchReply& reply, cons
     return "Collect more resources to begin";
 }
 
+bool ResearchScreen018::TakeBack() {
+    if (researchNode.empty() && !researchTreeOpen017) return false;
+    ResearchBack018();
+    return true;
+}
+
 void ResearchScreen018::ResearchBack018() {
     if (!researchNode.empty()) {
         researchNode.clear();
@@ -158,13 +165,6 @@ void ResearchScreen018::Footer(float X, float P, const ResearchReply* reply) {
                                                                : Locale020::T("Observatory · Lv. ") +
                                                                      std::to_string(reply->laboratory);
     if (ui.kit.Action018({X + P - 159, H - 65, 145, 45}, label)) ui.OpenBuilding(core::Building::Observatory);
-}
-
-void ResearchScreen018::ResearchIcon017(const Rect& r, int icon) {
-    const auto atlas = world::LoadArt("Art/UI017/research-icons");
-    if (!atlas || icon < 0) return;
-    const float u = static_cast<float>(icon % 6) / 6, v = 1 - static_cast<float>(icon / 6 + 1) / 3;
-    gui::DrawPicture(r, *atlas, {.uv = {u, v, 1.0f / 6, 1.0f / 3}});
 }
 
 void ResearchScreen018::ResearchCategoriesPage018(const Rect& r, const ResearchReply& reply) {

@@ -26,6 +26,8 @@ public:
     explicit ResearchScreen018(TalloryUI& ui) : ui(ui) {}
 
     void Draw() override;
+    // The back key closes the detail card, then the branch, before it leaves the page.
+    bool TakeBack() override;
     bool Covers(float, float) const override { return true; }
 
     // The first reason the node cannot start with that wallet; empty when it can.
@@ -47,7 +49,6 @@ private:
     void ResearchBranch018(const engine::Rect& r, const protocol::ResearchReply& reply);
     void ResearchQueue018(const engine::Rect& r, const protocol::ResearchReply* reply);
     void ResearchDetail018(const protocol::ResearchReply& reply, const protocol::ResearchNode& node);
-    void ResearchIcon017(const engine::Rect& r, int icon);
     void Footer(float X, float P, const protocol::ResearchReply* reply);
 
     TalloryUI& ui;

@@ -239,4 +239,11 @@ int VipLevel(const TalloryUI& ui) {
     return commerce && commerce->State && commerce->State->vip ? commerce->State->vip->level : 0;
 }
 
+void ResearchIcon017(const Rect& r, int icon) {
+    const auto atlas = world::LoadArt("Art/UI017/research-icons");
+    if (!atlas || icon < 0) return;
+    const float u = static_cast<float>(icon % 6) / 6, v = 1 - static_cast<float>(icon / 6 + 1) / 3;
+    engine::gui::DrawPicture(r, *atlas, {.uv = {u, v, 1.0f / 6, 1.0f / 3}});
+}
+
 }  // namespace ui

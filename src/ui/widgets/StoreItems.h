@@ -41,6 +41,9 @@ void ItemDetailTarget020(TalloryUI& ui, const engine::Rect& r, const protocol::S
 // The popup of the item whose details were asked for; drawn last by the pages that hold targets.
 void ItemDetailsOverlay020(TalloryUI& ui);
 
+// Cell `icon` of the 6 x 3 research icon atlas; nothing for a negative cell or without the atlas.
+void ResearchIcon017(const engine::Rect& r, int icon);
+
 struct ShopDetails020 {
     static std::string Describe(const protocol::ShopItem* item, int count, int resource);
 };
