@@ -5,6 +5,10 @@
 #include <functional>
 #include <string>
 
+namespace protocol {
+struct RealmRally;
+}
+
 namespace ui {
 
 struct AreaEntries {
@@ -16,6 +20,10 @@ struct AreaEntries {
     std::function<void(int hut)> sentinelHut;
     // Asks the raid service for a player's settlement, shown by "Player tallory".
     std::function<void(int player)> inspectPlayer;
+    // Opens "World" centred on the guild's gathering point, to browse or (`teleport`) to pick a tile to move to.
+    std::function<void(bool teleport)> guildBase;
+    // Opens the rally join page "Join raid" for a raven-hunt rally of the guild.
+    std::function<void(const protocol::RealmRally& rally)> joinHunt;
 };
 
 }  // namespace ui

@@ -89,6 +89,16 @@ void TalloryUI::OpenSentinelHut(int hut) {
     else nav.Open("Sentinels");
 }
 
+void TalloryUI::FocusGuildBase(bool teleport) {
+    nav.Open(Navigation::kWorld);
+    if (entries.guildBase) entries.guildBase(teleport);
+}
+
+void TalloryUI::JoinHunt018(const protocol::RealmRally& rally) {
+    if (entries.joinHunt) entries.joinHunt(rally);
+    else nav.Open("Join raid");
+}
+
 void TalloryUI::OpenFormation(int lodge) {
     ui::OpenFormation(nav, lodge, app && app->Game ? app->Game->FormationTotal() : 1);
 }

@@ -144,6 +144,8 @@ public:
     AreaEntries entries;
     void OpenSpeedups(const std::string& kind, const std::string& item, int building);
     void OpenSentinelHut(int hut);
+    void FocusGuildBase(bool teleport);
+    void JoinHunt018(const protocol::RealmRally& rally);
     void OpenFormation(int lodge);
     // Opens "Player tallory" (already open: stays) and inspects that player, so a tap on another player from an
     // open card replaces the shown settlement.

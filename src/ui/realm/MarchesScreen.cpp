@@ -70,7 +70,7 @@ void MarchTarget018(TalloryUI& ui, const Rect& r, const protocol::RaidMarch& m) 
     if (m.frontier) FrontierArt(ui, r, m.kind);
     else if (m.legend) ui.kit.CreaturePicture(r, m.creature);
     else if (m.boss) BossPortrait(ui, r);
-    else if (m.hunt) RavenPortrait(ui, r);
+    else if (m.hunt) RavenPortrait018(r);
     else ui.portraits.KeeperAvatar(r, m.defender);
 }
 
@@ -347,7 +347,7 @@ std::vector<MarchReport018> MarchesScreen::BuildReports() const {
             row.detail = Amount018(std::to_string(r.power)) + Locale020::T(" combined power");
             if (r.win != 0)
                 row.detail += " · " + std::to_string(15 * r.tier) + Locale020::T(" participant credits saved");
-            row.picture = [&page](const Rect& at) { RavenPortrait(page, at); };
+            row.picture = [](const Rect& at) { RavenPortrait018(at); };
             rows.push_back(std::move(row));
         }
     std::stable_sort(rows.begin(), rows.end(), [](const auto& l, const auto& r) { return l.time > r.time; });

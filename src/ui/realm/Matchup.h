@@ -5,6 +5,7 @@
 
 #include "engine/render/Geometry.h"
 #include "ui/widgets/Lodges.h"
+#include "ui/widgets/Squads.h"
 
 #include <memory>
 #include <string>
@@ -22,12 +23,6 @@ struct RaidProfile;
 namespace ui {
 
 class TalloryUI;
-
-struct CombatReadiness {
-    // The label of the squad's power against the enemy's, as the matchup table orders its tests.
-    static std::string Label(double own, double enemy, bool complete);
-    static engine::Color Tint(const std::string& label);
-};
 
 // The matchup label of the activity squad against an enemy power.
 std::string DifficultyLabel(const TalloryUI& ui, float enemy);

@@ -31,11 +31,6 @@ void BossPortrait(TalloryUI&, const engine::Rect& r) {
     }
 }
 
-void RavenPortrait(TalloryUI& ui, const engine::Rect& r) {
-    ui.kit.HudRound018(r);
-    ui.kit.NavigationArt({r.x + r.width * 0.2f, r.y + r.height * 0.2f, r.width * 0.6f, r.height * 0.6f}, 6);
-}
-
 void FrontierArt(TalloryUI& ui, const engine::Rect& r, int kind) {
     if (kind >= 0 && kind < 4) {
         ui.kit.Icon(r, kind);

@@ -31,8 +31,6 @@ struct FrontierChoice {
 std::shared_ptr<engine::Texture> MarchDotTexture();
 // The world boss (creature art 1003), stretched over the rectangle.
 void BossPortrait(TalloryUI& ui, const engine::Rect& r);
-// The raven of the guild hunts.
-void RavenPortrait(TalloryUI& ui, const engine::Rect& r);
 // A frontier site: kinds 0-3 the resource icon, 4 the wild shade, any other the chapel warden.
 void FrontierArt(TalloryUI& ui, const engine::Rect& r, int kind);
 // The creature's catalogue name; "" for an id the catalogue does not know.

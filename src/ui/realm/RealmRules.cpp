@@ -14,10 +14,6 @@
 
 namespace ui {
 
-namespace {
-constexpr engine::Color kWarning{1, .57f, .43f, 1};
-}  // namespace
-
 RealmName SplitRealmName(const std::string& name) {
     if (name.empty() || name.back() != '}') return {name, {}};
     const std::size_t at = name.rfind(" - {");
@@ -28,24 +24,6 @@ RealmName SplitRealmName(const std::string& name) {
 int SnapRealmTile(float q, int size) {
     const int v = 2 * static_cast<int>(base::RoundEven(q / 2));
     return std::clamp(v, 0, std::max(0, size - 2));
-}
-
-std::string CombatReadiness::Label(double own, double enemy, bool complete) {
-    if (own <= 0 || !complete) return "SQUAD INCOMPLETE";
-    if (enemy <= 0) return "STRENGTH UNKNOWN";
-    const double ratio = own / enemy;
-    if (ratio >= 1.75) return "EASY";
-    if (ratio >= 1.15) return "FAVORED";
-    if (ratio >= 0.85) return "EVEN MATCH";
-    if (ratio >= 0.55) return "HARD";
-    return "VERY HARD";
-}
-
-engine::Color CombatReadiness::Tint(const std::string& label) {
-    if (label == "EASY") return {.43f, .94f, .67f, 1};
-    if (label == "FAVORED") return {.6f, .91f, .72f, 1};
-    if (label == "EVEN MATCH") return {1, .84f, .4f, 1};
-    return kWarning;
 }
 
 std::string FrontierName(int kind) {

@@ -72,6 +72,9 @@ void AddRealmScreens(TalloryUI& ui) {
     BindReview(ui, mapRef);
     ui.realmQuery = [&mapRef] { return mapRef.RealmQuery018(); };
     auto join = std::make_unique<JoinRallyScreen>(ui);
+    JoinRallyScreen& joinRef = *join;
+    ui.entries.guildBase = [&mapRef](bool teleport) { mapRef.FocusGuildBase(teleport); };
+    ui.entries.joinHunt = [&joinRef](const protocol::RealmRally& rally) { joinRef.JoinHunt018(rally); };
     auto marches = std::make_unique<MarchesScreen>(ui, *join);
     ui.router.Provide(Slot::Encounter, std::make_unique<EncounterScreen>(ui, mapRef.frontierChoice));
     ui.router.Provide(Slot::WorldMap, std::move(map));

@@ -17,6 +17,7 @@
 #include "ui/frame/TalloryUI.h"
 #include "ui/realm/RealmArt.h"
 #include "ui/realm/WorldMapScreen.h"
+#include "ui/widgets/Squads.h"
 #include "world/Art.h"
 
 #include <algorithm>
@@ -221,7 +222,7 @@ void WorldMapScreen::HuntTargets() {
         const glm::vec2 p = RealmPoint({static_cast<float>(m.dx), static_cast<float>(m.dy)});
         if (!(p.x > -size && p.x < W() + size && p.y > -size && p.y < H() + size)) continue;
         const Rect portrait{p.x - size / 2, p.y - 0.8f * size, size, size};
-        RavenPortrait(ui, portrait);
+        RavenPortrait018(portrait);
         if (Sel().realmZoom > 0.24f)
             ui.kit.ShadowText({p.x - 90, p.y + 0.24f * size, 180, 24}, m.defenderName, 12, TalloryUI::gold);
         if (gui::PushButton(portrait, {}, gui::EmptyStyle())) ui.ShowMarches();

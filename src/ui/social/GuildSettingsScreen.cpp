@@ -1,14 +1,14 @@
+#include "base/Utf8.h"
+#include "engine/core/Time.h"
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
 #include "ui/frame/Locale020.h"
-#include "ui/frame/PageLayout.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/social/Communication.h"
 #include "ui/social/SocialScreens.h"
 #include "ui/widgets/GuildWidgets.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 
 namespace ui {
@@ -17,96 +17,203 @@ namespace gui = engine::gui;
 using engine::Rect;
 using engine::TextAlign;
 
-namespace {
+std::string NextGuildLanguage(const std::string& current, int step) {
+    const auto& table = GuildSettingsScreen018::GuildLanguages;
+    const int count = static_cast<int>(table.size());
+    const auto found = std::find(table.begin(), table.end(), current);
+    if (found == table.end()) return std::string(step > 0 ? table.front() : table.back());
+    const int at = static_cast<int>(found - table.begin());
+    return std::string(table[static_cast<std::size_t>(((at + step) % count + count) % count)]);
+}
 
-constexpr std::array<const char*, 6> kLanguages = {"All languages", "English", "Spanish",
-                                                   "French",        "German",  "Portuguese"};
+std::string UpperTag(std::string tag) {
+    std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) {
+        return static_cast<char>(c < 0x80 ? std::toupper(c) : c);
+    });
+    return tag;
+}
 
-}  // namespace
-
-void GuildSettingsScreen018::Load() {
-    const auto& guild = *ui.app->Chat->Profile->guild;
-    loadedGuild = guild.id;
-    name = guild.name;
-    tag = guild.tag;
-    badge = guild.badge;
-    minimum = guild.minimum;
-    approval = guild.approval;
-    language = guild.language;
-    bulletin = ui.app->Chat->Bulletin;
+void OpenGuildSettings(TalloryUI& ui) {
+    if (ui.app && ui.app->Chat) ui.app->Chat->InvalidateGuildDetails();
+    ui.Open("Guild settings");
+    if (ui.app && ui.app->Chat) ui.app->Chat->RefreshGuild();
 }
 
 void GuildSettingsScreen018::Draw() {
-    const FullPage page{ui, "research-background"};
-    PageHeader(ui, page.top, "Guild Settings");
-    auto* chat = ui.app ? ui.app->Chat : nullptr;
-    const ScrollColumn column{ui, page.body};
-    if (!chat || !chat->InGuild()) {
-        ui.kit.Text(Locale020::T("Join a guild first."));
+    const float W = ui.layout.W, H = ui.layout.H, w = std::min(W, 620.0f), x = (W - w) / 2;
+    ui.Modal = {0, 0, W, H};
+    ui.kit.Art018(ui.Modal, "research-background", engine::ScaleMode::ScaleAndCrop);
+    ui.kit.Heading018({x + 24, 32, w - 100, 48}, "Guild Settings", 28);
+    if (ui.kit.Action018({x + w - 63, 34, 43, 43}, "×")) {
+        ui.nav.Back();
         return;
     }
-    EnsureGuildDetails(ui);
-    if (loadedGuild != chat->Profile->guild->id) {
-        if (!chat->GuildDetailsReady()) {
-            ui.kit.Text(Locale020::T("Loading guild settings…"));
-            return;
+    ui.kit.ServicePanel018({x + 7, 96, w - 14, H - 174});
+    {
+        const gui::AreaScope area({x + 29, 117, w - 58, H - 226});
+        const gui::LayoutScrollScope scroll(ui.nav.scroll, {.horizontalBar = gui::BarMode::Never, .drag = true});
+        const gui::ColumnScope body(gui::EmptyStyle(), {.width = w - 73});
+        Body(w - 73);
+        gui::Gap(18);
+    }
+    if (ui.kit.Action018({x + 18, H - 67, 95, 46}, "Back")) {
+        if (showGuildRequests018) {
+            showGuildRequests018 = false;
+            ui.nav.scroll = {0, 0};
+        } else {
+            ui.nav.Back();
         }
-        Load();
     }
-    const bool leader = chat->Profile->guild->owner == ui.app->AccountId();
-    if (!leader) {
-        ui.kit.Text(Locale020::T("Only the guild leader can change these settings."), ui.styles.subtitle);
+}
+
+void GuildSettingsScreen018::Body(float w) {
+    auto* chat = ui.app ? ui.app->Chat : nullptr;
+    if (!chat || !chat->Profile || !chat->Profile->guild || chat->Profile->guild->id < 1) {
+        ui.kit.Text(Locale020::T("Join a guild to view its settings."));
+        if (ui.kit.Action018(gui::Reserve(w, 48), "Find a guild")) ui.Open("Guild directory");
         return;
     }
-    const float w = column.width;
-    const auto field = [&](const char* label, std::string& value, std::size_t limit, float height = 48) {
-        ui.kit.Text(Locale020::T(label), ui.styles.subtitle);
-        value = EntryBox(ui, gui::Reserve(w, height), value, limit, label, height > 60);
-    };
-    field("Guild name", name, 24);
-    field("Tag", tag, 5);
-    std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) { return std::toupper(c); });
-    field("Bulletin", bulletin, 280, 120);
-
-    ui.kit.Text(Locale020::T("Badge"), ui.styles.subtitle);
-    const Rect badges = gui::Reserve(w, 96);
-    const float cell = std::min(80.0f, w / 6 - 6);
-    for (int b = 0; b < 6; ++b) {
-        const Rect r{badges.x + b * (cell + 6), badges.y, cell, 92};
-        if (b == badge) ui.kit.Surface(r, {0.96f, 0.76f, 0.33f, 0.35f}, kThemeGold);
-        GuildBanner018(ui, r, b);
-        if (gui::PushButton(r, {}, gui::EmptyStyle())) badge = b;
+    if (!chat->GuildDetailsReady() || chat->LoadingGuild) {
+        ui.kit.Text(Locale020::T("Loading saved guild settings…"), ui.styles.subtitle);
+        const double now = engine::Time::Unscaled();
+        if (!chat->LoadingGuild && now >= guildDetailsRetry018) {
+            guildDetailsRetry018 = now + 12;
+            chat->RefreshGuild();
+        }
+        if (ui.kit.Action018(gui::Reserve(w, 48), "Retry", {}, !chat->LoadingGuild && !chat->Busy)) {
+            guildDetailsRetry018 = now + 12;
+            chat->RefreshGuild();
+        }
+        return;
     }
-    ui.kit.Text(Locale020::F("Minimum Manor level: {0}", minimum), ui.styles.subtitle);
-    gui::OpenRow();
-    if (ui.kit.Btn("−", {}, minimum > 1)) --minimum;
-    if (ui.kit.Btn("+", {}, minimum < 100)) ++minimum;
-    gui::CloseRow();
-    if (ui.kit.Btn(approval ? "● Leader approves applications" : "Anyone can join")) approval = !approval;
-    ui.kit.Text(Locale020::T("Language"), ui.styles.subtitle);
-    for (const char* option : kLanguages)
-        if (ui.kit.Btn(language == option ? std::string("● ") + option : std::string(option))) language = option;
-    if (ui.kit.GoldAction018(gui::Reserve(w, 52), "Save Settings", {}, !chat->Busy)) {
-        protocol::ChatRequest settings{.name = name, .body = bulletin, .tag = tag, .language = language,
-                                       .badge = badge, .minimum = minimum, .approval = approval};
+    const auto& guild = *chat->Profile->guild;
+    if (editingGuild != guild.id || guildSettingsOwner018 != chat->Profile->id) TakeCopy();
+    const bool leader = guild.owner == chat->Profile->id;
+    if (leader && showGuildRequests018) RequestList(w);
+    else Form(w, leader);
+}
+
+void GuildSettingsScreen018::TakeCopy() {
+    const auto* chat = ui.app->Chat;
+    const auto& guild = *chat->Profile->guild;
+    editingGuild = guild.id;
+    guildSettingsOwner018 = chat->Profile->id;
+    guildEditName = guild.name;
+    guildTag = guild.tag;
+    guildBadge = guild.badge;
+    guildMinimum = std::max(1, guild.minimum);
+    guildApproval = guild.approval;
+    guildLanguage = guild.language.empty() ? std::string("All languages") : guild.language;
+    bulletinDraft = chat->Bulletin;
+    guildSettingsNotice.clear();
+    showGuildRequests018 = false;
+}
+
+void GuildSettingsScreen018::Form(float w, bool leader) {
+    auto* chat = ui.app->Chat;
+    const bool editable = leader && !chat->Busy;
+    const Rect banner = gui::Reserve(w, 177);
+    const float centre = banner.x + w / 2;
+    GuildBanner018(ui, {centre - 81, banner.y, 162, 174}, guildBadge);
+    if (ui.kit.Action018({centre + 84, banner.y + 109, 72, 43}, "Change", {}, editable))
+        guildBadge = (guildBadge + 1) % 6;
+    guildEditName = GuildField018(w, "Guild Name", guildEditName, 24, "guild-setting-name", editable);
+    guildTag = UpperTag(GuildField018(w, "Guild Tag", guildTag, 5, "guild-setting-tag", editable));
+    bulletinDraft = GuildField018(w, "Guild Bulletin", bulletinDraft, 280, "guild-setting-bulletin", editable);
+    const auto flip = [this] { guildApproval = !guildApproval; };
+    GuildSelector018(w, "Join Requests", guildApproval ? "Leader approval" : "Join with invite", flip, flip, editable,
+                     editable);
+    GuildSelector018(
+        w, "Minimum Manor", "Level " + std::to_string(guildMinimum), [this] { guildMinimum = std::max(1, guildMinimum - 1); },
+        [this] { guildMinimum = std::min(100, guildMinimum + 1); }, editable && guildMinimum > 1,
+        editable && guildMinimum < 100);
+    GuildSelector018(
+        w, "Language", guildLanguage, [this] { guildLanguage = NextGuildLanguage(guildLanguage, -1); },
+        [this] { guildLanguage = NextGuildLanguage(guildLanguage, 1); }, editable, editable);
+    if (leader) LeaderButtons(w);
+    ui.kit.Text(leader ? guildSettingsNotice : Locale020::T("Your guild leader manages these settings."),
+                ui.styles.small);
+}
+
+void GuildSettingsScreen018::LeaderButtons(float w) {
+    auto* chat = ui.app->Chat;
+    const Rect row = gui::Reserve(w, 59);
+    if (ui.kit.GoldAction018({row.x, row.y + 4, w * 0.58f, 48}, chat->Busy ? "Saving…" : "Save Settings", {},
+                             !chat->Busy)) {
+        ui.entry.EndChatTyping();
+        protocol::ChatRequest settings{.name = guildEditName, .body = bulletinDraft, .tag = guildTag,
+                                       .language = guildLanguage, .badge = guildBadge, .minimum = guildMinimum,
+                                       .approval = guildApproval};
         chat->SaveGuildSettings(settings, [this](bool ok) {
-            if (ok) ui.app->Notice("Guild settings saved.");
+            guildSettingsNotice = ok ? "Guild settings saved." : ui.app->Chat->Status;
         });
     }
-    ui.kit.Text(Locale020::T("APPLICATIONS"), ui.styles.subtitle);
-    const auto requests = chat->JoinRequests;
-    for (const auto& request : requests) {
-        const Rect row = gui::Reserve(w, 56);
-        GuildPanel018(ui, row);
-        ui.kit.Label({row.x + 12, row.y, row.width - 250, 56}, request.name, ui.kit.Label018(16, TextAlign::MiddleLeft));
-        if (ui.kit.GoldAction018({row.x + row.width - 232, row.y + 8, 110, 40}, "Accept", {}, !chat->Busy))
-            chat->DecideGuildRequest(request.id, true);
-        if (ui.kit.Action018({row.x + row.width - 116, row.y + 8, 110, 40}, "Decline", {}, !chat->Busy))
-            chat->DecideGuildRequest(request.id, false);
-        gui::Gap(6);
+    const Rect pending{row.x + w * 0.61f, row.y + 4, w * 0.39f, 48};
+    if (ui.kit.Action018(pending, "Pending Requests")) {
+        ui.entry.EndChatTyping();
+        showGuildRequests018 = true;
+        ui.nav.scroll = {0, 0};
+        chat->RefreshGuild();
     }
-    if (requests.empty()) ui.kit.Text(Locale020::T("No open applications."), ui.styles.small);
+    if (!chat->JoinRequests.empty()) ui.kit.UpgradeDot({pending.XMax() - 23, pending.y - 3, 13, 13});
+}
+
+void GuildSettingsScreen018::RequestList(float w) {
+    auto* chat = ui.app->Chat;
+    ui.kit.Heading018(gui::Reserve(w, 42), "Pending Requests", 23, TextAlign::MiddleCenter);
+    const auto requests = chat->JoinRequests;  // a copy: a decision may replace the list
+    if (requests.empty()) ui.kit.Text(Locale020::T("No requests waiting."), ui.styles.small);
+    for (const auto& request : requests) {
+        const Rect card = gui::Reserve(w, 118);
+        ui.kit.Tile018(card);
+        ui.kit.Label({card.x + 10, card.y + 8, w - 20, 28}, request.name, ui.kit.Label018(18, TextAlign::MiddleLeft));
+        ui.kit.Label({card.x + 10, card.y + 37, w - 20, 23}, Locale020::F("Tallory Manor {0}", request.manor),
+                     ui.kit.Label018(13, TextAlign::MiddleLeft));
+        const float half = (w - 28) / 2;
+        const int id = request.id;
+        if (ui.kit.Action018({card.x + 9, card.y + 69, half, 39}, "Decline", {}, !chat->Busy))
+            chat->DecideGuildRequest(id, false);
+        if (ui.kit.GoldAction018({card.x + 19 + half, card.y + 69, half, 39}, "Accept", {}, !chat->Busy))
+            chat->DecideGuildRequest(id, true);
+        gui::Gap(7);
+    }
+    if (ui.kit.Action018(gui::Reserve(w, 48), "Back to Settings")) {
+        showGuildRequests018 = false;
+        ui.nav.scroll = {0, 0};
+    }
     ui.kit.Text(Locale020::T(chat->Status), ui.styles.small);
+}
+
+std::string GuildSettingsScreen018::GuildField018(float w, std::string_view label, const std::string& value,
+                                                  std::size_t limit, std::string_view key, bool editable) {
+    ui.kit.Label(gui::Reserve(w, 29), std::string(label), ui.kit.Label018(17, TextAlign::MiddleLeft));
+    const bool multiline = limit > 100;
+    const Rect box = gui::Reserve(w, multiline ? 96 : 49);
+    ui.kit.Tile018(box);
+    std::string text = value;
+    {
+        const gui::EnabledScope enabled(editable && gui::Enabled());
+        text = EntryBox(ui, {box.x + 3, box.y + 3, box.width - 6, box.height - 6}, value, limit, key, multiline);
+    }
+    if (multiline)
+        ui.kit.Label(gui::Reserve(w, 19),
+                     std::to_string(base::utf8::Utf16Length(text)) + " / " + std::to_string(limit),
+                     ui.kit.Label018(11, TextAlign::MiddleRight));
+    gui::Gap(7);
+    return text;
+}
+
+void GuildSettingsScreen018::GuildSelector018(float w, std::string_view label, const std::string& value,
+                                              const std::function<void()>& previous,
+                                              const std::function<void()>& next, bool previousEnabled,
+                                              bool nextEnabled) {
+    ui.kit.Label(gui::Reserve(w, 29), std::string(label), ui.kit.Label018(17, TextAlign::MiddleLeft));
+    const Rect row = gui::Reserve(w, 46);
+    if (ui.kit.Action018({row.x, row.y, 43, 43}, "<", {}, previousEnabled)) previous();
+    ui.kit.Tile018({row.x + 50, row.y, w - 100, 43});
+    ui.kit.Label({row.x + 54, row.y, w - 108, 43}, value, ui.kit.Label018(16, TextAlign::MiddleCenter));
+    if (ui.kit.Action018({row.x + w - 43, row.y, 43, 43}, ">", {}, nextEnabled)) next();
+    gui::Gap(7);
 }
 
 }  // namespace ui

@@ -1,4 +1,6 @@
 #include "base/Format.h"
+#include "base/Utf8.h"
+#include "core/GameService.h"
 #include "core/Catalog.h"
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
@@ -20,7 +22,28 @@ namespace {
 
 std::string UpdateTime(double created) { return base::FormatValue(base::DateTime{created}, "MMM d · h:mm tt"); }
 
+std::string GuildTitle(const protocol::GuildInfo& guild) {
+    return guild.tag.empty() ? guild.name : "[" + guild.tag + "] " + guild.name;
+}
+
 }  // namespace
+
+bool GuildNameReady(std::string_view name) { return base::utf8::Utf16Length(base::utf8::Trim(name)) >= 3; }
+
+bool InviteCodeReady(std::string_view code) { return base::utf8::Utf16Length(base::utf8::Trim(code)) == 10; }
+
+std::string JoinMode(const protocol::PublicGuild& guild) {
+    if (guild.pending) return "Application pending";
+    return guild.approval ? "Approval required" : "Open to join";
+}
+
+std::string JoinLabel(const protocol::PublicGuild& guild, bool busy, int manor) {
+    if (busy) return "Please wait…";
+    if (guild.pending) return "Application Sent";
+    if (guild.size >= 200) return "Guild Full";
+    if (manor < guild.minimum) return "Upgrade Tallory Manor";
+    return guild.approval ? "Apply to Join" : "Join Guild";
+}
 
 void SocialScreen018::Draw() {
     const float W = ui.layout.W, H = ui.layout.H;
@@ -40,8 +63,8 @@ void SocialScreen018::Draw() {
         const gui::ColumnScope body(gui::EmptyStyle(), {.width = column - 44});
         if (page == "Notifications") UpdatesContent018(column - 44);
         else if (page == "Player tallory") PlayerCard();
-        else if (page == "Guild invitation") Invitation(column - 44);
-        else Directory(column - 44);
+        else if (page == "Guild invitation") GuildInvitationContent018(column - 44);
+        else GuildDiscoveryContent018(column - 44);
         gui::Gap(16);
     }
     ui.kit.FrameBand018({c + 4, H - 86, column - 8, 81});
@@ -130,82 +153,132 @@ void SocialScreen018::NotificationArt018(const Rect& r, const protocol::TalloryN
     }
 }
 
-void SocialScreen018::Directory(float w) {
+// ---- Guild discovery ------------------------------------------------------------------------------------------
+
+void SocialScreen018::GuildDiscoveryContent018(float w) {
     auto* chat = ui.app ? ui.app->Chat : nullptr;
     if (!chat) return;
-    ui.kit.Text(Locale020::T("Search by name, tag or invitation code, or found a guild of your own."), ui.styles.small);
-    gui::OpenRow();
-    guildSearch = EntryBox(ui, gui::Reserve(w - 130, 48), guildSearch, 40, "guild-search");
-    if (ui.kit.Btn("Search", {}, !chat->DirectoryBusy)) chat->BrowseGuilds(guildSearch, false);
-    gui::CloseRow();
-    const auto guilds = chat->Guilds;
-    for (const auto& guild : guilds) {
-        const Rect card = gui::Reserve(w, 128);
-        GuildPanel018(ui, card);
-        GuildBanner018(ui, {card.x + 10, card.y + 10, 80, 108}, guild.badge);
-        const std::string title = (guild.tag.empty() ? "" : "[" + guild.tag + "] ") + guild.name;
-        ui.kit.Label({card.x + 100, card.y + 10, card.width - 110, 30}, "#" + std::to_string(guild.rank) + "  " + title,
-                     ui.kit.Label018(18, TextAlign::MiddleLeft));
-        ui.kit.Label({card.x + 100, card.y + 40, card.width - 110, 24},
-                     Locale020::F("Leader {0} · {1}/200 members · Power {2}", guild.leader, guild.size,
-                                  Compact(guild.power)),
-                     ui.kit.Label018(13, TextAlign::MiddleLeft));
-        ui.kit.Label({card.x + 100, card.y + 62, card.width - 110, 22},
-                     guild.language + " · " + Locale020::F("Manor {0}+", guild.minimum) +
-                         (guild.approval ? " · " + Locale020::T("Approval") : std::string()),
-                     ui.kit.Label018(12, TextAlign::MiddleLeft));
-        if (ui.kit.Action018({card.x + 100, card.y + 86, card.width - 116, 34},
-                             guild.pending ? "APPLICATION SENT" : "VIEW GUILD"))
-            OpenPublicGuild(ui, guild.invite);
-        gui::Gap(8);
-    }
-    if (guilds.empty() && !chat->DirectoryBusy) ui.kit.Text(Locale020::T("No guilds found yet."), ui.styles.subtitle);
-    if (chat->GuildHasMore && ui.kit.Btn("Show more guilds", {}, !chat->DirectoryBusy))
-        chat->BrowseGuilds(chat->GuildSearch, true);
-
-    ui.kit.Text(Locale020::T("HAVE AN INVITATION CODE?"), ui.styles.subtitle);
-    gui::OpenRow();
-    inviteCode = EntryBox(ui, gui::Reserve(w - 130, 48), inviteCode, 10, "guild-code");
-    if (ui.kit.Btn("Open", {}, inviteCode.size() == 10)) OpenPublicGuild(ui, inviteCode);
-    gui::CloseRow();
-
-    ui.kit.Text(Locale020::T("FOUND A GUILD"), ui.styles.subtitle);
-    gui::OpenRow();
-    newGuildName = EntryBox(ui, gui::Reserve(w - 130, 48), newGuildName, 24, "guild-name");
-    if (ui.kit.Btn("Create", {}, !chat->Busy && !chat->InGuild())) chat->Guild("create", newGuildName);
-    gui::CloseRow();
-    ui.kit.Text(Locale020::T(chat->DirectoryStatus.empty() ? chat->Status : chat->DirectoryStatus), ui.styles.small);
+    const Rect tabs = gui::Reserve(w, 56);
+    const float half = (w - 8) / 2;
+    if (ui.kit.Action018({tabs.x, tabs.y, half, 48}, "Join", {}, true, !createGuild018)) createGuild018 = false;
+    if (ui.kit.Action018({tabs.x + half + 8, tabs.y, half, 48}, "Create", {}, true, createGuild018)) createGuild018 = true;
+    if (createGuild018) CreateTab(w);
+    else JoinTab(w);
 }
 
-void SocialScreen018::Invitation(float w) {
+void SocialScreen018::CreateTab(float w) {
+    auto* chat = ui.app->Chat;
+    GuildBanner018(ui, FitCentred(gui::Reserve(w, 150), 105.0f / 135), 0);
+    ui.kit.Text(Locale020::T("Create your guild"), ui.styles.subtitle);
+    if (chat->InGuild()) {
+        Wrapped(Locale020::T("You already belong to a guild. Open your current guild to manage it."));
+        if (ui.kit.Action018(gui::Reserve(w, 48), "Open Your Guild")) ui.Open("Guild");
+        return;
+    }
+    ui.kit.Text(Locale020::T("Guild name · 3–24 characters"), ui.styles.small);
+    guildName = EntryBox(ui, gui::Reserve(w, 48), guildName, 24, "guild");
+    if (ui.kit.GoldAction018(gui::Reserve(w, 52), chat->Busy ? "Creating…" : "Create Guild", {},
+                             !chat->Busy && GuildNameReady(guildName))) {
+        ui.entry.EndChatTyping();
+        chat->Guild("create", guildName);
+    }
+    ui.kit.Text(Locale020::T(chat->Status), ui.styles.small);
+}
+
+void SocialScreen018::JoinTab(float w) {
+    auto* chat = ui.app->Chat;
+    ui.kit.Text(Locale020::T("Guild name, tag or invite code"), ui.styles.small);
+    guildSearchDraft = EntryBox(ui, gui::Reserve(w, 48), guildSearchDraft, 40, "guild-search");
+    const Rect buttons = gui::Reserve(w, 56);
+    const float half = (w - 8) / 2;
+    if (ui.kit.Action018({buttons.x, buttons.y, half, 48}, "Search", {}, !chat->DirectoryBusy)) {
+        ui.entry.EndChatTyping();
+        chat->BrowseGuilds(guildSearchDraft, false);
+    }
+    if (ui.kit.Action018({buttons.x + half + 8, buttons.y, half, 48}, "Top Guilds", {}, !chat->DirectoryBusy)) {
+        ui.entry.EndChatTyping();
+        guildSearchDraft.clear();
+        chat->BrowseGuilds("", false);
+    }
+    if (!chat->DirectoryStatus.empty()) ui.kit.Text(chat->DirectoryStatus, ui.styles.small);
+    const auto guilds = chat->Guilds;  // a copy: a button may replace the list
+    for (const auto& guild : guilds) DirectoryCard(w, guild);
+    if (chat->GuildHasMore && ui.kit.Action018(gui::Reserve(w, 48), "Load More Guilds", {}, !chat->DirectoryBusy))
+        chat->BrowseGuilds(chat->GuildSearch, true);
+    if (ui.kit.Action018(gui::Reserve(w, 48), guildCodeExpanded ? "Close Invite Code" : "Have an Invite Code?"))
+        guildCodeExpanded = !guildCodeExpanded;
+    if (guildCodeExpanded) {
+        inviteCode = EntryBox(ui, gui::Reserve(w, 48), inviteCode, 10, "invite");
+        if (ui.kit.GoldAction018(gui::Reserve(w, 50), "View Invitation", {}, InviteCodeReady(inviteCode)))
+            OpenPublicGuild(ui, inviteCode);
+    }
+    if (chat->InGuild() && ui.kit.Action018(gui::Reserve(w, 48), "Return to Your Guild")) ui.Open("Guild");
+}
+
+void SocialScreen018::DirectoryCard(float w, const protocol::PublicGuild& guild) {
+    const Rect card = gui::Reserve(w, 150);
+    GuildPanel018(ui, {card.x, card.y, w, 142});
+    GuildBanner018(ui, {card.x + 12, card.y + 12, 92, 118}, guild.badge);
+    const float x = card.x + 116, tw = w - 128;
+    ui.kit.Label({x, card.y + 10, tw, 30}, "#" + std::to_string(guild.rank) + " " + GuildTitle(guild),
+                 ui.kit.Label018(18, TextAlign::MiddleLeft));
+    const gui::Style line = ui.kit.Label018(13, TextAlign::MiddleLeft);
+    ui.kit.Label({x, card.y + 40, tw, 22}, Locale020::F("Tallory power {0}", base::FormatGrouped(guild.power)), line);
+    ui.kit.Label({x, card.y + 62, tw, 22}, std::to_string(guild.size) + " / 200 · " + guild.language, line);
+    ui.kit.Label({x, card.y + 84, tw * 0.6f, 22}, Locale020::F("Manor {0}+ · {1}", guild.minimum,
+                                                                Locale020::T(JoinMode(guild))),
+                 line);
+    const std::string code = guild.invite;
+    if (ui.kit.Action018({card.x + w - 150, card.y + 92, 136, 40}, "View Guild")) OpenPublicGuild(ui, code);
+}
+
+// ---- Public guild card ----------------------------------------------------------------------------------------
+
+void SocialScreen018::GuildInvitationContent018(float w) {
     auto* chat = ui.app ? ui.app->Chat : nullptr;
     if (!chat) return;
     if (!chat->PublicGuild) {
-        ui.kit.Text(Locale020::T(chat->DirectoryBusy ? "Loading guild…" : "That guild could not be found."));
-        ui.kit.Text(Locale020::T(chat->DirectoryStatus), ui.styles.small);
+        if (!chat->DirectoryStatus.empty()) ui.kit.Text(chat->DirectoryStatus, ui.styles.small);
+        if (ui.kit.Action018(gui::Reserve(w, 48), "Browse Guilds")) ui.Open("Guild directory");
         return;
     }
     const auto guild = *chat->PublicGuild;
-    const Rect card = gui::Reserve(w, 270);
-    GuildPanel018(ui, card);
-    GuildBanner018(ui, {card.x + 16, card.y + 16, 120, 160}, guild.badge);
-    const std::string title = (guild.tag.empty() ? "" : "[" + guild.tag + "] ") + guild.name;
-    ui.kit.Label({card.x + 150, card.y + 16, card.width - 166, 36}, title, ui.kit.Label018(22, TextAlign::MiddleLeft));
-    const auto line = [&](float y, const std::string& text) {
-        ui.kit.Label({card.x + 150, card.y + y, card.width - 166, 26}, text, ui.kit.Label018(14, TextAlign::MiddleLeft));
-    };
-    line(56, Locale020::F("Leader {0}", guild.leader));
-    line(82, Locale020::F("{0}/200 members · Power {1}", guild.size, Compact(guild.power)));
-    line(108, guild.language);
-    line(134, Locale020::F("Minimum Manor level {0}", guild.minimum));
-    line(160, Locale020::T(guild.approval ? "The leader approves applications." : "Anyone can join."));
-    line(186, Locale020::F("Code {0}", guild.invite));
-    const bool member = chat->InGuild();
-    const char* action = guild.pending ? "APPLICATION SENT" : guild.approval ? "APPLY TO JOIN" : "JOIN GUILD";
-    if (ui.kit.GoldAction018({card.x + 16, card.y + 216, card.width - 32, 44}, member ? "YOU ARE IN A GUILD" : action,
-                             {}, !member && !guild.pending && !chat->DirectoryBusy))
-        chat->JoinPublicGuild();
-    ui.kit.Text(Locale020::T(chat->DirectoryStatus), ui.styles.small);
+    GuildBanner018(ui, FitCentred(gui::Reserve(w, 190), 105.0f / 135), guild.badge);
+    ui.kit.Heading018(gui::Reserve(w, 40), GuildTitle(guild), 24, TextAlign::MiddleCenter);
+    const gui::Style line = ui.kit.Label018(15, TextAlign::MiddleCenter);
+    ui.kit.Text(Locale020::F("World rank #{0} · {1} tallory power", guild.rank, base::FormatGrouped(guild.power)), line);
+    ui.kit.Text(Locale020::F("Leader: {0}", guild.leader), line);
+    ui.kit.Text(Locale020::F("{0} / 200 members · {1}", guild.size, guild.language), line);
+    ui.kit.Text(Locale020::F("Tallory Manor {0} required", guild.minimum), line);
+    ui.kit.Text(Locale020::T(guild.approval ? "Applications are reviewed by the guild leader."
+                                            : "Open guild · Join immediately."),
+                line);
+    ui.kit.Text(Locale020::F("Invite code: {0}", guild.invite), ui.styles.small);
+    const int own = chat->InGuild() ? chat->Profile->guild->id : 0;
+    if (own == guild.id) ui.kit.Text(Locale020::T("You are a member of this guild."), ui.styles.small);
+    else if (!chat->DirectoryStatus.empty()) ui.kit.Text(chat->DirectoryStatus, ui.styles.small);
+    if (own == guild.id) {
+        if (ui.kit.GoldAction018(gui::Reserve(w, 52), "Open Your Guild")) ui.Open("Guild");
+    } else if (own > 0) {
+        Wrapped(Locale020::T("You already belong to a guild. Leave it from your Guild page before joining another."));
+    } else {
+        const int manor = ManorLevel();
+        const bool can = !chat->Busy && !guild.pending && guild.size < 200 && manor >= guild.minimum;
+        if (ui.kit.GoldAction018(gui::Reserve(w, 52), JoinLabel(guild, chat->Busy, manor), {}, can))
+            chat->JoinPublicGuild();
+    }
+    if (ui.kit.Action018(gui::Reserve(w, 48), "Browse Guilds")) ui.Open("Guild directory");
+}
+
+int SocialScreen018::ManorLevel() const {
+    const auto* game = ui.app && ui.app->Game ? ui.app->Game.get() : nullptr;
+    return game && game->S && !game->S->buildings.empty() ? game->S->buildings[0].level : 0;
+}
+
+void SocialScreen018::Wrapped(const std::string& text) {
+    gui::Style style = ui.kit.Label018(15, TextAlign::MiddleCenter);
+    style.wrap = true;
+    ui.kit.Text(text, style);
 }
 
 void SocialScreen018::PlayerCard() {

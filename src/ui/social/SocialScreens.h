@@ -3,14 +3,22 @@
 // social frame (updates, guild discovery and invitations), the guild hub with research, gifts and shop, guild
 // settings, members and activities, and the chat language page.
 
+#include "base/Routine.h"
 #include "engine/render/Geometry.h"
+#include "online/polling/PlayerActionGate.h"
 #include "protocol/Account.h"
 #include "protocol/Guild.h"
+#include "protocol/GuildAdvancement.h"
+#include "protocol/Realm.h"
 #include "ui/frame/Screen.h"
 
 #include <glm/vec2.hpp>
 
+#include <array>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace protocol {
@@ -87,26 +95,50 @@ private:
     TalloryUI& ui;
 };
 
+// A new guild's name has at least 3 characters after trimming; an invitation code exactly 10.
+bool GuildNameReady(std::string_view name);
+bool InviteCodeReady(std::string_view code);
+// How a directory row says a guild is joined: "Application pending", "Approval required" or "Open to join".
+std::string JoinMode(const protocol::PublicGuild& guild);
+// The join button of a public guild card, first match: busy, sent, full, Manor too low, approval, open.
+std::string JoinLabel(const protocol::PublicGuild& guild, bool busy, int manor);
+
 // "Notifications", "Player tallory", "Guild invitation", "Guild directory", and "Guild" without a guild.
 class SocialScreen018 final : public Screen {
 public:
     explicit SocialScreen018(TalloryUI& ui) : ui(ui) {}
     void Draw() override;
 
-    std::string guildSearch;
+    bool createGuild018 = false;
+    std::string guildSearchDraft;
+    std::string guildName;
+    bool guildCodeExpanded = false;
     std::string inviteCode;
-    std::string newGuildName;
 
 private:
     void UpdatesContent018(float w);
     void NotificationArt018(const engine::Rect& r, const protocol::TalloryNotification& n);
-    void Directory(float w);
-    void Invitation(float w);
+    void GuildDiscoveryContent018(float w);
+    void CreateTab(float w);
+    void JoinTab(float w);
+    void DirectoryCard(float w, const protocol::PublicGuild& guild);
+    void GuildInvitationContent018(float w);
+    int ManorLevel() const;
+    void Wrapped(const std::string& text);
     // The player card's body, which the realm area provides, and its footer buttons.
     void PlayerCard();
     void PlayerFooter(float column);
     TalloryUI& ui;
 };
+
+// The research atlas cell of a guild technology.
+int GuildTechArt017(const std::string& id);
+// The invitation shares the hub counts: the whole daily five once the reset time has passed, else what is left.
+int ShareCount(int remaining, double resets, double now);
+// A donation may be sent: nothing in flight, the technology is the guild's priority and below its cap, donations
+// are left today and the wallet holds 1,000 crowns and 1,000 timber.
+bool CanDonate(const protocol::GuildAdvancementReply& state, const protocol::GuildTechnology& tech, bool busy,
+               const std::vector<int>& wallet);
 
 // "Guild", "Guild research", "Guild gifts" and "Guild shop" for a guild member.
 class GuildScreens018 final : public Screen {
@@ -118,30 +150,93 @@ public:
     static std::string LeaderName(const std::vector<protocol::GuildMember>& members, int owner,
                                   const protocol::ChatProfile& self);
 
+    std::string guildTechSelected;
+    glm::vec2 guildTechTabs018{0, 0};
+    float guildTechMax018 = 0;
+    bool rareGuildGifts = false;
+    online::PlayerActionGate giftGate;
+
+    void ClaimGuildGift(const std::string& path, std::optional<protocol::RealmRequest> request);
+
 private:
+    void ShopHeader(const engine::Rect& column);
+    void BottomBand(const engine::Rect& column, const std::string& name);
     void GuildHome018(float w);
+    static engine::Rect Inset(const engine::Rect& row, float side, float height);
+    void GuildCard(float w, const protocol::GuildInfo& guild);
+    void FeatureTiles(float w);
+    void OpenFeature(int tile);
+    void LeaderButtons(float w);
     bool GuildFeatureReady(float w);
-    void Research(float w);
-    void Gifts(float w);
-    void Shop(float w);
+    void GuildTech018(float w);
+    void GuildTechStrip018(const engine::Rect& r, const protocol::GuildAdvancementReply& state);
+    void TechCard(float rw, const protocol::GuildAdvancementReply& state, const protocol::GuildTechnology& t);
+    void CostRow(float rw);
+    void GuildGifts018(float rw);
+    void CommonGifts(float rw);
+    void GuildGiftRow018(float rw, const std::string& label, int credits, bool claimed, bool allowed,
+                         const std::function<void()>& claim);
+    base::Task<> FinishGuildGift(std::string path, std::optional<protocol::RealmRequest> request);
+    void GuildShop018(float rw);
+    void ShopPicture(const engine::Rect& r, const protocol::GuildShopItem& item);
+    void ShopCard(const engine::Rect& c, const protocol::GuildAdvancementReply& state,
+                  const protocol::GuildShopItem& item);
     TalloryUI& ui;
 };
 
-// "Guild settings": the leader's settings and applications.
+// The language `step` (+1 or -1) places from `current` in the guild language table, wrapping around; a value not in
+// the table moves to the first (forwards) or the last (backwards).
+std::string NextGuildLanguage(const std::string& current, int step);
+// The tag as the settings keep it: ASCII letters upper-cased, everything else as typed.
+std::string UpperTag(std::string tag);
+// Opens "Guild settings" on a fresh copy of freshly loaded details.
+void OpenGuildSettings(TalloryUI& ui);
+
+// "Guild settings": the guild's settings, which the leader edits and saves, and the leader's join requests.
 class GuildSettingsScreen018 final : public Screen {
 public:
+    static constexpr std::array<std::string_view, 6> GuildLanguages = {"All languages", "English", "Spanish",
+                                                                        "French",        "German",  "Portuguese"};
+
     explicit GuildSettingsScreen018(TalloryUI& ui) : ui(ui) {}
     void Draw() override;
 
-    int loadedGuild = 0;
-    std::string name, tag, bulletin, language = "All languages";
-    int badge = 0, minimum = 1;
-    bool approval = false;
+    int editingGuild = 0;
+    int guildSettingsOwner018 = 0;
+    std::string guildEditName, guildTag, bulletinDraft;
+    int guildBadge = 0;
+    int guildMinimum = 1;
+    bool guildApproval = false;
+    std::string guildLanguage = "All languages";
+    std::string guildSettingsNotice;
+    bool showGuildRequests018 = false;
+    double guildDetailsRetry018 = 0;
 
 private:
-    void Load();
+    void Body(float w);
+    void TakeCopy();
+    void Form(float w, bool leader);
+    void LeaderButtons(float w);
+    void RequestList(float w);
+    std::string GuildField018(float w, std::string_view label, const std::string& value, std::size_t limit,
+                              std::string_view key, bool editable);
+    void GuildSelector018(float w, std::string_view label, const std::string& value,
+                          const std::function<void()>& previous, const std::function<void()>& next,
+                          bool previousEnabled, bool nextEnabled);
     TalloryUI& ui;
 };
+
+// "{0}" of the aid header: the percentage with at most one decimal.
+std::string AidPercentText(float percent);
+// The action of a shared construction job, first match: "Your Builders", "Help Sent", "Help Limit Reached" (the
+// helper limit, or 30 % of the duration saved), else "Send Aid".
+std::string AidButton(const protocol::RealmJob& job, int self, int aidLimit);
+// The squad's power against the raven: 5 % more for each guild research level, single precision, ties to even.
+int HuntOwnPower(int tech, int activityPower);
+// The label of the button that starts a rally.
+std::string HuntStartLabel(bool preparing, bool marching, int huntsRemaining);
+// The role line of a member row: the server's role, else "Leader" for the owner and "Member" for the rest.
+std::string MemberRole(const protocol::GuildMember& member, int owner);
 
 // "Guild members" and the aid and hunt tabs of "Guild activities".
 class GuildCommunityScreen018 final : public Screen {
@@ -149,9 +244,27 @@ public:
     explicit GuildCommunityScreen018(TalloryUI& ui) : ui(ui) {}
     void Draw() override;
 
+    int rankEditor018 = -1;
+    bool leavingGuild = false;
+    double guildMembersRetry018 = 0;
+    int huntTier = 1;
+
 private:
-    void Members(float w);
-    void Activities(float w);
+    void Body(float w, bool members);
+    void BottomBand(const engine::Rect& column, bool members);
+    void GuildMembersContent018(float w);
+    void MemberRow(float w, const protocol::GuildMember& member, bool editable, int owner);
+    void LeaveControl(float w);
+    void GuildAidContent018(float w);
+    void AidCard(float w, const protocol::RealmJob& job, int self, int aidLimit, double now, bool free);
+    void RavenHuntContent018(float w);
+    void HuntStage(float w);
+    void HuntDaily(float w, const protocol::RealmGuild& guild, double now);
+    void HuntSquad(float w);
+    void HuntVersus(float w, int tech);
+    void HuntRewards(float w);
+    void OpenRally(float w, const protocol::RealmRally& rally, double now);
+    void FinishedHunts(float w, const protocol::RealmGuild& guild);
     TalloryUI& ui;
 };
 
