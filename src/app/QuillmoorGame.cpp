@@ -176,10 +176,14 @@ void QuillmoorGame::WireCommerce(online::CommerceClient& commerce, online::Cloud
     commerce.prepareSupplies = [&commerce](online::CommerceClient::Answer go) {
         commerce.StartRoutine(AnswerWithSupplies(std::move(go)));
     };
-    // Speed-ups and finishes of training and healing change the sentinel jobs too.
-    commerce.afterAction = [&sync] {
+    // An accepted action may have changed the settlement, the realm's view of it, the squads and the troops.
+    commerce.afterAction = [&commerce, &sync](const std::string& path) {
         sync.Refresh();
-        if (auto* sentinels = Instance ? Instance->Find<online::SentinelClient>() : nullptr) sentinels->Refresh();
+        if (path == "/commerce/use" || path == "/commerce/cargo")
+            if (auto* campaign = commerce.GetComponent<online::CampaignClient>()) campaign->RefreshRewardsSoon();
+        if (auto* realm = commerce.GetComponent<online::RealmClient>()) realm->Dirty();
+        if (auto* raids = commerce.GetComponent<online::RaidClient>()) raids->Refresh();
+        if (auto* sentinels = commerce.GetComponent<online::SentinelClient>()) sentinels->Refresh();
     };
 }
 

@@ -137,12 +137,12 @@ TEST_F(SocialClientsTest, SigningOutAndInLeavesNothingOfTheLastAccount) {
               200);
     ui.Open("Guild research");
     chat->RefreshGuild();
-    community.OpenPrivate(owen, "Owen");
+    ASSERT_TRUE(RunUntil([&] { return advancement.State && !chat->Members.empty(); })) << advancement.Status;
+    community.Inbox();
     community.nextLive = 0;
-    ASSERT_TRUE(RunUntil([&] {
-        return community.Messages.size() == 1 && !community.Conversations.empty() && !community.Notifications.empty() &&
-               advancement.State && !chat->Members.empty();
-    })) << community.Status << advancement.Status;
+    ASSERT_TRUE(RunUntil([&] { return !community.Conversations.empty() && !community.Notifications.empty(); }));
+    community.OpenPrivate(owen, "Owen");
+    ASSERT_TRUE(RunUntil([&] { return community.Messages.size() == 1; })) << community.Status;
 
     chat->Logout();
     ASSERT_TRUE(RunUntil([&] { return !chat->SignedIn() && !chat->Busy; }));

@@ -187,7 +187,7 @@ void CommerceClient::Succeeded(const CommerceReply& reply, const std::optional<C
         settings_.DeleteKey(Key());
         settings_.Save();
         app->Notice(NoticeFor(sent->path));
-        if (afterAction) afterAction();
+        if (afterAction) afterAction(sent->path);
     }
     if (const auto game = app->Game) {
         auto& wallet = game->S->wallet;

@@ -63,7 +63,7 @@ public:
     using Answer = std::function<void(bool)>;
     std::function<void(Answer)> beforeFirstRequest;  // the cloud backup's wait (CloudProgress.BeforeCommerce)
     std::function<void(Answer)> prepareSupplies;     // the supplies sync before research and voyages
-    std::function<void()> afterAction;               // other clients refresh after an accepted action
+    std::function<void(const std::string& path)> afterAction;  // other clients refresh after an accepted action
 
     void Refresh();
     void Act(const std::string& kind, protocol::CommerceAction action);

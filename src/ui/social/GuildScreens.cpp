@@ -14,6 +14,7 @@
 #include "world/Art.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 
 namespace ui {
@@ -284,10 +285,25 @@ void GuildScreens018::GuildTech018(float w) {
     ui.kit.Text(Locale020::T(advancement->Status), ui.styles.small);
 }
 
+bool GuildScreens018::TakeScroll(const engine::Touch& touch) { return ScrollGuildTech018(touch); }
+
+bool GuildScreens018::ScrollGuildTech018(const engine::Touch& touch) {
+    if (ui.Page() != "Guild research") return false;
+    const float scale = std::max(ui.layout.scale, 0.01f);
+    const glm::vec2 point{(touch.position.x - ui.layout.safeX) / scale,
+                          (ui.layout.H * scale - touch.position.y - ui.layout.safeY) / scale};
+    if (!guildTechHit018.Contains(point)) return false;
+    if (std::abs(touch.deltaPosition.x) < std::abs(touch.deltaPosition.y)) return false;
+    guildTechTabs018.x = std::clamp(guildTechTabs018.x - touch.deltaPosition.x / scale, 0.0f, guildTechMax018);
+    gui::ReleasePointer();
+    return true;
+}
+
 void GuildScreens018::GuildTechStrip018(const Rect& r, const GuildAdvancementReply& state) {
     const auto& techs = state.technologies;
     const float c = r.width * 0.25f, content = c * static_cast<float>(techs.size());
     guildTechMax018 = std::max(0.0f, content - r.width);
+    guildTechHit018 = ui.InterfaceRect(r);
     guildTechTabs018 = gui::OpenScrollView(r, guildTechTabs018, {0, 0, std::max(content, r.width), 131},
                                            {.horizontalBar = gui::BarMode::Never,
                                             .verticalBar = gui::BarMode::Never,

@@ -149,10 +149,14 @@ public:
     // "Loading…" while the member list is still on its way.
     static std::string LeaderName(const std::vector<protocol::GuildMember>& members, int owner,
                                   const protocol::ChatProfile& self);
+    bool TakeScroll(const engine::Touch& touch) override;
+    // A sideways finger over the technology strip scrolls the strip instead of the page.
+    bool ScrollGuildTech018(const engine::Touch& touch);
 
     std::string guildTechSelected;
     glm::vec2 guildTechTabs018{0, 0};
     float guildTechMax018 = 0;
+    engine::Rect guildTechHit018{0, 0, 0, 0};
     bool rareGuildGifts = false;
     online::PlayerActionGate giftGate;
 
