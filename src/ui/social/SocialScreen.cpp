@@ -11,6 +11,7 @@
 #include "ui/social/Communication.h"
 #include "ui/social/SocialScreens.h"
 #include "ui/widgets/GuildWidgets.h"
+#include "world/Art.h"
 
 namespace ui {
 
@@ -140,6 +141,14 @@ void SocialScreen018::NotificationArt018(const Rect& r, const protocol::TalloryN
             ui.kit.ArtIn(r, true, index);
             return;
         }
+    }
+    if (n.route == "Sentinels") {
+        world::MobileArt::Draw(r, world::DurerovuArt::Soldier(0, false));
+        return;
+    }
+    if (n.route == "Infirmary") {
+        world::MobileArt::Draw(r, world::DurerovuArt::Building(core::Building::Infirmary));
+        return;
     }
     if (n.kind == "guild") {
         const bool inGuild = ui.app && ui.app->Chat && ui.app->Chat->InGuild();
