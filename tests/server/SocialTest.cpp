@@ -67,6 +67,14 @@ TEST_F(ServerTest, GuildFoundJoinShareAndHandOverLeadership) {
     EXPECT_EQ(found.guilds[0].leader, "Mira");
     EXPECT_EQ(Get("/guild/preview?code=NOPE", owen.token).status, 404);
     EXPECT_EQ(Parse(Get("/guild/preview?code=" + guild.invite, owen.token)).publicGuild->size, 1);
+    // A guild's world rank is its place among all guilds, in a narrowed search and on its card alike.
+    const auto kai = Register("Kai", "kai@example.org");
+    const auto second = *Parse(Post("/guild/create", {.name = "Lanternfolk"}, kai.token)).profile->guild;
+    const auto narrowed = Parse(Get("/guild/browse?q=Lantern&offset=0", owen.token));
+    ASSERT_EQ(narrowed.guilds.size(), 1u);
+    EXPECT_EQ(narrowed.guilds[0].rank, 2) << "equal power: the older guild ranks first";
+    EXPECT_EQ(Parse(Get("/guild/preview?code=" + second.invite, owen.token)).publicGuild->rank, 2);
+    EXPECT_EQ(Parse(Get("/guild/preview?code=" + guild.invite, owen.token)).publicGuild->rank, 1);
 
     EXPECT_EQ(Post("/guild/settings",
                    {.name = "Moonwardens",

@@ -326,6 +326,21 @@ std::optional<PublicGuild> Guilds::PublicByInvite(SQLite::Database& db, const st
     return guild;
 }
 
+bool Guilds::Stronger(const PublicGuild& a, const PublicGuild& b) {
+    return a.power != b.power ? a.power > b.power : a.id < b.id;
+}
+
+std::map<int, int> Guilds::WorldRanks(SQLite::Database& db, int viewer) const {
+    SQLite::Statement all(db, "SELECT invite FROM guilds");
+    std::vector<PublicGuild> guilds;
+    while (all.executeStep())
+        if (auto guild = PublicByInvite(db, all.getColumn(0).getString(), viewer)) guilds.push_back(*guild);
+    std::stable_sort(guilds.begin(), guilds.end(), Stronger);
+    std::map<int, int> ranks;
+    for (std::size_t i = 0; i < guilds.size(); ++i) ranks[guilds[i].id] = static_cast<int>(i) + 1;
+    return ranks;
+}
+
 HttpReply Guilds::Browse(const Call& call) const {
     const std::string term = Trimmed(call.http.Query("q"));
     if (Length(term) > 40) throw ApiError(400, "Search for at most 40 characters.");
@@ -347,9 +362,10 @@ HttpReply Guilds::Browse(const Call& call) const {
     std::vector<PublicGuild> found;
     while (query.executeStep())
         if (auto guild = PublicByInvite(db, query.getColumn(0).getString(), call.account)) found.push_back(*guild);
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.power != b.power ? a.power > b.power : a.id < b.id; });
-    for (std::size_t i = 0; i < found.size(); ++i) found[i].rank = static_cast<int>(i) + 1;
+    std::stable_sort(found.begin(), found.end(), Stronger);
+    // The rank is the guild's place among all guilds, also when a search lists only some.
+    const auto ranks = WorldRanks(db, call.account);
+    for (auto& guild : found) guild.rank = ranks.at(guild.id);
     ChatReply reply;
     reply.ok = true;
     const auto first = std::min<std::size_t>(static_cast<std::size_t>(offset), found.size());
@@ -361,8 +377,9 @@ HttpReply Guilds::Browse(const Call& call) const {
 }
 
 HttpReply Guilds::Preview(const Call& call) const {
-    const auto guild = PublicByInvite(store_.Db(), Trimmed(call.http.Query("code")), call.account);
+    auto guild = PublicByInvite(store_.Db(), Trimmed(call.http.Query("code")), call.account);
     if (!guild) throw ApiError(404, "No guild has that invitation code.");
+    guild->rank = WorldRanks(store_.Db(), call.account).at(guild->id);
     ChatReply reply;
     reply.ok = true;
     reply.publicGuild = guild;
