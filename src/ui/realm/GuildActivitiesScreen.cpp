@@ -13,6 +13,7 @@
 #include "ui/realm/RealmArt.h"
 #include "ui/widgets/GuildWidgets.h"
 #include "ui/widgets/Lodges.h"
+#include "ui/widgets/Squads.h"
 
 #include <algorithm>
 #include <string>
@@ -163,7 +164,7 @@ void GuildActivitiesScreen::HuntCard(const protocol::RealmRally& rally, double n
     const Rect card = gui::Reserve(0, 132, {.stretchWidth = true});
     const float x = card.x, y = card.y, w = card.width;
     ui.kit.ServicePanel018(card);
-    RavenPortrait(ui, {x + 12, y + 12, 96, 108});
+    RavenPortrait018({x + 12, y + 12, 96, 108});
     ui.kit.Label({x + 120, y + 12, w - 136, 30},
                  Locale020::F("Tier {0} · {1} squads", std::to_string(rally.tier), std::to_string(rally.participants)),
                  ui.kit.Label018(18, TextAlign::MiddleLeft));
