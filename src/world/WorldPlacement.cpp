@@ -44,15 +44,24 @@ engine::MeshRenderer FlatMesh(const std::string& name, std::vector<MeshVertex> v
 
 // ---- edit grid ------------------------------------------------------------------------------------------------------
 
+float WorldView::GridPixel() const {
+    const auto viewport = Cam.PixelViewport(std::max(1, engine::Screen::Width()), std::max(1, engine::Screen::Height()));
+    return 2 * Cam.orthographicSize / std::max(1.0f, viewport.height);
+}
+
 void WorldView::ShowEditGrid() {
     HideEditGrid();
     const auto land = Game()->HomeBounds();
+    // A line is at least a pixel and a half wide at the present zoom, or thinner lines vanish between the pixels;
+    // lines across the view are foreshortened by the camera's tilt, so they are drawn deeper.
+    gridPixel_ = GridPixel();
+    const float across = std::max(kGridLine, 1.5f * gridPixel_), deep = across / kSin55;
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
     for (float x = land.x + 0.5f; x < land.x + land.width; x += 1)
-        Strip(vertices, indices, x, land.z + 0.5f, 0.025f, land.depth - 1);
+        Strip(vertices, indices, x - across / 2, land.z + 0.5f, across, land.depth - 1);
     for (float z = land.z + 0.5f; z < land.z + land.depth; z += 1)
-        Strip(vertices, indices, land.x + 0.5f, z, land.width - 1, 0.025f);
+        Strip(vertices, indices, land.x + 0.5f, z - deep / 2, land.width - 1, deep);
     editGrid = scene.Create("Tallory placement grid");
     auto& node = *scene.Get(editGrid);
     node.position = {0, 0.13f, 0};
@@ -62,6 +71,11 @@ void WorldView::ShowEditGrid() {
 void WorldView::HideEditGrid() {
     scene.Destroy(editGrid);
     editGrid = {};
+}
+
+void WorldView::RefreshEditGrid() {
+    if (!scene.Get(editGrid) || gridPixel_ <= 0) return;
+    if (std::abs(GridPixel() / gridPixel_ - 1) > 0.1f) ShowEditGrid();
 }
 
 NodeId WorldView::PlacementOutline018(glm::vec3 c, float size, Color color, NodeId parent) {

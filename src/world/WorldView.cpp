@@ -349,11 +349,13 @@ void WorldView::Update() {
     Cam.viewport = editing && app->UI ? app->UI->EditViewport0181(editingGarden_) : engine::Rect{0, 0, 1, 1};
     if (placing_) {
         PlacementUpdate();
+        RefreshEditGrid();
         return;
     }
     if (editingGarden_) {
         HandleGardenInput0181();
         ConstrainHomeCamera018();
+        RefreshEditGrid();
         return;
     }
     if (State()->zone != zone || builtManagement != Management()) {

@@ -184,6 +184,8 @@ public:
     // ---- edit grid ----------------------------------------------------------------------------------------------
     void ShowEditGrid();
     void HideEditGrid();
+    // Draws the grid anew when the zoom or the viewport changed its lines' width in pixels.
+    void RefreshEditGrid();
     engine::NodeId PlacementOutline018(glm::vec3 c, float size, engine::Color color, engine::NodeId parent);
 
     // ---- walking ------------------------------------------------------------------------------------------------
@@ -281,10 +283,14 @@ private:
     void Step(glm::vec3 to);
 
     std::optional<glm::vec3> GroundUnder(glm::vec2 screen) const;
+    // The world length of one pixel of the camera's viewport at its zoom.
+    float GridPixel() const;
     void ClearPlacementGesture();
     void ClearGardenGesture();
     float DragThreshold() const;
 
+    static constexpr float kGridLine = 0.025f;  // the grid's narrowest line, in world units
+    float gridPixel_ = 0;  // the pixel length the grid was drawn for
     bool cameraReady_ = false;
     bool placing_ = false;
     bool editingGarden_ = false;

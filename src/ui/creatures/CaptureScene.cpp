@@ -267,11 +267,12 @@ void CaptureScene::Draw() {
         gui::DrawPicture(at, *captureEffects,
                          {.uv = EffectUv(EffectRow(id), effect), .tint = {1, 1, 1, id == 174 ? 0.62f : 0.82f}});
     }
+    // The sparkles are stars: the four-pointed sparkle sign is in none of the game's fonts.
     if (welcoming && e > 3.2f)
         for (int i = 0; i < 7; ++i) {
             float whole = 0;
             const float n = std::modf(0.45f * now + 0.14f * static_cast<float>(i), &whole);
-            Label(ui, {kx + (cx - kx) * static_cast<float>(i) / 7, gy - 30 - kh * n, 20, 22}, "✦", 14,
+            Label(ui, {kx + (cx - kx) * static_cast<float>(i) / 7, gy - 30 - kh * n, 20, 22}, "★", 14,
                   TextAlign::MiddleCenter, {1, .86f, .49f, std::sin(kPi * n)});
         }
     if (e >= 1.2f && e < 3.25f)

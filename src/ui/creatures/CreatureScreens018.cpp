@@ -238,6 +238,8 @@ void CreatureScreens018::FormationScreen018(float left, float width) {
     const bool usable = lodge < total && (lodge < 3 || (built && built->level > 0));
     // A lodge whose squad is away, or while any squad is being sent, keeps its slots as they are.
     const bool marching = FormationMarching(ui, lodge), locked = marching || FormationRequestBusy(ui);
+    // A dark band keeps the power and lodge readable over the bright moon of the page's backdrop.
+    gui::FillRect({left + 14, 86, width - 28, 30}, {.05f, .07f, .16f, .72f}, 8);
     Label(ui, {left + 24, 86, 0.56f * width, 30}, Locale020::F("Team Power  {0}", N0(game.FormationPower(lodge))), 19);
     Label(ui, {left + 0.64f * width, 86, 0.29f * width, 30}, Locale020::F("Lodge {0}", lodge + 1), 15,
           TextAlign::MiddleRight);
