@@ -9,6 +9,7 @@
 #include "review/ExpansionReview015.h"
 #include "review/FeedbackReviewRunner.h"
 #include "review/MobileReviewRunner.h"
+#include "review/NavigationReview0153.h"
 #include "review/PlacementReview0152.h"
 #include "review/PolishReview0151.h"
 #include "review/RaidReviewRunner.h"
@@ -32,6 +33,7 @@ void AttachRunners(engine::Entity& entity, bool acceptance, std::string_view rev
     if (reviewSwitch == "-quillmoorShop016") entity.AddComponent<ShopReview016>();
     if (reviewSwitch == "-quillmoorAuditReview") entity.AddComponent<AuditReview014>();
     if (reviewSwitch == "-quillmoorCommunityReview") entity.AddComponent<CommunityReviewRunner>();
+    if (reviewSwitch == "-quillmoorNavigation153") entity.AddComponent<NavigationReview0153>();
 }
 
 }  // namespace review
