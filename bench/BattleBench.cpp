@@ -5,21 +5,11 @@
 
 #include "Bench.h"
 #include "GameFrames.h"
-#include "app/QuillmoorGame.h"
 #include "core/ArenaReply.h"
-#include "engine/core/Application.h"
 #include "engine/core/Screen.h"
-#include "engine/gui/Toolkit.h"
-#include "engine/platform/App.h"
-#include "engine/render/Graphics.h"
-#include "ui/frame/Locale020.h"
 #include "world/BattleController.h"
 
-#include <time.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -56,59 +46,24 @@ std::shared_ptr<core::ArenaReply> Rally() {
     return r;
 }
 
-
-double Mean(const std::vector<double>& values) {
-    double sum = 0;
-    for (const double v : values) sum += v;
-    return values.empty() ? 0 : sum / static_cast<double>(values.size());
-}
-
 }  // namespace
 
 void BattleFigures(Report& report) {
-    const auto data = std::filesystem::temp_directory_path() / ("quillmoor-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(data);
-    setenv("QUILLMOOR_DATA", data.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    static char name[] = "quillmoor-bench", visual[] = "-quillmoorVisual";
-    static char* argv[] = {name, visual, nullptr};
-    {
-        engine::App platform(2, argv, {.fixedStep = 1.0 / 60});
-        engine::Graphics graphics;
-        TimedRenderer renderer(graphics);
-        platform.GetRuntime().SetRenderer(&renderer);
-        engine::gui::Toolkit toolkit(graphics);
-        ui::Locale020::UseFonts(&toolkit.Fonts());
-        platform.GetRuntime().SetGuiDriver(&toolkit);
-        auto& root = platform.GetRuntime().CreateEntity("Quillmoor Tallory");
-        root.AddComponent<app::QuillmoorGame>();
-        for (int i = 0; i < 30; ++i) platform.RunFrame();
-        auto* battle = root.GetComponent<world::BattleController>();
-        if (battle && battle->BeginArena(Rally())) {
-            battle->StartFight();
-            for (int i = 0; i < 60; ++i) platform.RunFrame();
-            constexpr int kFrames = 600;
-            std::vector<double> own, render, calls;
-            for (int i = 0; i < kFrames; ++i) {
-                renderer.spent = 0;
-                const double start = ThreadSeconds();
-                platform.GetRuntime().RunFrame(1.0 / 60);  // the frame without the window's event pump and swap
-                const double total = ThreadSeconds() - start;
-                own.push_back((total - renderer.spent) * 1000);
-                render.push_back(renderer.spent * 1000);
-                calls.push_back(graphics.Gui().DrawCalls() + graphics.World().DrawCalls());
-            }
-            report.Add("battle_cpu", Mean(own), "ms/frame");
-            std::sort(own.begin(), own.end());
-            report.Add("battle_cpu_p95", own[kFrames * 95 / 100], "ms/frame");
-            report.Add("battle_render_cpu", Mean(render), "ms/frame");
-            report.Add("battle_draw_calls", Mean(calls), "calls/frame");
-        }
-        platform.GetRuntime().SetGuiDriver(nullptr);
-        ui::Locale020::UseFonts(nullptr);
-    }
-    std::filesystem::remove_all(data);
+    BenchGame game("quillmoor-bench-");
+    auto* battle = game.root->GetComponent<world::BattleController>();
+    if (!battle || !battle->BeginArena(Rally())) return;
+    battle->StartFight();
+    game.Frames(60);
+    constexpr int kFrames = 600;
+    std::vector<double> calls;
+    auto times = game.Timed(kFrames, [&] {
+        calls.push_back(game.graphics.Gui().DrawCalls() + game.graphics.World().DrawCalls());
+    });
+    report.Add("battle_cpu", Mean(times.own), "ms/frame");
+    std::sort(times.own.begin(), times.own.end());
+    report.Add("battle_cpu_p95", times.own[kFrames * 95 / 100], "ms/frame");
+    report.Add("battle_render_cpu", Mean(times.render), "ms/frame");
+    report.Add("battle_draw_calls", Mean(calls), "calls/frame");
 }
 
 }  // namespace bench

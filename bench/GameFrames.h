@@ -1,10 +1,23 @@
 #pragma once
-// What the frame benchmarks share: the main thread's processor time and a renderer that counts the time spent in
-// it, so that the game's own time a frame is the whole less the renderer's.
+// What the frame benchmarks share: the main thread's processor time, a renderer that counts the time spent in it
+// (so that the game's own time a frame is the whole less the renderer's), the whole game in an offscreen window
+// with a data folder of its own, and the timed frame loop.
 
+#include "app/QuillmoorGame.h"
+#include "engine/core/Application.h"
 #include "engine/core/FrameHooks.h"
+#include "engine/gui/Toolkit.h"
+#include "engine/platform/App.h"
+#include "engine/render/Graphics.h"
+#include "ui/frame/Locale020.h"
 
 #include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace bench {
 
@@ -30,6 +43,96 @@ private:
         spent += ThreadSeconds() - start;
     }
     engine::FrameRenderer& inner_;
+};
+
+inline double Mean(const std::vector<double>& values) {
+    double sum = 0;
+    for (const double v : values) sum += v;
+    return values.empty() ? 0 : sum / static_cast<double>(values.size());
+}
+
+// A fresh data folder for one run, named after the process, with the offscreen video and the silent audio driver
+// chosen; it goes away with the run.
+class BenchData {
+public:
+    explicit BenchData(const std::string& prefix)
+        : path_(std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(path_);
+        setenv("QUILLMOOR_DATA", path_.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    ~BenchData() { std::filesystem::remove_all(path_); }
+    BenchData(const BenchData&) = delete;
+    BenchData& operator=(const BenchData&) = delete;
+
+private:
+    std::filesystem::path path_;
+};
+
+// The whole game with its real renderer and GUI, started and settled by its first 30 frames.
+class BenchGame {
+public:
+    explicit BenchGame(const std::string& dataPrefix)
+        : data_(dataPrefix), platform(2, Argv(), {.fixedStep = 1.0 / 60}), renderer(graphics), toolkit(graphics) {
+        platform.GetRuntime().SetRenderer(&renderer);
+        ui::Locale020::UseFonts(&toolkit.Fonts());
+        platform.GetRuntime().SetGuiDriver(&toolkit);
+        root = &platform.GetRuntime().CreateEntity("Quillmoor Tallory");
+        root->AddComponent<app::QuillmoorGame>();
+        Frames(30);
+    }
+    ~BenchGame() {
+        platform.GetRuntime().SetGuiDriver(nullptr);
+        ui::Locale020::UseFonts(nullptr);
+    }
+    BenchGame(const BenchGame&) = delete;
+    BenchGame& operator=(const BenchGame&) = delete;
+
+    // Whole frames, the window's event pump and swap included.
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) platform.RunFrame();
+    }
+
+    // The main thread's milliseconds of each timed frame: the game's own and the renderer's.
+    struct Times {
+        std::vector<double> own, render;
+    };
+
+    // Runs `count` frames without the window's event pump and swap, timing each; `after` runs after each frame,
+    // outside the timing.
+    template <class After>
+    Times Timed(int count, After&& after) {
+        Times times;
+        for (int i = 0; i < count; ++i) {
+            renderer.spent = 0;
+            const double start = ThreadSeconds();
+            platform.GetRuntime().RunFrame(1.0 / 60);
+            const double total = ThreadSeconds() - start;
+            times.own.push_back((total - renderer.spent) * 1000);
+            times.render.push_back(renderer.spent * 1000);
+            after();
+        }
+        return times;
+    }
+    Times Timed(int count) {
+        return Timed(count, [] {});
+    }
+
+private:
+    static char** Argv() {
+        static char name[] = "quillmoor-bench", visual[] = "-quillmoorVisual";
+        static char* argv[] = {name, visual, nullptr};
+        return argv;
+    }
+    BenchData data_;
+
+public:
+    engine::App platform;
+    engine::Graphics graphics;
+    TimedRenderer renderer;
+    engine::gui::Toolkit toolkit;
+    engine::Entity* root = nullptr;
 };
 
 }  // namespace bench

@@ -4,24 +4,14 @@
 
 #include "Bench.h"
 #include "GameFrames.h"
-#include "app/QuillmoorGame.h"
-#include "engine/core/Application.h"
-#include "engine/gui/Toolkit.h"
-#include "engine/platform/App.h"
-#include "engine/render/Graphics.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
 #include "protocol/Raid.h"
 #include "protocol/Realm.h"
-#include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,65 +91,29 @@ protocol::RaidReply Marches(const protocol::RealmReply& realm, double now) {
     return raid;
 }
 
-double Mean(const std::vector<double>& values) {
-    double sum = 0;
-    for (const double v : values) sum += v;
-    return values.empty() ? 0 : sum / static_cast<double>(values.size());
-}
-
 }  // namespace
 
 void RealmFigures(Report& report) {
-    const auto data = std::filesystem::temp_directory_path() / ("quillmoor-realm-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(data);
-    setenv("QUILLMOOR_DATA", data.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    static char name[] = "quillmoor-bench", visual[] = "-quillmoorVisual";
-    static char* argv[] = {name, visual, nullptr};
-    {
-        engine::App platform(2, argv, {.fixedStep = 1.0 / 60});
-        engine::Graphics graphics;
-        TimedRenderer renderer(graphics);
-        platform.GetRuntime().SetRenderer(&renderer);
-        engine::gui::Toolkit toolkit(graphics);
-        ui::Locale020::UseFonts(&toolkit.Fonts());
-        platform.GetRuntime().SetGuiDriver(&toolkit);
-        auto& root = platform.GetRuntime().CreateEntity("Quillmoor Tallory");
-        root.AddComponent<app::QuillmoorGame>();
-        for (int i = 0; i < 30; ++i) platform.RunFrame();
-        auto* realm = root.GetComponent<online::RealmClient>();
-        auto* raid = root.GetComponent<online::RaidClient>();
-        auto* ui = root.GetComponent<ui::TalloryUI>();
-        if (realm && raid && ui) {
-            const auto now = static_cast<double>(std::time(nullptr));
-            realm->State = Realm(now);
-            raid->State = Marches(*realm->State, now);
-            ui->Open("World");
-            double worst = 0;
-            for (const float zoom : {1.0f, 0.5f, 0.2f}) {
-                ui->nav.realm.realmCentered = true;
-                ui->nav.realm.realmCenter = {60, 50};
-                ui->nav.realm.realmZoom = zoom;
-                for (int i = 0; i < 30; ++i) platform.RunFrame();
-                constexpr int kFrames = 300;
-                std::vector<double> own;
-                for (int i = 0; i < kFrames; ++i) {
-                    renderer.spent = 0;
-                    const double start = ThreadSeconds();
-                    platform.GetRuntime().RunFrame(1.0 / 60);
-                    own.push_back((ThreadSeconds() - start - renderer.spent) * 1000);
-                }
-                const double mean = Mean(own);
-                worst = std::max(worst, mean);
-                report.Add("realm_cpu_zoom_" + std::to_string(static_cast<int>(zoom * 100)), mean, "ms/frame");
-            }
-            report.Add("realm_cpu", worst, "ms/frame");
-        }
-        platform.GetRuntime().SetGuiDriver(nullptr);
-        ui::Locale020::UseFonts(nullptr);
+    BenchGame game("quillmoor-realm-bench-");
+    auto* realm = game.root->GetComponent<online::RealmClient>();
+    auto* raid = game.root->GetComponent<online::RaidClient>();
+    auto* ui = game.root->GetComponent<ui::TalloryUI>();
+    if (!realm || !raid || !ui) return;
+    const auto now = static_cast<double>(std::time(nullptr));
+    realm->State = Realm(now);
+    raid->State = Marches(*realm->State, now);
+    ui->Open("World");
+    double worst = 0;
+    for (const float zoom : {1.0f, 0.5f, 0.2f}) {
+        ui->nav.realm.realmCentered = true;
+        ui->nav.realm.realmCenter = {60, 50};
+        ui->nav.realm.realmZoom = zoom;
+        game.Frames(30);
+        const double mean = Mean(game.Timed(300).own);
+        worst = std::max(worst, mean);
+        report.Add("realm_cpu_zoom_" + std::to_string(static_cast<int>(zoom * 100)), mean, "ms/frame");
     }
-    std::filesystem::remove_all(data);
+    report.Add("realm_cpu", worst, "ms/frame");
 }
 
 }  // namespace bench

@@ -11,27 +11,6 @@
 namespace server {
 namespace {
 
-struct ReportBody {
-    int march = 0;
-    int attacker = 0;
-    int defender = 0;
-    int target = 0;
-    int tier = 0;
-    int siteKind = 0;
-    bool win = false;
-    bool cancelled = false;
-    bool rally = false;
-    std::string reason;
-    std::string attackerName;
-    std::string defenderName;
-    double created = 0;
-    double arrival = 0;
-    std::vector<int> loot;
-    int amount = 0;
-    JSON_FIELDS(march, attacker, defender, target, tier, siteKind, win, cancelled, rally, reason, attackerName,
-                defenderName, created, arrival, loot, amount);
-};
-
 constexpr const char* kColumns =
     "id, kind, owner, guild, target, tier, site_kind, ax, ay, dx, dy, created, arrival, travel_end, return_at, "
     "owner_name, target_name, squads, resolved";
@@ -64,23 +43,7 @@ MarchReport ReadReport(SQLite::Statement& q) {
     MarchReport r;
     r.id = q.getColumn(0).getInt();
     r.kind = q.getColumn(1).getString();
-    const auto body = base::FromJson<ReportBody>(q.getColumn(2).getString());
-    r.march = body.march;
-    r.attacker = body.attacker;
-    r.defender = body.defender;
-    r.target = body.target;
-    r.tier = body.tier;
-    r.siteKind = body.siteKind;
-    r.win = body.win;
-    r.cancelled = body.cancelled;
-    r.rally = body.rally;
-    r.reason = body.reason;
-    r.attackerName = body.attackerName;
-    r.defenderName = body.defenderName;
-    r.created = body.created;
-    r.arrival = body.arrival;
-    r.loot = body.loot;
-    r.amount = body.amount;
+    static_cast<MarchReportBody&>(r) = base::FromJson<MarchReportBody>(q.getColumn(2).getString());
     const std::string replay = q.getColumn(3).getString();
     if (!replay.empty()) r.replay = base::FromJson<core::ArenaReply>(replay);
     return r;
@@ -316,12 +279,9 @@ std::vector<protocol::MarchAssignment> Marches::Assignments(SQLite::Database& db
 }
 
 int Marches::File(SQLite::Database& db, const MarchReport& r, const std::vector<int>& participants) const {
-    ReportBody body{r.march,  r.attacker,     r.defender,     r.target,  r.tier,    r.siteKind,
-                    r.win,    r.cancelled,    r.rally,        r.reason,  r.attackerName,
-                    r.defenderName, r.created, r.arrival, r.loot,    r.amount};
     SQLite::Statement insert(db, "INSERT INTO march_reports (kind, body, replay) VALUES (?, ?, ?)");
     insert.bind(1, r.kind);
-    insert.bind(2, base::ToJson(body));
+    insert.bind(2, base::ToJson(static_cast<const MarchReportBody&>(r)));
     insert.bind(3, r.replay ? base::ToJson(*r.replay) : std::string());
     insert.exec();
     const int id = static_cast<int>(db.getLastInsertRowid());

@@ -68,10 +68,8 @@ struct MarchRecord {
     bool resolved = false;
 };
 
-// One finished march as its participants read it.
-struct MarchReport {
-    int id = 0;
-    std::string kind;
+// What a finished march's report stores, as one JSON body.
+struct MarchReportBody {
     int march = 0;
     int attacker = 0;
     int defender = 0;
@@ -88,6 +86,14 @@ struct MarchReport {
     double arrival = 0;
     std::vector<int> loot;
     int amount = 0;  // damage to the boss, or a harvest's yield
+    JSON_FIELDS(march, attacker, defender, target, tier, siteKind, win, cancelled, rally, reason, attackerName,
+                defenderName, created, arrival, loot, amount);
+};
+
+// One finished march as its participants read it.
+struct MarchReport : MarchReportBody {
+    int id = 0;
+    std::string kind;
     std::optional<core::ArenaReply> replay;
 };
 
