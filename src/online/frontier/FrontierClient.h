@@ -3,15 +3,11 @@
 // a lodge to harvest a site or fight its enemy (alone, or as a guild rally that guildmates join) through a durable
 // journal re-sent with the same nonce until the server answers, and replays a report's battle.
 
-#include "base/Routine.h"
-#include "engine/core/Component.h"
 #include "online/Journal.h"
 #include "online/Request.h"
-#include "online/polling/PlayerActionGate.h"
-#include "online/polling/ScreenPolling020.h"
+#include "online/raid/MarchActionClient.h"
 #include "protocol/Frontier.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,9 +17,7 @@ class StoredSettings;
 
 namespace online {
 
-class GameHost;
-
-class FrontierClient : public engine::Component {
+class FrontierClient : public MarchActionClient<protocol::FrontierAction, protocol::FrontierReply> {
 public:
     static constexpr RequestRules kRules{.timeout = 20, .contentCheck = ContentCheck::OnEveryReply};
     static constexpr RequestRules kReportRules{.timeout = 20, .contentCheck = ContentCheck::Never,
@@ -50,16 +44,6 @@ public:
     FrontierClient();
     explicit FrontierClient(engine::StoredSettings& settings);
 
-    int bound = 0;
-    float next = 0;
-    bool Busy = false;
-    std::string Status;
-    std::optional<protocol::FrontierReply> State;
-    PlayerActionGate actions;
-    ScreenPolling020 polling020;
-
-    bool ActionBusy() const { return actions.Active; }
-    std::string PendingKey() const;
     // What one expedition carries away from a harvest site: min(stock, capacity or tier x 300).
     static int Carry(const protocol::FrontierSite& site);
     static bool Harvest(const protocol::FrontierSite& site) { return site.kind >= 0 && site.kind < kHarvestKinds; }
@@ -67,25 +51,18 @@ public:
 
     // slot below 0 sends the activity lodge without a team; 0 or more sends that lodge with a copy of its team.
     void Act(const std::string& path, int site, int march, int slot);
-    void Replay(int report);
-
-    void Awake() override;
-    void Update() override;
 
 private:
-    GameHost* app = nullptr;
-    engine::StoredSettings& settings_;
-    Journal journal_;
+    static constexpr MarchActionRules kMarch{.request = kRules, .report = kReportRules, .journal = kJournal,
+                                             .pollGroup = kPollGroup, .statePath = "/frontier",
+                                             .reportPath = "/frontier/report?id=", .inProgress = kInProgress,
+                                             .backupFirst = kBackupFirst, .noSync = kNoSync,
+                                             .connectionLost = kConnectionLost,
+                                             .reportUnavailable = kReportUnavailable, .pollSpacing = kPollSpacing,
+                                             .retrySpacing = kRetrySpacing};
 
-    void ResetAccount();
-    base::Routine RunAction(base::Task<> work);
-    base::Routine Refresh();
-    base::Task<> Send(protocol::FrontierAction action, int navigation);
-    base::Task<std::optional<protocol::FrontierReply>> Call(std::string path,
-                                                            std::optional<protocol::FrontierAction> body,
-                                                            long* code);
-    base::Task<> Report(int id);
-    static void CleanReply(protocol::FrontierReply& reply);
+    void Accepted(const protocol::FrontierAction& action, int navigation) override;
+    void CleanReply(protocol::FrontierReply& reply) const override;
 };
 
 }  // namespace online

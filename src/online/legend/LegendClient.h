@@ -3,15 +3,11 @@
 // creature met and the encounter reports, sends attacks, rally joins and the final claim through a durable journal
 // re-sent with the same nonce until the server answers, and replays a report's battle.
 
-#include "base/Routine.h"
-#include "engine/core/Component.h"
 #include "online/Journal.h"
 #include "online/Request.h"
-#include "online/polling/PlayerActionGate.h"
-#include "online/polling/ScreenPolling020.h"
+#include "online/raid/MarchActionClient.h"
 #include "protocol/Legend.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,9 +17,7 @@ class StoredSettings;
 
 namespace online {
 
-class GameHost;
-
-class LegendClient : public engine::Component {
+class LegendClient : public MarchActionClient<protocol::LegendaryAction, protocol::LegendaryReply> {
 public:
     static constexpr RequestRules kRules{.timeout = 20, .contentCheck = ContentCheck::OnEveryReply};
     static constexpr RequestRules kReportRules{.timeout = 20, .contentCheck = ContentCheck::OnEveryReply,
@@ -46,43 +40,26 @@ public:
     LegendClient();
     explicit LegendClient(engine::StoredSettings& settings);
 
-    int bound = 0;
-    float next = 0;
-    bool Busy = false;
-    std::string Status;
-    std::optional<protocol::LegendaryReply> State;
-    PlayerActionGate actions;
-    ScreenPolling020 polling020;
-
     // The game clock; the pages measure the rotation against it.
     double Now() const;
-    bool ActionBusy() const { return actions.Active; }
-    std::string PendingKey() const;
     // The featured creature; none without a state or sites.
     const protocol::LegendarySite* Featured() const;
     // The player's progress with a creature, from the collection (or the sites when it is absent).
     const protocol::LegendarySite* Progress(int creature) const;
 
     void Act(const std::string& path, int creature, int march, bool rally);
-    void Replay(int report);
-
-    void Awake() override;
-    void Update() override;
 
 private:
-    GameHost* app = nullptr;
-    engine::StoredSettings& settings_;
-    Journal journal_;
+    static constexpr MarchActionRules kMarch{.request = kRules, .report = kReportRules, .journal = kJournal,
+                                             .pollGroup = kPollGroup, .statePath = "/legends",
+                                             .reportPath = "/legends/report?id=", .inProgress = kInProgress,
+                                             .noSync = kNoSync, .connectionLost = kConnectionLost,
+                                             .reportUnavailable = kReportUnavailable, .pollSpacing = kPollSpacing,
+                                             .retrySpacing = kRetrySpacing};
 
-    void ResetAccount();
-    base::Routine RunAction(base::Task<> work);
-    base::Routine Refresh();
-    base::Task<> Send(protocol::LegendaryAction action, int navigation);
-    base::Task<std::optional<protocol::LegendaryReply>> Call(std::string path,
-                                                             std::optional<protocol::LegendaryAction> body,
-                                                             long* code);
-    base::Task<> Report(int id);
-    static void CleanReply(protocol::LegendaryReply& reply);
+    bool NeedsSupplies(const protocol::LegendaryAction& action) const override;
+    void Accepted(const protocol::LegendaryAction& action, int navigation) override;
+    void CleanReply(protocol::LegendaryReply& reply) const override;
 };
 
 }  // namespace online
