@@ -33,25 +33,11 @@ std::string SentNotice(const BossAction& action) {
     return "Your squad will reach the boss in 30 seconds.";
 }
 
-struct ClearOnExit {
-    bool& flag;
-    ~ClearOnExit() { flag = false; }
-};
-
 }  // namespace
 
 WorldBossClient::WorldBossClient() : WorldBossClient(engine::StoredSettings::Shared()) {}
 
-WorldBossClient::WorldBossClient(engine::StoredSettings& settings) : settings_(settings), journal_(kJournal, settings) {}
-
-void WorldBossClient::Awake() { app = GetComponent<GameHost>(); }
-
-double WorldBossClient::Now() const {
-    if (State) return State->now + (Unscaled() - received);
-    return app && app->Game ? app->Game->Now : 0;
-}
-
-std::string WorldBossClient::PendingKey() const { return journal_.Key(app ? app->AccountId() : 0); }
+WorldBossClient::WorldBossClient(engine::StoredSettings& settings) : RealmStateClient(kJournal, settings) {}
 
 const protocol::RealmBoss* WorldBossClient::LiveBoss() const {
     if (!State || !State->boss) return nullptr;

@@ -4,8 +4,8 @@
 // reports and replays their battles. It has no poll of its own.
 
 #include "base/Routine.h"
-#include "engine/core/Component.h"
 #include "online/Journal.h"
+#include "online/RealmStateClient.h"
 #include "online/Request.h"
 #include "protocol/WorldBoss.h"
 
@@ -19,9 +19,7 @@ class StoredSettings;
 
 namespace online {
 
-class GameHost;
-
-class WorldBossClient : public engine::Component {
+class WorldBossClient : public RealmStateClient<protocol::WorldBossReply> {
 public:
     static constexpr RequestRules kRules{.timeout = 20, .contentCheck = ContentCheck::OnCurrentReplies};
     static constexpr JournalRules kJournal{.prefix = "quillmoor.boss.march.", .keptRefusals = {408, 429}};
@@ -36,21 +34,13 @@ public:
     WorldBossClient();
     explicit WorldBossClient(engine::StoredSettings& settings);
 
-    std::optional<protocol::WorldBossReply> State;
-    bool Busy = false;
-    std::string Status;
-    int bound = 0;
     int pendingReplay = 0;  // boss report whose battle is replayed when possible; 0 none
-    float received = 0;
     float nextRetry = 0;
     float nextRewards = 0;
     bool rewardsBusy = false;
 
-    // The server time: the reply's `now` run on by unscaled time; the game clock without a state.
-    double Now() const;
     // The boss lives, or its next appearance is at most five minutes away.
     bool MenuVisible() const;
-    std::string PendingKey() const;
     // The boss of the state when it lives (present, not defeated, hit points left).
     const protocol::RealmBoss* LiveBoss() const;
 
@@ -59,14 +49,9 @@ public:
     void Accept(const std::optional<protocol::WorldBossReply>& reply);
     void Replay(int report);
 
-    void Awake() override;
     void Update() override;
 
 private:
-    GameHost* app = nullptr;
-    engine::StoredSettings& settings_;
-    Journal journal_;
-
     void ResetAccount(int account);
     base::Routine Send(std::optional<protocol::BossAction> desired, int navigation);
     base::Routine CollectRewards();

@@ -14,6 +14,7 @@
 #include "online/GameHost.h"
 #include "online/Hooks.h"
 #include "online/Journal.h"
+#include "online/RealmStateClient.h"
 #include "online/Request.h"
 #include "online/cloud/CloudProgress.h"
 #include "online/polling/PlayerActionGate.h"
@@ -136,11 +137,6 @@ private:
 
     static float Unscaled() { return static_cast<float>(engine::Time::Unscaled()); }
 
-    struct ClearBusy {
-        bool& busy;
-        ~ClearBusy() { busy = false; }
-    };
-
     void ResetAccount() {
         StopAllRoutines();
         actions.Reset();
@@ -159,7 +155,7 @@ private:
     }
 
     base::Routine Refresh() {
-        const ClearBusy done{Busy};
+        const ClearOnExit done{Busy};
         Busy = true;
         auto reply = co_await Call(std::string(rules_.statePath), std::nullopt, nullptr);
         if (reply) State = std::move(*reply);
@@ -228,7 +224,7 @@ private:
     }
 
     base::Task<> Report(int id) {
-        const ClearBusy done{Busy};
+        const ClearOnExit done{Busy};
         Busy = true;
         const int account = app->AccountId();
         auto reply = co_await Get<core::ArenaReply>(std::string(rules_.reportPath) + std::to_string(id), rules_.report);

@@ -33,26 +33,13 @@ float Unscaled() { return static_cast<float>(engine::Time::Unscaled()); }
 
 bool Refusal(long status) { return status >= 400 && status < 500 && status != 408 && status != 429; }
 
-// Clears a flag at the end of a routine, also when it is stopped part-way.
-struct ClearOnExit {
-    bool& flag;
-    ~ClearOnExit() { flag = false; }
-};
-
 }  // namespace
 
 RealmClient::RealmClient() : RealmClient(engine::StoredSettings::Shared()) {}
 
-RealmClient::RealmClient(engine::StoredSettings& settings) : settings_(settings), journal_(kJournal, settings) {}
-
-void RealmClient::Awake() { app = GetComponent<GameHost>(); }
-
-double RealmClient::Now() const {
-    if (State) return State->now + (Unscaled() - received);
-    return app && app->Game ? app->Game->Now : 0;
+RealmClient::RealmClient(engine::StoredSettings& settings) : RealmStateClient(kJournal, settings) {
+    Status = std::string(kConnecting);
 }
-
-std::string RealmClient::PendingKey() const { return journal_.Key(app ? app->AccountId() : 0); }
 
 int RealmClient::RetryIn() const {
     return static_cast<int>(std::ceil(std::max(0.0, actionRetryAt - engine::Time::Unscaled())));

@@ -7,8 +7,8 @@
 
 #include "base/Routine.h"
 #include "core/GameState.h"
-#include "engine/core/Component.h"
 #include "online/Journal.h"
+#include "online/RealmStateClient.h"
 #include "online/Request.h"
 #include "protocol/Realm.h"
 
@@ -22,9 +22,7 @@ class StoredSettings;
 
 namespace online {
 
-class GameHost;
-
-class RealmClient : public engine::Component {
+class RealmClient : public RealmStateClient<protocol::RealmReply> {
 public:
     static constexpr RequestRules kRules{.timeout = 20, .contentCheck = ContentCheck::OnCurrentReplies};
     static constexpr JournalRules kJournal{.prefix = "quillmoor.realm.pending.", .keptRefusals = {408, 429}};
@@ -42,27 +40,19 @@ public:
     RealmClient();
     explicit RealmClient(engine::StoredSettings& settings);
 
-    std::optional<protocol::RealmReply> State;
-    bool Busy = false;
     bool Online = false;
     bool HuntPreparing = false;
-    std::string Status{kConnecting};
     std::string ActionStatus;
     int Revision = 0;
-    int bound = 0;
     float nextSync = 0;
-    float received = 0;
     double actionRetryAt = 0;  // double: a whole day of wait must still read in whole seconds
 
-    // The server time: the reply's `now` run on by unscaled time; the game clock without a state.
-    double Now() const;
     // Guildmates' jobs the player may still help.
     int HelpAvailable() const;
     // Whole seconds left of the wait after a 429.
     int RetryIn() const;
     // A raven-hunt start or join is being prepared or journaled.
     bool HuntPending() const;
-    std::string PendingKey() const;
     // The journaled action; none when absent or unreadable.
     std::optional<protocol::RealmPending> Pending() const;
 
@@ -78,14 +68,9 @@ public:
     static std::string GuildAidNotice018(const protocol::RealmJob* job, double previous);
     static bool ApplyBuildingJob(core::BuildingState& building, const protocol::RealmJob& job, bool& helped);
 
-    void Awake() override;
     void Update() override;
 
 private:
-    GameHost* app = nullptr;
-    engine::StoredSettings& settings_;
-    Journal journal_;
-
     void ResetAccount(int account);
     bool PollWanted() const;
     base::Routine RefreshRoutine();
