@@ -8,7 +8,8 @@ Sources, all in src/:
   the second argument of each `Row(...)` call in its file a key);
 - texts that the rules, the clients and the server hand to the player: `Message(...)`, `Notice(...)`,
   `ApiError(status, ...)`, `Refusal(status, ...)` and assignments to (or initialisers of) `Status`, `...Status`,
-  `Toast` and `...Notice`.
+  `Toast` and `...Notice` (a routine that sets one of them from a parameter, `Refuse(text)`, is followed like a
+  translating routine).
 
 A key argument is followed to the texts it can hold: both branches of `c ? a : b`, the constant it names
 (`static constexpr std::string_view kConnecting = "..."`, every element of a constant array indexed by `[i]`), a
@@ -167,6 +168,7 @@ class Gatherer:
         self.memo, self.open, self.cycle = {}, set(), False
         self.fields = {}  # name -> [(source, expression, False, position)] of `record.name = expression`
         self.functions = {}  # name -> [(source, parameter names, (body start, body end))]
+        self.shown = None  # path -> [(position, value)] of the shown texts' assignments, made when first asked
         self.routines = {name: [(index, None)] for name, index in CALLS.items()}  # None: every file
         for source in self.sources:
             self.index_definitions(source)
@@ -237,9 +239,20 @@ class Gatherer:
                         if (index, source.path) in self.routines.get(name, []) or \
                                 any(i == index and s is None for i, s in self.routines.get(name, [])):
                             continue
-                        if any(unwrap(arg) == param for arg, _ in self.key_arguments(source, start, end)):
+                        if any(unwrap(arg) == param for arg, _ in self.key_arguments(source, start, end)) or \
+                                self.assigns_shown_text(source, start, end, param):
                             self.routines.setdefault(name, []).append((index, source.path))
                             changed = True
+
+    def assigns_shown_text(self, source, start, end, param):
+        """Whether the routine body sets a shown text (`Status = text`) straight from the parameter."""
+        if self.shown is None:
+            self.shown = {}
+            for name, definitions in self.definitions.items():
+                if ASSIGNED.fullmatch(name):
+                    for dsource, value, _, at in definitions:
+                        self.shown.setdefault(dsource.path, []).append((at, unwrap(value)))
+        return any(start <= at < end and value == param for at, value in self.shown.get(source.path, []))
 
     def applies(self, scope, source):
         if scope is None or scope == source.path:
