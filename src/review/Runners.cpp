@@ -8,13 +8,16 @@
 #include "review/ElementsReview013.h"
 #include "review/ExpansionReview015.h"
 #include "review/FeedbackReviewRunner.h"
+#include "review/GuildReview0155.h"
 #include "review/MobileReviewRunner.h"
 #include "review/NavigationReview0153.h"
 #include "review/PlacementReview0152.h"
 #include "review/PolishReview0151.h"
+#include "review/PolishReviewRunner.h"
 #include "review/RaidReviewRunner.h"
 #include "review/ShopReview016.h"
 #include "review/WorldReview0154.h"
+#include "review/WorldReviewRunner.h"
 
 namespace review {
 
@@ -34,6 +37,9 @@ void AttachRunners(engine::Entity& entity, bool acceptance, std::string_view rev
     if (reviewSwitch == "-quillmoorAuditReview") entity.AddComponent<AuditReview014>();
     if (reviewSwitch == "-quillmoorCommunityReview") entity.AddComponent<CommunityReviewRunner>();
     if (reviewSwitch == "-quillmoorNavigation153") entity.AddComponent<NavigationReview0153>();
+    if (reviewSwitch == "-quillmoorGuild155") entity.AddComponent<GuildReview0155>();
+    if (reviewSwitch == "-quillmoorPolishReview") entity.AddComponent<PolishReviewRunner>();
+    if (reviewSwitch == "-quillmoorWorldReview") entity.AddComponent<WorldReviewRunner>();
 }
 
 }  // namespace review

@@ -22,9 +22,9 @@ void WorldReviewRunner::Awake() { StartRoutine(Tour()); }
 
 base::Routine WorldReviewRunner::Tour() {
     app = GetComponent<online::GameHost>();
-    co_await engine::UnscaledSeconds(2);
     folder = engine::Application::DataFolder() / "Review08";
     base::files::MakeFolders(folder);
+    co_await engine::UnscaledSeconds(2);
     SeedSettlement();
     SeedAccount();
     SeedRealm();

@@ -41,7 +41,9 @@ void AddSocialScreens(TalloryUI& ui) {
     ui.router.Provide(Slot::PrivateChat, std::move(privateChat));
     ui.router.Provide(Slot::Communication, std::make_unique<CommunicationListScreen018>(ui));
     ui.router.Provide(Slot::Social, std::make_unique<SocialScreen018>(ui));
-    ui.router.Provide(Slot::GuildHub, std::make_unique<GuildScreens018>(ui));
+    auto guild = std::make_unique<GuildScreens018>(ui);
+    ui.review.Bind("rareGuildGifts", guild->rareGuildGifts);
+    ui.router.Provide(Slot::GuildHub, std::move(guild));
     ui.router.Provide(Slot::GuildSettings, std::make_unique<GuildSettingsScreen018>(ui));
     ui.router.Provide(Slot::GuildCommunity, std::make_unique<GuildCommunityScreen018>(ui));
     ui.router.Provide(Slot::ChatLanguage, std::make_unique<ChatLanguageScreen018>(ui));
