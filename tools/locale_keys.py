@@ -13,8 +13,14 @@ Sources, all in src/:
 
 A key argument is followed to the texts it can hold: both branches of `c ? a : b`, the constant it names
 (`static constexpr std::string_view kConnecting = "..."`, every element of a constant array indexed by `[i]`), a
-local variable's initialiser, a client's public field (`chat->GuildNotice`) through its assignments, and the
-`return` texts of a routine it calls (with the call's arguments in place of the parameters).
+local variable's initialiser, a client's public field (`chat->GuildNotice`) through its assignments, the field of a
+constant table of records (`T(Catalog::Buildings[id].name)`, `tab.label`: that field in every element of the table
+the expression names, else of every such table), and the `return` texts of a routine it calls (with the call's
+arguments in place of the parameters). A routine that hands a parameter on to a translating routine translates in
+its own file and in every file that reaches its header, also through other headers.
+
+The names of the areas of the built-in content catalogue (assets/resources/ContentDefault.json) are keys too: the
+screens translate a zone's name as they show it.
 
 A text joined from literals and values becomes a key with numbered slots: "Keeper level " + n + "!" gives
 "Keeper level {0}!", and so does fmt::format("Keeper level {}!", n); values side by side fill one slot. Keys are
@@ -25,6 +31,7 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
+CONTENT = ROOT / "assets" / "resources" / "ContentDefault.json"  # the content catalogue the build starts with
 # routine name -> index of the argument that holds the key
 CALLS = {"T": 0, "F": 0, "Action018": 1, "GoldAction018": 1, "Btn": 0, "Heading018": 1, "PictureButton018": 2,
          "GameIconButton": 1, "Message": 0, "Notice": 0, "ApiError": 1, "Refusal": 1}
@@ -152,7 +159,7 @@ class Source:
     def __init__(self, path, code):
         self.path = path
         self.code = code
-        self.includes = set(re.findall(r'#include\s+"([^"]+)"', code))
+        self.includes = set(re.findall(r'#include\s+"([^"]+)"', code))  # widened to every header reached
         self.bodies = []  # (start, end) of every routine body
 
     def body_at(self, position):
@@ -162,20 +169,104 @@ class Source:
 
 
 class Gatherer:
-    def __init__(self, files):
+    def __init__(self, files, content=CONTENT):
+        self.content = content
         self.sources = [Source(p, strip_comments(p.read_text(encoding="utf-8"))) for p in files]
         self.definitions = {}  # name -> [(source, expression, constant)]
         self.memo, self.open, self.cycle = {}, set(), False
         self.fields = {}  # name -> [(source, expression, False, position)] of `record.name = expression`
+        self.structs = {}  # record name -> its data members in order
         self.functions = {}  # name -> [(source, parameter names, (body start, body end))]
         self.shown = None  # path -> [(position, value)] of the shown texts' assignments, made when first asked
         self.routines = {name: [(index, None)] for name, index in CALLS.items()}  # None: every file
+        self.records = {}  # field name -> [(source, expression, True, position)] from constant tables of records
+        self.reach_includes()
         for source in self.sources:
+            self.index_structs(source)
+        for source in self.sources:
+            self.index_records(source)
             self.index_definitions(source)
             self.index_functions(source)
         self.derive_routines()
 
     # ---- indexes ---------------------------------------------------------------------------------------------
+    def reach_includes(self):
+        """Each source's includes become every header it reaches through other headers of src/."""
+        by_name = {str(s.path.relative_to(ROOT / "src")): s for s in self.sources if ROOT / "src" in s.path.parents}
+        direct = {id(s): set(s.includes) for s in self.sources}
+        for source in self.sources:
+            seen, todo = set(), list(direct[id(source)])
+            while todo:
+                name = todo.pop()
+                if name in seen:
+                    continue
+                seen.add(name)
+                if name in by_name:
+                    todo.extend(direct[id(by_name[name])])
+            source.includes = seen
+
+    def index_structs(self, source):
+        code = source.code
+        for m in re.finditer(r"\bstruct\s+(\w+)\s*(?:final\s*)?\{", code):
+            end = balanced(code, m.end(), "}")
+            self.structs.setdefault(m.group(1), self.members(code[m.end():end]))
+
+    def index_records(self, source):
+        """The texts of constant tables of records: `std::array<BuildingDef, N> Buildings{{{"Manor", ...}, ...}}`
+        gives each string of an element under the name of the record's field it initialises (by position, or by
+        `.field = ...`)."""
+        code = source.code
+        for m in re.finditer(r"\b(?:constexpr|const)\b[^;{}()]*?std::array<\s*(?:\w+::)*(\w+)\s*,[^>]*>\s*(\w+)\s*=?\s*\{",
+                             code):
+            fields = self.structs.get(m.group(1))
+            if fields is None:
+                continue
+            end = balanced(code, m.end(), "}")
+            elements = code[m.end():end].strip()
+            if elements.startswith("{") and balanced(elements, 1, "}") == len(elements) - 1 and \
+                    elements[1:].lstrip().startswith("{"):
+                elements = elements[1:-1]  # std::array<R, N>{{ {...}, {...} }}
+            for element in split_top(elements, ","):
+                element = element.strip()
+                if not (element.startswith("{") and element.endswith("}")):
+                    continue
+                for position, value in enumerate(split_top(element[1:-1], ",")):
+                    named = re.match(r"\.(\w+)\s*=\s*", value)
+                    field = named.group(1) if named else fields[position] if position < len(fields) else None
+                    if field is None:
+                        continue
+                    value = value[named.end():] if named else value
+                    if literal_value(value) is not None:
+                        self.records.setdefault(field, []).append((source, value.strip(), True, m.start()))
+
+    @staticmethod
+    def members(body):
+        """The data members of a record body in declaration order."""
+        names, i, kept = [], 0, []
+        while i < len(body):  # member routines' bodies and nested records end a statement of their own
+            if body[i] == "{" and re.search(r"(\)[\w\s&]*|\b(struct|class|enum)\b[^;{]*)$", body[max(0, i - 200):i]):
+                i = balanced(body, i + 1, "}") + 1
+                kept.append(";")
+                continue
+            if body[i] in "\"'":
+                j = skip_literal(body, i)
+                kept.append(body[i:j])
+                i = j
+                continue
+            kept.append(body[i])
+            i += 1
+        for statement in split_top("".join(kept), ";"):
+            statement = re.sub(r"^\s*(?:public|private|protected)\s*:", "", statement).strip()
+            if not statement or "(" in statement.split("=")[0].split("{")[0] or \
+                    re.match(r"(static|using|typedef|friend|enum|struct|class|template|JSON_FIELDS)\b", statement):
+                continue
+            for declarator in split_top(statement, ","):
+                declarator = re.split(r"\s*(?:=|\{)", declarator, maxsplit=1)[0]
+                words = IDENT.findall(re.sub(r"\[[^\]]*\]", "", declarator))
+                if words:
+                    names.append(words[-1])
+        return names
+
     def index_definitions(self, source):
         code = source.code
         for m in re.finditer(r"(\.|->)?(?<![\w:])(\w+)\s*(?:\[[^\]]*\]\s*)?(=(?!=)|\{)", code):
@@ -357,9 +448,10 @@ class Gatherer:
                     end = balanced(fsource.code, m.end(), ";")
                     keys |= self.keys_of(fsource.code[m.end():end], fsource, inner, depth + 1, m.start())
             return keys
+        keys = self.record_field(expression, source, depth)
         name = re.fullmatch(r"((?:[\w\]\)]+(?:\.|->|::))*)(\w+)\s*(?:\[.*\])?", expression, re.S)
         if not name:
-            return set()
+            return keys
         qualified, ident = name.group(1), name.group(2)
         if not qualified and env and ident in env:
             arg, caller, caller_env, caller_at = env[ident]
@@ -383,10 +475,30 @@ class Gatherer:
                       d[0].path.relative_to(ROOT).parts[1] in ("server", "online", "core")]
         else:
             chosen = []
-        keys = set()
         for dsource, value, _, position in chosen:
             keys |= self.keys_of(value, dsource, None, depth + 1, position)
         return keys
+
+    def record_field(self, expression, source, depth):
+        """Keys of `table[i].field`, `def.field` or `Def(r)->field`: the field's texts in the constant tables of
+        records (the texts of one table when the expression names it)."""
+        field = re.search(r"(?:\.|->)\s*(\w+)$", expression)
+        if not field or field.group(1) not in self.records:
+            return set()
+        prefix = expression[:field.start()]
+        if balanced(prefix, 0, ")]}") < len(prefix):
+            return set()  # the field of something inside parentheses, not of the whole expression
+        rows = self.records[field.group(1)]
+        named = [row for row in rows if re.search(r"\b%s\b" % re.escape(self.table_of(row)), prefix)]
+        keys = set()
+        for dsource, value, _, position in named or rows:
+            keys |= self.keys_of(value, dsource, None, depth + 1, position)
+        return keys
+
+    def table_of(self, row):
+        """The name of the constant table a record row belongs to."""
+        source, _, _, position = row
+        return re.match(r".*?std::array<[^>]*>\s*(\w+)", source.code[position:position + 300], re.S).group(1)
 
     # ---- the whole gathering ---------------------------------------------------------------------------------
     def places(self):
@@ -406,6 +518,13 @@ class Gatherer:
             if ASSIGNED.fullmatch(name):
                 for source, value, _, at in definitions:
                     add(self.keys_of(value, source, None, 0, at), source)
+        # the names of the areas of the built-in content catalogue, which the screens translate as they show them
+        if self.content and self.content.exists():
+            catalogue = json.loads(self.content.read_text(encoding="utf-8"))
+            for area in catalogue.get("areas", []):
+                name = str(area.get("name", "")).strip()
+                if name and re.search(r"[A-Za-z]", name):
+                    found.setdefault(name, set()).add(str(self.content.relative_to(ROOT)))
         # language names are shown in their own language, never translated; language codes are no text
         for source, value, _, at in self.definitions.get("Names", []) + self.definitions.get("Codes", []):
             if source.path.stem not in ("Locale020", "ChatTranslationClient"):
@@ -415,8 +534,8 @@ class Gatherer:
         return found
 
 
-def gather(files):
-    return sorted(Gatherer(files).places())
+def gather(files, content=CONTENT):
+    return sorted(Gatherer(files, content).places())
 
 
 def main():

@@ -85,10 +85,9 @@ void CreatureDetailScreen018::Stage(int id, float w) {
     const int element = CreatureElements::Of(id);
     ui.kit.ElementIcon018({x + 0.15f * w, y + 256, 28, 28}, element);
     const std::string elementName =
-        element >= 0 && element < 4 ? std::string(CreatureElements::Names[static_cast<std::size_t>(element)]) : "";
+        element >= 0 && element < 4 ? T(CreatureElements::Names[static_cast<std::size_t>(element)]) : "";
     Label(ui, {x + 0.23f * w, y + 255, 0.61f * w, 31},
-          std::string(MonsterCatalog::RarityNames[static_cast<std::size_t>(std::clamp(def.rarity, 0, 4))]) + " · " +
-              elementName,
+          T(MonsterCatalog::RarityNames[static_cast<std::size_t>(std::clamp(def.rarity, 0, 4))]) + " · " + elementName,
           17, TextAlign::MiddleCenter);
     EvolutionStars(ui, {x + 0.2f * w, y + 289, 0.6f * w, 29}, m ? m->evolution : 0, m && m->owned);
 }
@@ -104,15 +103,11 @@ void CreatureDetailScreen018::Stats(int id, float w) {
     const auto* m = StateOf(game, id);
     const Rect r = Row(w, 72);
     const float tw = (w - 18) / 4;
-    const std::array<std::pair<const char*, long long>, 4> stats{{
-        {"LEVEL", m ? m->level : 1},
-        {"ATTACK", game.MonsterStat(id, MonsterCatalog::Definition(id).attack)},
-        {"DEFENSE", game.MonsterDefense(id)},
-        {"HEALTH", game.MonsterHealth(id)},
-    }};
-    for (std::size_t i = 0; i < stats.size(); ++i)
-        ServiceStat018(ui, {r.x + static_cast<float>(i) * (tw + 6), r.y + 3, tw, 63}, stats[i].first,
-                       N0(stats[i].second));
+    static constexpr std::array<std::string_view, 4> kHeadings{"LEVEL", "ATTACK", "DEFENSE", "HEALTH"};
+    const std::array<long long, 4> values{m ? m->level : 1, game.MonsterStat(id, MonsterCatalog::Definition(id).attack),
+                                          game.MonsterDefense(id), game.MonsterHealth(id)};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        ServiceStat018(ui, {r.x + static_cast<float>(i) * (tw + 6), r.y + 3, tw, 63}, T(kHeadings[i]), N0(values[i]));
 }
 
 void CreatureDetailScreen018::Skill(int id, float w) {

@@ -337,7 +337,8 @@ void CreatureScreens018::ElementSummary(const std::vector<int>& team) {
         Text(ui, T("ELEMENT UNITY"), ui.styles.subtitle);
         Text(ui, T("Add 3 matching elements to activate a team bonus."), small);
     } else {
-        Text(ui, Locale020::F("{0} UNITY · +{1}%", Upper(CreatureElements::Names[static_cast<std::size_t>(top)]), bonus),
+        Text(ui,
+             Locale020::F("{0} UNITY · +{1}%", Upper(T(CreatureElements::Names[static_cast<std::size_t>(top)])), bonus),
              ui.styles.subtitle);
         Text(ui, Locale020::F("Entire team: +{0}% HP and attack", bonus), small);
     }
@@ -348,7 +349,7 @@ void CreatureScreens018::ElementSummary(const std::vector<int>& team) {
         const auto c = CreatureElements::Colors[static_cast<std::size_t>(e)];
         gui::FillRect(pill, {c.r, c.g, c.b, 1}, 8);
         ui.kit.ShadowText(pill,
-                          std::string(CreatureElements::Names[static_cast<std::size_t>(e)]) + " " +
+                          T(CreatureElements::Names[static_cast<std::size_t>(e)]) + " " +
                               std::to_string(counts[static_cast<std::size_t>(e)]),
                           11, kWhite);
     }

@@ -102,7 +102,7 @@ int ElementFilter018(TalloryUI& ui, const Rect& r, int selected) {
         } else {
             ui.kit.ElementIcon018({bx + 3, r.y + r.height / 2 - 11, 22, 22}, value);
             Label(ui, {bx + 25, r.y, bw - 27, r.height},
-                  core::CreatureElements::Names[static_cast<std::size_t>(value)], 11, TextAlign::MiddleCenter);
+                  T(core::CreatureElements::Names[static_cast<std::size_t>(value)]), 11, TextAlign::MiddleCenter);
         }
     }
     return result;
@@ -115,7 +115,7 @@ void CreatureElement018(TalloryUI& ui, const Rect& r, int id, bool showName) {
     ui.kit.ElementIcon018({r.x + 4, r.y + r.height / 2 - s / 2, s, s}, element);
     if (showName && element >= 0 && element < 4)
         Label(ui, {r.x + s + 8, r.y, r.width - s - 11, r.height},
-              core::CreatureElements::Names[static_cast<std::size_t>(element)], 11, TextAlign::MiddleCenter);
+              T(core::CreatureElements::Names[static_cast<std::size_t>(element)]), 11, TextAlign::MiddleCenter);
 }
 
 void EvolutionStars(TalloryUI& ui, const Rect& r, int filled, bool owned) {

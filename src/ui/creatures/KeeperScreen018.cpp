@@ -141,7 +141,7 @@ void KeeperScreen018::Results(float w) {
             Label(ui, {cx + 9, ry + 126, cw - 18, 32}, def.name, 12, TextAlign::MiddleCenter);
             Label(ui, {cx + 8, ry + 160, cw - 16, 18},
                   Locale020::F("+5 shards · {0}",
-                               MonsterCatalog::RarityNames[static_cast<std::size_t>(std::clamp(def.rarity, 0, 4))]),
+                               T(MonsterCatalog::RarityNames[static_cast<std::size_t>(std::clamp(def.rarity, 0, 4))])),
                   10, TextAlign::MiddleCenter);
             if (Tap({cx, ry, cw, 186})) {
                 ui.nav.Open("Creature");
@@ -172,7 +172,7 @@ void KeeperScreen018::Chances(float w) {
         const auto c = MonsterCatalog::Colors[static_cast<std::size_t>(rarity)];
         const engine::Color light{c.r + 0.35f * (1 - c.r), c.g + 0.35f * (1 - c.g), c.b + 0.35f * (1 - c.b), 1};
         Label(ui, {x + 30, ky + 1, 0.65f * (w - 36), 38},
-              std::string(MonsterCatalog::RarityNames[static_cast<std::size_t>(rarity)]) + " · " +
+              T(MonsterCatalog::RarityNames[static_cast<std::size_t>(rarity)]) + " · " +
                   std::to_string(MonsterCatalog::Pool(rarity).size()),
               19, TextAlign::MiddleLeft, light);
         Label(ui, {x + 18 + 0.65f * (w - 36), ky + 1, 0.35f * (w - 36) - 13, 38}, pacts ? pacts->Rate(rarity) : "…",

@@ -104,7 +104,7 @@ void SafetyScreen020::Suspended(online::SafetyClient020& c) {
     const auto& sanction = c.State->suspension;
     gui::Style plain = ui.styles.body;
     plain.richText = false;
-    ui.kit.Text(sanction && !sanction->reason.empty() ? sanction->reason : std::string("Contact support."), plain);
+    ui.kit.Text(sanction && !sanction->reason.empty() ? sanction->reason : Locale020::T("Contact support."), plain);
     if (sanction && sanction->until > 0)
         ui.kit.Text(Locale020::F("Until {0}", base::FormatValue(base::DateTime{sanction->until}, "u")), ui.styles.small);
     else

@@ -38,7 +38,9 @@ bool SettingsScreen018::IsSettingsPage018(const std::string& page) {
 }
 
 std::string SettingsScreen018::Heading(const std::string& page) {
-    return page.starts_with(kPrefix) ? page.substr(kPrefix.size()) : std::string("Settings");
+    if (!page.starts_with(kPrefix)) return "Settings";
+    const std::string section = page.substr(kPrefix.size());
+    return section == kProfile ? std::string(kProfile) : section;
 }
 
 int SettingsScreen018::Percent(float volume) { return base::RoundToInt(static_cast<double>(volume) * 100); }
@@ -112,7 +114,7 @@ void SettingsScreen018::ProfileRow() {
                            ui.kit.Label018(15, TextAlign::MiddleLeft));
     LocalizedGUI020::Label({row.x + row.width - 40, row.y, 28, row.height}, ">",
                            ui.kit.Label018(28, TextAlign::MiddleCenter));
-    if (gui::PushButton(row, {}, gui::EmptyStyle())) ui.Open("Settings / Profile");
+    if (gui::PushButton(row, {}, gui::EmptyStyle())) ui.Open(std::string(kPrefix) + std::string(kProfile));
 }
 
 void SettingsScreen018::SectionRow(int index) {
@@ -147,7 +149,7 @@ void SettingsScreen018::Section(std::string_view title) {
         SaveAndUpdates();
     } else if (title == "Support") {
         Support();
-    } else if (title == "Profile") {
+    } else if (title == kProfile) {
         Profile();
     } else if (title == "Account") {
         account_.Draw();

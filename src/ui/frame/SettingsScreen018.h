@@ -32,6 +32,8 @@ public:
         "Phone alerts and Tallory updates",  "Backups, content and app updates",
         "Help and feature requests",         "Google connection, password and sign out"};
     static constexpr std::string_view kPrefix = "Settings / ";
+    // The section that the profile row opens.
+    static constexpr std::string_view kProfile = "Profile";
     // Slider moves this small are not stored.
     static constexpr float kVolumeStep = 0.005f;
 

@@ -186,14 +186,16 @@ std::string WrennaGuide018::FoundingText() const {
     if (b < 0 || b >= core::Building::Count) return "Let's make this Tallory yours.";
     const auto& def = core::Catalog::Buildings[static_cast<std::size_t>(b)];
     const auto& buildings = game->S->buildings;
-    const std::string name(def.name), description(def.description);
+    const std::string name = Locale020::T(def.name), description = Locale020::T(def.description);
     if (b < static_cast<int>(buildings.size()) && buildings[static_cast<std::size_t>(b)].target >= 1)
-        return name + " is under construction. " + description +
-               " You have two builders; upgrades get more expensive and take longer as levels rise.";
+        return Locale020::F(
+            "{0} is under construction. {1} You have two builders; upgrades get more expensive and "
+            "take longer as levels rise.",
+            name, description);
     if (b == kManor)
         return "Every required building is ready. Upgrade Tallory Manor to level 2. Each later Manor upgrade also "
                "requires the other unlocked buildings to catch up.";
-    return name + ": " + description + " Choose its location and place it. You can rearrange it later.";
+    return Locale020::F("{0}: {1} Choose its location and place it. You can rearrange it later.", name, description);
 }
 
 std::string WrennaGuide018::DoneText(int step) const {

@@ -246,7 +246,7 @@ void BuildingScreen018::LaggingBuildings() {
             ui.kit.Text(T("Required building upgrades"), ui.styles.subtitle);
             heading = true;
         }
-        const std::string label = std::string(core::Catalog::Buildings[static_cast<std::size_t>(n)].name) + " · " +
+        const std::string label = T(core::Catalog::Buildings[static_cast<std::size_t>(n)].name) + " · " +
                                   std::to_string(game.S->buildings.at(static_cast<std::size_t>(n)).level) + " / " +
                                   std::to_string(need);
         if (ui.kit.Btn(label)) {

@@ -208,9 +208,9 @@ void HudScreen::CompactChatPreview(const Rect& r) {
     ui.kit.NavigationArt({r.x + 4, r.y + 7, 29, 29}, 12);
     const auto* chat = ui.app->Chat;
     const bool guild = chat && chat->Channel == "guild";
-    ui.kit.ShadowText({r.x + 36, r.y + 2, r.width - 42, 16}, guild ? "GUILD" : "WORLD", 10, kChannelInk,
+    ui.kit.ShadowText({r.x + 36, r.y + 2, r.width - 42, 16}, Locale020::T(guild ? "GUILD" : "WORLD"), 10, kChannelInk,
                       TextAlign::MiddleLeft);
-    std::string line = "Tap to chat";
+    std::string line = Locale020::T("Tap to chat");
     if (chat && !chat->Messages.empty()) {
         const auto& last = chat->Messages.back();
         line = last.name + ": " + last.body;

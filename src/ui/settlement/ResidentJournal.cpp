@@ -27,8 +27,9 @@ constexpr int kShownRewards = 7;  // crowns to pact charms
 constexpr Color kStepLine{.44f, .59f, .86f, 1};
 constexpr Color kLaterStep{.35f, .43f, .68f, .6f};
 
-std::string Progress(std::string_view lead, int have, int need) {
-    return std::string(lead) + std::to_string(std::min(need, have)) + " / " + std::to_string(need);
+// The objective's format with its two slots filled: what is done so far (at most `need`) and `need`.
+std::string Progress(std::string_view format, int have, int need) {
+    return Locale020::F(format, std::min(need, have), need);
 }
 
 }  // namespace
@@ -39,21 +40,24 @@ std::string ResidentScreen::ObjectiveHint(const core::GameService& game) {
     const auto& s = *game.S;
     switch (game.TutorialStep018()) {
     case 0: return "Welcome home. Accept Wrenna's welcome gift.";
-    case 1: return Progress("Gather fallen timber: ", s.woodGathered, 30);
+    case 1:
+        return Progress("Gather fallen timber: {0} / {1}", s.woodGathered, 30);
     case 2: return "Meet Rowan beside the Manor.";
     case 3: return "Place an Apothecary in your tallory.";
     case 4: return "Assign Rowan to the Apothecary.";
-    case 5: return Progress("Collect essence: ", s.essenceCollected, 3);
+    case 5:
+        return Progress("Collect essence: {0} / {1}", s.essenceCollected, 3);
     case 6: return "Invite Bram on the east path to help your tallory.";
-    case 7: return Progress("Banish shades: ", s.kills, 2);
+    case 7:
+        return Progress("Banish shades: {0} / {1}", s.kills, 2);
     case 8: {
         if (game.Ready()) return "Your Manor is ready. Claim your final chapter reward.";
         if (game.FoundingReady018()) return "Claim your construction supplies in the Tallory Journal.";
         const int o = game.FoundingObjective018();
-        const std::string name =
-            o >= 0 && o < core::Building::Count ? std::string(core::Catalog::Buildings[static_cast<std::size_t>(o)].name)
-                                                : std::string();
-        return "Complete " + name + ". Supplies come from your Journal.";
+        const std::string name = o >= 0 && o < core::Building::Count
+                                     ? Locale020::T(core::Catalog::Buildings[static_cast<std::size_t>(o)].name)
+                                     : std::string();
+        return Locale020::F("Complete {0}. Supplies come from your Journal.", name);
     }
     default: return "The trails are open.";
     }
@@ -123,7 +127,7 @@ void ResidentScreen::JournalStage(int step) {
 
 void ResidentScreen::LessonText() {
     const auto& game = *ui.app->Game;
-    const std::string title = game.TutorialTitle018();
+    const std::string title = Locale020::T(game.TutorialTitle018());
     gui::Style style = ui.kit.Label018(27, TextAlign::MiddleCenter);
     style.wrap = true;
     const float width = std::min(ui.layout.W, 620.0f) - 44;
@@ -174,7 +178,7 @@ void ResidentScreen::Rewards(int n) {
         ui.kit.Icon(icon, slot);
         ui.kit.Label(text,
                      base::FormatGrouped(amounts[static_cast<std::size_t>(slot)]) + "\n" +
-                         std::string(core::Catalog::ResourceNames[static_cast<std::size_t>(slot)]),
+                         Locale020::T(core::Catalog::ResourceNames[static_cast<std::size_t>(slot)]),
                      label);
     }
 }

@@ -74,7 +74,7 @@ std::string ResidentScreen::WorkplaceLabel(const core::GameService& game, int r,
     if (game.S->residents[static_cast<std::size_t>(r)].role == b) return "Currently Assigned";
     const int worker = game.Worker(b);
     if (worker < 0) return "Assign";
-    return "Replace " + std::string(Def(std::clamp(worker, 0, kResidents - 1)).name);
+    return Locale020::F("Replace {0}", Locale020::T(Def(std::clamp(worker, 0, kResidents - 1)).name));
 }
 
 std::vector<int> ResidentScreen::Workplaces(const core::GameService& game) {
@@ -129,7 +129,7 @@ void ResidentScreen::Footer(float x, float m) {
         JournalAction018();
 }
 
-void ResidentScreen::Note(std::string_view text) { ui.kit.KeeperNote018(text); }
+void ResidentScreen::Note(std::string_view key) { ui.kit.KeeperNote018(Locale020::T(key)); }
 
 void ResidentScreen::Band(float height, std::string_view key, float size) {
     const Rect r = gui::Reserve(100, height, {.stretchWidth = true});
@@ -161,7 +161,8 @@ void ResidentScreen::ResidentCard(const Rect& r, int resident) {
     ui.kit.ArtIn({r.x + 8, r.y + 8, r.width - 16, 184}, false, resident);
     gui::SetTint(before);
     ui.kit.FrameBand018({r.x + 6, r.y + 196, r.width - 12, 34});
-    ui.kit.Label({r.x + 6, r.y + 196, r.width - 12, 34}, Def(resident).name, ui.kit.Label018(22, TextAlign::MiddleCenter));
+    ui.kit.Label({r.x + 6, r.y + 196, r.width - 12, 34}, Locale020::T(Def(resident).name),
+                 ui.kit.Label018(22, TextAlign::MiddleCenter));
     const std::string level =
         state.recruited ? Locale020::F("Level {0}", state.level) : Locale020::T("Not recruited");
     ui.kit.Label({r.x + 6, r.y + 230, r.width - 12, 20}, level, ui.kit.Label018(14, TextAlign::MiddleCenter));
@@ -192,7 +193,7 @@ void ResidentScreen::Stage(int r) {
     ui.kit.ArtIn({stage.x + 15, stage.y + 3, stage.width - 30, 250}, false, r);
     const Rect band{stage.x, stage.y + stage.height - 51, stage.width, 51};
     ui.kit.FrameBand018(band);
-    ui.kit.Label(band, std::string(Def(r).title) + " · " + std::string(Def(r).affinity),
+    ui.kit.Label(band, Locale020::T(Def(r).title) + " · " + Locale020::T(Def(r).affinity),
                  ui.kit.Label018(18, TextAlign::MiddleCenter));
 }
 
@@ -207,7 +208,8 @@ void ResidentScreen::StatTiles(int r) {
     for (int i = 0; i < 4; ++i) {
         const Rect tile{row.x + static_cast<float>(i) * (w + 5), row.y + 5, w, 73};
         ui.kit.Tile018(tile);
-        ui.kit.Label({tile.x, tile.y + 6, tile.width, 20}, captions[i], ui.kit.Label018(14, TextAlign::MiddleCenter));
+        ui.kit.Label({tile.x, tile.y + 6, tile.width, 20}, Locale020::T(captions[i]),
+                     ui.kit.Label018(14, TextAlign::MiddleCenter));
         ui.kit.Label({tile.x, tile.y + 28, tile.width, 38}, base::FormatGrouped(values[i]),
                      ui.kit.Label018(23, TextAlign::MiddleCenter));
     }
@@ -217,8 +219,10 @@ void ResidentScreen::Invitation(int r) {
     const auto& def = Def(r);
     const std::string zone = ZoneName(MeetingZone(r));
     Note(Locale020::T(def.description));
-    Note("Invitation: 1 Pact Charm + 10 Food. Meet " + std::string(def.name) + " in " + zone + ".");
-    const std::string label = ui.nav.invitation ? "Welcome " + std::string(def.name) : "Find in " + zone;
+    const std::string name = Locale020::T(def.name), place = Locale020::T(zone);
+    Note(Locale020::F("Invitation: 1 Pact Charm + 10 Food. Meet {0} in {1}.", name, place));
+    const std::string label =
+        ui.nav.invitation ? Locale020::F("Welcome {0}", name) : Locale020::F("Find in {0}", place);
     if (ui.kit.GoldAction018(gui::Reserve(100, 64, {.stretchWidth = true}), label)) Meet(r);
 }
 
@@ -241,7 +245,8 @@ void ResidentScreen::Meet(int r) {
     const int zone = MeetingZone(r);
     ui.Close();
     if (found) world->Approach(*found);
-    else ui.app->Notice("Travel to " + ZoneName(zone) + " first.");
+    else
+        ui.app->Notice(Locale020::F("Travel to {0} first.", Locale020::T(ZoneName(zone))));
 }
 
 void ResidentScreen::ResidentTraining018(int r) {
@@ -301,9 +306,10 @@ void ResidentScreen::WorkAssignment(int r) {
 
 void ResidentScreen::TransferConfirmation(int r) {
     if (!ui.nav.confirm.starts_with("role:")) return;
-    Note("Transfer " + std::string(Def(r).name) +
-         " from the current workplace? The previous workplace will be released. A resident already at the new "
-         "workplace will rest.");
+    Note(
+        Locale020::F("Transfer {0} from the current workplace? The previous workplace will be released. A resident "
+                     "already at the new workplace will rest.",
+                     Locale020::T(Def(r).name)));
     const Rect row = gui::Reserve(100, 49, {.stretchWidth = true});
     const float w = row.width / 2 - 5;
     if (ui.kit.GoldAction018({row.x, row.y, w, 49}, "Confirm Transfer")) {

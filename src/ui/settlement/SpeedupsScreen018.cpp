@@ -102,7 +102,7 @@ std::string SpeedupsScreen018::Title(const CommerceReply* reply, const ShopTimer
                         if (node.id == job.node) title = node.name;
     } else {
         const int building = std::clamp(timer.building, 0, static_cast<int>(core::Catalog::Buildings.size()) - 1);
-        title = std::string(core::Catalog::Buildings[static_cast<std::size_t>(building)].name);
+        title = T(core::Catalog::Buildings[static_cast<std::size_t>(building)].name);
     }
     if (timer.level >= 1) title += " · Level " + std::to_string(timer.level);
     return title;

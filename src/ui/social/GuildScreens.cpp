@@ -348,7 +348,8 @@ void GuildScreens018::TechCard(float rw, const GuildAdvancementReply& state, con
     ui.kit.Label({x + 30, y + 231, rw - 60, 30},
                  "+" + std::to_string(t.current) + "% → +" + std::to_string(t.next) + "%",
                  ui.kit.Label018(22, TextAlign::MiddleCenter));
-    ui.kit.Label({x + 22, y + 289, rw - 44, 25}, "Shared research progress", ui.kit.Label018(16, TextAlign::MiddleLeft));
+    ui.kit.Label({x + 22, y + 289, rw - 44, 25}, Locale020::T("Shared research progress"),
+                 ui.kit.Label018(16, TextAlign::MiddleLeft));
     const Rect bar{x + 23, y + 322, rw - 46, 25};
     ui.kit.Bar(bar, capped ? 1.0f : static_cast<float>(t.xp) / static_cast<float>(std::max(1, t.needed)),
                TalloryUI::teal);
@@ -356,7 +357,7 @@ void GuildScreens018::TechCard(float rw, const GuildAdvancementReply& state, con
                  capped ? Locale020::T("Fully researched")
                         : base::FormatGrouped(t.xp) + " / " + base::FormatGrouped(t.needed),
                  ui.kit.Label018(13, TextAlign::MiddleCenter));
-    ui.kit.Label({x + 20, y + 365, rw - 40, 38}, "Contribution reward: +60 XP · +60 guild credits",
+    ui.kit.Label({x + 20, y + 365, rw - 40, 38}, Locale020::T("Contribution reward: +60 XP · +60 guild credits"),
                  ui.kit.Label018(15, TextAlign::MiddleCenter));
     ui.kit.Label({x + 20, y + 404, rw - 40, 28}, Locale020::F("{0} / 20 donations today", state.donationsRemaining),
                  ui.kit.Label018(13, TextAlign::MiddleCenter));

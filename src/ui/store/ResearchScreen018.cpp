@@ -257,7 +257,7 @@ void ResearchScreen018::ResearchQueue018(const Rect& r, const ResearchReply* rep
             continue;
         }
         const bool free = i < slots;
-        ui.kit.Label(t, free ? "Available" : "Unlock", ui.kit.Label018(11, TextAlign::MiddleCenter));
+        ui.kit.Label(t, Locale020::T(free ? "Available" : "Unlock"), ui.kit.Label018(11, TextAlign::MiddleCenter));
         if (!free && gui::PushButton(t, "", gui::EmptyStyle())) ui.Open("Store");
     }
 }

@@ -284,7 +284,7 @@ void StoreScreen018::MoonPacks016(const CommerceReply& reply, float w) {
             StorePicture({c.x + cw / 2 - 45, c.y + 8, 90, 90}, "Art/Shop016/moon");
             ui.kit.Label({c.x, c.y + 100, cw, 30}, base::FormatGrouped(p.moon + (p.first ? p.firstBonus : 0)),
                          ui.kit.Label018(20, TextAlign::MiddleCenter));
-            ui.kit.Label({c.x, c.y + 130, cw, 18}, p.first ? "FIRST PACK · DOUBLE" : "MOON STONES",
+            ui.kit.Label({c.x, c.y + 130, cw, 18}, Locale020::T(p.first ? "FIRST PACK · DOUBLE" : "MOON STONES"),
                          ui.kit.Label018(11, TextAlign::MiddleCenter));
             StoreBuy0191(ui, {c.x + 10, c.y + 152, cw - 20, 42}, StorePrice0191::Product(&p), false);
             if (TestPurchases(ui) && ui.kit.Action018({c.x + 10, c.y + 200, cw - 20, 44}, "TEST · FREE", {}, !ActionBusy(ui)))

@@ -96,7 +96,7 @@ void StoreScreen018::Body(const Rect& r) {
     if (!reply) {
         Loading();
     } else {
-        ui.kit.Text("USD preview prices. Purchases are disabled during beta.", ui.styles.small);
+        ui.kit.Text(Locale020::T("USD preview prices. Purchases are disabled during beta."), ui.styles.small);
         if (reply->adminTest) OwnerSwitch();
         if (storeMilestones018) {
             StoreMilestones018(*reply, w);
@@ -124,7 +124,7 @@ void StoreScreen018::OwnerSwitch() {
     gui::OpenRow();
     auto small = ui.styles.small;
     small.size = 10;
-    ui.kit.Text("OWNER TEST PURCHASES", small);
+    ui.kit.Text(Locale020::T("OWNER TEST PURCHASES"), small);
     const bool on = ui.app && ui.app->Game && ui.app->Game->FreeShop;
     const Rect r = gui::Reserve(65, 24);
     if (ui.kit.Action018(r, on ? "ON" : "OFF", {}, true, on) && ui.app && ui.app->Admin)

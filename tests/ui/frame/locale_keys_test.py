@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""The key gatherer on small source trees: the texts it must find, and the ones it must leave alone."""
+import json
+import pathlib
+import sys
+import tempfile
+import textwrap
+import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "tools"))
+import locale_keys  # noqa: E402
+
+
+class Tree:
+    """Source files under a temporary src/ (paths as the gatherer sees them, relative to its root)."""
+
+    def __init__(self, files, areas=()):
+        self.dir = tempfile.TemporaryDirectory()
+        root = pathlib.Path(self.dir.name)
+        self.paths = []
+        for name, code in files.items():
+            path = root / "src" / name
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(textwrap.dedent(code), encoding="utf-8")
+            self.paths.append(path)
+        self.content = root / "ContentDefault.json"
+        self.content.write_text(json.dumps({"areas": [{"id": i, "name": n} for i, n in enumerate(areas)]}))
+        self.root = root
+
+    def keys(self):
+        saved = locale_keys.ROOT
+        locale_keys.ROOT = self.root
+        try:
+            return set(locale_keys.gather(self.paths, self.content))
+        finally:
+            locale_keys.ROOT = saved
+            self.dir.cleanup()
+
+
+CATALOG = """
+    struct BuildingDef {
+        std::string_view name;
+        std::string_view role;
+        int sprite = 0;
+        std::string_view description;
+        int Cost() const { return sprite * 2; }
+    };
+    struct ResidentDef {
+        std::string_view name;
+        std::string_view title;
+    };
+    struct Catalog {
+        static constexpr std::array<BuildingDef, 2> Buildings{{
+            {"Apothecary", "ESSENCE", 1, "Brews essence "
+                                         "for training."},
+            {.name = "Watchtower", .role = "DEFENSE", .sprite = 6},
+        }};
+        static constexpr std::array<ResidentDef, 1> Residents{{{"Rowan", "Hearth Witch"}}};
+        static constexpr std::array<std::string_view, 2> QuestTitles{"A light in the darkness", "The first harvest"};
+    };
+"""
+
+
+class RecordTables(unittest.TestCase):
+    def test_fields_of_constant_tables_reached_through_a_translation(self):
+        keys = Tree({"core/Catalog.h": CATALOG, "ui/Building.cpp": """
+            #include "core/Catalog.h"
+            const ResidentDef& Def(int r) { return Catalog::Residents[r]; }
+            void Header(int id, int r) {
+                Heading018(rect, Catalog::Buildings[static_cast<std::size_t>(id)].name, 24);
+                const auto& def = Catalog::Buildings[id];
+                Text(T(def.description));
+                Label(band, T(Def(r).title) + " · " + T(Catalog::QuestTitles[r]));
+            }
+        """}).keys()
+        self.assertEqual(keys, {"Apothecary", "Watchtower", "Brews essence for training.", "Hearth Witch",
+                                "A light in the darkness", "The first harvest"})
+
+    def test_a_named_table_gives_only_its_own_rows(self):
+        keys = Tree({"core/Catalog.h": CATALOG, "ui/Residents.cpp": """
+            void Card(int r) { Label(rect, T(Catalog::Residents[r].name)); }
+        """}).keys()
+        self.assertEqual(keys, {"Rowan"})
+
+    def test_fields_never_translated_and_plain_labels_stay_out(self):
+        keys = Tree({"core/Catalog.h": CATALOG, "ui/Building.cpp": """
+            void Header(int id) {
+                Label(rect, Catalog::Buildings[id].name);
+                Label(rect, "Not a key");
+                Art(Catalog::Buildings[id].role);
+            }
+        """}).keys()
+        self.assertEqual(keys, set())
+
+    def test_a_tab_strip_of_records(self):
+        keys = Tree({"ui/Store.h": """
+            struct StoreTab { std::string_view tab, label; float width; };
+            inline constexpr std::array<StoreTab, 2> StoreTabs{{{"Daily", "Daily Deals", 100}, {"Passes", "Passes", 100}}};
+        """, "ui/Store.cpp": """
+            #include "ui/Store.h"
+            void Strip() {
+                for (const StoreTab& tab : StoreTabs)
+                    if (kit.Action018({at, 2, tab.width - 5, 46}, tab.label, {}, true, false)) Open(tab.tab);
+            }
+        """}).keys()
+        self.assertEqual(keys, {"Daily Deals", "Passes"})
+
+
+class Routines(unittest.TestCase):
+    def test_a_translating_routine_reached_through_headers_that_include_its_own(self):
+        keys = Tree({
+            "ui/Look.h": "struct Look { std::string Input(const Rect& r, std::string_view placeholder); };",
+            "ui/Look.cpp": """
+                #include "ui/Look.h"
+                std::string Look::Input(const Rect& r, std::string_view placeholder) { return Draw(r, T(placeholder)); }
+            """,
+            "ui/UI.h": '#include "ui/Look.h"\nstruct UI { Look look; };',
+            "ui/Pages.cpp": """
+                #include "ui/UI.h"
+                void Page(UI& ui) { ui.look.Input(row, "Your password"); }
+            """,
+            "ui/Elsewhere.cpp": """
+                void Other() { field.Input(row, "Not through the look"); }
+            """,
+        }).keys()
+        self.assertEqual(keys, {"Your password"})
+
+    def test_a_format_helper_and_a_note_that_translates(self):
+        keys = Tree({"ui/Journal.cpp": """
+            std::string Progress(std::string_view format, int have, int need) { return F(format, have, need); }
+            void Note(std::string_view key) { KeeperNote(T(key)); }
+            std::string Hint(int step) {
+                switch (step) {
+                case 1: return Progress("Gather fallen timber: {0} / {1}", wood, 30);
+                default: return "The trails are open.";
+                }
+            }
+            void Journal() { Note(Hint(step)); Note("Complete " + name + ". Supplies come from your Journal."); }
+        """}).keys()
+        self.assertEqual(keys, {"Gather fallen timber: {0} / {1}", "The trails are open.",
+                                "Complete {0}. Supplies come from your Journal."})
+
+
+class Content(unittest.TestCase):
+    def test_area_names_of_the_content_catalogue(self):
+        keys = Tree({"ui/Map.cpp": 'void Map() { Label(r, T("Realm")); }'},
+                    areas=["Moonlit Tallory", "Whisperwood Trail", "  "]).keys()
+        self.assertEqual(keys, {"Realm", "Moonlit Tallory", "Whisperwood Trail"})
+
+
+if __name__ == "__main__":
+    unittest.main()
