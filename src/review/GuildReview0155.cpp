@@ -8,6 +8,7 @@
 #include "core/SaveStore.h"
 #include "engine/core/Application.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Time.h"
 #include "engine/core/Waits.h"
 #include "online/GameHost.h"
 #include "online/Hooks.h"
@@ -98,6 +99,10 @@ void GuildReview0155::Seed() {
     Client<online::GuildAdvancementClient>(*app, "guild advancement client").State = fixture.guild;
     auto& sentinels = Client<online::SentinelClient>(*app, "sentinel client").State;
     sentinels = fixture.sentinels;
+    // As a reply of this moment would: the countdowns of the queues read the server's time from it.
+    sentinels->now = game.Now;
+    Client<online::SentinelClient>(*app, "sentinel client").serverClock.Accept(game.Now,
+                                                                               engine::Time::RealSinceStart());
     sentinels->training.reset();
     sentinels->healing.reset();
     if (sentinels->huts)
@@ -126,6 +131,9 @@ void GuildReview0155::SeedGuildmates() {
                     "to our research priority.";
     chat.SharesRemaining = 4;
     chat.Status.clear();
+    // The member list above is this guild's details, as if they had just arrived for this account.
+    chat.detailsOwner = profile.id;
+    chat.detailsGuild = profile.guild->id;
 }
 
 void GuildReview0155::SeedRealm() {
@@ -208,7 +216,8 @@ base::Task<> GuildReview0155::InfirmaryPages() {
     auto& state = *Client<online::SentinelClient>(*app, "sentinel client").State;
     state.healing.reset();
     state.injured = 0;
-    ui.Open("Infirmary");
+    ui.Open("Infirmary");  // already open: the page keeps the healing shot's scroll unless told otherwise
+    ui.ReviewScroll013(0);
     co_await Shot("infirmary-empty");
 }
 

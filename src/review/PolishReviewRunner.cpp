@@ -35,6 +35,7 @@ base::Routine PolishReviewRunner::Tour() {
     ui.Open("World");
     co_await Shot(folder, "01-realm", kShotWait, 0);
     ui.nav.ReturnToTallory();  // closing the map's page keeps the realm open; the home needs the way back
+    app->Toast.clear();         // the journey's "Arrived in ..." would cover the next four pages
     co_await Shot(folder, "02-tallory", kShotWait, 0);
     ui.Open("Creatures");
     co_await Shot(folder, "03-creatures", kShotWait, 0);

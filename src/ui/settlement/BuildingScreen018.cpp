@@ -171,7 +171,9 @@ void BuildingScreen018::BuildingEffect018(const Rect& r, int icon, std::string_v
     ui.kit.Icon({r.x + 6, r.y + 6, 34, 35}, icon);
     ui.kit.Label({r.x + 47, r.y + 6, .4f * r.width - 38, r.height - 12}, T(label),
                  ui.kit.Label018(16, TextAlign::MiddleLeft));
-    ui.kit.Label({r.x + .42f * r.width, r.y + 5, .56f * r.width, r.height - 10}, N0(before) + "  →  " + N0(after),
+    // At the limit nothing changes any more: the present figure stands alone.
+    const std::string figures = after == before ? N0(before) : N0(before) + "  →  " + N0(after);
+    ui.kit.Label({r.x + .42f * r.width, r.y + 5, .56f * r.width, r.height - 10}, figures,
                  ui.kit.Label018(18, TextAlign::MiddleRight));
 }
 

@@ -53,7 +53,7 @@ void ServicesScreen018::InfirmaryBody018() {
                static_cast<float>(beds) / static_cast<float>(std::max(1, reply->healingCapacity)), TalloryUI::teal);
     const Rect heading = Row(41);
     ui.kit.Heading018(heading, Locale020::F("Injured Sentinels · {0}", N0(reply->injured)), 21, TextAlign::MiddleLeft);
-    InjuredHuts(*reply);
+    if (reply->injured > 0) InjuredHuts(*reply);  // the reply's total decides: huts may still list treated troops
     if (reply->hospitalLevel == 0) {
         ui.kit.Text(T("Build an Infirmary to care for injured Sentinels. Your injured troops are kept safely."),
                     ui.styles.small);
