@@ -109,6 +109,16 @@ TEST_F(CommerceClientTest, AnUnansweredReceiptIsKeptAndResentWithItsFirstNonce) 
     EXPECT_EQ(commerce->State->inventory.at(0).item, "resource_0_1000");
 }
 
+TEST_F(CommerceClientTest, AFailedRefreshWithoutAReceiptPromisesNoRetry) {
+    testing_support::ScriptedServer broken;
+    broken.Script({.status = 500, .body = R"({"ok":false,"error":""})"});
+    UseServer(broken.Origin());
+    commerce->Refresh();
+    ASSERT_TRUE(RunUntil([&] { return !commerce->Busy; }));
+    EXPECT_FALSE(Receipt());
+    EXPECT_EQ(commerce->Status, CommerceClient::kNoConnectionNoReceipt);
+}
+
 TEST_F(CommerceClientTest, VipBenefitsReachTheRulesEngineWithTheResearchBonuses) {
     ASSERT_TRUE(server->AccountBook().GrantAdmin("mira@example.org"));
     ASSERT_TRUE(Loaded());

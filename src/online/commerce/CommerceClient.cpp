@@ -157,11 +157,11 @@ base::Task<> CommerceClient::Run(std::optional<CommercePending> receipt) {
         Succeeded(*reply.record, receipt);
         co_return;
     }
-    Status = reply.FailureText(kNoConnection);
     if (receipt && reply.record && !reply.record->ok && Dropped(reply.status)) {
         settings_.DeleteKey(key);
         settings_.Save();
     }
+    Status = reply.FailureText(settings_.HasKey(key) ? kNoConnection : kNoConnectionNoReceipt);
     if (receipt) app->Notice(Status);
 }
 

@@ -44,6 +44,8 @@ public:
     static constexpr std::string_view kSuppliesNotSynced = "Wait for your supplies to sync, then retry.";
     static constexpr std::string_view kNoConnection =
         "The shop could not connect. Your receipt is saved for a safe retry.";
+    // The same failure when no receipt is waiting (a plain refresh, or a receipt the server refused).
+    static constexpr std::string_view kNoConnectionNoReceipt = "The shop could not connect.";
     static constexpr std::string_view kCheckingReceipt = "Checking your saved purchase receipt first.";
 
     explicit CommerceClient(engine::StoredSettings& settings);
