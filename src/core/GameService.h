@@ -208,6 +208,8 @@ public:
     int HomeElement() const;
     std::string HomeName() const;
     bool SelectHome(int theme);
+    // The ground that every land lies on; nothing is drawn or placed beyond it.
+    static constexpr HomeRect kAllLands{-68, -59, 146, 119};
     HomeRect HomeBounds() const;
     HomeRect HomeRenderBounds() const;
     static bool InRect(Point3 point, float size, const HomeRect& rect);

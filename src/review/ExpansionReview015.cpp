@@ -107,8 +107,7 @@ base::Routine ExpansionReview015::Tour() {
 
     auto& world = Client<world::WorldView>(*app, "world view");
     co_await Shot("01-tallory");
-    world.FocusOn({5, 0, 1});
-    world.Cam.orthographicSize = 145;
+    world.ShowAllLands({5, 0, 1}, 145);
     co_await Shot("02-all-lands");
     world.FocusLand(0);  // makes the shadow land the home, which the root announces
     world.Cam.orthographicSize = 16;

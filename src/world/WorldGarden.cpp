@@ -66,6 +66,7 @@ void WorldView::EndGarden() {
     worldInputResumeFrame = engine::Time::FrameCount() + 1;
     CancelGardenPreview();
     HideEditGrid();
+    UpdateEditViewport0181();
     if (app) app->Save();
 }
 
@@ -271,8 +272,7 @@ void WorldView::GardenPointerMove0181(glm::vec2 s) {
     if (glm::distance(s, gardenPress0181) > DragThreshold()) gardenDragged0181 = true;
     else if (!gardenDragged0181) return;
     if (!gardenObject0181) {
-        const auto viewport = Cam.PixelViewport(std::max(1, engine::Screen::Width()), std::max(1, engine::Screen::Height()));
-        const float w = 2 * Cam.orthographicSize / std::max(1.0f, viewport.height);
+        const float w = Cam.UnitsPerPixel(std::max(1, engine::Screen::Width()), std::max(1, engine::Screen::Height()));
         manualView = true;
         lookAt = BoundHomeCenter018({gardenPan0181.x - w * (s.x - gardenPress0181.x), gardenPan0181.y,
                                      gardenPan0181.z - w * (s.y - gardenPress0181.y) / kSin55});

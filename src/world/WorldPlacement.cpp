@@ -45,8 +45,7 @@ engine::MeshRenderer FlatMesh(const std::string& name, std::vector<MeshVertex> v
 // ---- edit grid ------------------------------------------------------------------------------------------------------
 
 float WorldView::GridPixel() const {
-    const auto viewport = Cam.PixelViewport(std::max(1, engine::Screen::Width()), std::max(1, engine::Screen::Height()));
-    return 2 * Cam.orthographicSize / std::max(1.0f, viewport.height);
+    return Cam.UnitsPerPixel(std::max(1, engine::Screen::Width()), std::max(1, engine::Screen::Height()));
 }
 
 void WorldView::ShowEditGrid() {
@@ -160,6 +159,7 @@ void WorldView::CancelPlacement() {
     preview = previewArt = footprint = {};
     manualView = true;
     lookAt = placementCenter;
+    UpdateEditViewport0181();
     Rebuild(true);
 }
 
@@ -184,7 +184,7 @@ void WorldView::ApplyPlacementCamera() {
 
 void WorldView::StartPlacementNavigation() {
     const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
-    const engine::Ray ray = Cam.ViewportPointToRay({0.5f, 0.5f}, w, h);
+    const engine::Ray ray = Cam.ScreenPointToRay({0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h)}, w, h);
     const auto hit = engine::Plane::Through({0, 1, 0}, {0, 0, 0}).Raycast(ray);
     placementCenter = hit && *hit > 0 ? ray.At(*hit) : ViewCenter();
     manualView = true;
@@ -290,8 +290,7 @@ void WorldView::PlacementPointerMove(glm::vec2 s) {
     if (glm::distance(s, placementPress) > threshold) placementDragging = true;
     else if (!placementDragging) return;
     if (!placementObjectDrag018) {
-        const auto viewport = Cam.PixelViewport(std::max(1, engine::Screen::Width()), std::max(1, engine::Screen::Height()));
-        const float w = 2 * Cam.orthographicSize / std::max(1.0f, viewport.height);
+        const float w = Cam.UnitsPerPixel(std::max(1, engine::Screen::Width()), std::max(1, engine::Screen::Height()));
         placementCenter = BoundHomeCenter018({placementPanStart.x - w * (s.x - placementPress.x), placementPanStart.y,
                                               placementPanStart.z - w * (s.y - placementPress.y) / kSin55});
         ApplyPlacementCamera();

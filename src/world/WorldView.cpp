@@ -80,6 +80,8 @@ void WorldView::Start() {
     Cam.clearColor = Color::FromHex("#121e38");
     Cam.cullingMask = ~(1u << kPortraitLayer);
     Cam.SetEuler({55, 0, 0});
+    // The edit views only crop the picture, so that entering and leaving them moves nothing on screen.
+    Cam.cropsFrame = true;
     scene.ambient = Color::FromHex("#8da4b9");
     scene.sun.rotation = engine::EulerDegrees({50, -35, 0});
     scene.sun.intensity = 1.05f;
@@ -125,7 +127,10 @@ void WorldView::Rebuild(bool preserveView) {
     BuildCommon();
     // A rebuild while a battle holds the screen keeps the new zone hidden until the battle gives the world back.
     if (suspended_) scene.Get(zoneRoot)->active = false;
-    if (!preserveView) manualView = pressStarted = dragging = false;
+    if (!preserveView) {
+        manualView = pressStarted = dragging = false;
+        allLandsZoom_ = 0;
+    }
 }
 
 void WorldView::BuildHome() {
@@ -345,8 +350,7 @@ void WorldView::Update() {
     if (!app || !State() || !scene.Valid(Player)) return;
     if (app->Battle && app->Battle->Active()) return;
     if (!app->LoggedIn()) return;
-    const bool editing = placing_ || editingGarden_;
-    Cam.viewport = editing && app->UI ? app->UI->EditViewport0181(editingGarden_) : engine::Rect{0, 0, 1, 1};
+    UpdateEditViewport0181();
     if (placing_) {
         PlacementUpdate();
         RefreshEditGrid();
@@ -414,6 +418,11 @@ void WorldView::LateUpdate() {
     }
 }
 
+void WorldView::UpdateEditViewport0181() {
+    const bool editing = placing_ || editingGarden_;
+    Cam.viewport = editing && app && app->UI ? app->UI->EditViewport0181(editingGarden_) : engine::Rect{0, 0, 1, 1};
+}
+
 // ---- camera ---------------------------------------------------------------------------------------------------------
 
 glm::vec3 WorldView::ViewCenter() const {
@@ -423,12 +432,14 @@ glm::vec3 WorldView::ViewCenter() const {
 }
 
 core::HomeRect WorldView::CameraLand018() const {
+    if (allLandsZoom_ > 0) return core::GameService::kAllLands;
     const auto bounds = Game() ? Game()->HomeRenderBounds() : core::HomeRect{};
     return {bounds.x - 1.5f, bounds.z - 1.5f, bounds.width + 3, bounds.depth + 3};
 }
 
 float WorldView::MaximumHomeZoom018() const {
     if (zone != 0) return kZoneZoom;
+    if (allLandsZoom_ > 0) return allLandsZoom_;
     return std::min(kHomeZoom, ViewportBounds018::MaximumSize(CameraLand018(), Aspect(), 55));
 }
 
@@ -449,7 +460,7 @@ void WorldView::ConstrainHomeCamera018() {
     if (zone != 0) return;
     lookAt = BoundHomeCenter018(lookAt);
     const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
-    const engine::Ray ray = Cam.ViewportPointToRay({0.5f, 0.5f}, w, h);
+    const engine::Ray ray = Cam.ScreenPointToRay({0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h)}, w, h);
     const auto hit = engine::Plane::Through({0, 1, 0}, {0, 0, 0}).Raycast(ray);
     if (!hit || *hit <= 0) return;
     const glm::vec3 p = ray.At(*hit);
@@ -463,6 +474,7 @@ void WorldView::FollowKeeper() {
 }
 
 void WorldView::FocusOn(glm::vec3 point) {
+    allLandsZoom_ = 0;
     manualView = true;
     lookAt = point;
     Cam.position = point + glm::vec3(0, 20, -14);
@@ -474,7 +486,16 @@ void WorldView::FocusLand(int element) {
     Cam.orthographicSize = 19;
 }
 
-void WorldView::CenterCamera() { manualView = pressStarted = dragging = false; }
+void WorldView::ShowAllLands(glm::vec3 point, float size) {
+    FocusOn(point);
+    allLandsZoom_ = std::max(kMinimumZoom, size);
+    Cam.orthographicSize = allLandsZoom_;
+}
+
+void WorldView::CenterCamera() {
+    manualView = pressStarted = dragging = false;
+    allLandsZoom_ = 0;
+}
 
 void WorldView::SuppressWorldPointer() {
     pressStarted = dragging = false;

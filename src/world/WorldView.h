@@ -144,8 +144,13 @@ public:
     float MaximumHomeZoom018() const;
     glm::vec3 BoundHomeCenter018(glm::vec3 point) const;
     void ConstrainHomeCamera018();
+    // The camera crops its picture to the band between the edit HUD's bars while placing or editing decorations.
+    void UpdateEditViewport0181();
     void Zoom(float delta);
     void FocusOn(glm::vec3 point);
+    // Shows every land at once: centred on `point` at orthographic size `size`, panned and zoomed within all lands
+    // (not only the home's) until the camera is centred again, a land is focused or the view is rebuilt afresh.
+    void ShowAllLands(glm::vec3 point, float size);
     // Makes the home of element land `element` (-1: the default land) the home, rebuilds and zooms to 19.
     void FocusLand(int element);
     void CenterCamera();
@@ -210,6 +215,7 @@ public:
     // ---- state --------------------------------------------------------------------------------------------------
     // Input and view state.
     bool manualView = false, pressStarted = false, dragging = false;
+    float allLandsZoom_ = 0;  // the largest zoom while every land is shown; 0: the home's own limits
     glm::vec3 lookAt{0.0f}, press{0.0f}, panOrigin{0.0f};
     long long worldInputResumeFrame = -1;
 

@@ -225,6 +225,14 @@ TEST_F(WorldViewTest, DragPansAndTheWheelZoomsWithinTheirLimits) {
     EXPECT_TRUE(view->manualView);
     view->Rebuild(false);
     EXPECT_FALSE(view->manualView);
+
+    // The view of every land keeps its zoom frame after frame, until the camera is centred again.
+    view->ShowAllLands({5, 0, 1}, 145);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_FLOAT_EQ(view->Cam.orthographicSize, 145);
+    view->CenterCamera();
+    Frame();
+    EXPECT_LE(view->Cam.orthographicSize, 26);
 }
 
 }  // namespace

@@ -55,10 +55,10 @@ HomeRect GameService::HomeRenderBounds() const {
         if (b.positioned && (b.level > 0 || b.target > 0)) take(b.x, b.z, 3);
     for (const auto& item : S->garden)
         if (item) take(item->x, item->z, 2);
-    minX = std::max(minX, -68.0f);
-    minZ = std::max(minZ, -59.0f);
-    maxX = std::min(maxX, 78.0f);
-    maxZ = std::min(maxZ, 60.0f);
+    minX = std::max(minX, kAllLands.x);
+    minZ = std::max(minZ, kAllLands.z);
+    maxX = std::min(maxX, kAllLands.x + kAllLands.width);
+    maxZ = std::min(maxZ, kAllLands.z + kAllLands.depth);
     return {minX, minZ, maxX - minX, maxZ - minZ};
 }
 

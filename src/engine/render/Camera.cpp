@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -35,9 +36,18 @@ Rect Camera::PixelViewport(int frameWidth, int frameHeight) const {
     return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
 }
 
+Rect Camera::ViewRect(int frameWidth, int frameHeight) const {
+    if (!cropsFrame) return PixelViewport(frameWidth, frameHeight);
+    return {0, 0, static_cast<float>(std::max(frameWidth, 0)), static_cast<float>(std::max(frameHeight, 0))};
+}
+
 float Camera::Aspect(int frameWidth, int frameHeight) const {
-    const Rect p = PixelViewport(frameWidth, frameHeight);
+    const Rect p = ViewRect(frameWidth, frameHeight);
     return p.height > 0 ? p.width / p.height : 1.0f;
+}
+
+float Camera::UnitsPerPixel(int frameWidth, int frameHeight) const {
+    return 2 * orthographicSize / std::max(1.0f, ViewRect(frameWidth, frameHeight).height);
 }
 
 glm::mat4 Camera::ViewProjection(int frameWidth, int frameHeight) const {
@@ -58,9 +68,21 @@ glm::mat4 Camera::ViewProjection(int frameWidth, int frameHeight) const {
     return m;
 }
 
+namespace {
+
+// A point in fractions of rectangle `from` as fractions of rectangle `to`.
+glm::vec2 Refer(glm::vec2 point, const Rect& from, const Rect& to) {
+    const glm::vec2 pixels{from.x + point.x * from.width, from.y + point.y * from.height};
+    return {(pixels.x - to.x) / std::max(to.width, 1e-6f), (pixels.y - to.y) / std::max(to.height, 1e-6f)};
+}
+
+}  // namespace
+
 Ray Camera::ViewportPointToRay(glm::vec2 point, int frameWidth, int frameHeight) const {
     const float aspect = Aspect(frameWidth, frameHeight);
-    const glm::vec2 ndc = point * 2.0f - 1.0f;
+    const glm::vec2 inView =
+        cropsFrame ? Refer(point, PixelViewport(frameWidth, frameHeight), ViewRect(frameWidth, frameHeight)) : point;
+    const glm::vec2 ndc = inView * 2.0f - 1.0f;
     const glm::vec3 origin =
         position + Right() * (ndc.x * orthographicSize * aspect) + Up() * (ndc.y * orthographicSize) +
         Forward() * nearClip;
@@ -73,16 +95,24 @@ Ray Camera::ScreenPointToRay(glm::vec2 pixels, int frameWidth, int frameHeight) 
     return ViewportPointToRay(point, frameWidth, frameHeight);
 }
 
-glm::vec3 Camera::WorldToViewportPoint(glm::vec3 world, int frameWidth, int frameHeight) const {
+glm::vec3 Camera::ViewPoint(glm::vec3 world, int frameWidth, int frameHeight) const {
     const glm::vec3 d = world - position;
     const float aspect = Aspect(frameWidth, frameHeight);
     return {(glm::dot(d, Right()) / (orthographicSize * aspect) + 1) / 2,
             (glm::dot(d, Up()) / orthographicSize + 1) / 2, glm::dot(d, Forward())};
 }
 
+glm::vec3 Camera::WorldToViewportPoint(glm::vec3 world, int frameWidth, int frameHeight) const {
+    const glm::vec3 v = ViewPoint(world, frameWidth, frameHeight);
+    if (!cropsFrame) return v;
+    const glm::vec2 inViewport =
+        Refer({v.x, v.y}, ViewRect(frameWidth, frameHeight), PixelViewport(frameWidth, frameHeight));
+    return {inViewport.x, inViewport.y, v.z};
+}
+
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world, int frameWidth, int frameHeight) const {
-    const Rect p = PixelViewport(frameWidth, frameHeight);
-    const glm::vec3 v = WorldToViewportPoint(world, frameWidth, frameHeight);
+    const Rect p = ViewRect(frameWidth, frameHeight);
+    const glm::vec3 v = ViewPoint(world, frameWidth, frameHeight);
     return {p.x + v.x * p.width, p.y + v.y * p.height, v.z};
 }
 

@@ -45,6 +45,9 @@ public:
     float orthographicSize = 5;  // half the visible height in world units
     float nearClip = 0.3f, farClip = 1000;
     Rect viewport{0, 0, 1, 1};  // fractions of the frame, y from the bottom
+    // false: the viewport holds a view of its own, `orthographicSize` being half its height. true: the camera keeps
+    // the view of the whole frame and the viewport only crops it, so changing the viewport moves and scales nothing.
+    bool cropsFrame = false;
     bool clear = true;
     Color clearColor = Color::Black();
     std::uint32_t cullingMask = 0xffffffffu;  // bit n: draws layer n
@@ -55,9 +58,13 @@ public:
     glm::vec3 Right() const { return rotation * glm::vec3(1, 0, 0); }
     bool DrawsLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
 
-    // The viewport in pixels of a frame of that size, and its aspect (width / height).
+    // The viewport in pixels of a frame of that size.
     Rect PixelViewport(int frameWidth, int frameHeight) const;
+    // The rectangle in pixels that the view spans: the viewport, or the whole frame when the viewport crops it.
+    Rect ViewRect(int frameWidth, int frameHeight) const;
+    // The view's aspect (width / height) and the world length of one pixel.
     float Aspect(int frameWidth, int frameHeight) const;
+    float UnitsPerPixel(int frameWidth, int frameHeight) const;
     // World to clip space for a frame of that size.
     glm::mat4 ViewProjection(int frameWidth, int frameHeight) const;
 
@@ -66,6 +73,10 @@ public:
     // x, y in screen pixels from the bottom-left corner; z the distance in front of the camera.
     glm::vec3 WorldToScreenPoint(glm::vec3 world, int frameWidth, int frameHeight) const;
     glm::vec3 WorldToViewportPoint(glm::vec3 world, int frameWidth, int frameHeight) const;
+
+private:
+    // A world point in fractions of the view rectangle, and its distance in front of the camera.
+    glm::vec3 ViewPoint(glm::vec3 world, int frameWidth, int frameHeight) const;
 };
 
 }  // namespace engine

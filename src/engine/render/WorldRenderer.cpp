@@ -310,7 +310,9 @@ void WorldRenderer::Render(const Scene& scene, const Camera& camera, int frameWi
     const int vx = static_cast<int>(view.x), vy = static_cast<int>(view.y);
     const int vw = static_cast<int>(view.width), vh = static_cast<int>(view.height);
     if (vw <= 0 || vh <= 0) return;
-    glViewport(vx, vy, vw, vh);
+    const Rect whole = camera.ViewRect(frameWidth, frameHeight);
+    glViewport(static_cast<int>(whole.x), static_cast<int>(whole.y), static_cast<int>(whole.width),
+               static_cast<int>(whole.height));
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
     glDepthMask(GL_TRUE);

@@ -55,6 +55,30 @@ TEST(Camera, ScreenRaysAndWorldToScreenAgreeInsideAViewport) {
     EXPECT_FALSE(ground.Raycast({{0, 1, 0}, {0, 1, 0}}));
 }
 
+TEST(Camera, AViewportThatCropsTheFrameMovesAndScalesNothing) {
+    Camera camera;
+    camera.SetEuler({55, 0, 0});
+    camera.position = {3, 20, -10};
+    camera.orthographicSize = 13.5f;
+    camera.cropsFrame = true;
+    const glm::vec3 point{-4, 0, 7};
+    const glm::vec3 whole = camera.WorldToScreenPoint(point, 540, 960);
+    const float unit = camera.UnitsPerPixel(540, 960);
+    camera.viewport = {0, 0.25f, 1, 0.5f};
+    const glm::vec3 cropped = camera.WorldToScreenPoint(point, 540, 960);
+    EXPECT_NEAR(cropped.x, whole.x, 1e-3f);
+    EXPECT_NEAR(cropped.y, whole.y, 1e-3f);
+    EXPECT_FLOAT_EQ(camera.Aspect(540, 960), 540.0f / 960.0f);
+    EXPECT_FLOAT_EQ(camera.UnitsPerPixel(540, 960), unit);
+    // Viewport fractions still name points of the viewport: its top edge is three quarters up the frame.
+    const glm::vec3 top = camera.WorldToViewportPoint(camera.position + camera.Up() * (13.5f / 2), 540, 960);
+    EXPECT_NEAR(top.y, 1, 1e-5f);
+    const Ray ray = camera.ViewportPointToRay({0.5f, 1}, 540, 960);
+    EXPECT_NEAR(glm::dot(ray.origin - camera.position, camera.Up()), 13.5f / 2, 1e-4f);
+    const Ray screen = camera.ScreenPointToRay({whole.x, whole.y}, 540, 960);
+    EXPECT_NEAR(glm::length(glm::cross(point - screen.origin, screen.direction)), 0, 1e-3f);
+}
+
 TEST(Scene, DestroyedNodesCountAsNoneAndSlotsDoNotRevive) {
     Scene scene;
     const NodeId root = scene.Create("zone");
