@@ -56,6 +56,7 @@ void AddCreatureScreens(TalloryUI& ui) {
     ui.router.Provide(Slot::CreatureDetail, std::make_unique<CreatureDetailScreen018>(ui, capture));
     ui.router.Provide(Slot::Keeper, std::make_unique<KeeperScreen018>(ui));
     ui.router.Provide(Slot::Capture, std::make_unique<CaptureScene>(ui, capture));
+    ui.entries.beginCapture = [&ui, capture](int creature) { BeginCapture(ui, *capture, creature); };
     ui.router.Provide(Slot::Halloween, std::make_unique<HalloweenScreen019>(ui));
     ui.router.Provide(Slot::Climb, std::make_unique<ClimbScreens018>(ui));
     BindReview(ui, capture);

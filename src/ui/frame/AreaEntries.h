@@ -24,6 +24,8 @@ struct AreaEntries {
     std::function<void(bool teleport)> guildBase;
     // Opens the rally join page "Join raid" for a raven-hunt rally of the guild.
     std::function<void(const protocol::RealmRally& rally)> joinHunt;
+    // Starts the capture scene of a legendary creature.
+    std::function<void(int creature)> beginCapture;
 };
 
 }  // namespace ui

@@ -11,6 +11,7 @@
 #include "online/boss/WorldBossClient.h"
 #include "online/frontier/FrontierClient.h"
 #include "online/legend/LegendClient.h"
+#include "online/pact/PactClient.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
 #include "ui/frame/Locale020.h"
@@ -310,6 +311,7 @@ void EncounterScreen::LegendCreature(int featured) {
     } else {
         Note(Locale020::T("Resting until a future rotation. Your shards and earned capture scene are saved."));
     }
+    if (s.last_win > 0 && MeetButton(s.creature, s.shards)) return;
     Note(Locale020::T("Each victory grants 2 creature shards. Capture at 50 shards from Creatures. Four encounters per "
                       "creature daily, resetting at midnight UTC."));
     if (ui.kit.Btn("Open Creature Collection")) {
@@ -337,6 +339,18 @@ void EncounterScreen::LegendCreature(int featured) {
             legends->Replay(id);
         gui::Gap(6);
     }
+}
+
+bool EncounterScreen::MeetButton(int creature, int savedShards) {
+    // The pact service counts the shards; until it has answered, the encounter's own saved count stands in.
+    const auto* pacts = Client<online::PactClient>(ui);
+    const int shards = pacts && pacts->State ? pacts->Shards(creature) : savedShards;
+    const std::string label = Locale020::T("Meet ") + CreatureName(creature) + " · " + std::to_string(shards) +
+                              Locale020::T(" Shards");
+    if (!ui.kit.GoldAction018(gui::Reserve(0, 52, {.stretchWidth = true}), label) || !ui.entries.beginCapture)
+        return false;
+    ui.entries.beginCapture(creature);
+    return true;
 }
 
 // ---- World boss -----------------------------------------------------------------------------------------------

@@ -44,6 +44,8 @@ private:
     void BottomBar(float L, float cw);
     void LegendArchive(int featured);
     void LegendCreature(int featured);
+    // The button into the capture scene of a won encounter; true when it was pressed and the page changed.
+    bool MeetButton(int creature, int savedShards);
     void FrontierKinds();
     void FrontierLevel();
     void FrontierCard(const protocol::FrontierSite& site);

@@ -279,13 +279,30 @@ void WorldMapScreen::MarchSquad(const protocol::RaidMarch& m, Color colour, glm:
     } else {
         for (const auto& creature : m.team) walk(creature);
     }
-    const float bandTop = P.y - w - 25;
-    if (Sel().realmZoom > 0.35f && MarchConcernsPlayer(m) && RealmLabelVisible018(bandTop, 24)) {
+    if (Sel().realmZoom > 0.35f && MarchConcernsPlayer(m)) {
         // Clear of the HUD's side button columns as well as of the screen's edges.
-        const Rect band{LabelLeft(P.x, 156, W(), kSideButtons), bandTop, 156, 24};
+        const Rect above{LabelLeft(P.x, 156, W(), kSideButtons), P.y - w - 25, 156, 24};
+        const Rect band = ClearOfNamePlates(above, P.y + 0.45f * w);
+        if (!RealmLabelVisible018(band.y, band.height)) return;
         ui.kit.Surface(band, {.07f, .17f, .24f, .96f}, colour);
         ui.kit.ShadowText(band, online::MarchTiming::Countdown(m, now), 12, kWhite);
     }
+}
+
+Rect WorldMapScreen::ClearOfNamePlates(Rect band, float below) const {
+    const auto hits = [this](const Rect& r) {
+        return std::any_of(namePlates_.begin(), namePlates_.end(), [&r](const Rect& plate) {
+            const Rect overlap = engine::Intersect(r, plate);
+            return overlap.width > 0 && overlap.height > 0;
+        });
+    };
+    if (!hits(band)) return band;
+    Rect under = band;
+    under.y = below + 4;
+    if (!hits(under)) return under;
+    for (const Rect& plate : namePlates_)
+        if (engine::Intersect(band, plate).width > 0) band.y = std::min(band.y, plate.y - band.height - 4);
+    return band;
 }
 
 // ---- Settlements and gathering points -------------------------------------------------------------------------
@@ -437,6 +454,7 @@ void WorldMapScreen::DrawFrontierTargets() {
 // ---- Labels, the selected tile and the boss button ------------------------------------------------------------
 
 void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
+    namePlates_.clear();
     if (!s || Sel().realmZoom < 0.24f) return;
     const float c = RealmCell();
     for (const auto& b : s->bases) {
@@ -452,12 +470,14 @@ void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
         if (!RealmLabelVisible018(y, height)) continue;
         const float left = LabelLeft(p.x, w, W(), kScreenEdge);
         ui.kit.Ribbon({left, y, w, height}, {.035f, .09f, .13f, .91f});
+        namePlates_.push_back({left, y, w, height});
         ui.kit.ShadowText({left + 3, y, w - 6, 21}, ui.kit.FitRealmLabel(name.name, w - 6, 12), 12,
                           ParseRankColour(b.nameColor));
         if (!name.tag.empty())
             ui.kit.ShadowText({left + 3, y + 20, w - 6, 16}, ui.kit.FitRealmLabel(name.tag, w - 6, 10), 10,
                               {.77f, .89f, 1, 1});
         const Rect marker{p.x + 0.19f * size, p.y - 0.66f * size, 23, 22};
+        namePlates_.push_back(marker);
         ui.kit.Surface(marker, {.08f, .18f, .43f, .95f}, own ? TalloryUI::gold : Color{.45f, .71f, 1, 1});
         ui.kit.ShadowText(marker, std::to_string(std::max(1, b.manor)), 11, kWhite);
     }

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Texture;
@@ -164,6 +165,9 @@ private:
     void HuntTargets();
     void MarchLine(const protocol::RaidMarch& march, engine::Color colour, glm::vec2 a, glm::vec2 d);
     void MarchSquad(const protocol::RaidMarch& march, engine::Color colour, glm::vec2 a, glm::vec2 d);
+    // A march's countdown band moved off the settlements' name plates and manor badges: below the squad, or else
+    // above what it would cover.
+    engine::Rect ClearOfNamePlates(engine::Rect band, float below) const;
     // The colour of a march by the player's part in it.
     engine::Color MarchColour(const protocol::RaidMarch& march) const;
     bool MarchConcernsPlayer(const protocol::RaidMarch& march) const;
@@ -183,6 +187,7 @@ private:
 
     TalloryUI& ui;
     std::unique_ptr<DispatchCard> dispatch_;
+    std::vector<engine::Rect> namePlates_;  // the settlements' name plates and manor badges drawn in this pass
 };
 
 }  // namespace ui
