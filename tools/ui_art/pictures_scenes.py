@@ -292,6 +292,14 @@ def account_background():
     return doc
 
 
+@picture("UI018/account-title")
+def account_title():
+    w, h = 1080, 470
+    doc = Doc(w, h, "The title scene's logo alone, on nothing, for a wide screen that sets it beside the sign-in panel.")
+    doc.add(logo(w / 2, 270, .95))
+    return doc
+
+
 @picture("UI018/training-stage")
 def training_stage():
     w, h = 1024, 468

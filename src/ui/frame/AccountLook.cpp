@@ -33,25 +33,49 @@ float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
 
 void AccountLook::AccountBackdrop() {
     if (!accountBackdrop) accountBackdrop = world::LoadArt("Art/UI018/account-background");
+    const bool wide = !ui.layout.portrait;
     {
-        // Across the full width from the top, so the title of the art stays in view on a wide screen.
         const gui::PixelScope pixels;
         const float width = static_cast<float>(engine::Screen::Width());
         const float height = static_cast<float>(engine::Screen::Height());
         gui::FillRect({0, 0, width, height}, {.025f, .035f, .11f, 1});
         if (accountBackdrop && accountBackdrop->Width() > 0) {
-            const float art = width * static_cast<float>(accountBackdrop->Height()) /
-                              static_cast<float>(accountBackdrop->Width());
-            gui::DrawPicture({0, 0, width, std::max(height, art)}, *accountBackdrop);
+            const float tw = static_cast<float>(accountBackdrop->Width());
+            const float th = static_cast<float>(accountBackdrop->Height());
+            if (wide) {
+                // The valley and the settlement from the bottom of the art, without its title, which stands
+                // beside the panel instead.
+                const float scale = std::max(width / tw, height / th);
+                const float u = std::min(1.0f, width / (tw * scale)), v = std::min(1.0f, height / (th * scale));
+                gui::DrawPicture({0, 0, width, height}, *accountBackdrop, {.uv = {(1 - u) / 2, 0, u, v}});
+            } else {
+                // Across the full width from the top, so the title of the art stays in view.
+                gui::DrawPicture({0, 0, width, std::max(height, width * th / tw)}, *accountBackdrop);
+            }
         }
     }
     ui.ApplyGuiMatrix();
+    if (wide) SideTitle();
+}
+
+void AccountLook::SideTitle() {
+    if (!accountTitle) accountTitle = world::LoadArt("Art/UI018/account-title");
+    if (!accountTitle) return;
+    const float half = ui.layout.W / 2;
+    const float width = std::min(half - 48, 640.0f), height = width * 470 / 1080;
+    gui::DrawPicture({(half - width) / 2, std::max(12.0f, ui.layout.H * 0.42f - height / 2), width, height},
+                     *accountTitle, {.mode = engine::ScaleMode::ScaleToFit});
+}
+
+float AccountLook::PanelLeft(float width) const {
+    const float W = ui.layout.W;
+    return ui.layout.portrait ? (W - width) / 2 : W / 2 + std::max(0.0f, (W / 2 - width) / 2);
 }
 
 Rect AccountLook::AccountStatusFrame018(std::string_view heading, float height) {
     AccountBackdrop();
-    const float width = std::min(ui.layout.W - 30, 442.0f);
-    const float x = (ui.layout.W - width) / 2, y = std::max(20.0f, (ui.layout.H - height) / 2);
+    const float width = std::min(ui.layout.portrait ? ui.layout.W - 30 : ui.layout.W / 2 - 30, 442.0f);
+    const float x = PanelLeft(width), y = std::max(20.0f, (ui.layout.H - height) / 2);
     ui.kit.ServicePanel018({x, y, width, height});
     ui.kit.Heading018({x + 24, y + 22, width - 48, 59}, heading, 26, engine::TextAlign::MiddleCenter);
     return {x + 26, y + 91, width - 52, height - 112};

@@ -20,8 +20,11 @@ public:
 
     explicit AccountLook(TalloryUI& owner) : ui(owner) {}
 
-    // The full-screen account background in screen pixels; the interface's transform is restored afterwards.
+    // The full-screen account background in screen pixels; the interface's transform is restored afterwards. On a
+    // wide screen the title stands in the left half, beside the panels.
     void AccountBackdrop();
+    // The left edge of a panel that wide: centred on a tall screen, centred in the right half on a wide one.
+    float PanelLeft(float width) const;
     // The backdrop and a centred framed panel of that height with the heading; returns the content rectangle.
     engine::Rect AccountStatusFrame018(std::string_view heading, float height);
     // The account input field: the placeholder while empty, bullets for a secure value; returns the edited value.
@@ -30,8 +33,10 @@ public:
     void DrawAccountCheck018(const engine::Rect& rect);
 
 private:
+    void SideTitle();
+
     TalloryUI& ui;
-    std::shared_ptr<engine::Texture> accountBackdrop;
+    std::shared_ptr<engine::Texture> accountBackdrop, accountTitle;
     std::shared_ptr<engine::Texture> accountCheck018;
     engine::gui::Style accountField018;
     bool fieldBuilt = false;

@@ -86,12 +86,13 @@ void AccountScreen::LanguageButton() {
 
 AccountScreen::Panel AccountScreen::Measure(const online::ChatClient& chat) const {
     const auto& l = ui.layout;
-    const float top = engine::Screen::KeyboardVisible() ? 8.0f
-                      : l.portrait                      ? std::clamp(l.H * 0.3f, 205.0f, 340.0f)
-                                                        : 24.0f;
-    const float width = std::min(l.W - 28, 442.0f);
     const float limit = (form.CreatingAccount ? 686.0f : 522.0f) + (chat.CanPlayOffline() ? 55.0f : 0.0f);
-    return {(l.W - width) / 2, top, width, std::min(l.H - top - 18, limit), limit};
+    // Below the title of the art on a tall screen, raised as far as the title allows so the whole form fits.
+    const float top = engine::Screen::KeyboardVisible() ? 8.0f
+                      : l.portrait ? std::clamp(std::min(l.H * 0.3f, l.H - limit - 18), 205.0f, 340.0f)
+                                   : std::max(12.0f, (l.H - limit) / 2);
+    const float width = std::min(l.portrait ? l.W - 28 : l.W / 2 - 28, 442.0f);
+    return {ui.look.PanelLeft(width), top, width, std::min(l.H - top - 18, limit), limit};
 }
 
 void AccountScreen::Tabs(online::ChatClient& chat, float w) {

@@ -307,7 +307,13 @@ void Kit::Ribbon(const Rect& r, Color colour) {
 // ---- Pictures and icons --------------------------------------------------------------------------------------------
 
 void Kit::Art018(const Rect& r, std::string_view name, engine::ScaleMode mode) {
-    if (auto texture = Art("Art/UI018/" + std::string(name))) gui::DrawPicture(r, *texture, {.mode = mode});
+    auto texture = Art("Art/UI018/" + std::string(name));
+    if (!texture) return;
+    // Page backdrops are cropped the way the frame crops them, which keeps their moon off the page's text.
+    if (mode == engine::ScaleMode::ScaleAndCrop && name.ends_with("-background"))
+        gui::DrawPicture(r, *texture, {.uv = TalloryUI::BackdropCrop(*texture, r)});
+    else
+        gui::DrawPicture(r, *texture, {.mode = mode});
 }
 
 void Kit::ArtIn(const Rect& r, bool building, int id) {

@@ -97,9 +97,20 @@ void TalloryUI::DrawBackdrop(const std::shared_ptr<engine::Texture>& texture, en
         const engine::Rect screen{0, 0, static_cast<float>(engine::Screen::Width()),
                                   static_cast<float>(engine::Screen::Height())};
         gui::FillRect(screen, fill);
-        if (texture) gui::DrawPicture(screen, *texture, {.mode = engine::ScaleMode::ScaleAndCrop});
+        if (texture) gui::DrawPicture(screen, *texture, {.uv = BackdropCrop(*texture, screen)});
     }
     ApplyGuiMatrix();
+}
+
+engine::Rect TalloryUI::BackdropCrop(const engine::Texture& texture, const engine::Rect& screen) {
+    // The picture covers the rectangle, centred from top to bottom. What a narrow rectangle cuts off at the sides is
+    // taken from the left: the page backdrops carry their moon in the upper left of the sky, where on a tall screen
+    // it would shine through the page's headings.
+    const float tw = std::max(1.0f, static_cast<float>(texture.Width()));
+    const float th = std::max(1.0f, static_cast<float>(texture.Height()));
+    const float scale = std::max(screen.width / tw, screen.height / th);
+    const float u = std::min(1.0f, screen.width / (tw * scale)), v = std::min(1.0f, screen.height / (th * scale));
+    return {1 - u, (1 - v) / 2, u, v};
 }
 
 engine::Rect TalloryUI::InterfaceRect(const engine::Rect& r) const {

@@ -165,6 +165,8 @@ public:
     void ApplyGuiMatrix() const;
     // Draws a full-screen picture in raw pixels, covering the screen, then restores the interface's transform.
     void DrawBackdrop(const std::shared_ptr<engine::Texture>& texture, engine::Color fill) const;
+    // The part of a backdrop picture (texture coordinates) that covers that screen.
+    static engine::Rect BackdropCrop(const engine::Texture& texture, const engine::Rect& screen);
 
     // The rectangle of the open page, set by the router on every pass (full-screen screens may overwrite it).
     engine::Rect Modal{0, 0, 480, 800};
