@@ -244,12 +244,14 @@ void CreatureScreens018::FormationScreen018(float left, float width) {
     Label(ui, {left + 0.64f * width, 86, 0.29f * width, 30}, Locale020::F("Lodge {0}", lodge + 1), 15,
           TextAlign::MiddleRight);
     {
-        const ScrollRegion region(ui, {left + 17, 125, width - 34, ui.layout.H - 218}, width - 49);
+        const float view = ui.layout.H - 218;
+        const ScrollRegion region(ui, {left + 17, 125, width - 34, view}, width - 49);
         if (!usable || !game.S->formations) {
             Text(ui, T("Place and build this lodge before arranging its squad."), ui.styles.body);
             if (ui.kit.Btn("Build this lodge")) ui.OpenBuilding(building);
         } else {
-            Stage(lodge, marching, locked, width - 49);
+            // Lower on a short screen, so the first row of candidates (or the note that there are none) shows.
+            Stage(lodge, marching, locked, width - 49, std::clamp(view - 190, 430.0f, 480.0f));
             BonusRow(lodge, width - 49);
             const auto& team = (*game.S->formations)[static_cast<std::size_t>(lodge)].team;
             const int slot = std::clamp(ui.nav.formationSlot, 0, 4);
@@ -268,9 +270,9 @@ void CreatureScreens018::FormationScreen018(float left, float width) {
     FormationFooter(lodge, usable, marching, locked, left, width);
 }
 
-void CreatureScreens018::Stage(int lodge, bool marching, bool locked, float width) {
+void CreatureScreens018::Stage(int lodge, bool marching, bool locked, float width, float height) {
     auto& game = *Game(ui);
-    const Rect stage = Row(width, 480);
+    const Rect stage = Row(width, height);
     ui.kit.Art018(stage, "formation-stage", engine::ScaleMode::StretchToFill);
     const auto team = (*game.S->formations)[static_cast<std::size_t>(lodge)].team;
     const float cw = 0.28f * stage.width;

@@ -38,7 +38,7 @@ private:
     void RosterFooter(float left, float width);
 
     void FormationScreen018(float left, float width);
-    void Stage(int lodge, bool marching, bool locked, float width);
+    void Stage(int lodge, bool marching, bool locked, float width, float height);
     void SwapRule(int lodge, int slot);
     void BonusRow(int lodge, float width);
     void Candidates(int lodge, bool locked, float width);

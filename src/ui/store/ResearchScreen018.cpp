@@ -269,7 +269,9 @@ void ResearchScreen018::ResearchDetail018(const ResearchReply& reply, const Rese
     const float cx = (W - cw) / 2, cy = (H - ch) / 2, T = cw - 48;
     const Rect card{cx, cy, cw, ch};
     ui.kit.Art018(card, "research-detail", engine::ScaleMode::StretchToFill);
-    ui.kit.Label({cx + 24, cy + 0.068f * ch, cw - 94, 44}, node.name, ui.kit.Label018(23, TextAlign::MiddleLeft));
+    // The title starts on the ribbon, right of the frame's round crest.
+    ui.kit.Label({cx + 0.16f * cw, cy + 0.068f * ch, 0.84f * cw - 74, 44}, node.name,
+                 ui.kit.Label018(23, TextAlign::MiddleLeft));
     if (ui.kit.Action018({cx + cw - 65, cy + 0.058f * ch, 45, 43}, "×")) researchNode.clear();
     ResearchIcon017({cx + 0.055f * cw, cy + 0.155f * ch, 0.32f * cw, 0.17f * ch}, IconOf(node.id));
     ui.kit.Label({cx + 0.38f * cw, cy + 0.172f * ch, 0.55f * cw, 42}, node.name, ui.kit.Label018(18, TextAlign::MiddleCenter));
