@@ -304,6 +304,8 @@ engine::Rect TalloryUI::EditViewport0181(bool garden) const {
     constexpr float kGardenTop = 122, kGardenOpen = 492, kGardenClosed = 242;
     const auto sw = static_cast<float>(engine::Screen::Width()), sh = static_cast<float>(engine::Screen::Height());
     const LayoutMeasures m = ScreenLayout();
+    // On a wide screen the panels at the foot stand over the world, which shows beside them down to the bottom.
+    if (!m.portrait) return EditViewport(m, garden ? kGardenTop : kPlacementTopBand, 0, sw, sh);
     if (garden) return EditViewport(m, kGardenTop, gardenCatalog0181 ? kGardenOpen : kGardenClosed, sw, sh);
     return EditViewport(m, kPlacementTopBand, kPlacementBottomBand, sw, sh);
 }

@@ -83,7 +83,8 @@ void GardenHudScreen::Draw() {
     const float c = std::min(W - 20, 620.0f), d = (W - c) / 2, e = d + c;
     const float P = ui.GardenPanelHeight018(), Y = H - P;
     ui.kit.Art018({0, 0, W, kTop}, "research-background", engine::ScaleMode::ScaleAndCrop);
-    ui.kit.Art018({0, H - P - kGap, W, P + kGap}, "research-background", engine::ScaleMode::ScaleAndCrop);
+    if (ui.layout.portrait)
+        ui.kit.Art018({0, H - P - kGap, W, P + kGap}, "research-background", engine::ScaleMode::ScaleAndCrop);
     TopBand(d, c, e);
     if (!View(ui) || !View(ui)->EditingGarden()) return;
     ui.kit.ServicePanel018({d, Y, c, P - 10});

@@ -48,8 +48,9 @@ void PlacementHudScreen::Draw() {
     const bool moving = Moving(state.level, state.target);
 
     ui.kit.Art018({0, 0, W, TalloryUI::kPlacementTopBand}, "research-background", engine::ScaleMode::ScaleAndCrop);
-    ui.kit.Art018({0, H - TalloryUI::kPlacementBottomBand, W, TalloryUI::kPlacementBottomBand}, "research-background",
-                  engine::ScaleMode::ScaleAndCrop);
+    if (ui.layout.portrait)
+        ui.kit.Art018({0, H - TalloryUI::kPlacementBottomBand, W, TalloryUI::kPlacementBottomBand},
+                      "research-background", engine::ScaleMode::ScaleAndCrop);
     TitleBand(a, b);
 
     const float c = H - 231;
