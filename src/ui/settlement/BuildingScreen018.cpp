@@ -57,6 +57,10 @@ std::string BuildingScreen018::UpgradeCaption(int level, int next) {
     return level == 0 ? std::string("Choose location") : "Upgrade to Level " + std::to_string(next);
 }
 
+std::string BuildingScreen018::EffectFigures(long long before, long long after) {
+    return after == before ? N0(before) : N0(before) + "  →  " + N0(after);
+}
+
 std::string BuildingScreen018::ReasonLine(int building, const std::string& block, int requiredManor) {
     if (!block.empty()) return block;
     if (building != core::Building::Manor) return Locale020::F("Requires Tallory Manor {0}", requiredManor);
@@ -171,9 +175,7 @@ void BuildingScreen018::BuildingEffect018(const Rect& r, int icon, std::string_v
     ui.kit.Icon({r.x + 6, r.y + 6, 34, 35}, icon);
     ui.kit.Label({r.x + 47, r.y + 6, .4f * r.width - 38, r.height - 12}, T(label),
                  ui.kit.Label018(16, TextAlign::MiddleLeft));
-    // At the limit nothing changes any more: the present figure stands alone.
-    const std::string figures = after == before ? N0(before) : N0(before) + "  →  " + N0(after);
-    ui.kit.Label({r.x + .42f * r.width, r.y + 5, .56f * r.width, r.height - 10}, figures,
+    ui.kit.Label({r.x + .42f * r.width, r.y + 5, .56f * r.width, r.height - 10}, EffectFigures(before, after),
                  ui.kit.Label018(18, TextAlign::MiddleRight));
 }
 
