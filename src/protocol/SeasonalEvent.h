@@ -42,6 +42,8 @@ struct HalloweenTask019 {
     std::string page;
     JSON_FIELDS(id, target, progress, kind, claimed, title, group, page);
     bool operator==(const HalloweenTask019&) const = default;
+    // Finished and its shard not yet claimed.
+    bool Claimable() const { return !claimed && progress >= target; }
 };
 
 // The reply of every event and talent endpoint.

@@ -5,6 +5,7 @@
 #include "core/GameState.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/core/Time.h"
+#include "online/DefaultGates.h"
 #include "online/GameHost.h"
 #include "online/Hooks.h"
 #include "online/cloud/CloudProgress.h"
@@ -22,12 +23,6 @@ using protocol::ClimbAction018;
 using protocol::ClimbReply018;
 
 float Unscaled() { return static_cast<float>(engine::Time::Unscaled()); }
-
-std::string NewNonce() {
-    std::string guid = base::NewGuid();
-    guid.erase(std::remove(guid.begin(), guid.end(), '-'), guid.end());
-    return guid;
-}
 
 // Clears `Busy` when the routine ends, unless another account's routine owns it by then.
 struct BusyHold {
@@ -47,22 +42,8 @@ ClimbClient::ClimbClient(engine::StoredSettings& settings) : settings_(settings)
 
 void ClimbClient::Awake() {
     app = GetComponent<GameHost>();
-    if (!beforeCommerce)
-        beforeCommerce = [this](Answer answer) {
-            auto* cloud = app ? app->Find<CloudProgress>() : nullptr;
-            if (cloud)
-                cloud->BeforeCommerce(std::move(answer));
-            else
-                answer(false);
-        };
-    if (!beforeAction)
-        beforeAction = [this](Answer answer) {
-            auto* sync = app ? app->Find<AuthorityClient020>() : nullptr;
-            if (sync)
-                sync->BeforeAction(std::move(answer));
-            else
-                answer(false);
-        };
+    if (!beforeCommerce) beforeCommerce = BackupGate(app);
+    if (!beforeAction) beforeAction = SettlementGate(app);
 }
 
 bool ClimbClient::HasRewards() const {
@@ -165,7 +146,7 @@ base::Routine ClimbClient::Fight() {
             if (!State) co_return;
         }
         const auto& team = app->Game->S->team;
-        action = ClimbAction018{.nonce = NewNonce(), .stage = State->cleared + 1, .team = team.value_or(std::vector<int>{})};
+        action = ClimbAction018{.nonce = base::NewGuid(), .stage = State->cleared + 1, .team = team.value_or(std::vector<int>{})};
         journal_.Store(account, base::ToJson(*action));
         settings_.Save();
     }
@@ -216,10 +197,10 @@ base::Routine ClimbClient::AutoRun020(bool start) {
     const std::string key = AutoKey(start);
     std::string body = settings_.GetString(key);
     if (body.empty()) {
-        body = start ? base::ToJson(ClimbAction018{.nonce = NewNonce(),
+        body = start ? base::ToJson(ClimbAction018{.nonce = base::NewGuid(),
                                                    .stage = 0,
                                                    .team = app->Game->S->team.value_or(std::vector<int>{})})
-                     : base::ToJson(AutoClimbStop020{.nonce = NewNonce()});
+                     : base::ToJson(AutoClimbStop020{.nonce = base::NewGuid()});
         settings_.SetString(key, body);
         settings_.Save();
     }

@@ -6,6 +6,7 @@
 #include "core/GameState.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/core/Time.h"
+#include "online/DefaultGates.h"
 #include "online/GameHost.h"
 #include "online/cloud/CloudProgress.h"
 #include "online/settlement/AuthorityClient020.h"
@@ -20,12 +21,6 @@ using protocol::CreatureEventReply019;
 
 float Unscaled() { return static_cast<float>(engine::Time::Unscaled()); }
 
-std::string NewNonce() {
-    std::string guid = base::NewGuid();
-    guid.erase(std::remove(guid.begin(), guid.end(), '-'), guid.end());
-    return guid;
-}
-
 bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
@@ -39,19 +34,8 @@ HalloweenClient019::HalloweenClient019(engine::StoredSettings& settings)
 
 void HalloweenClient019::Awake() {
     app = GetComponent<GameHost>();
-    if (!beforeAction)
-        beforeAction = [this](Answer answer) {
-            auto* sync = app ? app->Find<AuthorityClient020>() : nullptr;
-            if (sync)
-                sync->BeforeAction(std::move(answer));
-            else
-                answer(false);
-        };
-    if (!cloudReady)
-        cloudReady = [this] {
-            const auto* cloud = app ? app->Find<CloudProgress>() : nullptr;
-            return cloud && cloud->Ready;
-        };
+    if (!beforeAction) beforeAction = SettlementGate(app);
+    if (!cloudReady) cloudReady = BackupReady(app);
 }
 
 double HalloweenClient019::Now() const { return clock.Read(engine::Time::Unscaled()); }
@@ -66,6 +50,13 @@ bool HalloweenClient019::Stored() const {
 }
 
 bool HalloweenClient019::ActionBusy() const { return actions.Active || Stored(); }
+
+bool HalloweenClient019::AnyClaimable() const {
+    return Event && std::any_of(Event->tasks.begin(), Event->tasks.end(),
+                                [](const protocol::HalloweenTask019& task) { return task.Claimable(); });
+}
+
+bool HalloweenClient019::Completed() const { return Event && Event->owned && Event->stars >= 5; }
 
 void HalloweenClient019::Update() {
     if (!app) return;
@@ -99,7 +90,7 @@ void HalloweenClient019::Act(std::string path, int target, std::string slot, int
         return;
     }
     Launch({.path = std::move(path),
-           .nonce = NewNonce(),
+           .nonce = base::NewGuid(),
            .slot = std::move(slot),
            .creature = target,
            .level = level,

@@ -65,6 +65,10 @@ public:
     double Now() const;
     bool Available() const;
     bool ActionBusy() const;
+    // Some task of the event is finished and its shard not yet claimed.
+    bool AnyClaimable() const;
+    // Wrenna, the event's creature, is owned with all five stars: the event has nothing left to offer.
+    bool Completed() const;
     std::string Key() const;
     void RefreshSoon() { next = 0; }
 

@@ -6,6 +6,7 @@
 #include "core/GameState.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/core/Time.h"
+#include "online/DefaultGates.h"
 #include "online/GameHost.h"
 #include "online/cloud/CloudProgress.h"
 
@@ -22,12 +23,6 @@ using protocol::PactReply;
 
 float Unscaled() { return static_cast<float>(engine::Time::Unscaled()); }
 
-std::string NewNonce() {
-    std::string guid = base::NewGuid();
-    guid.erase(std::remove(guid.begin(), guid.end(), '-'), guid.end());
-    return guid;
-}
-
 }  // namespace
 
 PactClient::PactClient() : PactClient(engine::StoredSettings::Shared()) {}
@@ -36,19 +31,8 @@ PactClient::PactClient(engine::StoredSettings& settings) : settings_(settings), 
 
 void PactClient::Awake() {
     app = GetComponent<GameHost>();
-    if (!beforeCommerce)
-        beforeCommerce = [this](Answer answer) {
-            auto* cloud = app ? app->Find<CloudProgress>() : nullptr;
-            if (cloud)
-                cloud->BeforeCommerce(std::move(answer));
-            else
-                answer(false);
-        };
-    if (!cloudReady)
-        cloudReady = [this] {
-            const auto* cloud = app ? app->Find<CloudProgress>() : nullptr;
-            return cloud && cloud->Ready;
-        };
+    if (!beforeCommerce) beforeCommerce = BackupGate(app);
+    if (!cloudReady) cloudReady = BackupReady(app);
 }
 
 std::string PactClient::Key() const { return journal_.Key(app ? app->AccountId() : 0); }
@@ -84,7 +68,7 @@ std::string PactClient::Rate(int tier) const {
 
 void PactClient::Summon(int count, Summoned done) {
     if (!Ready()) return;
-    Launch({.nonce = NewNonce(), .path = "/pacts/summon", .count = count, .creature = -1}, true,
+    Launch({.nonce = base::NewGuid(), .path = "/pacts/summon", .count = count, .creature = -1}, true,
           [done](const PactReceipt& receipt) {
               if (done) done(receipt.result);
           });
@@ -92,7 +76,7 @@ void PactClient::Summon(int count, Summoned done) {
 
 void PactClient::Capture(int creature, Captured done) {
     if (!Ready()) return;
-    Launch({.nonce = NewNonce(), .path = "/pacts/capture", .count = 0, .creature = creature}, true,
+    Launch({.nonce = base::NewGuid(), .path = "/pacts/capture", .count = 0, .creature = creature}, true,
           [done](const PactReceipt&) {
               if (done) done();
           });

@@ -23,8 +23,7 @@ namespace {
 constexpr int kWrenna = MonsterCatalog::WrennaId;
 constexpr std::array<int, 5> kDefaultPrices{299, 499, 799, 999, 1999};
 
-bool Claimable(const protocol::HalloweenTask019& task) { return !task.claimed && task.progress >= task.target; }
-int Order(const protocol::HalloweenTask019& task) { return Claimable(task) ? 0 : task.claimed ? 2 : 1; }
+int Order(const protocol::HalloweenTask019& task) { return task.Claimable() ? 0 : task.claimed ? 2 : 1; }
 
 std::string Price(int cents) {
     char text[32];
@@ -150,7 +149,7 @@ void HalloweenScreen019::Tasks(const protocol::CreatureEventReply019& event, flo
         if (ui.kit.Action018({x + 12, y + 104, 90, 29}, "Go", {}, available && !task.claimed))
             ui.nav.Open(task.page);
         if (ui.kit.GoldAction018({x + 111, y + 104, w - 124, 29}, task.claimed ? "Claimed" : "Claim Shard", {},
-                                 available && !client->ActionBusy() && Claimable(task)))
+                                 available && !client->ActionBusy() && task.Claimable()))
             client->Act(std::string(HalloweenClient019::kClaimPath), task.id, "", 0);
     }
 }
@@ -217,7 +216,7 @@ void HalloweenScreen019::Footer(float g, float d) {
         if (ui.kit.Action018({g + d - 170, H - 65, 151, 46}, "Refresh")) event->RefreshSoon();
         return;
     }
-    const bool claimable = std::any_of(event->Event->tasks.begin(), event->Event->tasks.end(), Claimable);
+    const bool claimable = event->AnyClaimable();
     const bool busy = event->ActionBusy();
     if (ui.kit.GoldAction018({g + 131, H - 65, d - 150, 46}, busy ? "Collecting…" : "Collect All", {},
                              event->Available() && !busy && claimable))

@@ -9,7 +9,7 @@
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/settlement/CostGrid.h"
-#include "ui/settlement/ResidentScreen.h"
+#include "ui/settlement/ResidentScreen018.h"
 #include "world/WorldView.h"
 
 #include <algorithm>
@@ -43,7 +43,7 @@ bool UnderConstruction(const core::GameService& game, int b) {
 
 // ---- words ----------------------------------------------------------------------------------------------------
 
-std::string ResidentScreen::FoundingHeading(const core::GameService& game) {
+std::string ResidentScreen018::FoundingHeading(const core::GameService& game) {
     const int o = game.FoundingObjective018();
     if (ManorLevel(game) > 1) return "Your Tallory is ready";
     if (game.FoundingReady018()) return "Next Building Supplies";
@@ -51,7 +51,7 @@ std::string ResidentScreen::FoundingHeading(const core::GameService& game) {
     return "Build " + Name(o);
 }
 
-std::string ResidentScreen::FoundingText(const core::GameService& game) {
+std::string ResidentScreen018::FoundingText(const core::GameService& game) {
     const int o = game.FoundingObjective018();
     if (ManorLevel(game) > 1) return "Claim the chapter reward below to unlock the realm.";
     if (game.FoundingReady018()) return "This crate funds the next building. Place it anywhere clear on your land.";
@@ -59,7 +59,7 @@ std::string ResidentScreen::FoundingText(const core::GameService& game) {
     return Locale020::F("Under construction\n{0}", core::GameService::DurationText(State(game, o)->finish - game.Now));
 }
 
-std::string ResidentScreen::FoundingButton(const core::GameService& game) {
+std::string ResidentScreen018::FoundingButton(const core::GameService& game) {
     const int o = game.FoundingObjective018();
     if (game.FoundingReady018()) return "Claim Construction Supplies";
     if (UnderConstruction(game, o)) return "View Construction";
@@ -68,7 +68,7 @@ std::string ResidentScreen::FoundingButton(const core::GameService& game) {
     return "Choose Building Location";
 }
 
-std::string ResidentScreen::FoundingStatus(const core::GameService& game, int building) {
+std::string ResidentScreen018::FoundingStatus(const core::GameService& game, int building) {
     const auto* state = State(game, building);
     if (!state) return {};
     if (state->level > 0) return Locale020::T("Complete");
@@ -79,7 +79,7 @@ std::string ResidentScreen::FoundingStatus(const core::GameService& game, int bu
 
 // ---- drawing --------------------------------------------------------------------------------------------------
 
-void ResidentScreen::FoundingChecklist018() {
+void ResidentScreen018::FoundingChecklist018() {
     ObjectiveCard();
     if (ui.app->Game->FoundingReady018()) SuppliesPanel();
     gui::Gap(9);
@@ -87,7 +87,7 @@ void ResidentScreen::FoundingChecklist018() {
     gui::Gap(7);
 }
 
-void ResidentScreen::ObjectiveCard() {
+void ResidentScreen018::ObjectiveCard() {
     const auto& game = *ui.app->Game;
     const Rect card = gui::Reserve(100, 249, {.stretchWidth = true});
     ui.kit.ServicePanel018(card);
@@ -103,7 +103,7 @@ void ResidentScreen::ObjectiveCard() {
     gui::Gap(7);
 }
 
-void ResidentScreen::SuppliesPanel() {
+void ResidentScreen018::SuppliesPanel() {
     const core::Cost reward = ui.app->Game->FoundingReward018();
     const Rect panel = gui::Reserve(100, CreatureCostHeight018(reward) + 49, {.stretchWidth = true});
     ui.kit.ServicePanel018(panel);
@@ -112,7 +112,7 @@ void ResidentScreen::SuppliesPanel() {
     gui::Gap(7);
 }
 
-void ResidentScreen::FoundingRow(int building) {
+void ResidentScreen018::FoundingRow(int building) {
     const Rect row = gui::Reserve(100, 64, {.stretchWidth = true});
     ui.kit.Tile018(row);
     ui.kit.ArtIn({row.x + 6, row.y + 3, 58, 58}, true, building);
@@ -123,7 +123,7 @@ void ResidentScreen::FoundingRow(int building) {
     gui::Gap(4);
 }
 
-void ResidentScreen::FoundingAction018() {
+void ResidentScreen018::FoundingAction018() {
     const auto game = ui.app->Game;
     if (game->FoundingReady018()) {
         if (game->ClaimFounding018()) ui.nav.scroll = {0, 0};

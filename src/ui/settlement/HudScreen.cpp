@@ -7,6 +7,7 @@
 #include "online/campaign/CampaignClient.h"
 #include "online/climb/ClimbClient.h"
 #include "online/commerce/CommerceClient.h"
+#include "online/event/HalloweenClient019.h"
 #include "online/community/CommunityClient.h"
 #include "online/realm/RealmClient.h"
 #include "ui/frame/Formats.h"
@@ -184,8 +185,23 @@ void HudScreen::RightColumn() {
     if (ui.kit.GameIconButton(airship, "Airship", 15, false, commerce && commerce->AirshipCargoReady()))
         ui.Open("Airship");
     if (ui.kit.GameIconButton(RightSlot(2), "Store", 5)) ui.Open("Store");
+    HalloweenShortcut019(RightSlot(3));
     const auto* climb = ui.app->Find<online::ClimbClient>();
     if (ui.kit.GameIconButton(RightSlot(4), "Climb", 7, true, climb && climb->HasRewards())) ui.Open("Climb");
+}
+
+// The seasonal event's round button: Wrenna's picture once she is owned, the event's herald's before; hidden
+// while the event is off or once she has all her stars.
+void HudScreen::HalloweenShortcut019(const Rect& r) {
+    const auto* event = ui.app->Find<online::HalloweenClient019>();
+    if (!event || !event->Available() || event->Completed()) return;
+    const bool owned = event->Event->owned;
+    ui.kit.HudRound018({r.x + 5, r.y + 3, 49, r.height - 20});
+    ui.kit.CreaturePicture({r.x + 5, r.y + 5, 49, r.height - 24}, owned ? 176 : 177);
+    ui.kit.ShadowText({r.x - 10, r.y + r.height - 19, 79, 20}, Locale020::T(owned ? "Wrenna" : "Halloween"), 11,
+                      Color::White());
+    if (!owned && event->AnyClaimable()) ui.kit.UpgradeDot({r.x + 49, r.y + 3, 12, 12});
+    if (Tap(r)) ui.Open("Halloween");
 }
 
 void HudScreen::BottomBar() {

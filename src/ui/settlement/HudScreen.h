@@ -53,6 +53,7 @@ private:
     void BuildButton();
     void BuilderBadge(const engine::Rect& r);
     void RightColumn();
+    void HalloweenShortcut019(const engine::Rect& r);
     void BottomBar();
     void CompactChatPreview(const engine::Rect& r);
     void QuestHud018();

@@ -9,7 +9,7 @@
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/frame/WrennaGuide018.h"
-#include "ui/settlement/ResidentScreen.h"
+#include "ui/settlement/ResidentScreen018.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +36,7 @@ std::string Progress(std::string_view format, int have, int need) {
 
 // ---- words ----------------------------------------------------------------------------------------------------
 
-std::string ResidentScreen::ObjectiveHint(const core::GameService& game) {
+std::string ResidentScreen018::ObjectiveHint(const core::GameService& game) {
     const auto& s = *game.S;
     switch (game.TutorialStep018()) {
     case 0: return "Welcome home. Accept Wrenna's welcome gift.";
@@ -63,7 +63,7 @@ std::string ResidentScreen::ObjectiveHint(const core::GameService& game) {
     }
 }
 
-std::string ResidentScreen::JournalActionText018(const core::GameService& game) {
+std::string ResidentScreen018::JournalActionText018(const core::GameService& game) {
     if (game.TutorialRewardClaimed018()) return "Continue";
     if (game.TutorialReady018()) return "Claim Reward";
     if (game.TutorialStep018() != kFoundingStep) return "Go to Objective";
@@ -75,7 +75,7 @@ std::string ResidentScreen::JournalActionText018(const core::GameService& game) 
     return o != core::Building::Manor ? "Place Building" : "Upgrade Manor";
 }
 
-std::vector<int> ResidentScreen::RewardSlots(const core::GameService& game, int step) {
+std::vector<int> ResidentScreen018::RewardSlots(const core::GameService& game, int step) {
     const auto amounts = game.TutorialRewards018(step);
     std::vector<int> slots;
     for (int i = 0; i < kShownRewards; ++i)
@@ -83,7 +83,7 @@ std::vector<int> ResidentScreen::RewardSlots(const core::GameService& game, int 
     return slots;
 }
 
-std::vector<Rect> ResidentScreen::RewardGrid(int n, float w) {
+std::vector<Rect> ResidentScreen018::RewardGrid(int n, float w) {
     std::vector<Rect> tiles;
     if (n <= 0) return tiles;
     const int k = std::min(3, n);
@@ -99,7 +99,7 @@ std::vector<Rect> ResidentScreen::RewardGrid(int n, float w) {
 
 // ---- journal body ---------------------------------------------------------------------------------------------
 
-void ResidentScreen::TutorialJournal018() {
+void ResidentScreen018::TutorialJournal018() {
     const auto& game = *ui.app->Game;
     const int step = game.TutorialStep018();
     const int n = std::clamp(step, 0, kSteps - 1);
@@ -114,7 +114,7 @@ void ResidentScreen::TutorialJournal018() {
                                  : "Follow the objective above to earn these chapter rewards.");
 }
 
-void ResidentScreen::JournalStage(int step) {
+void ResidentScreen018::JournalStage(int step) {
     const float b = step == kFoundingStep ? 150 : 256;
     const Rect area = gui::Reserve(100, b + 48, {.stretchWidth = true});
     ui.kit.Art018(area, "building-stage", engine::ScaleMode::ScaleAndCrop);
@@ -125,7 +125,7 @@ void ResidentScreen::JournalStage(int step) {
     ui.kit.Heading018(band, "A Home in the Dark", 23, TextAlign::MiddleCenter);
 }
 
-void ResidentScreen::LessonText() {
+void ResidentScreen018::LessonText() {
     const auto& game = *ui.app->Game;
     const std::string title = Locale020::T(game.TutorialTitle018());
     gui::Style style = ui.kit.Label018(27, TextAlign::MiddleCenter);
@@ -136,7 +136,7 @@ void ResidentScreen::LessonText() {
     Note(game.TutorialDescription018());
 }
 
-void ResidentScreen::StepPanel(int n) {
+void ResidentScreen018::StepPanel(int n) {
     const Rect panel = gui::Reserve(100, 106, {.stretchWidth = true});
     ui.kit.ServicePanel018(panel);
     ui.kit.Heading018({panel.x, panel.y + 8, panel.width, 36}, Locale020::F("Step {0} of {1}", n + 1, kSteps), 23,
@@ -154,7 +154,7 @@ void ResidentScreen::StepPanel(int n) {
     gui::Gap(7);
 }
 
-void ResidentScreen::Rewards(int n) {
+void ResidentScreen018::Rewards(int n) {
     const auto& game = *ui.app->Game;
     const auto slots = RewardSlots(game, n);
     const auto amounts = game.TutorialRewards018(n);
@@ -183,7 +183,7 @@ void ResidentScreen::Rewards(int n) {
     }
 }
 
-void ResidentScreen::JournalAction018() {
+void ResidentScreen018::JournalAction018() {
     const auto game = ui.app->Game;
     if (game->TutorialReady018()) {
         if (!game->ClaimTutorial018(true)) return;

@@ -9,9 +9,9 @@
 #include "ui/settlement/HudScreen.h"
 #include "ui/settlement/PlacementHudScreen.h"
 #include "ui/settlement/WorldLabelsScreen.h"
-#include "ui/settlement/InventoryScreen.h"
-#include "ui/settlement/ObjectivesScreen.h"
-#include "ui/settlement/ResidentScreen.h"
+#include "ui/settlement/InventoryScreen018.h"
+#include "ui/settlement/ObjectivesScreen018.h"
+#include "ui/settlement/ResidentScreen018.h"
 #include "ui/settlement/ServicesScreen018.h"
 #include "ui/settlement/SpeedupsScreen018.h"
 
@@ -56,9 +56,9 @@ void AddSettlementScreens(TalloryUI& ui) {
     ui.router.Provide(Slot::Construction, std::make_unique<ConstructionScreen018>(ui));
     ui.router.Provide(Slot::PlacementHud, std::make_unique<PlacementHudScreen>(ui));
     auto garden = std::make_unique<GardenHudScreen>(ui);
-    ui.router.Provide(Slot::Resident, std::make_unique<ResidentScreen>(ui));
-    ui.router.Provide(Slot::Objectives, std::make_unique<ObjectivesScreen>(ui));
-    auto inventory = std::make_unique<InventoryScreen>(ui);
+    ui.router.Provide(Slot::Resident, std::make_unique<ResidentScreen018>(ui));
+    ui.router.Provide(Slot::Objectives, std::make_unique<ObjectivesScreen018>(ui));
+    auto inventory = std::make_unique<InventoryScreen018>(ui);
     ui.review.Bind("supplyTab", inventory->supplyTab);
     ui.review.Bind("selectedSupply", inventory->selectedSupply);
     auto services = std::make_unique<ServicesScreen018>(ui);

@@ -6,7 +6,7 @@
 #include "online/commerce/CommerceClient.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
-#include "ui/settlement/InventoryScreen.h"
+#include "ui/settlement/InventoryScreen018.h"
 #include "ui/widgets/ServiceControls.h"
 #include "ui/widgets/StoreItems.h"
 

@@ -15,7 +15,7 @@
 
 namespace ui {
 
-class InventoryScreen;
+class InventoryScreen018;
 class ServiceControls018;
 class TalloryUI;
 
@@ -23,7 +23,7 @@ class SpeedupsScreen018 : public Screen {
 public:
     static constexpr int kMaxItems = 1000;
 
-    SpeedupsScreen018(TalloryUI& ui, ServiceControls018& controls, const InventoryScreen& inventory)
+    SpeedupsScreen018(TalloryUI& ui, ServiceControls018& controls, const InventoryScreen018& inventory)
         : ui(ui), controls(controls), inventory(inventory) {}
 
     void Draw() override;
@@ -68,7 +68,7 @@ private:
 
     TalloryUI& ui;
     ServiceControls018& controls;
-    const InventoryScreen& inventory;
+    const InventoryScreen018& inventory;
 };
 
 }  // namespace ui

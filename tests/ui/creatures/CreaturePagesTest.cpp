@@ -1,114 +1,36 @@
 // Draws every page of the creature area through the real interface on a GL context, portrait and landscape, and
 // keeps the pictures for a person to look at; the collection page is timed and its art is decoded over frames.
 
-#include "base/Files.h"
-#include "core/ContentCatalog.h"
-#include "core/GameService.h"
 #include "core/MonsterCatalog.h"
 #include "core/SaveMigration.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
-#include "engine/core/StoredSettings.h"
-#include "engine/gui/Gui.h"
-#include "engine/gui/Toolkit.h"
-#include "engine/render/Graphics.h"
-#include "online/GameHost.h"
-#include "online/Hooks.h"
 #include "online/climb/ClimbClient.h"
 #include "online/event/HalloweenClient019.h"
 #include "online/legend/LegendClient.h"
 #include "online/pact/PactClient.h"
 #include "online/raid/RaidClient.h"
 #include "ui/creatures/Screens.h"
-#include "ui/frame/GuideHooks.h"
-#include "ui/frame/TalloryUI.h"
 
-#include "GlTestContext.h"
-
-#include <gtest/gtest.h>
+#include "../PageHarness.h"
 
 #include <chrono>
-#include <map>
-#include <filesystem>
 
 namespace {
 
-struct Hooks final : online::WorldHooks, online::BattleHooks {
-    bool HasCamera() const override { return true; }
-    void Rebuild(bool) override {}
-    bool EditingGarden() const override { return false; }
-    void EndGarden() override {}
-    bool Placing() const override { return false; }
-    void CancelPlacement() override {}
-    bool Active() const override { return false; }
-    int BattlePhase() const override { return 0; }
-    void StartFight() override {}
-    bool BeginArena(std::shared_ptr<const core::ArenaReply>) override { return false; }
-    void Leave() override {}
-    bool ClimbBattle() const override { return false; }
-    bool RaidReplay() const override { return false; }
-    std::string BattleOrigin() const override { return {}; }
-};
-
-class Host final : public online::GameHost {
-public:
-    bool TestMode() const override { return true; }
-    int AccountId() const override { return 7; }
-    bool CanSave() const override { return true; }
-    bool LoggedIn() const override { return true; }
-    void Save() override {}
-    void Notice(const std::string& text) override { Toast = text; }
-    void ReportSaveFailure(const std::exception&) override {}
-    void EnterAccount(int, bool) override {}
-    void ExitAccount() override {}
-    void AdvanceClock() override {}
-};
-
-// Every art button of the last pass, by caption, with whether it could be pressed.
-struct Buttons final : ui::GuideHooks {
-    std::map<std::string, bool, std::less<>> seen;
-    void WrennaBegin018() override { seen.clear(); }
-    void WrennaObserve018(const engine::Rect&, std::string_view) override {}
-    void WrennaHighlight018(const engine::Rect&, std::string_view key) override {
-        seen[std::string(key)] = engine::gui::Enabled();
-    }
-};
-
-class CreaturePagesTest : public ::testing::Test {
+class CreaturePagesTest : public testing_support::PageHarness {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(engine::testing::EnsureGlContext());
-        core::ContentCatalog::Bootstrap(true);
-        folder = std::filesystem::temp_directory_path() / "quillmoor-creature-pages";
-        std::filesystem::create_directories(folder);
-        settings = std::make_unique<engine::StoredSettings>(folder / "settings.json");
-        graphics = std::make_unique<engine::Graphics>(engine::testing::BakedResources());
-        toolkit = std::make_unique<engine::gui::Toolkit>(
-            graphics->Gui(), engine::testing::BakedResources(),
-            engine::gui::FontSetup{.defaultFont = "Fonts/Lato-Regular",
-                                   .fallbacks = {"Fonts/Locale020/notosans", "Fonts/Locale020/zh-CN"}});
-        auto& root = runtime.CreateEntity("root");
-        host = &root.AddComponent<Host>();
-        host->World = &hooks;
-        host->Battle = &hooks;
-        host->Game = std::make_shared<core::GameService>(Settlement());
+        auto& root = MakeRoot("quillmoor-creature-pages", Settlement());
         pacts = &root.AddComponent<online::PactClient>(*settings);
         event = &root.AddComponent<online::HalloweenClient019>(*settings);
         climb = &root.AddComponent<online::ClimbClient>(*settings);
         legends = &root.AddComponent<online::LegendClient>(*settings);
         raid = &root.AddComponent<online::RaidClient>(*settings);
-        ui = &root.AddComponent<ui::TalloryUI>();
-        host->UI = ui;
+        AttachInterface();
         ui::AddCreatureScreens(*ui);
-        runtime.SetRenderer(graphics.get());
-        runtime.SetGuiDriver(toolkit.get());
+        StartDrawing();
         Frames(1);  // the clients bind to the account first, which clears what they held
         Replies();
-    }
-    void TearDown() override {
-        runtime.SetGuiDriver(nullptr);
-        runtime.SetRenderer(nullptr);
-        base::files::DeleteTree(folder);
     }
 
     static core::GameState Settlement() {
@@ -165,9 +87,6 @@ protected:
         state.autoBattle = protocol::AutoClimbState020{.reason = "Your squad fell at Stage 15. Auto-battle stopped."};
         climb->Accept(state);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) runtime.RunFrame(1.0 / 60);
-    }
     void Show(const std::string& page, int selected = 0) {
         ui->nav.Close();
         ui->nav.Open(page);
@@ -182,19 +101,11 @@ protected:
         }
     }
 
-    std::filesystem::path folder;
-    std::unique_ptr<engine::StoredSettings> settings;
-    std::unique_ptr<engine::Graphics> graphics;
-    std::unique_ptr<engine::gui::Toolkit> toolkit;
-    engine::Runtime runtime;
-    Hooks hooks;
-    Host* host = nullptr;
     online::PactClient* pacts = nullptr;
     online::HalloweenClient019* event = nullptr;
     online::ClimbClient* climb = nullptr;
     online::LegendClient* legends = nullptr;
     online::RaidClient* raid = nullptr;
-    ui::TalloryUI* ui = nullptr;
 };
 
 TEST_F(CreaturePagesTest, EveryPageIsDrawnInBothShapes) {
@@ -228,7 +139,7 @@ TEST_F(CreaturePagesTest, EveryPageIsDrawnInBothShapes) {
 TEST_F(CreaturePagesTest, ALodgeAwayOnAMarchCannotBeRearrangedOrSelected) {
     auto& lodges = *host->Game->S->formations;
     lodges[1].team = {0, 3, 17, 104, 152};
-    Buttons buttons;
+    testing_support::DrawnButtons buttons;
     ui->guide = &buttons;
     ui->OpenFormation(1);
     Frames(3);

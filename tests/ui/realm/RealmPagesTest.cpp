@@ -2,126 +2,37 @@
 // pressed: another player's settlement card (the social frame around the realm's body) for each relation to the
 // viewer, and the guild's activities. The pictures are kept for a person to look at.
 
-#include "base/Files.h"
-#include "core/ContentCatalog.h"
-#include "core/GameService.h"
 #include "core/SaveMigration.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
-#include "engine/core/StoredSettings.h"
-#include "engine/gui/Gui.h"
-#include "engine/gui/Toolkit.h"
-#include "engine/render/Graphics.h"
-#include "online/GameHost.h"
-#include "online/Hooks.h"
 #include "online/account/ChatClient.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
 #include "protocol/Raid.h"
-#include "ui/frame/GuideHooks.h"
-#include "ui/frame/TalloryUI.h"
 #include "ui/realm/PlayerTalloryScreen.h"
 #include "ui/realm/Screens.h"
 #include "ui/social/Screens.h"
 
-#include "GlTestContext.h"
+#include "../PageHarness.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <map>
 #include <string>
 
 namespace {
 
-struct Hooks final : online::WorldHooks, online::BattleHooks {
-    bool HasCamera() const override { return true; }
-    void Rebuild(bool) override {}
-    bool EditingGarden() const override { return false; }
-    void EndGarden() override {}
-    bool Placing() const override { return false; }
-    void CancelPlacement() override {}
-    bool Active() const override { return false; }
-    int BattlePhase() const override { return 0; }
-    void StartFight() override {}
-    bool BeginArena(std::shared_ptr<const core::ArenaReply>) override { return false; }
-    void Leave() override {}
-    bool ClimbBattle() const override { return false; }
-    bool RaidReplay() const override { return false; }
-    std::string BattleOrigin() const override { return {}; }
-};
-
-class Host final : public online::GameHost {
-public:
-    bool TestMode() const override { return true; }
-    int AccountId() const override { return 7; }
-    bool CanSave() const override { return true; }
-    bool LoggedIn() const override { return true; }
-    void Save() override {}
-    void Notice(const std::string&) override {}
-    void ReportSaveFailure(const std::exception&) override {}
-    void EnterAccount(int, bool) override {}
-    void ExitAccount() override {}
-    void AdvanceClock() override {}
-};
-
-// Every art button of the last pass, by caption, with whether it could be pressed.
-struct Buttons final : ui::GuideHooks {
-    std::map<std::string, bool, std::less<>> seen;
-    void WrennaBegin018() override { seen.clear(); }
-    void WrennaObserve018(const engine::Rect&, std::string_view) override {}
-    void WrennaHighlight018(const engine::Rect&, std::string_view key) override {
-        seen[std::string(key)] = engine::gui::Enabled();
-    }
-    bool Has(std::string_view key) const { return seen.contains(key); }
-    bool Enabled(std::string_view key) const {
-        const auto found = seen.find(key);
-        return found != seen.end() && found->second;
-    }
-    bool AnyStarting(std::string_view prefix) const {
-        for (const auto& [key, enabled] : seen)
-            if (key.starts_with(prefix)) return true;
-        return false;
-    }
-};
-
-class PlayerTalloryTest : public ::testing::Test {
+class PlayerTalloryTest : public testing_support::PageHarness {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(engine::testing::EnsureGlContext());
-        core::ContentCatalog::Bootstrap(true);
-        folder = std::filesystem::temp_directory_path() / "quillmoor-player-tallory";
-        std::filesystem::create_directories(folder);
-        settings = std::make_unique<engine::StoredSettings>(folder / "settings.json");
-        graphics = std::make_unique<engine::Graphics>(engine::testing::BakedResources());
-        toolkit = std::make_unique<engine::gui::Toolkit>(
-            graphics->Gui(), engine::testing::BakedResources(),
-            engine::gui::FontSetup{.defaultFont = "Fonts/Lato-Regular",
-                                   .fallbacks = {"Fonts/Locale020/notosans", "Fonts/Locale020/zh-CN"}});
-        auto& root = runtime.CreateEntity("root");
-        host = &root.AddComponent<Host>();
-        host->World = &hooks;
-        host->Battle = &hooks;
-        host->Game = std::make_shared<core::GameService>(Settlement());
+        auto& root = MakeRoot("quillmoor-player-tallory", Settlement());
         chat = &root.AddComponent<online::ChatClient>();
         host->Chat = chat;
         raid = &root.AddComponent<online::RaidClient>(*settings);
         realm = &root.AddComponent<online::RealmClient>(*settings);
-        ui = &root.AddComponent<ui::TalloryUI>();
-        host->UI = ui;
+        AttachInterface();
         ui::AddRealmScreens(*ui);
         ui::AddSocialScreens(*ui);
         ui->guide = &buttons;
-        runtime.SetRenderer(graphics.get());
-        runtime.SetGuiDriver(toolkit.get());
+        StartDrawing();
         engine::Screen::SetSize(540, 960);
         Frames(1);
-    }
-    void TearDown() override {
-        ui->guide = nullptr;
-        runtime.SetGuiDriver(nullptr);
-        runtime.SetRenderer(nullptr);
-        base::files::DeleteTree(folder);
     }
 
     static core::GameState Settlement() {
@@ -167,9 +78,6 @@ protected:
         profile.guild = protocol::GuildInfo{.id = 5, .name = "Moonriders"};
         chat->Profile = profile;
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) runtime.RunFrame(1.0 / 60);
-    }
     // Both shapes, at the top of the card and scrolled down to its buttons.
     void Photograph(const std::string& name) { Photograph("player-tallory-" + name, 760); }
     void Photograph(const std::string& name, float lower) {
@@ -191,18 +99,10 @@ protected:
     }
     double Now() const { return raid->Now(); }
 
-    std::filesystem::path folder;
-    std::unique_ptr<engine::StoredSettings> settings;
-    std::unique_ptr<engine::Graphics> graphics;
-    std::unique_ptr<engine::gui::Toolkit> toolkit;
-    engine::Runtime runtime;
-    Hooks hooks;
-    Buttons buttons;
-    Host* host = nullptr;
+    testing_support::DrawnButtons buttons;
     online::ChatClient* chat = nullptr;
     online::RaidClient* raid = nullptr;
     online::RealmClient* realm = nullptr;
-    ui::TalloryUI* ui = nullptr;
 };
 
 TEST_F(PlayerTalloryTest, TheOwnSettlementOffersOnlyTheSquadEditor) {

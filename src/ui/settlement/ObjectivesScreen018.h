@@ -14,11 +14,11 @@ namespace ui {
 
 class TalloryUI;
 
-class ObjectivesScreen : public Screen {
+class ObjectivesScreen018 : public Screen {
 public:
     static constexpr int kChest = 5;
 
-    explicit ObjectivesScreen(TalloryUI& ui) : ui(ui) {}
+    explicit ObjectivesScreen018(TalloryUI& ui) : ui(ui) {}
 
     void Draw() override;
 

@@ -15,11 +15,11 @@ namespace ui {
 
 class TalloryUI;
 
-class InventoryScreen : public Screen {
+class InventoryScreen018 : public Screen {
 public:
     static constexpr int kMaximumCount = 1000;
 
-    explicit InventoryScreen(TalloryUI& ui) : ui(ui) {}
+    explicit InventoryScreen018(TalloryUI& ui) : ui(ui) {}
 
     void Draw() override;
 

@@ -1,4 +1,4 @@
-#include "ui/settlement/ResidentScreen.h"
+#include "ui/settlement/ResidentScreen018.h"
 
 #include "base/Format.h"
 #include "core/Catalog.h"
@@ -56,11 +56,11 @@ bool ParseTransfer(const std::string& confirm, int& resident, int& building) {
 
 // ---- words and choices ----------------------------------------------------------------------------------------
 
-bool ResidentScreen::ResidentPage018(const std::string& page, bool tutorialActive) {
+bool ResidentScreen018::ResidentPage018(const std::string& page, bool tutorialActive) {
     return page == "Residents" || page == "Resident" || (page == "Quests" && tutorialActive);
 }
 
-int ResidentScreen::MeetingZone(int r) {
+int ResidentScreen018::MeetingZone(int r) {
     switch (r) {
     case 3:
     case 4: return 1;
@@ -70,14 +70,14 @@ int ResidentScreen::MeetingZone(int r) {
     }
 }
 
-std::string ResidentScreen::WorkplaceLabel(const core::GameService& game, int r, int b) {
+std::string ResidentScreen018::WorkplaceLabel(const core::GameService& game, int r, int b) {
     if (game.S->residents[static_cast<std::size_t>(r)].role == b) return "Currently Assigned";
     const int worker = game.Worker(b);
     if (worker < 0) return "Assign";
     return Locale020::F("Replace {0}", Locale020::T(Def(std::clamp(worker, 0, kResidents - 1)).name));
 }
 
-std::vector<int> ResidentScreen::Workplaces(const core::GameService& game) {
+std::vector<int> ResidentScreen018::Workplaces(const core::GameService& game) {
     std::vector<int> out;
     const auto& buildings = game.S->buildings;
     for (int b = 0; b <= kLastWorkplace && b < static_cast<int>(buildings.size()); ++b)
@@ -89,7 +89,7 @@ std::vector<int> ResidentScreen::Workplaces(const core::GameService& game) {
 
 // ---- frame ----------------------------------------------------------------------------------------------------
 
-void ResidentScreen::Draw() {
+void ResidentScreen018::Draw() {
     if (!ui.app || !ui.app->Game) return;
     const float W = ui.layout.W, H = ui.layout.H;
     const float m = std::min(W, 620.0f), x = (W - m) / 2;
@@ -111,14 +111,14 @@ void ResidentScreen::Draw() {
     Footer(x, m);
 }
 
-std::string ResidentScreen::Title() const {
+std::string ResidentScreen018::Title() const {
     const std::string& page = ui.nav.Page;
     if (page == "Residents") return "Town Residents";
     if (page == "Resident") return std::string(Def(Resident()).name);
     return "Tallory Journal";
 }
 
-void ResidentScreen::Footer(float x, float m) {
+void ResidentScreen018::Footer(float x, float m) {
     const float H = ui.layout.H;
     ui.kit.FrameBand018({x + 4, H - 87, m - 8, 82});
     if (ui.kit.Action018({x + 16, H - 69, 95, 47}, "‹ Back")) ui.nav.Back();
@@ -129,18 +129,18 @@ void ResidentScreen::Footer(float x, float m) {
         JournalAction018();
 }
 
-void ResidentScreen::Note(std::string_view key) { ui.kit.KeeperNote018(Locale020::T(key)); }
+void ResidentScreen018::Note(std::string_view key) { ui.kit.KeeperNote018(Locale020::T(key)); }
 
-void ResidentScreen::Band(float height, std::string_view key, float size) {
+void ResidentScreen018::Band(float height, std::string_view key, float size) {
     const Rect r = gui::Reserve(100, height, {.stretchWidth = true});
     ui.kit.Heading018(r, key, size, TextAlign::MiddleCenter);
 }
 
 // ---- residents list -------------------------------------------------------------------------------------------
 
-int ResidentScreen::Resident() const { return std::clamp(ui.nav.Selected, 0, kResidents - 1); }
+int ResidentScreen018::Resident() const { return std::clamp(ui.nav.Selected, 0, kResidents - 1); }
 
-void ResidentScreen::TownResidents018() {
+void ResidentScreen018::TownResidents018() {
     const auto& residents = ui.app->Game->S->residents;
     const auto recruited = std::count_if(residents.begin(), residents.end(), [](const auto& r) { return r.recruited; });
     Band(47, Locale020::F("{0} / 6 recruited", static_cast<int>(recruited)), 23);
@@ -153,7 +153,7 @@ void ResidentScreen::TownResidents018() {
     Note("Residents help your Tallory produce resources. Your five-creature squads take part in battles.");
 }
 
-void ResidentScreen::ResidentCard(const Rect& r, int resident) {
+void ResidentScreen018::ResidentCard(const Rect& r, int resident) {
     const auto& state = ui.app->Game->S->residents[static_cast<std::size_t>(resident)];
     const Color before = gui::Tint();
     if (!state.recruited) gui::SetTint(kUnmetTint);
@@ -175,7 +175,7 @@ void ResidentScreen::ResidentCard(const Rect& r, int resident) {
 
 // ---- one resident ---------------------------------------------------------------------------------------------
 
-void ResidentScreen::ResidentDetail018() {
+void ResidentScreen018::ResidentDetail018() {
     const int r = Resident();
     Stage(r);
     StatTiles(r);
@@ -187,7 +187,7 @@ void ResidentScreen::ResidentDetail018() {
     WorkAssignment(r);
 }
 
-void ResidentScreen::Stage(int r) {
+void ResidentScreen018::Stage(int r) {
     const Rect stage = gui::Reserve(100, 303, {.stretchWidth = true});
     ui.kit.Art018(stage, "building-stage", engine::ScaleMode::ScaleAndCrop);
     ui.kit.ArtIn({stage.x + 15, stage.y + 3, stage.width - 30, 250}, false, r);
@@ -197,7 +197,7 @@ void ResidentScreen::Stage(int r) {
                  ui.kit.Label018(18, TextAlign::MiddleCenter));
 }
 
-void ResidentScreen::StatTiles(int r) {
+void ResidentScreen018::StatTiles(int r) {
     const auto& game = *ui.app->Game;
     const auto& def = Def(r);
     const int values[] = {game.S->residents[static_cast<std::size_t>(r)].level, game.Stat(r, def.attack),
@@ -215,7 +215,7 @@ void ResidentScreen::StatTiles(int r) {
     }
 }
 
-void ResidentScreen::Invitation(int r) {
+void ResidentScreen018::Invitation(int r) {
     const auto& def = Def(r);
     const std::string zone = ZoneName(MeetingZone(r));
     Note(Locale020::T(def.description));
@@ -226,7 +226,7 @@ void ResidentScreen::Invitation(int r) {
     if (ui.kit.GoldAction018(gui::Reserve(100, 64, {.stretchWidth = true}), label)) Meet(r);
 }
 
-void ResidentScreen::Meet(int r) {
+void ResidentScreen018::Meet(int r) {
     auto* world = ui.app->Find<world::WorldView>();
     std::optional<world::WorldEntity> found;
     if (world)
@@ -249,7 +249,7 @@ void ResidentScreen::Meet(int r) {
         ui.app->Notice(Locale020::F("Travel to {0} first.", Locale020::T(ZoneName(zone))));
 }
 
-void ResidentScreen::ResidentTraining018(int r) {
+void ResidentScreen018::ResidentTraining018(int r) {
     const auto& game = *ui.app->Game;
     const int level = game.S->residents[static_cast<std::size_t>(r)].level;
     const int cap = game.TrainingCap();
@@ -291,7 +291,7 @@ void ResidentScreen::ResidentTraining018(int r) {
 
 // ---- work assignment ------------------------------------------------------------------------------------------
 
-void ResidentScreen::WorkAssignment(int r) {
+void ResidentScreen018::WorkAssignment(int r) {
     Band(52, "Work Assignment", 24);
     TransferConfirmation(r);
     const auto places = Workplaces(*ui.app->Game);
@@ -304,7 +304,7 @@ void ResidentScreen::WorkAssignment(int r) {
     }
 }
 
-void ResidentScreen::TransferConfirmation(int r) {
+void ResidentScreen018::TransferConfirmation(int r) {
     if (!ui.nav.confirm.starts_with("role:")) return;
     Note(
         Locale020::F("Transfer {0} from the current workplace? The previous workplace will be released. A resident "
@@ -321,7 +321,7 @@ void ResidentScreen::TransferConfirmation(int r) {
     gui::Gap(7);
 }
 
-void ResidentScreen::WorkplaceCard(int r, int b) {
+void ResidentScreen018::WorkplaceCard(int r, int b) {
     const auto& game = *ui.app->Game;
     const Rect card = gui::Reserve(100, 137, {.stretchWidth = true});
     ui.kit.ServicePanel018(card);
@@ -344,7 +344,7 @@ void ResidentScreen::WorkplaceCard(int r, int b) {
     gui::Gap(7);
 }
 
-void ResidentScreen::SetWorkplaceTarget(int b) {
+void ResidentScreen018::SetWorkplaceTarget(int b) {
     if (auto* wrenna = dynamic_cast<WrennaGuide018*>(ui.guide)) wrenna->wrennaWorkplace018 = b;
 }
 

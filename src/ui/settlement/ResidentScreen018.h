@@ -19,14 +19,14 @@ namespace ui {
 
 class TalloryUI;
 
-class ResidentScreen : public Screen {
+class ResidentScreen018 : public Screen {
 public:
     static constexpr int kResidents = 6;
     static constexpr int kSteps = 10;
     static constexpr int kFoundingStep = 8;
     static constexpr float kReach = 3.6f;
 
-    explicit ResidentScreen(TalloryUI& ui) : ui(ui) {}
+    explicit ResidentScreen018(TalloryUI& ui) : ui(ui) {}
 
     void Draw() override;
 

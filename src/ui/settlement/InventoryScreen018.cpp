@@ -1,4 +1,4 @@
-#include "ui/settlement/InventoryScreen.h"
+#include "ui/settlement/InventoryScreen018.h"
 
 #include "base/Format.h"
 #include "core/Catalog.h"
@@ -41,7 +41,7 @@ bool Shield(const ShopItem& item) { return item.timer == "shield"; }
 
 // ---- rules of the page ----------------------------------------------------------------------------------------
 
-std::vector<ShopItem> InventoryScreen::Listed(const protocol::CommerceReply* reply, const std::string& tab) {
+std::vector<ShopItem> InventoryScreen018::Listed(const protocol::CommerceReply* reply, const std::string& tab) {
     std::vector<ShopItem> out;
     if (!reply) return out;
     for (const auto& item : reply->items)
@@ -49,11 +49,11 @@ std::vector<ShopItem> InventoryScreen::Listed(const protocol::CommerceReply* rep
     return out;
 }
 
-int InventoryScreen::Maximum(const ShopItem& item, int owned) {
+int InventoryScreen018::Maximum(const ShopItem& item, int owned) {
     return std::min(Shield(item) ? 1 : kMaximumCount, owned);
 }
 
-std::string InventoryScreen::Describe(const ShopItem& item) {
+std::string InventoryScreen018::Describe(const ShopItem& item) {
     if (Shield(item))
         return "Blocks player attacks for " + std::to_string(item.seconds / 3600) + " hours. Attacking removes protection.";
     if (item.seconds > 0)
@@ -65,12 +65,12 @@ std::string InventoryScreen::Describe(const ShopItem& item) {
 
 // ---- page -----------------------------------------------------------------------------------------------------
 
-const protocol::CommerceReply* InventoryScreen::Reply() const {
+const protocol::CommerceReply* InventoryScreen018::Reply() const {
     const auto* commerce = ui.app->Find<online::CommerceClient>();
     return commerce && commerce->State ? &*commerce->State : nullptr;
 }
 
-void InventoryScreen::Draw() {
+void InventoryScreen018::Draw() {
     if (!ui.app || !ui.app->Game) return;
     const float W = ui.layout.W, H = ui.layout.H;
     const float b = std::min(W, 620.0f), a = (W - b) / 2;
@@ -92,14 +92,14 @@ void InventoryScreen::Draw() {
     Tabs(a, b);
 }
 
-void InventoryScreen::Select(const std::vector<ShopItem>& listed) {
+void InventoryScreen018::Select(const std::vector<ShopItem>& listed) {
     const bool found = std::any_of(listed.begin(), listed.end(), [&](const auto& i) { return i.id == selectedSupply; });
     if (found || listed.empty()) return;
     selectedSupply = listed.front().id;
     supplyCount = 1;
 }
 
-void InventoryScreen::Grid(float a, float b, float tray, const std::vector<ShopItem>& listed) {
+void InventoryScreen018::Grid(float a, float b, float tray, const std::vector<ShopItem>& listed) {
     const float e = b - 36, V = ui.layout.H - 98 - tray - 125;
     const float c = (e - 30) / 4;
     const bool resources = supplyTab == "resources";
@@ -128,7 +128,7 @@ void InventoryScreen::Grid(float a, float b, float tray, const std::vector<ShopI
         ItemTile({(c + 6) * static_cast<float>(j % 4), (c + 15) * (first + static_cast<float>(j / 4)), c, c}, listed[j]);
 }
 
-void InventoryScreen::ResourceTiles(float c) {
+void InventoryScreen018::ResourceTiles(float c) {
     const auto& wallet = ui.app->Game->S->wallet;
     const auto* reply = Reply();
     for (int i = 0; i < core::kResourceCount; ++i) {
@@ -141,7 +141,7 @@ void InventoryScreen::ResourceTiles(float c) {
     }
 }
 
-void InventoryScreen::ItemTile(const Rect& r, const ShopItem& item) {
+void InventoryScreen018::ItemTile(const Rect& r, const ShopItem& item) {
     ui.kit.Tile018(r);
     if (item.id == selectedSupply) SelectedBox(r);
     SupplyArt(ui, {r.x + 7, r.y + 8, r.width - 14, r.height - 17}, &item, -1);
@@ -156,11 +156,11 @@ void InventoryScreen::ItemTile(const Rect& r, const ShopItem& item) {
     }
 }
 
-void InventoryScreen::SelectedBox(const Rect& r) { ui.kit.Surface(r, kSelectedFill, kSelectedEdge); }
+void InventoryScreen018::SelectedBox(const Rect& r) { ui.kit.Surface(r, kSelectedFill, kSelectedEdge); }
 
 // ---- tray -----------------------------------------------------------------------------------------------------
 
-void InventoryScreen::InventoryTray018(const Rect& r, const ShopItem* item) {
+void InventoryScreen018::InventoryTray018(const Rect& r, const ShopItem* item) {
     ui.kit.Art018(r, "inventory-tray", engine::ScaleMode::StretchToFill);
     if (!item) {
         const auto* commerce = ui.app->Find<online::CommerceClient>();
@@ -186,7 +186,7 @@ void InventoryScreen::InventoryTray018(const Rect& r, const ShopItem* item) {
     if (ui.kit.Action018({r.x + 60, r.y + 205, r.width - 120, 44}, label, {}, enabled, true)) Act(*item);
 }
 
-void InventoryScreen::Quantity(const Rect& r, int maximum) {
+void InventoryScreen018::Quantity(const Rect& r, int maximum) {
     const float q = r.width / 5;
     const auto cell = [&](int i) { return Rect{r.x + q * static_cast<float>(i), r.y, q - 4, r.height}; };
     if (ui.kit.Action018(cell(0), "MIN")) supplyCount = 1;
@@ -197,7 +197,7 @@ void InventoryScreen::Quantity(const Rect& r, int maximum) {
     if (ui.kit.Action018(cell(4), "MAX")) supplyCount = std::max(1, maximum);
 }
 
-void InventoryScreen::Act(const ShopItem& item) {
+void InventoryScreen018::Act(const ShopItem& item) {
     if (!Shield(item) && item.seconds > 0) {
         ui.OpenSpeedups(item.timer, item.id, -1);
         return;
@@ -210,7 +210,7 @@ void InventoryScreen::Act(const ShopItem& item) {
     commerce->Act(Shield(item) ? "shield" : "use", action);
 }
 
-void InventoryScreen::Tabs(float a, float b) {
+void InventoryScreen018::Tabs(float a, float b) {
     const float H = ui.layout.H;
     const float t = (b - 92) / 3 - 3;
     for (std::size_t i = 0; i < kTabs.size(); ++i) {

@@ -1,4 +1,4 @@
-#include "ui/settlement/ObjectivesScreen.h"
+#include "ui/settlement/ObjectivesScreen018.h"
 
 #include "base/Format.h"
 #include "core/GameService.h"
@@ -38,9 +38,9 @@ int StateKey(const ObjectiveProgress& q) {
 
 // ---- rules of the page ----------------------------------------------------------------------------------------
 
-std::string ObjectivesScreen::Title(int id) { return kTitles[static_cast<std::size_t>(std::clamp(id, 0, 4))]; }
+std::string ObjectivesScreen018::Title(int id) { return kTitles[static_cast<std::size_t>(std::clamp(id, 0, 4))]; }
 
-int ObjectivesScreen::IconCell(int id) {
+int ObjectivesScreen018::IconCell(int id) {
     switch (id) {
     case 0: return kFoodIcon;
     case 1: return -1;
@@ -49,11 +49,11 @@ int ObjectivesScreen::IconCell(int id) {
     }
 }
 
-bool ObjectivesScreen::Claimable(const ObjectiveProgress& quest) {
+bool ObjectivesScreen018::Claimable(const ObjectiveProgress& quest) {
     return !quest.claimed && quest.progress >= quest.target;
 }
 
-std::vector<ObjectiveProgress> ObjectivesScreen::Ordered(const ObjectivePeriod& period) {
+std::vector<ObjectiveProgress> ObjectivesScreen018::Ordered(const ObjectivePeriod& period) {
     auto quests = period.quests;
     std::stable_sort(quests.begin(), quests.end(), [](const auto& a, const auto& b) {
         const int ka = StateKey(a), kb = StateKey(b);
@@ -62,18 +62,18 @@ std::vector<ObjectiveProgress> ObjectivesScreen::Ordered(const ObjectivePeriod& 
     return quests;
 }
 
-bool ObjectivesScreen::AnythingToClaim(const ObjectivePeriod& period) {
+bool ObjectivesScreen018::AnythingToClaim(const ObjectivePeriod& period) {
     return std::any_of(period.quests.begin(), period.quests.end(), Claimable) ||
            (period.chestReady && !period.chestClaimed);
 }
 
-std::vector<ObjectiveGrant> ObjectivesScreen::Shown(const std::vector<ObjectiveGrant>& grants, bool weekly, bool chest) {
+std::vector<ObjectiveGrant> ObjectivesScreen018::Shown(const std::vector<ObjectiveGrant>& grants, bool weekly, bool chest) {
     if (!grants.empty()) return grants;
     if (chest) return {{.resource = kCrowns, .amount = weekly ? 5000 : 1000}, {.resource = kCharms, .amount = weekly ? 10 : 3}};
     return {{.resource = kCrowns, .amount = weekly ? 750 : 250}, {.resource = kEssence, .amount = weekly ? 20 : 5}};
 }
 
-std::vector<Rect> ObjectivesScreen::GrantTiles(const Rect& r, int n) {
+std::vector<Rect> ObjectivesScreen018::GrantTiles(const Rect& r, int n) {
     std::vector<Rect> tiles;
     if (n <= 0) return tiles;
     const float w = std::min(58.0f, (r.width - 5 * static_cast<float>(n - 1)) / static_cast<float>(n));
@@ -83,14 +83,14 @@ std::vector<Rect> ObjectivesScreen::GrantTiles(const Rect& r, int n) {
 
 // ---- page -----------------------------------------------------------------------------------------------------
 
-const ObjectivePeriod* ObjectivesScreen::Period() const {
+const ObjectivePeriod* ObjectivesScreen018::Period() const {
     const auto* campaign = ui.app->Find<online::CampaignClient>();
     if (!campaign || !campaign->State) return nullptr;
     const auto& period = weeklyObjectives ? campaign->State->weekly : campaign->State->daily;
     return period ? &*period : nullptr;
 }
 
-void ObjectivesScreen::Draw() {
+void ObjectivesScreen018::Draw() {
     if (!ui.app || !ui.app->Game) return;
     const float W = ui.layout.W, H = ui.layout.H;
     const float c = std::min(W, 620.0f), f = (W - c) / 2;
@@ -119,7 +119,7 @@ void ObjectivesScreen::Draw() {
     Footer(f, c, period ? &*period : nullptr);
 }
 
-void ObjectivesScreen::Tabs(float f, float c) {
+void ObjectivesScreen018::Tabs(float f, float c) {
     const float w = (c - 48) / 2;
     if (ui.kit.Action018({f + 17, 91, w, 49}, "Daily", {}, true, !weeklyObjectives)) {
         weeklyObjectives = false;
@@ -131,7 +131,7 @@ void ObjectivesScreen::Tabs(float f, float c) {
     }
 }
 
-void ObjectivesScreen::ResetLine(float f, float c, const ObjectivePeriod* period) {
+void ObjectivesScreen018::ResetLine(float f, float c, const ObjectivePeriod* period) {
     const double now = ui.app->Game->Now;
     const std::string text =
         period ? Locale020::F("Resets in {0} · UTC", core::GameService::DurationText(std::max(0.0, period->reset - now)))
@@ -139,12 +139,12 @@ void ObjectivesScreen::ResetLine(float f, float c, const ObjectivePeriod* period
     ui.kit.Label({f + 22, 150, c - 44, 29}, text, ui.kit.Label018(14, TextAlign::MiddleRight));
 }
 
-void ObjectivesScreen::StatusLine() {
+void ObjectivesScreen018::StatusLine() {
     const auto* campaign = ui.app->Find<online::CampaignClient>();
     if (campaign && !campaign->Status.empty()) ui.kit.Text(Locale020::T(campaign->Status), ui.styles.small);
 }
 
-void ObjectivesScreen::Waiting() {
+void ObjectivesScreen018::Waiting() {
     const auto* status = ui.app->Find<online::CampaignClient>();
     if (!status || status->Status.empty())
         ui.kit.KeeperNote018(Locale020::T("Waiting for the daily and weekly objectives from the realm."));
@@ -155,7 +155,7 @@ void ObjectivesScreen::Waiting() {
 
 // ---- cards ----------------------------------------------------------------------------------------------------
 
-void ObjectivesScreen::ObjectiveCard(const std::string& period, const ObjectiveProgress& quest) {
+void ObjectivesScreen018::ObjectiveCard(const std::string& period, const ObjectiveProgress& quest) {
     const Rect r = gui::Reserve(100, 213, {.stretchWidth = true});
     ui.kit.ServicePanel018(r);
     CardIcon({r.x + 15, r.y + 22, 67, 68}, quest.id);
@@ -180,7 +180,7 @@ void ObjectivesScreen::ObjectiveCard(const std::string& period, const ObjectiveP
     gui::Gap(9);
 }
 
-void ObjectivesScreen::CardIcon(const Rect& r, int id) {
+void ObjectivesScreen018::CardIcon(const Rect& r, int id) {
     const int cell = IconCell(id);
     if (cell >= 0) {
         ui.kit.Icon(r, cell);
@@ -194,7 +194,7 @@ void ObjectivesScreen::CardIcon(const Rect& r, int id) {
     ui.kit.CreaturePicture(r, creature);
 }
 
-void ObjectivesScreen::ChestCard(const ObjectivePeriod& period) {
+void ObjectivesScreen018::ChestCard(const ObjectivePeriod& period) {
     const Rect r = gui::Reserve(100, 286, {.stretchWidth = true});
     ui.kit.ServicePanel018(r);
     ui.kit.Heading018({r.x + 17, r.y + 16, r.width - 34, 33},
@@ -216,7 +216,7 @@ void ObjectivesScreen::ChestCard(const ObjectivePeriod& period) {
     gui::Gap(9);
 }
 
-void ObjectivesScreen::ObjectiveGrants018(const Rect& r, const std::vector<ObjectiveGrant>& grants, bool chest) {
+void ObjectivesScreen018::ObjectiveGrants018(const Rect& r, const std::vector<ObjectiveGrant>& grants, bool chest) {
     const auto shown = Shown(grants, weeklyObjectives, chest);
     const auto tiles = GrantTiles(r, static_cast<int>(shown.size()));
     const auto* commerce = ui.app->Find<online::CommerceClient>();
@@ -234,7 +234,7 @@ void ObjectivesScreen::ObjectiveGrants018(const Rect& r, const std::vector<Objec
 
 // ---- footer and going ------------------------------------------------------------------------------------------
 
-void ObjectivesScreen::Footer(float f, float c, const ObjectivePeriod* period) {
+void ObjectivesScreen018::Footer(float f, float c, const ObjectivePeriod* period) {
     const float H = ui.layout.H;
     if (ui.kit.Action018({f + 17, H - 71, 105, 47}, "Back")) ui.nav.Back();
     auto* campaign = ui.app->Find<online::CampaignClient>();
@@ -244,7 +244,7 @@ void ObjectivesScreen::Footer(float f, float c, const ObjectivePeriod* period) {
         campaign->CollectAll(period->period);
 }
 
-void ObjectivesScreen::ObjectiveGo018(int id) {
+void ObjectivesScreen018::ObjectiveGo018(int id) {
     const bool guild = ui.app->Chat && ui.app->Chat->InGuild();
     switch (id) {
     case 0: ui.nav.ReturnToTallory(); break;

@@ -1,0 +1,105 @@
+#pragma once
+// The interface on a GL context for tests that draw pages: baked pictures and fonts, stored settings in a fresh
+// folder, a signed-in test-mode root with quiet scene hooks, and the guide's record of every art button drawn.
+// A fixture makes the root, adds the clients its pages read, attaches the interface, registers its screens and
+// starts drawing.
+
+#include "base/Files.h"
+#include "core/ContentCatalog.h"
+#include "core/GameService.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/StoredSettings.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/Toolkit.h"
+#include "engine/render/Graphics.h"
+#include "ui/frame/GuideHooks.h"
+#include "ui/frame/TalloryUI.h"
+
+#include "../online/SceneHost.h"
+#include "GlTestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+// Every art button of the last pass, by caption, with whether it could be pressed.
+struct DrawnButtons final : ui::GuideHooks {
+    std::map<std::string, bool, std::less<>> seen;
+    void WrennaBegin018() override { seen.clear(); }
+    void WrennaObserve018(const engine::Rect&, std::string_view) override {}
+    void WrennaHighlight018(const engine::Rect&, std::string_view key) override {
+        seen[std::string(key)] = engine::gui::Enabled();
+    }
+    bool Has(std::string_view key) const { return seen.contains(key); }
+    bool Enabled(std::string_view key) const {
+        const auto found = seen.find(key);
+        return found != seen.end() && found->second;
+    }
+    bool AnyStarting(std::string_view prefix) const {
+        for (const auto& [key, enabled] : seen)
+            if (key.starts_with(prefix)) return true;
+        return false;
+    }
+};
+
+class PageHarness : public ::testing::Test {
+protected:
+    static constexpr int kAccount = 7;
+
+    // The root entity with the host on it, playing the given settlement.
+    engine::Entity& MakeRoot(std::string_view folderName, core::GameState state) {
+        EXPECT_TRUE(engine::testing::EnsureGlContext());
+        core::ContentCatalog::Bootstrap(true);
+        folder = std::filesystem::temp_directory_path() / folderName;
+        std::filesystem::create_directories(folder);
+        settings = std::make_unique<engine::StoredSettings>(folder / "settings.json");
+        graphics = std::make_unique<engine::Graphics>(engine::testing::BakedResources());
+        toolkit = std::make_unique<engine::gui::Toolkit>(
+            graphics->Gui(), engine::testing::BakedResources(),
+            engine::gui::FontSetup{.defaultFont = "Fonts/Lato-Regular",
+                                   .fallbacks = {"Fonts/Locale020/notosans", "Fonts/Locale020/zh-CN"}});
+        root = &runtime.CreateEntity("root");
+        host = &root->AddComponent<SceneHost>();
+        host->testMode = true;
+        host->account = kAccount;
+        host->world.camera = true;
+        host->Game = std::make_shared<core::GameService>(std::move(state));
+        return *root;
+    }
+    // The interface, after the clients it finds in its Awake.
+    ui::TalloryUI& AttachInterface() {
+        ui = &root->AddComponent<ui::TalloryUI>();
+        host->UI = ui;
+        return *ui;
+    }
+    void StartDrawing() {
+        runtime.SetRenderer(graphics.get());
+        runtime.SetGuiDriver(toolkit.get());
+    }
+    void TearDown() override {
+        if (ui) ui->guide = nullptr;
+        runtime.SetGuiDriver(nullptr);
+        runtime.SetRenderer(nullptr);
+        base::files::DeleteTree(folder);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) runtime.RunFrame(1.0 / 60);
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<engine::StoredSettings> settings;
+    std::unique_ptr<engine::Graphics> graphics;
+    std::unique_ptr<engine::gui::Toolkit> toolkit;
+    engine::Runtime runtime;
+    engine::Entity* root = nullptr;
+    SceneHost* host = nullptr;
+    ui::TalloryUI* ui = nullptr;
+};
+
+}  // namespace testing_support
