@@ -88,7 +88,7 @@ private:
     void FoundingRow(int building);
     void FoundingAction018();
 
-    void Note(std::string_view text);
+    void Note(std::string_view key);
     void Band(float height, std::string_view key, float size);
 
     TalloryUI& ui;
