@@ -86,8 +86,12 @@ TEST(ServerCrash, EveryAcknowledgedActionIsKeptExactlyOnce) {
             ASSERT_EQ(reply.status, 200) << reply.body;
             token = base::FromJson<protocol::ChatReply>(reply.body).token;
         }
+        // The kill falls at a random moment after the round's second answer, however slow the machine is.
         std::atomic<bool> killed = false;
-        std::thread killer([&, delay = std::uniform_int_distribution<int>(50, 400)(random)] {
+        std::atomic<int> answered = 0;
+        std::thread killer([&, delay = std::uniform_int_distribution<int>(0, 300)(random)] {
+            for (int waited = 0; answered < 2 && waited < 60000; waited += 5)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             std::this_thread::sleep_for(std::chrono::milliseconds(delay));
             killed = true;
             server.Kill();
@@ -96,7 +100,10 @@ TEST(ServerCrash, EveryAcknowledgedActionIsKeptExactlyOnce) {
             const std::string nonce = base::NewGuid();
             const std::string body =
                 base::ToJson(core::TalloryAction020{.kind = "selectFormation", .nonce = nonce, .index = 0});
-            if (Fetch(server.Api() + "/tallory/action", &body, token).status == 200) acknowledged.push_back(nonce);
+            if (Fetch(server.Api() + "/tallory/action", &body, token).status == 200) {
+                acknowledged.push_back(nonce);
+                ++answered;
+            }
         }
         killer.join();
     }
