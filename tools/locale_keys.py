@@ -19,8 +19,10 @@ the expression names, else of every such table), and the `return` texts of a rou
 arguments in place of the parameters). A routine that hands a parameter on to a translating routine translates in
 its own file and in every file that reaches its header, also through other headers.
 
-The names of the areas of the built-in content catalogue (assets/resources/ContentDefault.json) are keys too: the
-screens translate a zone's name as they show it.
+The texts of the built-in catalogues that the screens show are keys too, as the screens translate them: the names of
+the content catalogue's areas (assets/resources/ContentDefault.json), of the research, items, products and airship
+routes of the commerce catalogue (Commerce.json), and of the guild technologies (with their descriptions) and the
+guild shop (GuildAdvancement.json).
 
 A text joined from literals and values becomes a key with numbered slots: "Keeper level " + n + "!" gives
 "Keeper level {0}!", and so does fmt::format("Keeper level {}!", n); values side by side fill one slot. Keys are
@@ -31,7 +33,12 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-CONTENT = ROOT / "assets" / "resources" / "ContentDefault.json"  # the content catalogue the build starts with
+# The built-in catalogues whose texts reach the screen, by section and field: the content catalogue's areas (zones),
+# the commerce catalogue's research, items, store products and airship routes, and the guild technologies and shop.
+RESOURCES = ROOT / "assets" / "resources"
+CATALOGUES = [(RESOURCES / "ContentDefault.json", {"areas": ["name"]}),
+              (RESOURCES / "Commerce.json", {s: ["name"] for s in ("research", "items", "products", "routes")}),
+              (RESOURCES / "GuildAdvancement.json", {"technologies": ["name", "description"], "shop": ["name"]})]
 # routine name -> index of the argument that holds the key
 CALLS = {"T": 0, "F": 0, "Action018": 1, "GoldAction018": 1, "Btn": 0, "Heading018": 1, "PictureButton018": 2,
          "GameIconButton": 1, "Message": 0, "Notice": 0, "ApiError": 1, "Refusal": 1}
@@ -169,13 +176,14 @@ class Source:
 
 
 class Gatherer:
-    def __init__(self, files, content=CONTENT):
-        self.content = content
+    def __init__(self, files, catalogues=None):
+        self.catalogues = CATALOGUES if catalogues is None else catalogues
         self.sources = [Source(p, strip_comments(p.read_text(encoding="utf-8"))) for p in files]
         self.definitions = {}  # name -> [(source, expression, constant)]
         self.memo, self.open, self.cycle = {}, set(), False
         self.fields = {}  # name -> [(source, expression, False, position)] of `record.name = expression`
         self.structs = {}  # record name -> its data members in order
+        self.owners = {}  # (source, body start) -> the class of a member routine defined as `Class::Name(...)`
         self.functions = {}  # name -> [(source, parameter names, (body start, body end))]
         self.shown = None  # path -> [(position, value)] of the shown texts' assignments, made when first asked
         self.routines = {name: [(index, None)] for name, index in CALLS.items()}  # None: every file
@@ -296,9 +304,9 @@ class Gatherer:
     def index_functions(self, source):
         """Routines and named lambdas (`auto row = [&](std::string_view label) {...}`) with their bodies."""
         code = source.code
-        routines = ((m.group(2), m.end()) for m in re.finditer(r"(?<![\w.])((?:\w+::)*)(\w+)\s*\(", code))
-        lambdas = ((m.group(1), m.end()) for m in re.finditer(r"\b(\w+)\s*=\s*\[[^\]]*\]\s*\(", code))
-        for name, start in list(routines) + list(lambdas):
+        routines = ((m.group(2), m.end(), m.group(1)) for m in re.finditer(r"(?<![\w.])((?:\w+::)*)(\w+)\s*\(", code))
+        lambdas = ((m.group(1), m.end(), "") for m in re.finditer(r"\b(\w+)\s*=\s*\[[^\]]*\]\s*\(", code))
+        for name, start, qualifier in list(routines) + list(lambdas):
             if name in KEYWORDS:
                 continue
             close = balanced(code, start, ")")
@@ -318,6 +326,8 @@ class Gatherer:
                 body = (close + after.end(), balanced(code, close + after.end(), "}"))
                 source.bodies.append(body)
                 self.functions.setdefault(name, []).append((source, params, body))
+                if qualifier:
+                    self.owners[(id(source), body[0])] = qualifier.rstrip(":").split("::")[-1]
 
     def derive_routines(self):
         """Routines that hand one of their parameters to a translating routine become translating routines."""
@@ -344,6 +354,13 @@ class Gatherer:
                     for dsource, value, _, at in definitions:
                         self.shown.setdefault(dsource.path, []).append((at, unwrap(value)))
         return any(start <= at < end and value == param for at, value in self.shown.get(source.path, []))
+
+    @staticmethod
+    def reaches(source, owner):
+        """The source belongs to the class `owner` or reaches its header, so it can call the class's own routines
+        (which other files of the class may define)."""
+        return bool(owner) and (source.path.stem == owner or
+                                any(pathlib.PurePath(inc).stem == owner for inc in source.includes))
 
     def applies(self, scope, source):
         if scope is None or scope == source.path:
@@ -441,7 +458,8 @@ class Gatherer:
             args = split_top(call.group(3), ",") if call.group(3).strip() else []
             keys = set()
             for fsource, params, (start, stop) in self.functions.get(name, []):
-                if call.group(1) == "" and fsource is not source and not self.applies(fsource.path, source):
+                if call.group(1) == "" and fsource is not source and not self.applies(fsource.path, source) and \
+                        not self.reaches(source, self.owners.get((id(fsource), start))):
                     continue
                 inner = {p: (a, source, env, at) for p, a in zip(params, args)}
                 for m in re.compile(r"\breturn\b").finditer(fsource.code, start, stop):
@@ -518,13 +536,17 @@ class Gatherer:
             if ASSIGNED.fullmatch(name):
                 for source, value, _, at in definitions:
                     add(self.keys_of(value, source, None, 0, at), source)
-        # the names of the areas of the built-in content catalogue, which the screens translate as they show them
-        if self.content and self.content.exists():
-            catalogue = json.loads(self.content.read_text(encoding="utf-8"))
-            for area in catalogue.get("areas", []):
-                name = str(area.get("name", "")).strip()
-                if name and re.search(r"[A-Za-z]", name):
-                    found.setdefault(name, set()).add(str(self.content.relative_to(ROOT)))
+        # the names in the built-in catalogues, which the screens translate as they show them
+        for path, sections in self.catalogues:
+            if not path.exists():
+                continue
+            catalogue = json.loads(path.read_text(encoding="utf-8"))
+            for section, fields in sections.items():
+                for row in catalogue.get(section, []):
+                    for field in fields:
+                        text = str(row.get(field, "")).strip() if isinstance(row, dict) else ""
+                        if text and re.search(r"[A-Za-z]", text):
+                            found.setdefault(text, set()).add(str(path.relative_to(ROOT)))
         # language names are shown in their own language, never translated; language codes are no text
         for source, value, _, at in self.definitions.get("Names", []) + self.definitions.get("Codes", []):
             if source.path.stem not in ("Locale020", "ChatTranslationClient"):
@@ -534,8 +556,8 @@ class Gatherer:
         return found
 
 
-def gather(files, content=CONTENT):
-    return sorted(Gatherer(files, content).places())
+def gather(files, catalogues=None):
+    return sorted(Gatherer(files, catalogues).places())
 
 
 def main():

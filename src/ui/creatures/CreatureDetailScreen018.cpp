@@ -117,7 +117,7 @@ void CreatureDetailScreen018::Skill(int id, float w) {
         creatureSkill018 = !creatureSkill018;
     if (!creatureSkill018) return;
     const auto* m = StateOf(game, id);
-    Text(ui, std::string(def.Role()) + " · " + T(def.SkillName()), ui.styles.subtitle);
+    Text(ui, T(def.Role()) + " · " + T(def.SkillName()), ui.styles.subtitle);
     Text(ui, def.SpecialText(m ? m->abilityMastery : 0), ui.styles.small);
     Text(ui, T(def.description), ui.styles.small);
     const auto& team = game.S->team;

@@ -186,7 +186,7 @@ void PlayerTalloryScreen::Defence(const protocol::RaidProfile& p) {
     const auto& chosen = team[static_cast<std::size_t>(inspectedCreature018)];
     if (!ValidCreature(chosen.id)) return;
     const auto& def = core::MonsterCatalog::All()[static_cast<std::size_t>(chosen.id)];
-    ui.kit.Label({x + 18, y + 188, w - 36, 30}, def.name + " · " + std::string(def.Role()),
+    ui.kit.Label({x + 18, y + 188, w - 36, 30}, def.name + " · " + Locale020::T(def.Role()),
                  ui.kit.Label018(16, TextAlign::MiddleCenter));
     ui.kit.Label({x + 18, y + 224, w - 36, 25},
                  Locale020::F("ATK {0}   DEF {1}   HP {2}", Grouped(chosen.attack), Grouped(chosen.defense),

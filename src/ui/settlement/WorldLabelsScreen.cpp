@@ -48,7 +48,7 @@ bool WorldLabelsScreen::StorageFull(int level, double stock, int capacity, int o
 }
 
 std::string WorldLabelsScreen::NameTag(const world::WorldEntity& entity) {
-    return entity.kind == "resident" ? entity.name + "  +" : entity.name;
+    return entity.kind == "resident" ? Locale020::T(entity.name) + "  +" : entity.name;
 }
 
 std::optional<glm::vec2> WorldLabelsScreen::ToGui(const world::WorldView& view, glm::vec3 point) const {
@@ -118,7 +118,7 @@ void WorldLabelsScreen::FullBubble(const world::WorldView& view, const world::Wo
 }
 
 void WorldLabelsScreen::Deposit(const world::WorldEntity& entity, glm::vec2 at) {
-    const std::string text = Locale020::F("COLLECT +{0} {1}", DepositYield(entity.resource), entity.name);
+    const std::string text = Locale020::F("COLLECT +{0} {1}", DepositYield(entity.resource), Locale020::T(entity.name));
     // Wider than the tag under it, so that a long resource name is not clipped.
     ui.kit.ShadowText({at.x - 70, at.y + 5, 140, 20}, text, 10, kDepositInk);
 }

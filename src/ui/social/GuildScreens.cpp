@@ -318,7 +318,7 @@ void GuildScreens018::GuildTechStrip018(const Rect& r, const GuildAdvancementRep
         ResearchIcon017({cell.x + 15, 5, cw - 30, 57}, GuildTechArt017(tech.id));
         gui::Style name = ui.kit.Label018(12, TextAlign::MiddleCenter);
         name.wrap = true;
-        ui.kit.Label({cell.x + 3, 64, cw - 6, 40}, tech.name, name);
+        ui.kit.Label({cell.x + 3, 64, cw - 6, 40}, Locale020::T(tech.name), name);
         ui.kit.Label({cell.x + 3, 104, cw - 6, 21}, std::to_string(tech.level) + " / " + std::to_string(tech.cap),
                      ui.kit.Label018(13, TextAlign::MiddleCenter));
         if (tech.id == state.selected) ui.kit.UpgradeDot({cell.x + cw - 13, 4, 10, 10});
@@ -344,7 +344,7 @@ void GuildScreens018::TechCard(float rw, const GuildAdvancementReply& state, con
                  Locale020::F("Level {0} → {1}", t.level, std::min(t.cap, t.level + 1)),
                  ui.kit.Label018(22, TextAlign::MiddleCenter));
     ui.kit.Tile018({x + 18, y + 170, rw - 36, 101});
-    Wrapped(ui, {x + 30, y + 179, rw - 60, 47}, t.description, 14, TextAlign::UpperLeft);
+    Wrapped(ui, {x + 30, y + 179, rw - 60, 47}, Locale020::T(t.description), 14, TextAlign::UpperLeft);
     ui.kit.Label({x + 30, y + 231, rw - 60, 30},
                  "+" + std::to_string(t.current) + "% → +" + std::to_string(t.next) + "%",
                  ui.kit.Label018(22, TextAlign::MiddleCenter));

@@ -83,13 +83,13 @@ std::string ResearchScreen018::ResearchBlock018(const ResearchReply& reply, cons
     if (std::any_of(jobs.begin(), jobs.end(), [&](const auto& j) { return j.node == node.id; }))
         return "This research is in progress";
     if (static_cast<int>(jobs.size()) >= std::max(1, reply.researchers)) return "All researchers are busy";
-    if (reply.laboratory < node.level + 1) return "Requires Observatory level " + std::to_string(node.level + 1);
+    if (reply.laboratory < node.level + 1) return Locale020::F("Requires Observatory level {0}", node.level + 1);
     if (!node.requires_.empty()) {
         const auto* before = NodeOf(reply, node.requires_);
-        if (!before) return "Requires " + node.requires_ + " level " + std::to_string(node.requiredLevel);
+        if (!before) return Locale020::F("Requires {0} level {1}", node.requires_, node.requiredLevel);
         if (before->level < node.requiredLevel)
-            return "Requires " + (before->name.empty() ? before->id : before->name) + " level " +
-                   std::to_string(node.requiredLevel);
+            return Locale020::F("Requires {0} level {1}",
+                                before->name.empty() ? before->id : Locale020::T(before->name), node.requiredLevel);
     }
     if (!node.available) return "Refresh to verify research requirements";
     if (!node.cost.empty() && wallet) {
@@ -270,11 +270,12 @@ void ResearchScreen018::ResearchDetail018(const ResearchReply& reply, const Rese
     const Rect card{cx, cy, cw, ch};
     ui.kit.Art018(card, "research-detail", engine::ScaleMode::StretchToFill);
     // The title starts on the ribbon, right of the frame's round crest.
-    ui.kit.Label({cx + 0.16f * cw, cy + 0.068f * ch, 0.84f * cw - 74, 44}, node.name,
+    ui.kit.Label({cx + 0.16f * cw, cy + 0.068f * ch, 0.84f * cw - 74, 44}, Locale020::T(node.name),
                  ui.kit.Label018(23, TextAlign::MiddleLeft));
     if (ui.kit.Action018({cx + cw - 65, cy + 0.058f * ch, 45, 43}, "×")) researchNode.clear();
     ResearchIcon017({cx + 0.055f * cw, cy + 0.155f * ch, 0.32f * cw, 0.17f * ch}, IconOf(node.id));
-    ui.kit.Label({cx + 0.38f * cw, cy + 0.172f * ch, 0.55f * cw, 42}, node.name, ui.kit.Label018(18, TextAlign::MiddleCenter));
+    ui.kit.Label({cx + 0.38f * cw, cy + 0.172f * ch, 0.55f * cw, 42}, Locale020::T(node.name),
+                 ui.kit.Label018(18, TextAlign::MiddleCenter));
     ui.kit.Label({cx + 0.38f * cw, cy + 0.243f * ch, 0.55f * cw, 34}, Locale020::F("Level {0} / {1}", node.level, node.maximum),
                  ui.kit.Label018(21, TextAlign::MiddleCenter));
     const Rect preview{cx + 24, cy + 0.354f * ch, T, 0.18f * ch};
@@ -306,7 +307,8 @@ void ResearchScreen018::ResearchDetail018(const ResearchReply& reply, const Rese
         ui.kit.Label({t.x, t.y + th - 23, q, 23}, Compact(amount), style);
     }
     const std::string reason = ResearchBlock018(reply, node, wallet);
-    ui.kit.Label({cx + 25, cy + 0.775f * ch, cw - 50, 40}, reason, ui.kit.Label018(13, TextAlign::MiddleCenter));
+    ui.kit.Label({cx + 25, cy + 0.775f * ch, cw - 50, 40}, Locale020::T(reason),
+                 ui.kit.Label018(13, TextAlign::MiddleCenter));
     const auto jobs = ResearchJobs021(&reply);
     const auto running = std::find_if(jobs.begin(), jobs.end(), [&](const auto& j) { return j.node == node.id; });
     const bool runs = running != jobs.end();

@@ -14,7 +14,7 @@ import locale_keys  # noqa: E402
 class Tree:
     """Source files under a temporary src/ (paths as the gatherer sees them, relative to its root)."""
 
-    def __init__(self, files, areas=()):
+    def __init__(self, files, areas=(), products=()):
         self.dir = tempfile.TemporaryDirectory()
         root = pathlib.Path(self.dir.name)
         self.paths = []
@@ -23,15 +23,18 @@ class Tree:
             path.parent.mkdir(parents=True, exist_ok=True)
             path.write_text(textwrap.dedent(code), encoding="utf-8")
             self.paths.append(path)
-        self.content = root / "ContentDefault.json"
-        self.content.write_text(json.dumps({"areas": [{"id": i, "name": n} for i, n in enumerate(areas)]}))
+        content, commerce = root / "ContentDefault.json", root / "Commerce.json"
+        content.write_text(json.dumps({"areas": [{"id": i, "name": n} for i, n in enumerate(areas)]}))
+        commerce.write_text(json.dumps({"products": [{"id": p.lower(), "name": p} for p in products],
+                                        "vip": [{"tier": 1, "name": "Not a shown section"}]}))
+        self.catalogues = [(content, {"areas": ["name"]}), (commerce, {"products": ["name"], "items": ["name"]})]
         self.root = root
 
     def keys(self):
         saved = locale_keys.ROOT
         locale_keys.ROOT = self.root
         try:
-            return set(locale_keys.gather(self.paths, self.content))
+            return set(locale_keys.gather(self.paths, self.catalogues))
         finally:
             locale_keys.ROOT = saved
             self.dir.cleanup()
@@ -125,6 +128,21 @@ class Routines(unittest.TestCase):
         }).keys()
         self.assertEqual(keys, {"Your password"})
 
+    def test_a_member_routine_defined_in_another_file_of_its_class(self):
+        keys = Tree({
+            "ui/Journal.h": "struct Journal { std::string ActionText(int step); void Draw(); };",
+            "ui/JournalWords.cpp": """
+                #include "ui/Journal.h"
+                std::string Journal::ActionText(int step) { return step ? "Claim Reward" : "Go to Objective"; }
+            """,
+            "ui/Journal.cpp": """
+                #include "ui/Journal.h"
+                void Journal::Draw() { kit.GoldAction018(r, ActionText(step)); }
+            """,
+            "ui/Other.cpp": "void Other() { kit.GoldAction018(r, ActionText(step)); }",
+        }).keys()
+        self.assertEqual(keys, {"Claim Reward", "Go to Objective"})
+
     def test_a_format_helper_and_a_note_that_translates(self):
         keys = Tree({"ui/Journal.cpp": """
             std::string Progress(std::string_view format, int have, int need) { return F(format, have, need); }
@@ -141,11 +159,11 @@ class Routines(unittest.TestCase):
                                 "Complete {0}. Supplies come from your Journal."})
 
 
-class Content(unittest.TestCase):
-    def test_area_names_of_the_content_catalogue(self):
+class Catalogues(unittest.TestCase):
+    def test_names_of_the_shown_catalogue_sections(self):
         keys = Tree({"ui/Map.cpp": 'void Map() { Label(r, T("Realm")); }'},
-                    areas=["Moonlit Tallory", "Whisperwood Trail", "  "]).keys()
-        self.assertEqual(keys, {"Realm", "Moonlit Tallory", "Whisperwood Trail"})
+                    areas=["Moonlit Tallory", "Whisperwood Trail", "  "], products=["Crown Crate"]).keys()
+        self.assertEqual(keys, {"Realm", "Moonlit Tallory", "Whisperwood Trail", "Crown Crate"})
 
 
 if __name__ == "__main__":
