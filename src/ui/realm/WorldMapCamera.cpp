@@ -6,6 +6,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/gui/Gui.h"
+#include "engine/render/SpriteAtlas.h"
 #include "online/GameHost.h"
 #include "online/boss/WorldBossClient.h"
 #include "online/frontier/FrontierClient.h"

@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/gui/Gui.h"
+#include "engine/render/SpriteAtlas.h"
 #include "online/GameHost.h"
 #include "online/boss/WorldBossClient.h"
 #include "online/frontier/FrontierClient.h"
@@ -103,8 +104,30 @@ float WorldMapScreen::LabelTextWidth(const std::string& text, float size) const 
     return gui::MeasureSize(gui::Content(text), style).x;
 }
 
-void WorldMapScreen::EnsureMarchDot() {
+void WorldMapScreen::EnsureMarchArt() {
     if (!marchDot) marchDot = MarchDotTexture();
+    // Room for both walking poses of every creature with the escorts and the dot, at the largest size a squad
+    // draws at.
+    if (!marchArt) marchArt = std::make_unique<engine::SpriteAtlas>(2048, 1024, 64);
+}
+
+void WorldMapScreen::MarchPicture(const Rect& r, const world::SpriteRef& sprite) {
+    if (!sprite || !sprite->texture || sprite->rect.width <= 0 || sprite->rect.height <= 0) return;
+    const auto uv = marchArt->Place(sprite->texture, sprite->rect);
+    if (!uv) {
+        world::MobileArt::Draw(r, sprite);
+        return;
+    }
+    const float aspect = sprite->rect.width / sprite->rect.height;
+    const float w = std::min(r.width, r.height * aspect), h = w / aspect;
+    gui::DrawPicture({r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h}, marchArt->Sheet(), {.uv = *uv});
+}
+
+void WorldMapScreen::MarchDot(const Rect& r, Color tint) {
+    const auto uv = marchArt->Place(marchDot, {0, 0, static_cast<float>(marchDot->Width()),
+                                               static_cast<float>(marchDot->Height())});
+    if (uv) gui::DrawPicture(r, marchArt->Sheet(), {.uv = *uv, .tint = tint});
+    else gui::DrawPicture(r, *marchDot, {.tint = tint});
 }
 
 // ---- Ground, territories, grid --------------------------------------------------------------------------------
@@ -196,7 +219,7 @@ Color WorldMapScreen::MarchColour(const protocol::RaidMarch& m) const {
 void WorldMapScreen::DrawRaidMarches(bool squads) {
     const auto* raid = Raid();
     if (!raid || !raid->State) return;
-    EnsureMarchDot();
+    EnsureMarchArt();
     if (!squads) HuntTargets();
     for (const auto& m : raid->State->marches) {
         const glm::vec2 a = RealmPoint({static_cast<float>(m.ax), static_cast<float>(m.ay)});
@@ -241,7 +264,7 @@ void WorldMapScreen::MarchLine(const protocol::RaidMarch&, Color colour, glm::ve
     for (int j = first; j <= last; ++j) {
         const glm::vec2 p = a + (d - a) * (static_cast<float>(j) / static_cast<float>(n));
         if (p.x < -10 || p.y < -10 || p.x > W() + 10 || p.y > H() + 10) continue;
-        gui::DrawPicture({p.x - w / 2, p.y - w / 2, w, w}, *marchDot, {.tint = colour});
+        MarchDot({p.x - w / 2, p.y - w / 2, w, w}, colour);
     }
 }
 
@@ -261,15 +284,15 @@ void WorldMapScreen::MarchSquad(const protocol::RaidMarch& m, Color colour, glm:
         const float back = w * (1.5f * static_cast<float>(row) + (k < 2 ? 0.0f : 1.0f)) * 0.55f;
         const float across = w * side * 0.6f;
         const glm::vec2 F{P.x - u.x * back - u.y * across, P.y - u.y * back + u.x * across};
-        gui::DrawPicture({F.x - 0.3f * w, F.y + 0.1f * w, 0.6f * w, 0.2f * w}, *marchDot, {.tint = {0, 0, 0, .28f}});
+        MarchDot({F.x - 0.3f * w, F.y + 0.1f * w, 0.6f * w, 0.2f * w}, {0, 0, 0, .28f});
         const int pose = std::fmod(3 * time + j, 2.0) < 1 ? 1 : 3;
         const float bob = 0.035f * w * static_cast<float>(std::sin(1.7 * j + 8 * time));
-        world::MobileArt::Draw({F.x - 0.5f * w, F.y - 0.65f * w + bob, w, w}, world::CreatureArt::Get(creature.id, pose));
+        MarchPicture({F.x - 0.5f * w, F.y - 0.65f * w + bob, w, w}, world::CreatureArt::Get(creature.id, pose));
         if (creature.supportCount > 0) {
             const bool alternate = std::sin(8 * time + j) > 0;
-            world::MobileArt::Draw({F.x + w * (0.2f * u.x + 0.35f * u.y - 0.3f), F.y + w * (0.2f * u.y - 0.35f * u.x - 0.15f),
-                                    0.6f * w, 0.6f * w},
-                                   world::DurerovuArt::Soldier(creature.supportTier, alternate));
+            MarchPicture({F.x + w * (0.2f * u.x + 0.35f * u.y - 0.3f), F.y + w * (0.2f * u.y - 0.35f * u.x - 0.15f),
+                          0.6f * w, 0.6f * w},
+                         world::DurerovuArt::Soldier(creature.supportTier, alternate));
         }
         ++j;
     };

@@ -14,11 +14,14 @@
 #include <glm/vec2.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
+class SpriteAtlas;
 class Texture;
+struct Sprite;
 }
 
 namespace protocol {
@@ -139,6 +142,8 @@ public:
     float realmDragged = 0;
     glm::vec2 realmLast{0, 0};
     std::shared_ptr<engine::Texture> realmTerrain, realmGrass, marchDot;
+    // The creatures, escorts and dot of the marches in one texture, so that the squads draw in one batch.
+    std::unique_ptr<engine::SpriteAtlas> marchArt;
     // The frontier page's choice, which the site markers set too.
     FrontierChoice frontierChoice;
 
@@ -183,7 +188,11 @@ private:
     void PlacementCard();
     void ClearPlacement();
     bool SearchStripTouch();
-    void EnsureMarchDot();
+    void EnsureMarchArt();
+    // A picture of a marching squad from the march atlas, fitted and centred in `r` as world::MobileArt::Draw does;
+    // one the atlas has no room for draws from its own texture.
+    void MarchPicture(const engine::Rect& r, const std::optional<engine::Sprite>& sprite);
+    void MarchDot(const engine::Rect& r, engine::Color tint);
 
     TalloryUI& ui;
     std::unique_ptr<DispatchCard> dispatch_;
