@@ -17,5 +17,8 @@ public:
 void ServerFigures(Report& report);
 void BattleFigures(Report& report);
 void RealmFigures(Report& report);
+void HomeFigures(Report& report);
+void StartupFigure(Report& report);
+void MemoryFigure(Report& report);
 
 }  // namespace bench

@@ -1,9 +1,30 @@
 // quillmoor-bench: the game's figures, one "name value unit" line each. With names as arguments, only those groups
-// run ("server", "battle", "realm").
+// run ("startup", "memory", "server", "battle", "realm", "home"). The launch and the memory figures each run in a
+// process of their own, forked before anything else starts, so that they count from a fresh process.
 
 #include "Bench.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+
+namespace {
+
+template <class Figures>
+void InOwnProcess(bench::Report& report, Figures figures) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        figures(report);
+        std::fflush(stdout);
+        _exit(0);
+    }
+    if (child > 0) waitpid(child, nullptr, 0);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     bench::Report report;
@@ -13,8 +34,11 @@ int main(int argc, char** argv) {
             if (std::strcmp(argv[i], group) == 0) return true;
         return false;
     };
+    if (wanted("startup")) InOwnProcess(report, bench::StartupFigure);
+    if (wanted("memory")) InOwnProcess(report, bench::MemoryFigure);
     if (wanted("server")) bench::ServerFigures(report);
     if (wanted("battle")) bench::BattleFigures(report);
     if (wanted("realm")) bench::RealmFigures(report);
+    if (wanted("home")) bench::HomeFigures(report);
     return 0;
 }

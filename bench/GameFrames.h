@@ -119,12 +119,14 @@ public:
         return Timed(count, [] {});
     }
 
-private:
+    // The command line the figures launch the game with: test mode on a fresh state.
     static char** Argv() {
         static char name[] = "quillmoor-bench", visual[] = "-quillmoorVisual";
         static char* argv[] = {name, visual, nullptr};
         return argv;
     }
+
+private:
     BenchData data_;
 
 public:

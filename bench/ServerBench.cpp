@@ -41,9 +41,10 @@ struct Load {
 };
 
 // Keeps `connections` requests in flight for `seconds`; `next` fills a connection's URL and body for its next
-// request (body empty = GET).
+// request (body empty = GET). With a `limit`, no more than that many requests start, and the run ends early once
+// all of them have been answered.
 template <class Next>
-Load Drive(int connections, double seconds, Next next) {
+Load Drive(int connections, double seconds, Next next, long limit = -1) {
     CURLM* multi = curl_multi_init();
     std::vector<Connection> pool(static_cast<std::size_t>(connections));
     std::vector<double> latencies;
@@ -74,11 +75,12 @@ Load Drive(int connections, double seconds, Next next) {
         c.started = Clock::now();
         curl_multi_add_handle(multi, c.curl);
     };
-    for (int i = 0; i < connections; ++i) start(pool[static_cast<std::size_t>(i)], i);
+    long started = 0, done = 0;
+    const auto more = [&] { return limit < 0 || started < limit; };
+    for (int i = 0; i < connections && more(); ++i, ++started) start(pool[static_cast<std::size_t>(i)], i);
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    long done = 0;
     const auto began = Clock::now();
-    while (Clock::now() < end) {
+    while (Clock::now() < end && done < started) {
         int running = 0;
         curl_multi_perform(multi, &running);
         curl_multi_poll(multi, nullptr, 0, 5, nullptr);
@@ -92,11 +94,15 @@ Load Drive(int connections, double seconds, Next next) {
             if (status != 200) ++failures;
             latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - c->started).count());
             ++done;
-            start(*c, static_cast<int>(c - pool.data()));
+            if (more()) {
+                start(*c, static_cast<int>(c - pool.data()));
+                ++started;
+            }
         }
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - began).count();
     for (auto& c : pool) {
+        if (!c.curl) continue;
         curl_multi_remove_handle(multi, c.curl);
         curl_easy_cleanup(c.curl);
         curl_slist_free_all(c.headers);
@@ -128,8 +134,8 @@ void MeasureServer(Report& report, int accounts, const std::string& suffix) {
             token = tokens[cursor++ % tokens.size()];
             body.clear();
         };
-        // Every settlement is made once by its first read.
-        while (cursor < tokens.size()) Drive(64, 0.1, read);
+        // Every settlement is made once by its first read: all of those are answered before the reads are timed.
+        Drive(64, 600, read, static_cast<long>(tokens.size()));
         const auto reads = Drive(64, 3, read);
         report.Add("server_reads" + suffix, reads.perSecond, "1/s");
         report.Add("server_reads_p99" + suffix, reads.p99Milliseconds, "ms");

@@ -1,0 +1,222 @@
+// Home figures at 540 x 960: the frame floor (four blended full-screen layers drawn and finished, in the same run),
+// a whole frame of a developed home with its HUD (drawing finished), the game's own time a frame on the home, on
+// the full creature collection and on a home with 3,000 decorations, and the time a save of that home takes before
+// its file is written. The launch and the memory figures run in processes of their own (BenchMain), so that
+// nothing an earlier figure loaded counts.
+
+#include "Bench.h"
+#include "GameFrames.h"
+#include "base/Crypto.h"
+#include "base/Files.h"
+#include "core/GameService.h"
+#include "core/GameTables.h"
+#include "core/SaveMigration.h"
+#include "core/SaveStore.h"
+#include "engine/render/Gl.h"
+#include "online/GameHost.h"
+#include "online/Hooks.h"
+#include "ui/frame/TalloryUI.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A home well into the game: every lesson done, every building at level 10, the four lands, a full collection.
+void Develop(core::GameService& g) {
+    auto& s = *g.S;
+    s.quest = 9;
+    s.tutorialStep018 = core::GameTables::GuideCount018;
+    s.tutorialClaims018 = (1 << core::GameTables::GuideCount018) - 1;
+    s.tutorialLessons018 = 1;
+    s.level = 37;
+    for (auto& building : s.buildings) {
+        building.level = 10;
+        building.target = 0;
+    }
+    for (auto& amount : s.wallet) amount = 500000;
+    core::SaveMigration::Upgrade(s);
+    for (auto& monster : s.monsters.value()) {
+        monster.owned = true;
+        monster.level = 50;
+    }
+    s.lands.clear();
+    for (int element = 0; element < 4; ++element)
+        s.lands.push_back({.element = element, .started = g.Now - 86401, .finish = g.Now - 1});
+    g.Changed();
+}
+
+// Up to `count` decorations of every kind on the free whole cells of the home land, by the placement rule; the
+// number placed.
+int Decorate(core::GameService& g, int count) {
+    auto& garden = g.S->garden;
+    std::string reason;
+    int kind = 0;
+    for (int z = -90; z <= 90 && static_cast<int>(garden.size()) < count; ++z)
+        for (int x = -90; x <= 90 && static_cast<int>(garden.size()) < count; ++x) {
+            const core::Point3 at{static_cast<float>(x), 0, static_cast<float>(z)};
+            for (int tries = 0; tries < core::GameTables::GardenKinds; ++tries, kind = (kind + 1) % core::GameTables::GardenKinds)
+                if (g.GardenClear(kind, at, reason)) {
+                    garden.push_back(std::make_shared<core::GardenItem>(core::GardenItem{kind, at.x, at.z}));
+                    kind = (kind + 1) % core::GameTables::GardenKinds;
+                    break;
+                }
+        }
+    g.Changed();
+    return static_cast<int>(garden.size());
+}
+
+// Four full-screen layers blended over each other into the game's frame, shown and finished: what any frame costs
+// on this machine before the game draws anything of its own.
+double FrameFloor(engine::Graphics& graphics, int frames) {
+    std::vector<double> times;
+    auto& frame = graphics.Frame();
+    auto& batch = graphics.Gui();
+    constexpr int kWidth = 540, kHeight = 960;
+    for (int i = 0; i < frames; ++i) {
+        const auto start = Clock::now();
+        frame.Configure(kWidth, kHeight, graphics.AntiAliasing());
+        frame.Clear(engine::Color::Black());
+        batch.Begin(kWidth, kHeight);
+        for (int layer = 0; layer < 4; ++layer)
+            batch.DrawRect({0, 0, kWidth, kHeight}, {0.2f * static_cast<float>(layer), 0.5f, 0.8f, 0.5f});
+        batch.End();
+        frame.Present(kWidth, kHeight);
+        glFinish();
+        times.push_back(MillisecondsSince(start));
+    }
+    return Median(times);
+}
+
+// Whole frames of the game without the window's event pump and swap, each finished by the card.
+double WholeFrame(BenchGame& game, int frames) {
+    std::vector<double> times;
+    for (int i = 0; i < frames; ++i) {
+        const auto start = Clock::now();
+        game.platform.GetRuntime().RunFrame(1.0 / 60);
+        glFinish();
+        times.push_back(MillisecondsSince(start));
+    }
+    return Median(times);
+}
+
+// The milliseconds a save of the state spends before its file is handed to the disk, over `count` saves.
+double SaveTime(const core::GameState& state, double now, int count) {
+    const auto folder = std::filesystem::temp_directory_path() / ("quillmoor-save-bench-" + base::NewGuid());
+    Clock::time_point start;
+    std::vector<double> times;
+    core::SaveFiles files;
+    files.write = [&](const base::Path& path, std::string_view text) {
+        times.push_back(MillisecondsSince(start));
+        base::files::WriteDurably(path, text);
+    };
+    {
+        core::SaveStore store(folder, "bench", files);
+        for (int i = 0; i < count; ++i) {
+            core::GameState copy = state;
+            start = Clock::now();
+            store.Save(copy, now + i);
+        }
+    }
+    base::files::DeleteTree(folder);
+    return Median(times);
+}
+
+}  // namespace
+
+void HomeFigures(Report& report) {
+    BenchGame game("quillmoor-home-bench-");
+    auto* host = game.root->GetComponent<online::GameHost>();
+    auto* ui = game.root->GetComponent<ui::TalloryUI>();
+    if (!host || !host->Game || !ui) return;
+    auto& g = *host->Game;
+    Develop(g);
+    if (host->World) host->World->Rebuild(false);
+    ui->Close();
+    game.Frames(60);
+    report.Add("frame_floor", FrameFloor(game.graphics, 200), "ms");
+    report.Add("home_frame", WholeFrame(game, 200), "ms");
+    report.Add("home_cpu", Mean(game.Timed(300).own), "ms/frame");
+
+    ui->Open("Creatures");
+    game.Frames(60);  // the shown cards' pictures arrive over the first frames
+    report.Add("roster_cpu", Mean(game.Timed(300).own), "ms/frame");
+    ui->Close();
+
+    report.Add("garden3000_items", Decorate(g, core::GameService::GardenLimit), "decorations");
+    if (host->World) host->World->Rebuild(false);
+    game.Frames(60);
+    report.Add("garden3000_cpu", Mean(game.Timed(300).own), "ms/frame");
+    report.Add("save", SaveTime(*g.S, g.Now, 20), "ms");
+}
+
+// From the window's opening to the end of the first frame, in a fresh process on an empty data folder, as the
+// game's main launches it (no switches, the same font fallbacks).
+void StartupFigure(Report& report) {
+    BenchData data("quillmoor-startup-bench-");
+    static char name[] = "quillmoor";
+    static char* argv[] = {name, nullptr};
+    const std::vector<std::string> fallbacks = {"Fonts/Locale020/notosans", "Fonts/Locale020/notosansarabic",
+                                                "Fonts/Locale020/zh-CN", "Fonts/Locale020/ja", "Fonts/Locale020/ko"};
+    const auto start = Clock::now();
+    {
+        engine::App platform(1, argv);
+        engine::Graphics graphics;
+        platform.GetRuntime().SetRenderer(&graphics);
+        engine::gui::Toolkit toolkit(graphics, {.fallbacks = fallbacks});
+        ui::Locale020::UseFonts(&toolkit.Fonts());
+        platform.GetRuntime().SetGuiDriver(&toolkit);
+        platform.GetRuntime().CreateEntity("Quillmoor Tallory").AddComponent<app::QuillmoorGame>();
+        platform.RunFrame();
+        report.Add("startup", MillisecondsSince(start), "ms");
+        platform.GetRuntime().SetGuiDriver(nullptr);
+        ui::Locale020::UseFonts(nullptr);
+    }
+}
+
+// The process's peak resident memory after every page has been open for a few frames, in a fresh process.
+void MemoryFigure(Report& report) {
+    BenchGame game("quillmoor-memory-bench-");
+    auto* host = game.root->GetComponent<online::GameHost>();
+    auto* ui = game.root->GetComponent<ui::TalloryUI>();
+    if (!host || !host->Game || !ui) return;
+    Develop(*host->Game);
+    if (host->World) host->World->Rebuild(false);
+    static const char* const kPages[] = {
+        "Privacy & Safety", "Halloween", "VIP", "Climb", "Climb rewards", "Climb rankings", "Store", "Shop",
+        "Building", "Marches", "Join raid", "Quests", "Creature", "Settings", "Research", "Bag", "Speed-ups",
+        "Tallory layouts", "Creatures", "Formation", "Guild settings", "Guild members", "Guild directory",
+        "Guild invitation", "Player tallory", "Notifications", "Sentinels", "Infirmary", "Airship", "Guild",
+        "Guild research", "Guild gifts", "Guild shop", "Inbox", "Requests", "New request", "Request details", "Build",
+        "Builders", "Expansions", "Legends", "World boss", "Frontier", "Summoner", "Profile", "Power", "Residents",
+        "Resident", "Private chat", "Chat", "World", "Regions", "Admin / Testing", "Change password",
+        "Chat language", "Arena", "Guild activities"};
+    for (const char* page : kPages) {
+        ui->Open(page);
+        game.Frames(20);
+        ui->Close();
+    }
+    game.Frames(20);
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmHWM:")) report.Add("peak_memory", std::stod(line.substr(6)) / 1024, "MB");
+}
+
+}  // namespace bench
