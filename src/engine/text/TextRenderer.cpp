@@ -56,6 +56,8 @@ public:
         return entries_.emplace(key, Rasterise(font, glyph, pixelSize, bold)).first->second;
     }
     const Texture& Page(int page) const { return *pages_[static_cast<std::size_t>(page)]; }
+    // Times every page was full and the atlas started again from nothing.
+    int Resets() const { return resets_; }
     int Pages() const { return static_cast<int>(pages_.size()); }
 
 private:
@@ -132,6 +134,7 @@ private:
             }
             // Every page is full: start again from nothing. Queued glyphs are drawn first.
             batch_.Flush();
+            ++resets_;
             entries_.clear();
             shelves_.clear();
             pages_.clear();
@@ -155,6 +158,7 @@ private:
     std::vector<std::unique_ptr<Texture>> pages_;
     std::vector<Shelf> shelves_;
     std::unordered_map<Key, Entry, KeyHash> entries_;
+    int resets_ = 0;
 };
 
 namespace {
@@ -438,22 +442,45 @@ void TextRenderer::Draw(const Rect& rect, std::string_view text, const TextStyle
     if (text.empty()) return;
     const TextLayout& layout = Layout(text, style, rect.width * std::max(batch_.PixelScale(), 1e-3f));
     const Placement placement = Place(rect, layout, style);
-    if (style.clip) batch_.PushClip(rect);
-    for (std::size_t k = 0; k < layout.lines.size(); ++k) {
-        const LayoutLine& line = layout.lines[k];
-        const float baseline =
-            std::floor(placement.top + static_cast<float>(k) * layout.lineHeight + layout.ascender + 0.5f);
-        const float left = std::floor(placement.left[k] + 0.5f);
-        for (const PlacedGlyph& g : line.glyphs) {
-            const GlyphAtlas::Entry& entry = atlas_->Get(*g.font, g.glyph, layout.pixelSize, layout.bold);
-            if (entry.page < 0) continue;
-            const float x = std::floor(left + g.x + g.xOffset + 0.5f) + static_cast<float>(entry.left);
-            const float y = std::floor(baseline - g.yOffset + 0.5f) - static_cast<float>(entry.top);
-            batch_.DrawPixelQuad({x, y, static_cast<float>(entry.width), static_cast<float>(entry.height)},
-                                 atlas_->Page(entry.page), entry.uv, style.color);
+    struct Quad {
+        Rect pixels;
+        int page;
+        Rect uv;
+    };
+    static std::vector<Quad> quads;  // the glyphs of one text, kept between calls (text is drawn on one thread)
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const auto collect = [&] {
+        quads.clear();
+        for (std::size_t k = 0; k < layout.lines.size(); ++k) {
+            const LayoutLine& line = layout.lines[k];
+            const float baseline =
+                std::floor(placement.top + static_cast<float>(k) * layout.lineHeight + layout.ascender + 0.5f);
+            const float left = std::floor(placement.left[k] + 0.5f);
+            for (const PlacedGlyph& g : line.glyphs) {
+                const GlyphAtlas::Entry& entry = atlas_->Get(*g.font, g.glyph, layout.pixelSize, layout.bold);
+                if (entry.page < 0) continue;
+                const float x = std::floor(left + g.x + g.xOffset + 0.5f) + static_cast<float>(entry.left);
+                const float y = std::floor(baseline - g.yOffset + 0.5f) - static_cast<float>(entry.top);
+                const Rect pixels{x, y, static_cast<float>(entry.width), static_cast<float>(entry.height)};
+                x0 = quads.empty() ? pixels.x : std::min(x0, pixels.x);
+                y0 = quads.empty() ? pixels.y : std::min(y0, pixels.y);
+                x1 = quads.empty() ? pixels.XMax() : std::max(x1, pixels.XMax());
+                y1 = quads.empty() ? pixels.YMax() : std::max(y1, pixels.YMax());
+                quads.push_back({pixels, entry.page, entry.uv});
+            }
         }
-    }
-    if (style.clip) batch_.PopClip();
+    };
+    const int resets = atlas_->Resets();
+    collect();
+    if (atlas_->Resets() != resets) collect();  // the atlas started again: the pages of the first glyphs are gone
+    // A clip ends the batch's draw call, so it is set only when a glyph reaches outside the rectangle.
+    const glm::vec2 a = batch_.ToPixels({rect.x, rect.y}), b = batch_.ToPixels({rect.XMax(), rect.YMax()});
+    const bool inside = x0 >= std::min(a.x, b.x) && y0 >= std::min(a.y, b.y) && x1 <= std::max(a.x, b.x) &&
+                        y1 <= std::max(a.y, b.y);
+    const bool clip = style.clip && !quads.empty() && !inside;
+    if (clip) batch_.PushClip(rect);
+    for (const Quad& q : quads) batch_.DrawPixelQuad(q.pixels, atlas_->Page(q.page), q.uv, style.color);
+    if (clip) batch_.PopClip();
 }
 
 glm::vec2 TextRenderer::CaretPosition(const Rect& rect, std::string_view text, const TextStyle& style,

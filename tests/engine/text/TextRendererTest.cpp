@@ -90,6 +90,13 @@ TEST_F(TextTest, DrawsGlyphsInsideTheRectangleAndClips) {
     text->Draw({10, 10, 40, 40}, "Quillmoor Quillmoor", style);
     EXPECT_GT(Coverage({10, 10, 40, 40}), 50);
     EXPECT_EQ(Coverage({52, 0, 148, 60}), 0);
+
+    // Clipped texts that fit their rectangles set no clip, so they share one draw call.
+    Begin(200, 60);
+    text->Draw({10, 10, 90, 40}, "Moon", style);
+    text->Draw({100, 10, 90, 40}, "Keep", style);
+    EXPECT_GT(Coverage({100, 10, 90, 40}), 100);
+    EXPECT_EQ(batch->DrawCalls(), 1);
 }
 
 TEST_F(TextTest, MissingCharactersComeFromTheFallbackFonts) {
