@@ -261,7 +261,10 @@ bool WrennaGuide018::MatchesStep(int step, std::string_view text) const {
         if (game->FoundingReady018()) return page == "Quests" && text == "Claim Supplies";
         return page == "Building" && selected == game->FoundingObjective018() &&
                (build() || StartsWith(text, "Upgrade ·") || StartsWith(text, "Upgrade to"));
-    case 9: return EqualsIgnoringCase(text, "Join Guild") || EqualsIgnoringCase(text, "Apply to Join");
+    case 9:
+        // The directory lists guilds to view; joining is on a guild's own card.
+        return EqualsIgnoringCase(text, "Join Guild") || EqualsIgnoringCase(text, "Apply to Join") ||
+               (page == "Guild directory" && text == "View Guild");
     default: return false;
     }
 }
@@ -363,7 +366,8 @@ void WrennaGuide018::Approach(const std::string& kind, int index, bool usable, i
 void WrennaGuide018::Track() {
     const auto game = ui.app->Game;
     const int objective = game->TutorialActive018() ? game->TutorialStep018() : game->S->quest;
-    ui.nav.Close();
+    // The objectives lie in the tallory: the realm map, when it is open, gives way to it.
+    ui.nav.ResetNavigation();
     switch (objective) {
     case 1: Approach("node", -1, true, 1); break;
     case 2: Approach("resident", 0, false); break;
