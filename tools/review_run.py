@@ -32,27 +32,44 @@ def main():
     env = dict(os.environ, QUILLMOOR_DATA=data, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
     env.pop("QUILLMOOR_SERVER", None)
     game = subprocess.Popen([args.game, *args.switches], env=env, stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT, text=True, bufsize=1, start_new_session=True)
+                            stderr=subprocess.STDOUT, bufsize=0, start_new_session=True)
     verdict = run(game, args)
     end(game)
     print(f"review {' '.join(args.switches)}: {verdict or 'passed'} (data folder {data})")
     return 1 if verdict else 0
 
 
-def run(game, args):
+def lines_of(stream, deadline):
+    """Yields the game's output line by line until it ends or the deadline passes (then yields None).
+
+    Reads raw chunks and splits them here: a buffered reader may hold several lines that the selector no longer
+    reports as readable, so a marker that arrives in the same read as the line before it would never be seen."""
     selector = selectors.DefaultSelector()
-    selector.register(game.stdout, selectors.EVENT_READ)
-    deadline = time.monotonic() + args.timeout
-    seen_marker = False
-    while time.monotonic() < deadline:
-        if not selector.select(timeout=0.5):
-            if game.poll() is not None:
-                break
+    selector.register(stream, selectors.EVENT_READ)
+    pending = b""
+    while True:
+        left = deadline - time.monotonic()
+        if left <= 0:
+            yield None
+            return
+        if not selector.select(timeout=min(0.5, left)):
             continue
-        line = game.stdout.readline()
-        if not line:
-            break
-        line = line.rstrip("\n")
+        chunk = os.read(stream.fileno(), 65536)
+        if not chunk:
+            if pending:
+                yield pending.decode(errors="replace")
+            return
+        pending += chunk
+        *complete, pending = pending.split(b"\n")
+        for line in complete:
+            yield line.decode(errors="replace")
+
+
+def run(game, args):
+    seen_marker = False
+    for line in lines_of(game.stdout, time.monotonic() + args.timeout):
+        if line is None:
+            return f"timed out after {args.timeout:.0f} s"
         print(line)
         if FAILURES.search(line) or MISSING_ART.search(line):
             return f"failed: {line}"
@@ -60,8 +77,6 @@ def run(game, args):
             seen_marker = True
             if args.exit is None:
                 return None
-    else:
-        return f"timed out after {args.timeout:.0f} s"
     code = game.wait(timeout=30)
     if args.exit is None:
         return f"the game ended by itself with code {code}"
