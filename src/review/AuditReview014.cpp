@@ -9,6 +9,7 @@
 #include "online/account/ChatClient.h"
 #include "online/cloud/CloudProgress.h"
 #include "online/realm/RealmClient.h"
+#include "review/ReviewClients.h"
 #include "ui/frame/TalloryUI.h"
 
 #include <stdexcept>
@@ -22,12 +23,6 @@ constexpr int kKeeper = 1;
 const char* const kKeeperName = "Moon Keeper";
 const char* const kGuildName = "Moonlit Guild";
 
-template <class T>
-T& Client(online::GameHost& app, const char* name) {
-    auto* client = app.Find<T>();
-    if (!client) throw std::runtime_error(std::string("The audit tour needs the ") + name);
-    return *client;
-}
 }  // namespace
 
 void AuditReview014::Awake() { StartRoutine(Tour()); }

@@ -14,6 +14,7 @@
 #include "online/community/CommunityClient.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
+#include "review/ReviewClients.h"
 #include "ui/frame/TalloryUI.h"
 
 #include <memory>
@@ -29,13 +30,6 @@ constexpr int kSquadSize = 5, kRallyUnits = 30;
 const char* const kKeeperName = "Moon Keeper";
 const char* const kPeerName = "Rowan Vale";
 const char* const kGuildName = "Moonlit Guild";
-
-template <class T>
-T& Client(online::GameHost& app, const char* name) {
-    auto* client = app.Find<T>();
-    if (!client) throw std::runtime_error(std::string("The community tour needs the ") + name);
-    return *client;
-}
 
 protocol::RealmBase Base(int id, const char* name, int x, int manor, double now) {
     protocol::RealmBase base;

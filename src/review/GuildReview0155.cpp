@@ -16,6 +16,7 @@
 #include "online/guild/GuildAdvancementClient.h"
 #include "online/realm/RealmClient.h"
 #include "online/sentinel/SentinelClient.h"
+#include "review/ReviewClients.h"
 #include "review/ReviewFixtures.h"
 #include "ui/frame/TalloryUI.h"
 
@@ -31,13 +32,6 @@ constexpr double kShotDelay = 0.3;
 constexpr int kLevel = 10;
 constexpr int kHuts = 4, kForms = 5;
 const char* const kGuildName = "Moon Wardens";
-
-template <class T>
-T& Client(online::GameHost& app, const char* name) {
-    auto* client = app.Find<T>();
-    if (!client) throw std::runtime_error(std::string("The guild tour needs the ") + name);
-    return *client;
-}
 
 // The page name in lower case with blanks replaced by "-".
 std::string ShotName(std::string page) {
@@ -93,9 +87,7 @@ void GuildReview0155::Seed() {
     for (std::size_t id = 0; id < s.buildings.size(); ++id)
         s.buildings[id].level = std::min(kLevel, core::GameTables::BuildingLimit(static_cast<int>(id)));
 
-    const auto text = engine::Resources::Text(kGuildFixture);
-    if (!text) throw ReviewFailure(std::string("The guild fixture ") + kGuildFixture + " is missing");
-    auto fixture = base::FromJson<GuildReviewFixture155>(*text);
+    auto fixture = ReadGuildFixture();
     Client<online::GuildAdvancementClient>(*app, "guild advancement client").State = fixture.guild;
     auto& sentinels = Client<online::SentinelClient>(*app, "sentinel client").State;
     sentinels = fixture.sentinels;

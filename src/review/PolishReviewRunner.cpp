@@ -8,6 +8,7 @@
 #include "online/account/ChatClient.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
+#include "review/ReviewClients.h"
 #include "ui/frame/TalloryUI.h"
 
 namespace review {
@@ -60,6 +61,7 @@ void PolishReviewRunner::SeedSettlement() {
         for (const int id : {100, 101, 102, 103, 104, 150, 151, 152, 170})
             (*s.monsters)[static_cast<std::size_t>(id)].owned = true;
     app->World->Rebuild(false);
+    LoadCommerce(*app, kShopFixture);
 }
 
 void PolishReviewRunner::SeedAccount() {

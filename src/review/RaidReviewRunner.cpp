@@ -12,6 +12,7 @@
 #include "online/account/ChatClient.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
+#include "review/ReviewClients.h"
 #include "ui/frame/TalloryUI.h"
 #include "world/BattleController.h"
 
@@ -30,13 +31,6 @@ const char* const kGuildmateName = "Rowan Vale";
 const char* const kRivalName = "Raid Practice";
 const char* const kGuild = "Lantern Wardens";
 const std::vector<int> kLoot{2000, 2000, 2000, 2000};
-
-template <class T>
-T& Client(online::GameHost& app, const char* what) {
-    auto* found = app.Find<T>();
-    if (!found) throw ReviewFailure(std::string("the raid tour needs the ") + what);
-    return *found;
-}
 
 protocol::RealmBase Base(int id, const std::string& name, int x, int y, int manor, int power, double t) {
     protocol::RealmBase base;

@@ -13,6 +13,7 @@
 #include "online/frontier/FrontierClient.h"
 #include "online/legend/LegendClient.h"
 #include "online/realm/RealmClient.h"
+#include "review/ReviewClients.h"
 #include "review/ReviewFixtures.h"
 #include "ui/frame/TalloryUI.h"
 
@@ -31,13 +32,6 @@ constexpr int kResearchBuilding = 18;
 std::string Dashed(std::string name) {
     std::replace(name.begin(), name.end(), ' ', '-');
     return name;
-}
-
-template <class T>
-T& Client(online::GameHost& app, const char* name) {
-    auto* client = app.Find<T>();
-    if (!client) throw std::runtime_error(std::string("The store tour needs the ") + name);
-    return *client;
 }
 
 protocol::RealmBase Base(int id, std::string name, int x, int manor, int guild, int power, int basePower) {
@@ -78,25 +72,15 @@ void ShopReview016::Seed() {
     s.wallet.assign(8, 500000);
     s.buildings.at(0).level = 15;
     s.buildings.at(kResearchBuilding).level = 4;
-    LoadCommerce(kShopFixture);
+    LoadCommerce(*app, kShopFixture);
     game.FreeShop = true;
     app->Toast.clear();
-}
-
-void ShopReview016::LoadCommerce(const char* name) {
-    const auto text = engine::Resources::Text(name);
-    if (!text) throw ReviewFailure(std::string("The store fixture ") + name + " is missing");
-    auto& commerce = Client<online::CommerceClient>(*app, "commerce client");
-    commerce.State = base::FromJson<protocol::CommerceReply>(*text);
-    // The client's server clock runs from the reply's time, as it does for every reply it receives.
-    if (commerce.State->now >= online::MonotonicClock::kEarliest)
-        commerce.serverClock.Accept(commerce.State->now, base::MonotonicSeconds());
 }
 
 base::Task<> ShopReview016::PricingRun() {
     folder = std::filesystem::absolute("Logs/StorePricing0224");
     base::files::MakeFolders(folder);
-    LoadCommerce(kPricingFixture);
+    LoadCommerce(*app, kPricingFixture);
     app->Game->FreeShop = false;
     FinishGuide(*app->Game->S);
     auto& ui = Interface();

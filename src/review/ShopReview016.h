@@ -21,8 +21,6 @@ public:
 private:
     base::Routine Tour();
     void Seed();
-    // Puts the commerce reply of the fixture resource `name` into the commerce client.
-    void LoadCommerce(const char* name);
     base::Task<> PricingRun();
     base::Task<> StoreTour();
     base::Task<> MapCards();

@@ -7,6 +7,7 @@
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
 #include "online/realm/RealmClient.h"
+#include "review/ReviewClients.h"
 #include "ui/frame/TalloryUI.h"
 
 namespace review {
@@ -70,6 +71,8 @@ void WorldReviewRunner::SeedSettlement() {
     game.Build(1);
     game.Build(2);
     app->World->Rebuild(false);
+    LoadCommerce(*app, kShopFixture);
+    LoadGuildAdvancement(*app);
 }
 
 void WorldReviewRunner::SeedAccount() {
