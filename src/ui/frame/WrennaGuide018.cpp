@@ -30,6 +30,7 @@ namespace {
 
 constexpr int kApothecary = 1, kManor = 0;
 constexpr engine::Color kHighlight{.95f, .78f, .22f, 1};
+constexpr float kDockMargin = 12;  // between the docked panel, the page and the screen's side
 
 bool StartsWith(std::string_view text, std::string_view head) { return text.starts_with(head); }
 
@@ -396,12 +397,12 @@ float WrennaGuide018::WrennaHeight018(float width) const {
 
 void WrennaGuide018::WrennaBegin018() {
     wrennaFullHeight018 = ui.layout.H;
+    wrennaFullWidth018 = ui.layout.W;
     wrennaDocked018 = false;
+    wrennaBeside018 = false;
     if (WrennaActive018() && (!ui.Page().empty() || SetUpPhase())) {
         wrennaDocked018 = !Placing();
-        if (wrennaDocked018)
-            ui.layout.H =
-                std::max(320.0f, ui.layout.H - WrennaHeight018(std::min(ui.layout.W - 20, 610.0f)) - 20);
+        if (wrennaDocked018) Dock();
     }
     if (gui::IsRepaint()) wrennaHasTarget018 = false;
     wrennaEnabled018 = gui::Enabled();
@@ -419,8 +420,23 @@ void WrennaGuide018::WrennaBegin018() {
     }
 }
 
+void WrennaGuide018::Dock() {
+    wrennaBeside018 = BesideWidth(ui.layout.W) > 0;
+    if (wrennaBeside018)
+        ui.layout.W -= BesideWidth(ui.layout.W) + 2 * kDockMargin;
+    else
+        ui.layout.H = std::max(320.0f, ui.layout.H - WrennaHeight018(std::min(ui.layout.W - 20, 610.0f)) - 20);
+}
+
+float WrennaGuide018::BesideWidth(float width) {
+    // A page's column is at most 620 wide; the panel beside it needs room for the portrait and a readable text.
+    const float room = width - 620 - 4 * kDockMargin;
+    return room >= 460 ? std::min(room, 610.0f) : 0;
+}
+
 void WrennaGuide018::WrennaOverlay018() {
     ui.layout.H = wrennaFullHeight018;
+    ui.layout.W = wrennaFullWidth018;
     if (wrennaPointerCaptured018) {
         gui::SetEventType(wrennaPointerEvent018);
         wrennaPointerCaptured018 = false;
@@ -433,7 +449,8 @@ void WrennaGuide018::WrennaOverlay018() {
     wrennaDrawing018 = true;
     if (!wrennaArt018) wrennaArt018 = world::LoadArt("Art/UI018/wrenna-guide");
     const float H = ui.layout.H, W = ui.layout.W;
-    const float w = std::min(W - 20, 610.0f), x = (W - w) / 2;
+    const float w = wrennaBeside018 ? BesideWidth(W) : std::min(W - 20, 610.0f);
+    const float x = wrennaBeside018 ? W - w - kDockMargin : (W - w) / 2;
     const std::string words = WrennaWords018();
     gui::Style style = LocalizedGUI020::Style(words, ui.kit.Label018(15, TextAlign::UpperLeft));
     style.wrap = true;

@@ -80,6 +80,10 @@ private:
     void Claim(AutoClaim& guard, bool wanted);
     bool ActionInFlight() const;
     void ActionRow(const engine::Rect& row);
+    // Makes room for the docked panel: beside the page's column where the screen is wide enough, else below it.
+    void Dock();
+    // The width of the panel docked beside the page on an interface area `width` wide.
+    static float BesideWidth(float width);
     void Approach(const std::string& kind, int index, bool usable, int resource = -1);
     void OpenOrPlace(int building);
 
@@ -89,7 +93,8 @@ private:
     bool wrennaPointerCaptured018 = false;
     engine::GuiEventType wrennaPointerEvent018{};
     bool wrennaDocked018 = false;
-    float wrennaFullHeight018 = 0;
+    bool wrennaBeside018 = false;  // docked beside the page's column rather than below it
+    float wrennaFullHeight018 = 0, wrennaFullWidth018 = 0;
     std::shared_ptr<engine::Texture> wrennaArt018, wrennaArrow018;
 };
 
