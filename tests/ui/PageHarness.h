@@ -2,9 +2,10 @@
 // The interface on a GL context for tests that draw pages: baked pictures and fonts, stored settings in a fresh
 // folder, a signed-in test-mode root with quiet scene hooks, and the guide's record of every art button drawn.
 // A fixture makes the root, adds the clients its pages read, attaches the interface, registers its screens and
-// starts drawing.
+// starts drawing. Every picture a page asks for must have been baked: a test fails on each one the loader missed.
 
 #include "base/Files.h"
+#include "base/Log.h"
 #include "core/ContentCatalog.h"
 #include "core/GameService.h"
 #include "engine/core/Runtime.h"
@@ -25,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -51,6 +53,15 @@ struct DrawnButtons final : ui::GuideHooks {
 class PageHarness : public ::testing::Test {
 protected:
     static constexpr int kAccount = 7;
+
+    PageHarness() {
+        logHandle_ = base::Log::Subscribe([this](const base::LogLine& line) {
+            if (line.kind == base::LogKind::Warning && line.text.starts_with("Texture ") &&
+                line.text.ends_with(" is missing"))
+                missingPictures_.push_back(line.text);
+        });
+    }
+    ~PageHarness() override { base::Log::Unsubscribe(logHandle_); }
 
     // The root entity with the host on it, playing the given settlement.
     engine::Entity& MakeRoot(std::string_view folderName, core::GameState state) {
@@ -83,6 +94,7 @@ protected:
         runtime.SetGuiDriver(toolkit.get());
     }
     void TearDown() override {
+        for (const auto& line : missingPictures_) ADD_FAILURE() << line;
         if (ui) ui->guide = nullptr;
         runtime.SetGuiDriver(nullptr);
         runtime.SetRenderer(nullptr);
@@ -100,6 +112,10 @@ protected:
     engine::Entity* root = nullptr;
     SceneHost* host = nullptr;
     ui::TalloryUI* ui = nullptr;
+
+private:
+    int logHandle_ = -1;
+    std::vector<std::string> missingPictures_;
 };
 
 }  // namespace testing_support
