@@ -39,6 +39,15 @@ struct HomeRect {
 };
 
 // What a settlement action did when the rules ran it for the server.
+// What applying a stored layout would do: the decorations it moves, each with its new spot, and those it stores
+// because a moved one now covers them.
+struct GardenLayoutPlan {
+    std::vector<std::pair<GardenPtr, Point3>> moves;
+    std::vector<GardenPtr> stored;
+    // The number of decorations whose place changes; zero when the home already follows the layout.
+    int Changed() const;
+};
+
 struct ActionOutcome {
     bool ok = false;
     std::string message;               // the last text the rules said: the refusal, or the result
@@ -231,6 +240,13 @@ public:
     bool MoveGarden(const GardenPtr& item, Point3 point);
     bool RemoveGarden(Point3 point);
     bool RemoveGarden(const GardenPtr& item);
+    // The price in crowns of stored layout `layout`; 0 for an unknown one.
+    static int GardenLayoutPrice(int layout);
+    // The spots of a stored layout in filling order, each with its group; none for an unknown layout.
+    static std::vector<std::pair<int, Point3>> GardenLayoutSpots(int layout);
+    GardenLayoutPlan PlanGardenLayout(int layout) const;
+    // Moves the home's trees, lamps and features to the layout's spots for its price.
+    bool ApplyGardenLayout(int layout);
 
     // ---- local airship voyages ------------------------------------------------------------------------------
     static Cost VoyageCost(int tier);
@@ -257,6 +273,8 @@ private:
     MonsterState* MonsterAt(int id);
     const CreatureFormation* Lodge(int lodge) const;
     bool SiteBlocks(int site, Point3 point, float size) const;
+    bool GardenBuildingBlocks(int kind, Point3 point) const;
+    bool GardenSiteBlocks(Point3 point, float size) const;
     bool Objective(int number) const;
     bool RewardsFit(const std::array<int, kResourceCount>& rewards) const;
     void PayRewards(const std::array<int, kResourceCount>& rewards);

@@ -86,7 +86,10 @@ TEST_F(Actions, EveryKindDoesWhatItsCommandDoesLocally) {
     Both([](GameService& g) { return g.RemoveGarden(g.S->garden.front()); });
     Both([&](GameService& g) { return g.AddGarden(removed.kind, {removed.x, 0, removed.z}); });
     EXPECT_EQ(local->StoredGarden021(removed.kind), 0);
-    EXPECT_EQ(sent, 21);
+    local->S->wallet[0] = server->S->wallet[0] = 5000;
+    Both([](GameService& g) { return g.ApplyGardenLayout(1); });
+    Both([](GameService& g) { return g.ApplyGardenLayout(1); });  // already applied
+    EXPECT_EQ(sent, 23);
 }
 
 TEST_F(Actions, BattlesAreFoughtAndPaidByTheServer) {
@@ -118,9 +121,28 @@ TEST_F(Actions, StaleAndUnknownActionsAreRefused) {
     EXPECT_FALSE(stale.ok);
     EXPECT_EQ(stale.message, "Select the decoration again.");
     TalloryAction020 unknown;
-    unknown.kind = "gardenLayout";
+    unknown.kind = "plantForest";
     EXPECT_FALSE(server->Run(unknown).ok);
     EXPECT_EQ(server->Run(unknown).message, "This action is not known.");
+}
+
+TEST_F(Actions, ALayoutIsAppliedOnlyAtThePriceThePlayerSaw) {
+    server->S->wallet[0] = 5000;
+    TalloryAction020 layout;
+    layout.kind = "gardenLayout";
+    layout.index = 2;
+    layout.value = GameService::GardenLayoutPrice(2) - 1;
+    const auto dearer = server->Run(layout);
+    EXPECT_FALSE(dearer.ok);
+    EXPECT_EQ(dearer.message, "The layout's price has changed. Look again.");
+    layout.index = 7;
+    layout.value = 0;
+    EXPECT_EQ(server->Run(layout).message, "Choose a layout again.");
+    EXPECT_EQ(server->S->wallet[0], 5000);
+    layout.index = 2;
+    layout.value = GameService::GardenLayoutPrice(2);
+    ASSERT_TRUE(server->Run(layout).ok);
+    EXPECT_EQ(server->S->wallet[0], 5000 - GameService::GardenLayoutPrice(2));
 }
 
 }  // namespace

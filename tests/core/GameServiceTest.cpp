@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -542,6 +544,138 @@ TEST_F(Rules, DecorationsBuyStoreAndMove) {
     s().garden.assign(3000, std::make_shared<GardenItem>(GardenItem{0, 30, 20}));
     EXPECT_FALSE(g->AddGarden(20, {5, 0, 5}));
     EXPECT_EQ(last(), "Your tallory has reached its decoration limit.");
+}
+
+// Every spot of every stored layout fits a home where every building stands at its default place and the
+// starting roads run: inside the first land, clear of those, and clear of the layout's other spots, each measured
+// with the largest decoration of its group.
+TEST_F(Rules, StoredLayoutsFitTheDefaultHome) {
+    for (auto& b : s().buildings) b.level = 1;
+    std::array<float, 4> largest{};
+    for (int kind = 0; kind < GameService::GardenKinds; ++kind) {
+        auto& size = largest[static_cast<std::size_t>(GameService::GardenGroups[static_cast<std::size_t>(kind)])];
+        size = std::max(size, GameService::GardenSize(kind));
+    }
+    const auto biggest = [&](int group) {
+        for (int kind = GameService::GardenKinds - 1; kind >= 0; --kind)
+            if (GameService::GardenGroups[static_cast<std::size_t>(kind)] == group &&
+                GameService::GardenSize(kind) == largest[static_cast<std::size_t>(group)])
+                return kind;
+        return -1;
+    };
+    for (int layout = 0; layout < static_cast<int>(GameService::GardenLayouts.size()); ++layout) {
+        const auto spots = GameService::GardenLayoutSpots(layout);
+        EXPECT_GE(spots.size(), 20u);
+        for (std::size_t i = 0; i < spots.size(); ++i) {
+            const auto& [group, at] = spots[i];
+            SCOPED_TRACE(std::to_string(layout) + " spot " + std::to_string(i) + " at " + std::to_string(at.x) +
+                         ", " + std::to_string(at.z));
+            ASSERT_GE(group, GardenGroup::Trees);
+            const int kind = biggest(group);
+            const float size = GameService::GardenSize(kind);
+            std::string reason;
+            const bool roadsOnly = [&] {
+                for (const auto& item : s().garden)
+                    if (GameService::IsRoad(item->kind) &&
+                        GameService::Overlap(at, size, {item->x, 0, item->z}, GameService::GardenSize(item->kind)))
+                        return false;
+                return true;
+            }();
+            EXPECT_TRUE(roadsOnly) << "on a road";
+            const auto keep = s().garden;
+            s().garden.clear();
+            EXPECT_TRUE(g->GardenClear(kind, at, reason) || reason == "Collect these starter supplies first.")
+                << reason;
+            s().garden = keep;
+            for (std::size_t j = 0; j < i; ++j) {
+                const auto& [otherGroup, other] = spots[j];
+                EXPECT_FALSE(GameService::Overlap(at, size, other, largest[static_cast<std::size_t>(otherGroup)]))
+                    << "covers spot " << j;
+            }
+        }
+    }
+}
+
+TEST_F(Rules, ALayoutMovesTheHomesDecorationsForItsPrice) {
+    const auto roads = [&] {
+        std::vector<GardenItem> out;
+        for (const auto& item : s().garden)
+            if (GameService::IsRoad(item->kind)) out.push_back(*item);
+        return out;
+    };
+    const auto before = roads();
+    const std::size_t total = s().garden.size();
+    const auto spots = GameService::GardenLayoutSpots(0);
+    const int price = GameService::GardenLayoutPrice(0);
+    s().wallet[0] = price - 1;
+    EXPECT_FALSE(g->ApplyGardenLayout(0));
+    EXPECT_EQ(last(), "Not enough supplies: " + std::to_string(price) + " Crowns");
+    s().wallet[0] = price + 5;
+    ASSERT_TRUE(g->ApplyGardenLayout(0)) << last();
+    EXPECT_EQ(last(), "Lantern Promenade applied");
+    EXPECT_EQ(s().wallet[0], 5);
+    EXPECT_EQ(roads(), before);
+    // The starting home has two lanterns, two rocks and twenty trees: the first spots of each group are filled
+    // with them, and the trees left over keep their place or, where a moved one covers them, are stored.
+    std::array<int, 4> filled{};
+    for (const auto& [group, at] : spots) {
+        const auto here = std::find_if(s().garden.begin(), s().garden.end(), [&](const GardenPtr& item) {
+            return item->x == at.x && item->z == at.z && !GameService::IsRoad(item->kind);
+        });
+        if (here == s().garden.end()) continue;
+        EXPECT_EQ(GameService::GardenGroups[static_cast<std::size_t>((*here)->kind)], group);
+        ++filled[static_cast<std::size_t>(group)];
+    }
+    EXPECT_EQ(filled[GardenGroup::Lamps], 2);
+    EXPECT_EQ(filled[GardenGroup::Features], 2);
+    EXPECT_EQ(filled[GardenGroup::Trees], 13);
+    int stored = 0;
+    for (const int count : s().gardenStorage021) stored += count;
+    EXPECT_EQ(s().garden.size() + static_cast<std::size_t>(stored), total);
+    for (const auto& item : s().garden) {
+        std::string reason;
+        EXPECT_TRUE(g->GardenClear(item->kind, {item->x, 0, item->z}, reason, item) ||
+                    reason == "Collect these starter supplies first.")
+            << item->kind << " at " << item->x << ", " << item->z << ": " << reason;
+    }
+
+    // Applying it again moves nothing and costs nothing; other refusals change nothing either.
+    s().wallet[0] = 10000;
+    const auto applied = s();
+    EXPECT_FALSE(g->ApplyGardenLayout(0));
+    EXPECT_EQ(last(), "Your decorations already follow this layout.");
+    EXPECT_FALSE(g->ApplyGardenLayout(3));
+    EXPECT_EQ(last(), "Choose a layout again.");
+    EXPECT_FALSE(g->ApplyGardenLayout(-1));
+    s().zone = 1;
+    EXPECT_FALSE(g->ApplyGardenLayout(1));
+    EXPECT_EQ(last(), "Edit your home tallory.");
+    s().zone = 0;
+    EXPECT_TRUE(s() == applied);
+    std::erase_if(s().garden, [](const GardenPtr& item) { return !GameService::IsRoad(item->kind); });
+    EXPECT_FALSE(g->ApplyGardenLayout(1));
+    EXPECT_EQ(last(), "Place trees, lamps or features to arrange first.");
+    EXPECT_EQ(s().wallet[0], 10000);
+}
+
+TEST_F(Rules, ALayoutSpotUnderAPlacedBuildingStaysEmpty) {
+    s().garden.clear();
+    s().wallet[0] = 10000;
+    const auto spots = GameService::GardenLayoutSpots(0);
+    const auto firstLamp = std::find_if(spots.begin(), spots.end(), [](const auto& spot) {
+        return spot.first == GardenGroup::Lamps;
+    });
+    ASSERT_NE(firstLamp, spots.end());
+    const Point3 blocked = firstLamp->second, next = std::next(firstLamp)->second;
+    building(Building::Apothecary).level = 1;
+    building(Building::Apothecary).positioned = true;
+    building(Building::Apothecary).x = blocked.x;
+    building(Building::Apothecary).z = blocked.z + 2;
+    s().garden.push_back(std::make_shared<GardenItem>(GardenItem{7, 30, 20}));
+    ASSERT_TRUE(g->ApplyGardenLayout(0)) << last();
+    ASSERT_EQ(s().garden.size(), 1u);
+    EXPECT_EQ(s().garden[0]->x, next.x);
+    EXPECT_EQ(s().garden[0]->z, next.z);
 }
 
 // ---- voyages -----------------------------------------------------------------------------------------------------

@@ -1,6 +1,9 @@
 #include "ServerFixture.h"
+#include "core/GameService.h"
 #include "core/SaveStore.h"
 #include "protocol/Tallory.h"
+
+#include <functional>
 
 namespace {
 
@@ -14,7 +17,24 @@ protected:
     void SetUp() override {
         ServerTest::SetUp();
         game->Clock().Set(1'790'000'000);
-        token = Register("Mira", "mira@example.org").token;
+        const auto registered = Register("Mira", "mira@example.org");
+        token = registered.token;
+        account = registered.profile ? registered.profile->id : 0;
+    }
+    // Edits the stored settlement directly, as the rules would have left it.
+    void Edit(const std::function<void(core::GameState&)>& change) {
+        ASSERT_EQ(Get("/tallory", token).status, 200);
+        auto& db = game->Storage().Db();
+        SQLite::Statement read(db, "SELECT state FROM settlements WHERE account = ?");
+        read.bind(1, account);
+        ASSERT_TRUE(read.executeStep());
+        auto state = base::FromJson<core::GameState>(read.getColumn(0).getString());
+        read.reset();
+        change(state);
+        SQLite::Statement write(db, "UPDATE settlements SET state = ? WHERE account = ?");
+        write.bind(1, base::ToJson(state));
+        write.bind(2, account);
+        write.exec();
     }
     testing_support::LoopbackReply Act(TalloryAction020 action) {
         if (action.nonce.empty()) action.nonce = base::NewGuid();
@@ -25,6 +45,7 @@ protected:
         return base::FromJson<TalloryEnvelope020>(reply.body);
     }
     std::string token;
+    int account = 0;
 };
 
 TEST_F(SettlementTest, ANewAccountGetsAValidStateAtTheServersTime) {
@@ -90,6 +111,36 @@ TEST_F(SettlementTest, RefusalsAre4xxWithAReasonAndChangeNothing) {
     EXPECT_EQ(Fetch(api + "/tallory/action", &noNonce, token).status, 400);
     const std::string wrongType = R"({"kind":"build","index":"1","nonce":"abc"})";
     EXPECT_EQ(Fetch(api + "/tallory/action", &wrongType, token).status, 400);
+}
+
+TEST_F(SettlementTest, AStoredLayoutIsAppliedAndChargedByTheServer) {
+    Edit([](core::GameState& state) { state.wallet[0] = 1000; });
+    const int price = core::GameService::GardenLayoutPrice(0);
+    const auto applied = Act({.kind = "gardenLayout", .index = 0, .value = price});
+    ASSERT_EQ(applied.status, 200) << applied.body;
+    const auto envelope = Envelope(applied);
+    const auto& state = *envelope.tallory->state;
+    EXPECT_EQ(state.wallet[0], 1000 - price);
+    const auto [group, spot] = core::GameService::GardenLayoutSpots(0).front();
+    EXPECT_TRUE(std::any_of(state.garden.begin(), state.garden.end(), [&](const core::GardenPtr& item) {
+        return item->x == spot.x && item->z == spot.z &&
+               core::GameService::GardenGroups[static_cast<std::size_t>(item->kind)] == group;
+    }));
+    const struct {
+        TalloryAction020 action;
+        std::string error;
+    } refusals[] = {
+        {{.kind = "gardenLayout", .index = 0, .value = price}, "Your decorations already follow this layout."},
+        {{.kind = "gardenLayout", .index = 2, .value = 1}, "The layout's price has changed. Look again."},
+        {{.kind = "gardenLayout", .index = 2, .value = core::GameService::GardenLayoutPrice(2)},
+         "Not enough supplies: 1800 Crowns"},
+    };
+    for (const auto& refusal : refusals) {
+        const auto reply = Act(refusal.action);
+        EXPECT_EQ(reply.status, 409) << reply.body;
+        EXPECT_EQ(Envelope(reply).error, refusal.error);
+    }
+    EXPECT_EQ(Envelope(Get("/tallory", token)).tallory->state->wallet[0], 1000 - price);
 }
 
 TEST_F(SettlementTest, AHomeBattleIsDecidedByTheSimulatorAndReturnedForReplay) {

@@ -73,7 +73,11 @@ ActionOutcome GameService::Run(const TalloryAction020& a) {
         const auto item = namedItem();
         ok = item ? MoveGarden(item, point) : Reject("Select the decoration again.");
     } else if (k == "removeGarden") ok = RemoveGarden(namedItem());
-    else if (k == "trainCreature") ok = TrainMonster(a.index);
+    else if (k == "gardenLayout") {
+        // The player agreed to the price the layout showed; a dearer one is not taken on their behalf.
+        ok = a.value >= GardenLayoutPrice(a.index) ? ApplyGardenLayout(a.index)
+                                                   : Reject("The layout's price has changed. Look again.");
+    } else if (k == "trainCreature") ok = TrainMonster(a.index);
     else if (k == "evolveCreature") ok = EvolveMonster(a.index);
     else if (k == "battle") {
         const auto [zone, slot] = EnemyAt(a.target);

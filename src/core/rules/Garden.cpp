@@ -18,6 +18,25 @@ Point3 Rounded(Point3 p) { return {base::RoundEven(p.x), 0, base::RoundEven(p.z)
 
 }  // namespace
 
+bool GameService::GardenBuildingBlocks(int kind, Point3 point) const {
+    const float size = GardenSize(kind);
+    for (int id = 0; id < static_cast<int>(S->buildings.size()) && id < Building::Count; ++id) {
+        const auto& b = S->buildings[static_cast<std::size_t>(id)];
+        if (b.level <= 0 && b.target <= 0) continue;
+        const Point3 at = BuildingPosition(id);
+        const bool hit = IsRoad(kind) ? RoadBuildingOverlap(at, BuildingSize(id), point)
+                                      : Overlap(point, size, at, BuildingSize(id));
+        if (hit) return true;
+    }
+    return false;
+}
+
+bool GameService::GardenSiteBlocks(Point3 point, float size) const {
+    for (int site = 0; site < 8; ++site)
+        if (SiteBlocks(site, point, size)) return true;
+    return false;
+}
+
 bool GameService::GardenClear(int kind, Point3 point, std::string& reason, const GardenPtr& moving) const {
     reason.clear();
     if (kind < 0 || kind >= GardenKinds || std::isnan(point.x) || std::isnan(point.z) ||
@@ -26,16 +45,9 @@ bool GameService::GardenClear(int kind, Point3 point, std::string& reason, const
         return false;
     }
     const float size = GardenSize(kind);
-    for (int id = 0; id < static_cast<int>(S->buildings.size()) && id < Building::Count; ++id) {
-        const auto& b = S->buildings[static_cast<std::size_t>(id)];
-        if (b.level <= 0 && b.target <= 0) continue;
-        const Point3 at = BuildingPosition(id);
-        const bool hit = IsRoad(kind) ? RoadBuildingOverlap(at, BuildingSize(id), point)
-                                      : Overlap(point, size, at, BuildingSize(id));
-        if (hit) {
-            reason = "A building occupies this space.";
-            return false;
-        }
+    if (GardenBuildingBlocks(kind, point)) {
+        reason = "A building occupies this space.";
+        return false;
     }
     for (const auto& item : S->garden) {
         if (!item || item == moving) continue;
@@ -44,11 +56,9 @@ bool GameService::GardenClear(int kind, Point3 point, std::string& reason, const
             return false;
         }
     }
-    for (int site = 0; site < 8; ++site) {
-        if (SiteBlocks(site, point, size)) {
-            reason = "Collect these starter supplies first.";
-            return false;
-        }
+    if (GardenSiteBlocks(point, size)) {
+        reason = "Collect these starter supplies first.";
+        return false;
     }
     return true;
 }
@@ -138,6 +148,97 @@ bool GameService::RemoveGarden(const GardenPtr& item) {
     const GardenPtr keep = item;  // the caller's pointer may be the list's own entry
     garden.erase(at);
     Touch(std::string(GardenNames[static_cast<std::size_t>(keep->kind)]) + " stored");
+    return true;
+}
+
+int GardenLayoutPlan::Changed() const {
+    int changed = static_cast<int>(stored.size());
+    for (const auto& [item, at] : moves) changed += item->x != at.x || item->z != at.z;
+    return changed;
+}
+
+int GameService::GardenLayoutPrice(int layout) {
+    if (layout < 0 || layout >= static_cast<int>(GardenLayouts.size())) return 0;
+    return GardenLayouts[static_cast<std::size_t>(layout)].price;
+}
+
+std::vector<std::pair<int, Point3>> GameService::GardenLayoutSpots(int layout) {
+    std::vector<std::pair<int, Point3>> spots;
+    if (layout < 0 || layout >= static_cast<int>(GardenLayouts.size())) return spots;
+    for (const auto& row : GardenLayouts[static_cast<std::size_t>(layout)].rows)
+        for (int i = 0; i < row.count; ++i) {
+            const auto step = static_cast<float>(i);
+            spots.emplace_back(row.group, Point3{row.x + row.dx * step, 0, row.z + row.dz * step});
+        }
+    return spots;
+}
+
+// Each spot takes the first decoration of its group that has no spot yet, when that decoration fits there: inside
+// the land, clear of buildings, starter supplies, roads and the decorations already given a spot. A spot that
+// does not fit stays empty. A decoration left without a spot keeps its place unless a moved one now covers it;
+// then it goes to storage.
+GardenLayoutPlan GameService::PlanGardenLayout(int layout) const {
+    GardenLayoutPlan plan;
+    std::vector<GardenPtr> waiting, roads;
+    for (const auto& item : S->garden) {
+        if (!item || item->kind < 0 || item->kind >= GardenKinds) continue;
+        (IsRoad(item->kind) ? roads : waiting).push_back(item);
+    }
+    const auto covered = [](Point3 at, float size, const auto& others, auto position) {
+        return std::any_of(others.begin(), others.end(), [&](const auto& other) {
+            const auto& [where, kind] = position(other);
+            return Overlap(at, size, where, GardenSize(kind));
+        });
+    };
+    const auto placed = [](const std::pair<GardenPtr, Point3>& move) {
+        return std::pair<Point3, int>{move.second, move.first->kind};
+    };
+    const auto resting = [](const GardenPtr& item) {
+        return std::pair<Point3, int>{Point3{item->x, 0, item->z}, item->kind};
+    };
+    for (const auto& [group, at] : GardenLayoutSpots(layout)) {
+        const auto next = std::find_if(waiting.begin(), waiting.end(), [group = group](const GardenPtr& item) {
+            return GardenGroups[static_cast<std::size_t>(item->kind)] == group;
+        });
+        if (next == waiting.end()) continue;
+        const int kind = (*next)->kind;
+        const float size = GardenSize(kind);
+        if (!InsideLand(at, size) || GardenBuildingBlocks(kind, at) || GardenSiteBlocks(at, size) ||
+            covered(at, size, roads, resting) || covered(at, size, plan.moves, placed))
+            continue;
+        plan.moves.emplace_back(*next, at);
+        waiting.erase(next);
+    }
+    for (const auto& item : waiting)
+        if (covered({item->x, 0, item->z}, GardenSize(item->kind), plan.moves, placed)) plan.stored.push_back(item);
+    return plan;
+}
+
+bool GameService::ApplyGardenLayout(int layout) {
+    if (Authority020) {
+        auto action = Action("gardenLayout", layout);
+        action.value = GardenLayoutPrice(layout);
+        return Send(action);
+    }
+    if (layout < 0 || layout >= static_cast<int>(GardenLayouts.size())) return Reject("Choose a layout again.");
+    if (S->zone != 0) return Reject("Edit your home tallory.");
+    const auto plan = PlanGardenLayout(layout);
+    if (plan.moves.empty()) return Reject("Place trees, lamps or features to arrange first.");
+    if (plan.Changed() == 0) return Reject("Your decorations already follow this layout.");
+    const StatePtr state = S;
+    if (!Pay({GardenLayoutPrice(layout), 0, 0, 0, 0, 0})) return false;
+    for (const auto& [item, at] : plan.moves) {
+        item->x = at.x;
+        item->z = at.z;
+    }
+    auto& store = state->gardenStorage021;
+    if (store.size() < GardenKinds) store.resize(GardenKinds, 0);
+    for (const auto& item : plan.stored) {
+        auto& count = store[static_cast<std::size_t>(item->kind)];
+        count = count < std::numeric_limits<int>::max() ? count + 1 : count;
+        std::erase(state->garden, item);
+    }
+    Touch(std::string(GardenLayouts[static_cast<std::size_t>(layout)].name) + " applied");
     return true;
 }
 
