@@ -143,6 +143,8 @@ void ConstructionScreen018::BuildingCatalog018() {
         if (ui.kit.Action018({row.x + w + 8, row.y, w, 51}, "Roads & Decorations"))
             if (auto* view = dynamic_cast<world::WorldView*>(ui.app->World)) view->BeginGarden();
     }
+    if (const Rect row = Row(62); ui.kit.Action018({row.x, row.y, row.width, 51}, "Tallory Layouts"))
+        ui.Open("Tallory layouts");
     for (int r = 0; r < (Count + 1) / 2; ++r) {
         const Rect row = Row(289);
         const float c = (row.width - 8) / 2;

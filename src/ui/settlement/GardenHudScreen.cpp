@@ -190,7 +190,7 @@ void GardenHudScreen::Tile(const Rect& r, int kind, int tool) {
 }
 
 void GardenHudScreen::ToolRow(float d, float c, float y, int tool) {
-    const float m = (c - 34) / 3;
+    const float m = (c - 36) / 4;
     auto* view = View(ui);
     const auto button = [&](float x, const char* key, bool chosen) {
         const Rect r{x, y, m - 4, 41};
@@ -203,7 +203,10 @@ void GardenHudScreen::ToolRow(float d, float c, float y, int tool) {
     } else if (button(d + 17 + m, "Remove", tool == kRemoveTool)) {
         view->SelectGardenTool(kRemoveTool);
         ui.gardenCatalog0181 = false;
-    } else if (button(d + 19 + 2 * m, "Buildings", false)) {
+    } else if (button(d + 19 + 2 * m, "Layouts", false)) {
+        view->EndGarden();
+        ui.Open("Tallory layouts");
+    } else if (button(d + 21 + 3 * m, "Buildings", false)) {
         view->EndGarden();
         ui.Open("Build");
     }

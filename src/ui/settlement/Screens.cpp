@@ -14,6 +14,7 @@
 #include "ui/settlement/ResidentScreen018.h"
 #include "ui/settlement/ServicesScreen018.h"
 #include "ui/settlement/SpeedupsScreen018.h"
+#include "ui/settlement/TalloryLayouts021.h"
 
 #include <memory>
 
@@ -68,6 +69,7 @@ void AddSettlementScreens(TalloryUI& ui) {
     ui.router.Provide(Slot::Bag, std::move(inventory));
     ui.router.Provide(Slot::Services, std::move(services));
     ui.router.Provide(Slot::Speedups, std::move(speedups));
+    ui.router.Provide(Slot::Layouts, std::make_unique<TalloryLayouts021>(ui));
 }
 
 }  // namespace ui
