@@ -6,6 +6,7 @@
 #include "protocol/Legend.h"
 #include "protocol/Raid.h"
 #include "protocol/Realm.h"
+#include "protocol/Tallory.h"
 #include "protocol/WorldBoss.h"
 #include "server/boss/WorldBoss.h"
 #include "server/march/Realm.h"
@@ -385,6 +386,68 @@ TEST_F(RaidTest, TheWorldBossAppearsOnCentralTimeAndKeepsItsDamage) {
     const auto replay = base::FromJson<core::ArenaReply>(
         Get("/boss/report?id=" + std::to_string(state.reports[0].id), mira.token).body);
     EXPECT_EQ(replay.units.back().id, 1003);
+}
+
+TEST_F(RaidTest, HelpAllHelpsEveryGuildConstructionThePlayerMayStillHelp) {
+    const Who sel = Player("Sel", "sel@example.org");
+    Guild({mira.id, oren.id});
+    // Two constructions of a guildmate who has not looked at the realm since starting them, and one of a stranger.
+    const auto start = [&](const Who& who, int building) {
+        const std::string job = base::NewGuid();
+        game->Storage().Write([&](SQLite::Database& db) {
+            game->SettlementBook().RunRules(db, who.id, game->Clock().Now(), [&](core::GameService& g) {
+                auto& b = g.S->buildings[static_cast<std::size_t>(building)];
+                b.target = b.level + 1;
+                b.duration = 3600;
+                b.finish = g.Now + 3600;
+                b.jobId = job;
+                return true;
+            });
+        });
+        return job;
+    };
+    start(oren, 1);
+    start(oren, 2);
+    start(sel, 1);
+    const auto helpAll = [&](const Who& who) {
+        return Send("/world/help-all", base::ToJson(protocol::RealmRequest{.nonce = base::NewGuid()}), who);
+    };
+    const auto finishes = [&](const Who& who) {
+        const auto state = base::FromJson<protocol::TalloryEnvelope020>(Get("/tallory", who.token).body);
+        return std::pair{state.tallory->state->buildings[1], state.tallory->state->buildings[2]};
+    };
+    const auto [before1, before2] = finishes(oren);
+
+    const auto helped = helpAll(mira);
+    ASSERT_EQ(helped.status, 200) << helped.body;
+    EXPECT_EQ(base::FromJson<protocol::RealmReply>(helped.body).notice, "You helped 2 constructions.");
+    const auto [after1, after2] = finishes(oren);
+    EXPECT_LT(after1.finish, before1.finish);
+    EXPECT_LT(after2.finish, before2.finish);
+    EXPECT_GT(after1.helpSeconds, 0);
+    const auto aid = base::FromJson<protocol::RealmReply>(Get("/world", oren.token).body).jobs;
+    ASSERT_EQ(aid.size(), 2u);
+    for (const auto& job : aid) {
+        ASSERT_EQ(job.aidEvents.size(), 1u);
+        EXPECT_EQ(job.aidEvents[0].helper, mira.id);
+    }
+    const auto stranger = base::FromJson<protocol::RealmReply>(Get("/world", sel.token).body).jobs;
+    ASSERT_EQ(stranger.size(), 1u);
+    EXPECT_TRUE(stranger[0].aidEvents.empty()) << "outside the guild";
+
+    // Each construction takes one help from each helper; the owner has nothing of others to help; a player
+    // without a guild is told to join one.
+    const struct {
+        Who who;
+        std::string error;
+    } refusals[] = {{mira, "No guildmate needs help right now."},
+                    {oren, "No guildmate needs help right now."},
+                    {sel, "Join a guild to help guildmates."}};
+    for (const auto& refusal : refusals) {
+        const auto reply = helpAll(refusal.who);
+        EXPECT_EQ(reply.status, 409) << reply.body;
+        EXPECT_EQ(base::FromJson<protocol::RealmReply>(reply.body).error, refusal.error);
+    }
 }
 
 TEST_F(RaidTest, TheWorldsGuildActionsHelpTeleportAnchorAndHunt) {

@@ -123,13 +123,16 @@ void World::Register(Api& api) const {
             const int guild = GuildOf(db, c.account);
             if (guild <= 0) throw ApiError(409, "Join a guild to help guildmates.");
             int helped = 0;
-            SQLite::Statement jobs(db,
-                                   "SELECT j.account, j.id FROM realm_jobs j JOIN guild_members m ON m.player = "
-                                   "j.account WHERE m.guild = ? AND j.account <> ?");
-            jobs.bind(1, guild);
-            jobs.bind(2, c.account);
+            SQLite::Statement mates(db, "SELECT player FROM guild_members WHERE guild = ? AND player <> ? ORDER BY player");
+            mates.bind(1, guild);
+            mates.bind(2, c.account);
+            std::vector<int> others;
+            while (mates.executeStep()) others.push_back(mates.getColumn(0).getInt());
+            // Read through each guildmate's settlement, so that a construction started since their last visit to
+            // the realm is helped too.
             std::vector<std::pair<int, std::string>> list;
-            while (jobs.executeStep()) list.emplace_back(jobs.getColumn(0).getInt(), jobs.getColumn(1).getString());
+            for (const int mate : others)
+                for (const auto& job : Jobs(db, mate, c.now)) list.emplace_back(mate, job.id);
             for (const auto& [owner, job] : list) helped += Help(db, c.account, owner, job, c.now) ? 1 : 0;
             if (helped == 0) throw ApiError(409, "No guildmate needs help right now.");
             return "You helped " + std::to_string(helped) + (helped == 1 ? " construction." : " constructions.");
