@@ -4,6 +4,8 @@
 #include "../../online/SceneHost.h"
 
 #include "core/GameService.h"
+#include "engine/core/Runtime.h"
+#include "online/sentinel/SentinelClient.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/settlement/Screens.h"
 
@@ -38,6 +40,26 @@ TEST_F(ServiceEntries, AHutOpensOnItsOwnFormWithinTheFourHuts) {
     EXPECT_EQ(Member<int>("previewSentinelTier"), -1);
     interface.OpenSentinelHut(-2);
     EXPECT_EQ(Member<int>("sentinelHut"), 0);
+}
+
+// An update's "Sentinels" route opens the page by its name: it still asks for fresh troops and forgets the preview.
+TEST(ServiceRoutes, TheSentinelsPageOpenedByNameRefreshesItsClient) {
+    engine::Runtime runtime;
+    auto& root = runtime.CreateEntity("root");
+    auto& host = root.AddComponent<testing_support::SceneHost>();
+    host.Game = std::make_shared<core::GameService>(core::GameState{});
+    auto& sentinels = root.AddComponent<online::SentinelClient>();
+    TalloryUI interface;
+    interface.app = &host;
+    AddSettlementScreens(interface);
+    interface.review.Set("sentinelHut", 2);
+    interface.review.Set("previewSentinelTier", 3);
+    sentinels.next = 40;
+    interface.Open("Sentinels");
+    EXPECT_EQ(interface.Page(), "Sentinels");
+    EXPECT_EQ(sentinels.next, 0);
+    EXPECT_EQ(std::get<int>(interface.review.Get("previewSentinelTier")), -1);
+    EXPECT_EQ(std::get<int>(interface.review.Get("sentinelHut")), 2);
 }
 
 TEST_F(ServiceEntries, SpeedupsOpenOnTheKindAndItemAndForgetTheLastTargetAndConfirmation) {
