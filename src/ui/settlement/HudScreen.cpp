@@ -136,6 +136,8 @@ void HudScreen::HudAvatar018(const Rect& r) {
 
 int HudScreen::JoinableRallies() const { return ui.marchFacts ? std::max(0, ui.marchFacts().joinableRallies) : 0; }
 
+bool HudScreen::HasOwnMarch() const { return ui.marchFacts && ui.marchFacts().playerInvolved; }
+
 std::string HudScreen::RaidLabel(int rallies, bool map) {
     if (rallies > 0) return "Join " + std::to_string(rallies);
     return map ? "Marches" : "Raids";
@@ -271,6 +273,7 @@ bool HudScreen::HudBlocks018(float x, float y, bool realm) const {
     if (guild && Inside(x, y, 5, 73, 282, 352)) return true;
     if (Inside(x, y, 5, 73, 180, 270)) return true;
     if (realm) {
+        if (HasOwnMarch() && Inside(x, y, 78, W - 79, 180, 226)) return true;
         return Inside(x, y, W - 74, W - 5, 180, 337) || Inside(x, y, 5, 73, 365, 438) ||
                Inside(x, y, 5, 73, H - 340, H - 192) || Inside(x, y, W - 75, W - 5, H - 328, H - 178);
     }

@@ -31,6 +31,8 @@ public:
     bool QuestRewardReady018() const;
     // Guild rallies the player may still join, as the area that owns the marches reports them.
     int JoinableRallies() const;
+    // The player attacks, marches with or defends against some march, so the realm map shows its banner.
+    bool HasOwnMarch() const;
     // The raid shortcut's caption for that many joinable rallies, on the realm map or at home.
     static std::string RaidLabel(int rallies, bool map);
 

@@ -46,6 +46,16 @@ TEST(HudScreen, RaidShortcutCaption) {
     EXPECT_EQ(HudScreen::RaidLabel(0, true), "Marches");
 }
 
+TEST(HudScreen, TheRealmMarchBannerBlocksTheMapOnlyWhileThePlayerMarches) {
+    TalloryUI interface;
+    const HudScreen hud{interface};
+    EXPECT_FALSE(hud.HudBlocks018(240, 200, true));
+    interface.marchFacts = [] { return TalloryUI::MarchFacts{.playerInvolved = true}; };
+    EXPECT_TRUE(hud.HudBlocks018(240, 200, true));
+    EXPECT_FALSE(hud.HudBlocks018(240, 230, true));  // below the banner
+    EXPECT_FALSE(hud.HudBlocks018(240, 200, false)) << "the home HUD has no banner";
+}
+
 TEST(BuildingScreen, StatesOfTheStageAndTheGoldButton) {
     EXPECT_EQ(BuildingScreen018::Clamped(-4), 0);
     EXPECT_EQ(BuildingScreen018::Clamped(99), 20);
