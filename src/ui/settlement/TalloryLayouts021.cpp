@@ -63,7 +63,10 @@ std::string TalloryLayouts021::PlanLine(int moves, int changed, int stored) {
 
 void TalloryLayouts021::Apply(int layout) {
     if (!ui.app || !ui.app->Game) return;
-    if (!ui.app->Game->ApplyGardenLayout(layout)) return;
+    const auto game = ui.app->Game;
+    if (!game->ApplyGardenLayout(layout)) return;
+    // A server-owned home is redrawn when its answer is adopted; a local one has changed already.
+    if (!game->ServerOwned020() && ui.app->World) ui.app->World->Rebuild(true);
     ui.nav.confirm.clear();
     ui.nav.Close();
 }

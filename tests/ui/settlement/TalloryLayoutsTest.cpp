@@ -63,6 +63,7 @@ TEST_F(LayoutChoice, TheServerGetsTheLayoutAndItsPriceAndThePageCloses) {
     EXPECT_EQ(sent[0].value, GameService::GardenLayoutPrice(1));
     EXPECT_EQ(interface.nav.confirm, "");
     EXPECT_EQ(interface.Page(), "");
+    EXPECT_EQ(host.world.rebuilds, 0) << "the server's answer redraws it";
 }
 
 TEST_F(LayoutChoice, AnActionTheHookCannotTakeKeepsThePageAndItsConfirmation) {
@@ -85,6 +86,7 @@ TEST_F(LayoutChoice, LocallyTheRulesMoveAndChargeOrRefuse) {
     EXPECT_EQ(said.back(), "Moonlit Grove applied");
     EXPECT_EQ(host.Game->S->wallet[0], 100);
     EXPECT_EQ(interface.Page(), "");
+    EXPECT_EQ(host.world.rebuilds, 1) << "the home is redrawn with its new arrangement";
 }
 
 class TalloryLayoutsPage : public testing_support::PageHarness {
