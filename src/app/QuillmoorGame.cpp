@@ -12,6 +12,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/core/Time.h"
+#include "online/ClientWiring.h"
 #include "online/Hooks.h"
 #include "online/avatar/AvatarClient.h"
 #include "online/campaign/CampaignClient.h"
@@ -143,61 +144,28 @@ void QuillmoorGame::AttachComponents() {
     entity.AddComponent<online::ChatClient>();    // sets `Chat` as it wakes
     entity.AddComponent<online::AppUpdates>();
     entity.AddComponent<online::FeedbackClient>();
-    auto& realm = entity.AddComponent<online::RealmClient>();
-    auto& raids = entity.AddComponent<online::RaidClient>();
+    entity.AddComponent<online::RealmClient>();
+    entity.AddComponent<online::RaidClient>();
     entity.AddComponent<online::AvatarClient>();
-    auto& community = entity.AddComponent<online::CommunityClient>();
+    entity.AddComponent<online::CommunityClient>();
     entity.AddComponent<online::ChatTranslationClient>();
-    auto& boss = entity.AddComponent<online::WorldBossClient>();
-    WireRealm(community, realm, raids, boss);
+    entity.AddComponent<online::WorldBossClient>();
     entity.AddComponent<online::RemoteContent>();
-    auto& cloud = entity.AddComponent<online::CloudProgress>(engine::StoredSettings::Shared());
-    auto& commerce = entity.AddComponent<online::CommerceClient>(engine::StoredSettings::Shared());
+    entity.AddComponent<online::CloudProgress>(engine::StoredSettings::Shared());
+    entity.AddComponent<online::CommerceClient>(engine::StoredSettings::Shared());
     entity.AddComponent<online::GuildAdvancementClient>();
     entity.AddComponent<online::CampaignClient>();
     entity.AddComponent<online::LegendClient>();
     entity.AddComponent<online::FrontierClient>();
     entity.AddComponent<online::SafetyClient020>();
     entity.AddComponent<online::SentinelClient>();
-    auto& sync = entity.AddComponent<online::AuthorityClient020>();
-    MirrorSettlement(cloud, sync);
-    WireCommerce(commerce, cloud, sync);
+    entity.AddComponent<online::AuthorityClient020>();
     entity.AddComponent<online::PactClient>();
     entity.AddComponent<online::HalloweenClient019>();
     entity.AddComponent<online::ClimbClient>();
+    online::WireClients(entity);
     entity.AddComponent<world::TalloryAudio020>();
     review::AttachRunners(entity, switches_.acceptance, switches_.reviewRunner);  // after all others
-}
-
-void QuillmoorGame::WireCommerce(online::CommerceClient& commerce, online::CloudProgress& cloud,
-                                 online::AuthorityClient020& sync) {
-    commerce.beforeFirstRequest = [&cloud](online::CommerceClient::Answer go) { cloud.BeforeCommerce(std::move(go)); };
-    // Research and voyages spend the server's copy of the supplies, so the settlement must be in step first.
-    commerce.prepareSupplies = [&commerce](online::CommerceClient::Answer go) {
-        commerce.StartRoutine(AnswerWithSupplies(std::move(go)));
-    };
-    // An accepted action may have changed the settlement, the realm's view of it, the squads and the troops.
-    commerce.afterAction = [&commerce, &sync](const std::string& path) {
-        sync.Refresh();
-        if (path == "/commerce/use" || path == "/commerce/cargo")
-            if (auto* campaign = commerce.GetComponent<online::CampaignClient>()) campaign->RefreshRewardsSoon();
-        if (auto* realm = commerce.GetComponent<online::RealmClient>()) realm->Dirty();
-        if (auto* raids = commerce.GetComponent<online::RaidClient>()) raids->Refresh();
-        if (auto* sentinels = commerce.GetComponent<online::SentinelClient>()) sentinels->Refresh();
-    };
-}
-
-base::Routine QuillmoorGame::AnswerWithSupplies(std::function<void(bool)> go) {
-    const bool ready = co_await online::PrepareSupplies(Instance);
-    go(ready);
-}
-
-void QuillmoorGame::WireRealm(online::CommunityClient& community, online::RealmClient& realm,
-                              online::RaidClient& raids, online::WorldBossClient& boss) {
-    community.Receivers.realm = [&realm](const protocol::RealmReply& reply) { realm.AcceptLive(reply); };
-    community.Receivers.raids = [&raids](const protocol::RaidReply& reply) { raids.AcceptLive(reply); };
-    community.Receivers.worldBoss = [&boss](const protocol::WorldBossReply& reply) { boss.Accept(reply); };
-    community.Receivers.realmDirty = [&realm] { realm.Dirty(); };
 }
 
 void QuillmoorGame::LoadBalance() {
@@ -313,15 +281,6 @@ void QuillmoorGame::Update() {
         Save();
         autoSave_ = 0;
     }
-}
-
-void QuillmoorGame::MirrorSettlement(online::CloudProgress& cloud, online::AuthorityClient020& sync) {
-    // Outside test mode cloud progress is the settlement sync as the gates and screens see it.
-    cloud.settlement.ready = [&sync] { return sync.Ready; };
-    cloud.settlement.busy = [&sync] { return sync.Busy; };
-    cloud.settlement.status = [&sync] { return sync.Status; };
-    cloud.settlement.refresh = [&sync] { sync.Refresh(); };
-    cloud.settlement.beforeAction = [&sync](std::function<void(bool)> done) { sync.BeforeAction(std::move(done)); };
 }
 
 bool QuillmoorGame::CloudReady() const {

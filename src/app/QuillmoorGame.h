@@ -20,16 +20,6 @@ namespace server {
 class GameServer;
 }
 
-namespace online {
-class AuthorityClient020;
-class CloudProgress;
-class CommerceClient;
-class CommunityClient;
-class RaidClient;
-class RealmClient;
-class WorldBossClient;
-}  // namespace online
-
 namespace app {
 
 class QuillmoorGame final : public online::GameHost {
@@ -76,15 +66,6 @@ public:
 private:
     void AttachComponents();
     static void InstallAdminCheck();
-    static void MirrorSettlement(online::CloudProgress& cloud, online::AuthorityClient020& sync);
-    // The commerce client waits for the backup and the supplies sync, and has the settlement synced after actions.
-    static void WireRealm(online::CommunityClient& community, online::RealmClient& realm, online::RaidClient& raids,
-                          online::WorldBossClient& boss);
-    static base::Routine AnswerWithSupplies(std::function<void(bool)> go);
-    static void WireCommerce(online::CommerceClient& commerce, online::CloudProgress& cloud,
-                             online::AuthorityClient020& sync);
-    // Cloud progress mirrors the settlement sync outside test mode: online play starts only once the server's
-    // settlement state has been adopted.
     bool CloudReady() const;
     void LoadBalance();
     void StartLocalServer();
