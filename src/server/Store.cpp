@@ -464,6 +464,9 @@ const std::vector<std::string>& Store::Schema() {
                item TEXT NOT NULL,
                amount INTEGER NOT NULL,
                PRIMARY KEY (account, item));)",
+        // 11: the guild helps a player gave today, of which the first ones pay credits
+        R"(ALTER TABLE realm_players ADD COLUMN helps INTEGER NOT NULL DEFAULT 0;
+           ALTER TABLE realm_players ADD COLUMN help_day INTEGER NOT NULL DEFAULT 0;)",
     };
     return steps;
 }

@@ -136,6 +136,10 @@ const AdvancementData& AdvancementData::Built() {
     return data;
 }
 
+int Advancement::DonationsRemaining(SQLite::Database& db, int player, double now) {
+    return std::max(0, AdvancementData::Built().donation.perDay - DonationsToday(db, player, now));
+}
+
 int Advancement::Day(double now) { return static_cast<int>(std::floor((now + kCentralOffset) / kDay)); }
 double Advancement::NextReset(double now) { return (Day(now) + 1) * kDay - kCentralOffset; }
 
@@ -229,7 +233,7 @@ GuildAdvancementReply Advancement::State(SQLite::Database& db, int account, doub
                               .resource = def.resource,
                               .amount = def.amount,
                               .unlocked = manor >= def.manor});
-    reply.donationsRemaining = std::max(0, data.donation.perDay - DonationsToday(db, account, now));
+    reply.donationsRemaining = DonationsRemaining(db, account, now);
     SQLite::Statement wallet(db,
                              "SELECT credits, training_tokens, healing_tokens FROM guild_wallets WHERE player = ?");
     wallet.bind(1, account);

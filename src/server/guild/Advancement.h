@@ -86,6 +86,8 @@ public:
     // Gives every member of `guild` an unclaimed gift, and fills the shared chest (battle wins, research).
     static void GiftGuild(SQLite::Database& db, int guild, int credits, const std::string& label, int chestPoints,
                           double now);
+    // Donations the player may still make today; the realm's reply shows the same figure.
+    static int DonationsRemaining(SQLite::Database& db, int player, double now);
     // The guild's level of a technology (0 without research), for bonuses elsewhere.
     static int Level(SQLite::Database& db, int guild, const std::string& tech);
 

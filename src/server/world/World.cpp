@@ -2,6 +2,7 @@
 
 #include "core/GameService.h"
 #include "server/Store.h"
+#include "server/guild/Advancement.h"
 #include "server/march/Realm.h"
 #include "server/raid/Raids.h"
 #include "server/settlement/Settlements.h"
@@ -25,6 +26,8 @@ struct PlayerRow {
     int daily = 0;
     int hunts = 0;
     int huntDay = 0;
+    int helps = 0;
+    int helpDay = 0;
 };
 
 // Guild credits and teleport scrolls live in the guild wallet that the guild shop also spends; the daily gift and
@@ -37,20 +40,25 @@ PlayerRow LoadPlayer(SQLite::Database& db, int account) {
         add.exec();
     }
     SQLite::Statement q(db,
-                        "SELECT w.credits, w.teleports, p.daily, p.hunts, p.hunt_day FROM realm_players p JOIN "
+                        "SELECT w.credits, w.teleports, p.daily, p.hunts, p.hunt_day, p.helps, p.help_day FROM "
+                        "realm_players p JOIN "
                         "guild_wallets w ON w.player = p.account WHERE p.account = ?");
     q.bind(1, account);
     q.executeStep();
     return {q.getColumn(0).getInt(), q.getColumn(1).getInt(), q.getColumn(2).getInt(), q.getColumn(3).getInt(),
-            q.getColumn(4).getInt()};
+            q.getColumn(4).getInt(), q.getColumn(5).getInt(), q.getColumn(6).getInt()};
 }
 
 void SavePlayer(SQLite::Database& db, int account, const PlayerRow& p) {
-    SQLite::Statement u(db, "UPDATE realm_players SET daily = ?, hunts = ?, hunt_day = ? WHERE account = ?");
+    SQLite::Statement u(db,
+                        "UPDATE realm_players SET daily = ?, hunts = ?, hunt_day = ?, helps = ?, help_day = ? WHERE "
+                        "account = ?");
     u.bind(1, p.daily);
     u.bind(2, p.hunts);
     u.bind(3, p.huntDay);
-    u.bind(4, account);
+    u.bind(4, p.helps);
+    u.bind(5, p.helpDay);
+    u.bind(6, account);
     u.exec();
     SQLite::Statement w(db, "UPDATE guild_wallets SET credits = ?, teleports = ? WHERE player = ?");
     w.bind(1, p.credits);
@@ -268,6 +276,11 @@ bool World::Help(SQLite::Database& db, int helper, int owner, const std::string&
     save.bind(3, owner);
     save.bind(4, id);
     save.exec();
+    auto paid = LoadPlayer(db, helper);
+    if (paid.helpDay != Day(now)) paid.helps = 0;
+    paid.helpDay = Day(now);
+    if (paid.helps++ < kPaidHelpsPerDay) paid.credits += kHelpCredits;
+    SavePlayer(db, helper, paid);
     settlements_.RunRules(db, owner, now, [&](core::GameService& game) {
         for (auto& b : game.S->buildings)
             if (b.target > 0 && b.jobId && *b.jobId == id) {
@@ -297,7 +310,7 @@ protocol::RealmReply World::State(SQLite::Database& db, int account, double now,
     reply.credits = player.credits;
     reply.teleports = player.teleports;
     reply.dailyClaimed = player.daily == Day(now);
-    reply.donationsRemaining = 5;
+    reply.donationsRemaining = Advancement::DonationsRemaining(db, account, now);
     {
         SQLite::Statement moved(db, "SELECT moved FROM realm_bases WHERE account = ?");
         moved.bind(1, account);

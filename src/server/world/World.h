@@ -19,6 +19,9 @@ class Settlements;
 class World {
 public:
     static constexpr int kDailyCredits = 50;
+    // The first helps of a day each pay the helper some guild credits.
+    static constexpr int kHelpCredits = 5;
+    static constexpr int kPaidHelpsPerDay = 10;
     static constexpr double kTeleportCooldown = 300;
     static constexpr int kAnchorRadius = 14;
     static constexpr int kAidLimit = 5;
