@@ -336,13 +336,15 @@ class Gatherer:
             changed = False
             for name, definitions in self.functions.items():
                 for source, params, (start, end) in definitions:
+                    # a member routine (`GameService::Touch`) is called wherever its class is reached
+                    scope = (source.path, self.owners.get((id(source), start)))
                     for index, param in enumerate(params):
-                        if (index, source.path) in self.routines.get(name, []) or \
+                        if (index, scope) in self.routines.get(name, []) or \
                                 any(i == index and s is None for i, s in self.routines.get(name, [])):
                             continue
                         if any(unwrap(arg) == param for arg, _ in self.key_arguments(source, start, end)) or \
                                 self.assigns_shown_text(source, start, end, param):
-                            self.routines.setdefault(name, []).append((index, source.path))
+                            self.routines.setdefault(name, []).append((index, scope))
                             changed = True
 
     def assigns_shown_text(self, source, start, end, param):
@@ -363,9 +365,13 @@ class Gatherer:
                                 any(pathlib.PurePath(inc).stem == owner for inc in source.includes))
 
     def applies(self, scope, source):
-        if scope is None or scope == source.path:
+        """Whether a routine defined in the scope's file (and class) can be called from the source."""
+        if scope is None:
             return True
-        return any(pathlib.PurePath(inc).stem == scope.stem for inc in source.includes)
+        path, owner = scope if isinstance(scope, tuple) else (scope, None)
+        if path == source.path or self.reaches(source, owner):
+            return True
+        return any(pathlib.PurePath(inc).stem == path.stem for inc in source.includes)
 
     def key_arguments(self, source, start=0, stop=None):
         """(argument, position) of every key argument of a translating routine called in the source's code."""

@@ -143,6 +143,22 @@ class Routines(unittest.TestCase):
         }).keys()
         self.assertEqual(keys, {"Claim Reward", "Go to Objective"})
 
+    def test_a_member_routine_that_hands_its_text_on_reaches_every_file_of_its_class(self):
+        keys = Tree({
+            "core/Rules.h": "struct Rules { Event<const std::string&> Message; void Touch(const std::string& m); };",
+            "core/rules/Frame.cpp": """
+                #include "core/Rules.h"
+                void Rules::Touch(const std::string& message) { if (!message.empty()) Message(message); }
+            """,
+            "core/rules/Garden.cpp": """
+                #include "core/Rules.h"
+                void Rules::Place(int kind) { Touch(std::string(Names[kind]) + " placed"); }
+            """,
+            "core/Store.cpp": '#include "core/Rules.h"\nvoid Restore(Rules& g) { g.Touch("Checkpoint restored."); }',
+            "ui/Other.cpp": 'void Other() { door.Touch("Not a rule"); }',
+        }).keys()
+        self.assertEqual(keys, {"{0} placed", "Checkpoint restored."})
+
     def test_a_format_helper_and_a_note_that_translates(self):
         keys = Tree({"ui/Journal.cpp": """
             std::string Progress(std::string_view format, int have, int need) { return F(format, have, need); }
