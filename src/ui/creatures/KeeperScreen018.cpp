@@ -266,7 +266,7 @@ void KeeperScreen018::RenameEditor() {
         chat->Rename(renameDraft, [this, account = ui.app->AccountId()](bool ok) {
             if (!ok || ui.app->AccountId() != account) return;
             editingName = false;
-            ui.app->Notice(T("Keeper name updated."));
+            ui.app->Notice("Keeper name updated.");
         });
     }
     if (ui.kit.Btn("Cancel")) {

@@ -460,7 +460,7 @@ void Kit::HudNotice(float y) {
     style.align = TextAlign::MiddleCenter;
     style.richText = false;
     style.SetTextColor(Color::White());
-    Label({78, y + 4, W - 156, 44}, ui.app->Toast, style);
+    Label({78, y + 4, W - 156, 44}, Locale020::T(ui.app->Toast), style);
 }
 
 // ---- Drawing helpers -----------------------------------------------------------------------------------------------

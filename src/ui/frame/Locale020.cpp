@@ -15,9 +15,15 @@ namespace utf8 = base::utf8;
 
 constexpr std::string_view kBullet = "\u2022";
 
-bool HasAsciiLetter(std::string_view text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool HasAsciiLetter(std::string_view text) { return std::any_of(text.begin(), text.end(), IsAsciiLetter); }
+
+// Latin words and the spaces, hyphens and apostrophes between them, with no digit, sign or other script.
+bool OnlyWords(std::string_view text) {
+    return HasAsciiLetter(text) && std::all_of(text.begin(), text.end(), [](char c) {
+               return IsAsciiLetter(c) || c == ' ' || c == '-' || c == '\'';
+           });
 }
 
 bool AnyCodePointIn(std::string_view text, char32_t first, char32_t last) {
@@ -100,7 +106,9 @@ std::optional<std::string> Locale020::TranslateByPattern(std::string_view source
     if (!HasAsciiLetter(source)) return std::nullopt;
     for (const Pattern& pattern : patterns) {
         if (utf8::Utf16Length(pattern.anchor) <= 1 || source.find(pattern.anchor) == std::string_view::npos) continue;
-        const auto arguments = pattern.Match(trimmed, kMatchLimit);
+        auto captures = pattern.Match(trimmed, kMatchLimit);
+        if (!captures) continue;
+        const auto arguments = SlotValues(pattern, std::move(*captures));
         if (!arguments) continue;
         const std::vector<base::FormatArg> values(arguments->begin(), arguments->end());
         if (const auto formatted = base::TryFormatComposite(pattern.value, values)) {
@@ -108,6 +116,22 @@ std::optional<std::string> Locale020::TranslateByPattern(std::string_view source
         }
     }
     return std::nullopt;
+}
+
+// A capture stands for a value: a number or a sign, a text that translates itself (a name such as "Apothecary",
+// or "working at Apothecary", which takes its translation's place), or any run of words beside a literal text of
+// two or more words. Beside one word ("Day {0}") an untranslatable run of words is the rest of a fixed text that
+// merely begins with it ("Day Shield"), which stays whole rather than half translated. Each capture is shorter
+// than the text it came from, so the translation of captures ends.
+std::optional<std::vector<std::string>> Locale020::SlotValues(const Pattern& pattern,
+                                                               std::vector<std::string> captures) {
+    for (std::string& capture : captures) {
+        if (!HasAsciiLetter(capture)) continue;  // a number or a sign
+        std::string translated = T(capture);
+        if (translated == capture && pattern.words < 2 && OnlyWords(utf8::Trim(capture))) return std::nullopt;
+        capture = std::move(translated);
+    }
+    return captures;
 }
 
 bool Locale020::IsLanguageName(std::string_view trimmed) {

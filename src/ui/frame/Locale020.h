@@ -3,7 +3,8 @@
 // and passes through `T` (a plain text) or `F` (a format with numbered slots) as it is drawn; both answer the text
 // in the current language, or the English text when no translation is known. A table key with slots ("{0} base
 // production") also translates texts that fill those slots, through an anchored pattern whose slots match lazily
-// and never cross a line feed. Player-made texts and language names are never translated.
+// and never cross a line feed; a captured text that is itself a key is translated in its place. Player-made texts
+// and language names are never translated.
 //
 // One static object, main thread only.
 
@@ -57,6 +58,7 @@ public:
         std::string head;    // the literal text before the first slot
         std::vector<Slot> slots;
         std::size_t count = 0;  // highest slot number + 1
+        std::size_t words = 0;  // the words of the key's literal text
 
         // The arguments of a text that the key's shape matches as a whole, or none when it does not match or the
         // match runs out of time.
@@ -120,6 +122,7 @@ public:
 private:
     static void Load(std::string_view code);
     static std::optional<std::string> TranslateByPattern(std::string_view source, std::string_view trimmed);
+    static std::optional<std::vector<std::string>> SlotValues(const Pattern& pattern, std::vector<std::string> captures);
     static bool IsLanguageName(std::string_view trimmed);
 
     static inline std::map<std::string, std::string, std::less<>> words;

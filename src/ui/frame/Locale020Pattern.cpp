@@ -24,6 +24,17 @@ struct SlotSpan {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The runs of Latin letters in a literal piece of a key.
+std::size_t CountWords(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsAsciiLetter(text[i]) && (i == 0 || !IsAsciiLetter(text[i - 1]))) ++count;
+    }
+    return count;
+}
+
 // Every "{digits}" of a key that is neither preceded by "{" nor followed by "}", left to right.
 std::vector<SlotSpan> FindSlots(std::string_view key) {
     std::vector<SlotSpan> found;
@@ -112,6 +123,7 @@ std::optional<Locale020::Pattern> Locale020::Compile(std::string_view key, std::
     if (spans.empty()) return std::nullopt;
     Pattern pattern{.source = std::string(key), .value = std::string(value)};
     pattern.head = std::string(key.substr(0, spans.front().begin));
+    pattern.words = CountWords(pattern.head);
     std::size_t highest = 0;
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const std::size_t next = i + 1 < spans.size() ? spans[i + 1].begin : key.size();
@@ -121,6 +133,7 @@ std::optional<Locale020::Pattern> Locale020::Compile(std::string_view key, std::
         std::from_chars(number.data(), number.data() + number.size(), parsed);
         highest = std::max(highest, parsed);
         pattern.slots.push_back({std::string(number), std::string(key.substr(spans[i].end, next - spans[i].end))});
+        pattern.words += CountWords(pattern.slots.back().literal);
     }
     pattern.count = highest + 1;
     // The first of the longest pieces, measured in UTF-16 units.

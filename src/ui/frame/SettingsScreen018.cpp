@@ -197,7 +197,7 @@ void SettingsScreen018::SaveAndUpdates() {
     ui.readiness.CloudSettings();
     if (ui.kit.Btn("SAVE ON THIS DEVICE")) {
         ui.app->Save();
-        if (ui.app->SaveError.empty()) ui.app->Notice(Locale020::T("Tallory saved."));
+        if (ui.app->SaveError.empty()) ui.app->Notice("Tallory saved.");
     }
     ui.updates.UpdateSettings();
 }

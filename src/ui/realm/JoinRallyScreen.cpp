@@ -34,7 +34,7 @@ T* Client(const TalloryUI& ui) {
 
 void JoinRallyScreen::JoinMarch018(const std::optional<protocol::RaidMarch>& march) {
     if (!march) {
-        if (ui.app) ui.app->Notice(Locale020::T("That rally is no longer available. Refresh the guild rallies."));
+        if (ui.app) ui.app->Notice("That rally is no longer available. Refresh the guild rallies.");
         return;
     }
     joiningMarch018 = march;

@@ -146,7 +146,7 @@ void WorldMapScreen::SearchMapTarget() {
     if (mapSearchKind == kLegendKind) {
         const auto* legends = Legends();
         if (!legends || !legends->State || legends->State->sites.empty()) {
-            if (ui.app) ui.app->Notice(Locale020::T("No featured legendary is available yet."));
+            if (ui.app) ui.app->Notice("No featured legendary is available yet.");
             return;
         }
         const auto& L = legends->State->sites.front();
@@ -160,7 +160,7 @@ void WorldMapScreen::SearchMapTarget() {
             for (const auto& f : frontier->State->sites)
                 if (f.kind == mapSearchKind && f.tier >= mapSearchLevel && f.stock > 0 && !f.occupied) hits.push_back(&f);
         if (hits.empty()) {
-            if (ui.app) ui.app->Notice(Locale020::T("No available targets at this level. Lower the level and search again."));
+            if (ui.app) ui.app->Notice("No available targets at this level. Lower the level and search again.");
             return;
         }
         const glm::vec2 centre = Sel().realmCenter;

@@ -330,14 +330,14 @@ void WorldMapScreen::RealmCenterOn(int x, int y) { Sel().CenterOn(x, y); }
 void WorldMapScreen::FocusGuildBase(bool teleport) {
     const auto* s = RealmState();
     if (!s || !s->guild) {
-        if (ui.app) ui.app->Notice(Locale020::T("Join a guild to travel to its gathering point."));
+        if (ui.app) ui.app->Notice("Join a guild to travel to its gathering point.");
         return;
     }
     const auto& g = *s->guild;
     if (!g.placed) {
         if (ui.app)
-            ui.app->Notice(Locale020::T(g.owner == s->self ? "Choose Place gathering point in the Guild hub."
-                                                           : "Your guild leader must place a gathering point first."));
+            ui.app->Notice(g.owner == s->self ? "Choose Place gathering point in the Guild hub."
+                                              : "Your guild leader must place a gathering point first.");
         return;
     }
     Sel().realmCentered = true;

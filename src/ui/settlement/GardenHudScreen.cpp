@@ -115,7 +115,7 @@ void GardenHudScreen::Draw() {
         view->ConfirmGarden();
     if (ui.kit.Action018({e - 118, R + 97, 101, 43}, "Cancel")) view->CancelGardenPreview();
     if (!ui.app->Toast.empty())
-        ui.kit.ShadowText({d + 5, 120, c - 10, 50}, ui.app->Toast, 14, Color::White());
+        ui.kit.ShadowText({d + 5, 120, c - 10, 50}, Locale020::T(ui.app->Toast), 14, Color::White());
 }
 
 void GardenHudScreen::TopBand(float d, float c, float e) {

@@ -66,6 +66,9 @@ public:
                                                        {"{0} left, {1} right", "{1} à droite, {0} à gauche"},
                                                        {"{0} gathered {1:N0} wood", "{0} a récolté {1:N0} bois"},
                                                        {"Pay {0}", "Payez {1}"},
+                                                       {"Day {0}", "Jour {0}"},
+                                                       {"{0} placed", "{0} posé"},
+                                                       {"Herb Garden", "Jardin d'herbes"},
                                                        {kHostileKey, "hostile"},
                                                    }));
         WriteFile(resources / "Locale020/es.json", "{\"entries\": [{\"key\": \"Play\", ");
@@ -161,9 +164,16 @@ TEST(Locale020, PatternsFillSlotsWithTheCapturedText) {
         {"\xC3 base production", "production de base \xC3"},
         {"Mira sent 40 gold", "40 or envoyé par Mira"},
         // Slots are lazy: the first takes as little as the rest allows.
-        {"a of b of c", "a sur b of c"},
-        // Captured text is not translated itself.
-        {"Play sent Settings gold", "Settings or envoyé par Play"},
+        {"1 of 2 of x", "1 sur 2 of x"},
+        // A captured text that is a key is translated in its place (the later of two rows).
+        {"Play sent Settings gold", "Paramètres or envoyé par Jouer"},
+        {"Herb Garden placed", "Jardin d'herbes posé"},
+        // Beside a one-word literal only a value or a key fills a slot: a fixed text that merely begins or ends
+        // with that word stays whole.
+        {"Day 3", "Jour 3"},
+        {"Day Shield", "Day Shield"},
+        {"Mira placed", "Mira placed"},
+        {"a of b", "a of b"},
         // The slot of "{0}/{1}" has one-character pieces: only the exact key is translated.
         {"3/4", "3/4"},
         {"{0}/{1}", "{0} sur {1}"},
