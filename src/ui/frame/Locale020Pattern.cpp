@@ -26,11 +26,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The runs of Latin letters in a literal piece of a key.
+// The words of a literal piece of a key: runs of two or more Latin letters (a unit letter such as the "m" of
+// "{0}m" is no word).
 std::size_t CountWords(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (IsAsciiLetter(text[i]) && (i == 0 || !IsAsciiLetter(text[i - 1]))) ++count;
+    std::size_t count = 0, run = 0;
+    for (const char c : text) {
+        run = IsAsciiLetter(c) ? run + 1 : 0;
+        if (run == 2) ++count;
     }
     return count;
 }

@@ -67,6 +67,7 @@ public:
                                                        {"{0} gathered {1:N0} wood", "{0} a récolté {1:N0} bois"},
                                                        {"Pay {0}", "Payez {1}"},
                                                        {"Day {0}", "Jour {0}"},
+                                                       {"{0}h {1}m", "{0} h {1} min"},
                                                        {"{0} placed", "{0} posé"},
                                                        {"Herb Garden", "Jardin d'herbes"},
                                                        {kHostileKey, "hostile"},
@@ -174,6 +175,9 @@ TEST(Locale020, PatternsFillSlotsWithTheCapturedText) {
         {"Day Shield", "Day Shield"},
         {"Mira placed", "Mira placed"},
         {"a of b", "a of b"},
+        // A unit letter is no word: only counts fill the slots of a time.
+        {"3h 5m", "3 h 5 min"},
+        {"Search the realm", "Search the realm"},
         // The slot of "{0}/{1}" has one-character pieces: only the exact key is translated.
         {"3/4", "3/4"},
         {"{0}/{1}", "{0} sur {1}"},
