@@ -111,7 +111,34 @@ def literal_value(token):
     pieces = re.findall(r'"((?:[^"\\]|\\.)*)"', token)
     if not pieces or re.sub(r'"(?:[^"\\]|\\.)*"', "", token).strip():
         return None
-    return "".join(bytes(p, "utf-8").decode("unicode_escape").encode("latin-1").decode("utf-8") for p in pieces)
+    return b"".join(unescape(p) for p in pieces).decode("utf-8", errors="replace")
+
+
+ESCAPES = {"n": b"\n", "t": b"\t", "r": b"\r", "0": b"\0", "\\": b"\\", '"': b'"', "'": b"'", "?": b"?"}
+
+
+def unescape(piece):
+    """The UTF-8 bytes of a C++ literal's text: "\\u2013" is a character, "\\xC3" a byte."""
+    out, i = bytearray(), 0
+    while i < len(piece):
+        c = piece[i]
+        if c != "\\" or i + 1 >= len(piece):
+            out += c.encode("utf-8")
+            i += 1
+            continue
+        kind = piece[i + 1]
+        width = {"u": 4, "U": 8}.get(kind)
+        if width:
+            out += chr(int(piece[i + 2:i + 2 + width], 16)).encode("utf-8")
+            i += 2 + width
+        elif kind == "x":
+            digits = re.match(r"[0-9A-Fa-f]{1,2}", piece[i + 2:]).group(0)
+            out.append(int(digits, 16))
+            i += 2 + len(digits)
+        else:
+            out += ESCAPES.get(kind, kind.encode("utf-8"))
+            i += 2
+    return bytes(out)
 
 
 def unwrap(expression):

@@ -170,9 +170,10 @@ class Routines(unittest.TestCase):
                 }
             }
             void Journal() { Note(Hint(step)); Note("Complete " + name + ". Supplies come from your Journal."); }
+            void Levels() { Note("Targets: 2 at levels 0\\u20133 " "\\xC3\\xA0 " + std::to_string(n)); }
         """}).keys()
         self.assertEqual(keys, {"Gather fallen timber: {0} / {1}", "The trails are open.",
-                                "Complete {0}. Supplies come from your Journal."})
+                                "Complete {0}. Supplies come from your Journal.", "Targets: 2 at levels 0–3 à {0}"})
 
 
 class Catalogues(unittest.TestCase):
