@@ -5,6 +5,7 @@
 #include "core/GameService.h"
 #include "core/SaveMigration.h"
 
+#include "base/Duration.h"
 #include "base/Rounding.h"
 
 #include <algorithm>
@@ -154,14 +155,6 @@ void GameService::Advance(double seconds) {
     if (completed) Changed();
 }
 
-std::string GameService::DurationText(double seconds) {
-    const double rounded = std::isnan(seconds) ? 0 : std::max(0.0, std::ceil(seconds));
-    const long long n = rounded > 9.0e15 ? 9000000000000000LL : static_cast<long long>(rounded);
-    const long long days = n / 86400, hours = n % 86400 / 3600, minutes = n % 3600 / 60, secs = n % 60;
-    if (days > 0) return std::to_string(days) + "d " + std::to_string(hours) + "h";
-    if (hours > 0) return std::to_string(hours) + "h " + std::to_string(minutes) + "m";
-    if (minutes > 0) return std::to_string(minutes) + "m " + std::to_string(secs) + "s";
-    return std::to_string(secs) + "s";
-}
+std::string GameService::DurationText(double seconds) { return base::DurationText(seconds); }
 
 }  // namespace core

@@ -48,11 +48,11 @@ double SentinelClient::Now() const { return serverClock.Read(RealTime()); }
 
 std::string SentinelClient::PendingKey() const { return journal_.Key(app ? app->AccountId() : 0); }
 
-std::string SentinelClient::Countdown(const std::optional<SentinelTraining>& job) const {
+std::string SentinelClient::Countdown(const std::optional<SentinelTraining>& job, std::string (*duration)(double)) const {
     if (!job) return "";
     if (!serverClock.Ready) return "Verifying treatment time…";
     const double now = Now();
-    if (job->finish > now) return core::GameService::DurationText(job->finish - now);
+    if (job->finish > now) return duration(job->finish - now);
     return Status.empty() ? "Confirming completion…" : "Reconnect to confirm completion";
 }
 

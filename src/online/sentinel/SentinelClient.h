@@ -5,6 +5,7 @@
 // game state: what an order costs arrives through the settlement that the reply carries.
 
 #include "base/Routine.h"
+#include "core/GameService.h"
 #include "engine/core/Component.h"
 #include "online/Journal.h"
 #include "online/Request.h"
@@ -50,7 +51,10 @@ public:
     ScreenPolling020 polling020;
 
     double Now() const;
-    std::string Countdown(const std::optional<protocol::SentinelTraining>& job) const;
+    // The time left of a job, written by `duration` (the interface passes its own language's), or what the job
+    // waits for.
+    std::string Countdown(const std::optional<protocol::SentinelTraining>& job,
+                          std::string (*duration)(double) = &core::GameService::DurationText) const;
     static double PollDelay(const protocol::SentinelReply& reply, double now);
     bool JobsDue020() const;
     bool ActionBusy() const { return actions.Active; }

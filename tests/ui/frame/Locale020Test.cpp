@@ -1,5 +1,7 @@
 #include "ui/frame/Locale020.h"
 
+#include "ui/frame/Formats.h"
+
 #include "engine/core/Resources.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/text/Font.h"
@@ -68,6 +70,9 @@ public:
                                                        {"Pay {0}", "Payez {1}"},
                                                        {"Day {0}", "Jour {0}"},
                                                        {"{0}h {1}m", "{0} h {1} min"},
+                                                       {"{0}m {1}s", "{0} min {1} s"},
+                                                       {"{0}s", "{0} s"},
+                                                       {"{0}h", "{0} h"},
                                                        {"{0} placed", "{0} posé"},
                                                        {"Herb Garden", "Jardin d'herbes"},
                                                        {kHostileKey, "hostile"},
@@ -200,6 +205,26 @@ TEST(Locale020, PatternsFillSlotsWithTheCapturedText) {
         EXPECT_EQ(Locale020::T(source), expected) << source;
         EXPECT_EQ(Locale020::T(source), expected) << source << " (cached)";
     }
+}
+
+TEST(Locale020, NumbersAndTimesAreWrittenAsTheLanguageWritesThem) {
+    UseFreshly("fr");
+    EXPECT_EQ(Grouped(1234567), "1\u00A0234\u00A0567");
+    EXPECT_EQ(Grouped(-999), "-999");
+    EXPECT_EQ(Compact(12345), "12,3K");
+    EXPECT_EQ(Amount018("1234567"), "1,2M");
+    EXPECT_EQ(Duration(599.5), "10 min 0 s");
+    EXPECT_EQ(Duration(45), "45 s");
+    EXPECT_EQ(Duration(7500), "2 h 5 min");
+    EXPECT_EQ(Duration(90000), "1d 1h");  // a form the table lacks stays English
+    EXPECT_EQ(UnitCount(3, TimeUnit::Hours), "3 h");
+    UseFreshly("de");
+    EXPECT_EQ(Grouped(12345), "12.345");
+    UseFreshly("ja");
+    EXPECT_EQ(Grouped(12345), "12,345");
+    UseFreshly("en");
+    EXPECT_EQ(Grouped(12345), "12,345");
+    EXPECT_EQ(Duration(600), "10m 0s");
 }
 
 TEST(Locale020, TheResultCacheIsDroppedWholeWhenFull) {
