@@ -142,22 +142,21 @@ std::string MonsterDef::SpecialText(int level) const {
                " living enemies for one turn. Each skips its next attack and cannot use a special until that turn "
                "passes. Targets: 2 at levels 0\u20133; 3 at 4\u20136; 4 at 7\u20139; all 5 at 10. Cooldown: 8 "
                "seconds.";
+    // Each text is written whole, so the interface can translate it by its shape.
     const float x = 1.0f + 0.025f * static_cast<float>(level);
-    std::string text;
     switch (skill) {
-        case 1: text = "Shield every living ally against " + Decimal(45.0f * x, 2) + "% damage for 4 seconds."; break;
+        case 1:
+            return "Shield every living ally against " + Decimal(45.0f * x, 2) +
+                   "% damage for 4 seconds. Cooldown: 8 seconds.";
         case 2:
-            text = "Restore " + Decimal(25.0f * x, 2) +
-                   "% of the most wounded ally's maximum health, without exceeding full health.";
-            break;
-        case 3: text = "Strike EVERY living enemy for " + Decimal(110.0f * x, 1) + "% attack each."; break;
+            return "Restore " + Decimal(25.0f * x, 2) +
+                   "% of the most wounded ally's maximum health, without exceeding full health. Cooldown: 8 seconds.";
+        case 3: return "Strike EVERY living enemy for " + Decimal(110.0f * x, 1) + "% attack each. Cooldown: 8 seconds.";
         case 4:
-            text = "Strike EVERY living front-row enemy for " + Decimal(180.0f * x, 1) +
-                   "% attack each. If the front row is empty, hit every living enemy.";
-            break;
-        default: text = "Strike the weakest enemy for " + Decimal(240.0f * x, 1) + "% attack."; break;
+            return "Strike EVERY living front-row enemy for " + Decimal(180.0f * x, 1) +
+                   "% attack each. If the front row is empty, hit every living enemy. Cooldown: 8 seconds.";
+        default: return "Strike the weakest enemy for " + Decimal(240.0f * x, 1) + "% attack. Cooldown: 8 seconds.";
     }
-    return text + " Cooldown: 8 seconds.";
 }
 
 // ---- MonsterCatalog -----------------------------------------------------------------------------------------

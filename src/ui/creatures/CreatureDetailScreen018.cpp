@@ -39,6 +39,15 @@ std::string OneDecimal(float value) {
 
 constexpr std::array<const char*, 3> kTalentSlots{"health", "defense", "ability"};
 
+// The skill's shown name: a catalogue's own name for it, else the creature's name (kept as it is) with the kind of
+// its skill, by skill kind.
+std::string ShownSkillName(const core::MonsterDef& def) {
+    constexpr std::array<std::string_view, 5> kForms{"{0} Strike", "{0} Aegis", "{0} Mending", "{0} Tempest",
+                                                     "{0} Quake"};
+    if (!def.specialName.empty() || def.id == MonsterCatalog::WrennaId) return T(def.SkillName());
+    return Locale020::F(kForms[static_cast<std::size_t>(std::clamp(def.skill, 0, 4))], def.name);
+}
+
 }  // namespace
 
 void CreatureDetailScreen018::Draw() {
@@ -117,8 +126,8 @@ void CreatureDetailScreen018::Skill(int id, float w) {
         creatureSkill018 = !creatureSkill018;
     if (!creatureSkill018) return;
     const auto* m = StateOf(game, id);
-    Text(ui, T(def.Role()) + " · " + T(def.SkillName()), ui.styles.subtitle);
-    Text(ui, def.SpecialText(m ? m->abilityMastery : 0), ui.styles.small);
+    Text(ui, T(def.Role()) + " · " + ShownSkillName(def), ui.styles.subtitle);
+    Text(ui, T(def.SpecialText(m ? m->abilityMastery : 0)), ui.styles.small);
     Text(ui, T(def.description), ui.styles.small);
     const auto& team = game.S->team;
     if (team && std::find(team->begin(), team->end(), id) != team->end() && game.TeamElementBonus() > 0)
@@ -166,16 +175,18 @@ void CreatureDetailScreen018::TalentCard(int id, int card, int n, float w) {
     ui.kit.ServicePanel018({x, y, w, r.height - 9});
     ui.kit.JournalIcon018({x + 14, y + 15, 39, 41}, card);
     const auto& def = MonsterCatalog::Definition(id);
-    const std::string name = card == 0 ? T("Vitality · Health") : card == 1 ? T("Resilience · Defense") : def.SkillName();
+    const std::string name = card == 0   ? T("Vitality · Health")
+                             : card == 1 ? T("Resilience · Defense")
+                                         : ShownSkillName(def);
     Label(ui, {x + 64, y + 15, w - 79, 34}, name + "  " + std::to_string(n) + "/10", 20);
     std::string effect;
     if (card == 2 && id == MonsterCatalog::WrennaId) {
-        effect = std::to_string(core::MonsterDef::StunTargets(n)) + " enemies stunned";
-        if (!maxed) effect += " · Next " + std::to_string(core::MonsterDef::StunTargets(n + 1));
+        effect = Locale020::F("{0} enemies stunned", core::MonsterDef::StunTargets(n));
+        if (!maxed) effect += " · " + Locale020::F("Next {0}", core::MonsterDef::StunTargets(n + 1));
     } else {
         const float e = card == 2 ? 2.5f : 2.0f;
         effect = "+" + OneDecimal(e * static_cast<float>(n)) + "%" +
-                 (maxed ? std::string(" · Maximum") : " → +" + OneDecimal(e * static_cast<float>(n + 1)) + "%");
+                 (maxed ? " · " + T("Maximum") : " → +" + OneDecimal(e * static_cast<float>(n + 1)) + "%");
     }
     Label(ui, {x + 17, y + 54, w - 34, 42}, effect, 16);
     if (maxed) return;
