@@ -28,6 +28,11 @@ struct LayoutLine {
     std::uint32_t begin = 0, end = 0;  // byte range of the text
 };
 
+// The tallest line, in ems: that of the tallest Latin and CJK faces. Faces with taller extents (the Arabic one
+// reserves 2.11 em for stacked marks) are fitted into it, so a label is as high in every script and a panel that
+// holds text keeps its size when the language changes.
+constexpr float kMaxLineHeightEm = 1.45f;
+
 struct TextLayout {
     std::vector<LayoutLine> lines;
     float lineHeight = 0, ascender = 0, width = 0;
@@ -371,6 +376,11 @@ const TextLayout& TextRenderer::Layout(std::string_view text, const TextStyle& s
     layout->ascender = static_cast<float>(extents.ascender) / 64.0f;
     layout->lineHeight =
         static_cast<float>(extents.ascender - extents.descender + extents.line_gap) / 64.0f;
+    if (const float cap = kMaxLineHeightEm * static_cast<float>(pixelSize); layout->lineHeight > cap) {
+        // The baseline keeps its share of the line, so marks above and tails below shrink alike.
+        layout->ascender *= cap / layout->lineHeight;
+        layout->lineHeight = cap;
+    }
     const float boldExtra = style.bold ? static_cast<float>(GlyphAtlas::BoldStrength(pixelSize)) / 64.0f : 0.0f;
     hb_buffer_t* buffer = hb_buffer_create();
     const ShapingSetup setup{buffer, *font, fonts_.Fallbacks(), pixelSize, boldExtra, style.displayOrder};

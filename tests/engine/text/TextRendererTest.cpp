@@ -111,6 +111,23 @@ TEST_F(TextTest, MissingCharactersComeFromTheFallbackFonts) {
     EXPECT_LT(plain.Width("日本語", lato), 50);
 }
 
+TEST_F(TextTest, NoFaceMakesALineTallerThanTheTallestLatinAndCjkOnes) {
+    const float lato = text->LineHeight(Style(20)), cjk = text->LineHeight(Style(20, "Fonts/Locale020/zh-CN"));
+    const float arabic = text->LineHeight(Style(20, "Fonts/Locale020/notosansarabic"));
+    EXPECT_NEAR(lato, 24, 1);   // 1.2 em
+    EXPECT_NEAR(cjk, 29, 1);    // 1.45 em
+    EXPECT_NEAR(arabic, 29, 1);  // 2.11 em of its own
+    // Two shaped lines of Arabic still fall inside their two lines.
+    TextStyle style = Style(20, "Fonts/Locale020/notosansarabic");
+    style.displayOrder = true;
+    const std::string two = ShapeArabicForDisplay("\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85\n\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85");
+    EXPECT_NEAR(text->Size(two, style).y, 2 * arabic, 0.5);
+    Begin(200, 100);
+    text->Draw({10, 10, 180, 2 * arabic}, two, style);
+    EXPECT_GT(Coverage({10, 10, 180, 2 * arabic}), 100);
+    EXPECT_EQ(Coverage({0, 0, 200, 6}) + Coverage({0, 16 + 2 * arabic, 200, 100 - 16 - 2 * arabic}), 0);
+}
+
 TEST_F(TextTest, WrapsAtSpacesBetweenCjkCharactersAndInsideEndlessWords) {
     TextStyle style = Style(16);
     style.wrap = true;
