@@ -10,6 +10,7 @@
 #include "engine/render/Graphics.h"
 #include "online/GameHost.h"
 #include "ui/creatures/BattleHudScreen.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "world/BattleController.h"
@@ -172,7 +173,7 @@ void BattleHudScreen::RewardGridRows() {
                                      : static_cast<std::size_t>(row.resource) < core::Catalog::ResourceNames.size()
                                          ? std::string(core::Catalog::ResourceNames[static_cast<std::size_t>(row.resource)])
                                          : std::string();
-            return (row.amount >= 0 ? "+" : "") + base::FormatGrouped(row.amount) + "\n" + Locale020::T(name);
+            return (row.amount >= 0 ? "+" : "") + Grouped(row.amount) + "\n" + Locale020::T(name);
         };
     }();
     auto style = ui.kit.Label018(14, TextAlign::MiddleCenter);
@@ -234,7 +235,7 @@ void BattleHudScreen::DamageRow(const BattleUnit& unit, float value, float max, 
     ui.kit.Label({r.x + 78, r.y + 8, r.width - 90, 25}, Locale020::F("{0} · Lv {1}", unit.name, Battle()->LevelOf(unit)),
                  ui.kit.Label018(15, TextAlign::MiddleLeft));
     ui.kit.Bar({r.x + 79, r.y + 41, r.width - 95, 8}, value / max, own ? kOwnDamage : kEnemyDamage);
-    ui.kit.Label({r.x + 78, r.y + 51, r.width - 94, 23}, base::FormatGrouped(base::RoundToInt(value)),
+    ui.kit.Label({r.x + 78, r.y + 51, r.width - 94, 23}, Grouped(base::RoundToInt(value)),
                  ui.kit.Label018(14, TextAlign::MiddleRight));
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/gui/Gui.h"
 #include "online/GameHost.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "world/BattleController.h"
@@ -127,8 +128,8 @@ void BattleHudScreen::SidePowers() {
     const auto& battle = *Battle();
     const float w = (c_ - 24) / 2;
     const auto style = ui.kit.Label018(17, TextAlign::MiddleCenter);
-    const std::string own = Locale020::T(battle.PvP ? "Attackers" : "Squad") + " " + base::FormatGrouped(battle.SidePower(false));
-    const std::string foe = Locale020::T(battle.PvP ? "Defenders" : "Enemy") + " " + base::FormatGrouped(battle.SidePower(true));
+    const std::string own = Locale020::T(battle.PvP ? "Attackers" : "Squad") + " " + Grouped(battle.SidePower(false));
+    const std::string foe = Locale020::T(battle.PvP ? "Defenders" : "Enemy") + " " + Grouped(battle.SidePower(true));
     const Rect left{b_ + 8, 103, w, 42}, right{b_ + 16 + w, 103, w, 42};
     ui.kit.FrameBand018(left);
     ui.kit.Label(left, own, style);
@@ -155,7 +156,7 @@ void BattleHudScreen::BossBar() {
     if (boss == battle.Units.end()) return;
     ui.kit.FrameBand018({b_ + 22, 164, c_ - 44, 51});
     ui.kit.Bar({b_ + 38, 173, c_ - 76, 7}, boss->maxHP > 0 ? boss->hp / boss->maxHP : 0, kBossBar);
-    const auto grouped = [](float v) { return base::FormatGrouped(static_cast<long long>(std::max(0.0f, v))); };
+    const auto grouped = [](float v) { return Grouped(static_cast<long long>(std::max(0.0f, v))); };
     ui.kit.Label({b_ + 32, 184, c_ - 64, 23}, Locale020::F("{0} / {1} HP", grouped(boss->hp), grouped(boss->maxHP)),
                  ui.kit.Label018(13, TextAlign::MiddleCenter));
 }

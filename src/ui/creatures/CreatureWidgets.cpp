@@ -9,6 +9,7 @@
 #include "online/climb/ClimbClient.h"
 #include "online/event/HalloweenClient019.h"
 #include "online/pact/PactClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 
@@ -61,7 +62,7 @@ online::ClimbClient* Climb018(const TalloryUI& ui) { return ui.app ? ui.app->Fin
 core::GameService* Game(const TalloryUI& ui) { return ui.app ? ui.app->Game.get() : nullptr; }
 
 std::string T(std::string_view key) { return Locale020::T(key); }
-std::string N0(long long value) { return base::FormatGrouped(value); }
+std::string N0(long long value) { return Grouped(value); }
 
 void Label(TalloryUI& ui, const Rect& r, std::string_view text, float size, TextAlign align, engine::Color colour) {
     auto style = ui.kit.Label018(size, align);

@@ -6,6 +6,7 @@
 #include "online/GameHost.h"
 #include "online/event/HalloweenClient019.h"
 #include "ui/creatures/CreatureWidgets.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 
@@ -93,7 +94,7 @@ void HalloweenScreen019::Hero(const protocol::CreatureEventReply019& event, floa
                  wrapped);
     const bool available = client->Available();
     Label(ui, {tx, y + 181, tw, 48},
-          available ? Locale020::F("Ends in {0}", core::GameService::DurationText(event.ends - client->Now()))
+          available ? Locale020::F("Ends in {0}", Duration(event.ends - client->Now()))
                     : T("Event ended"),
           17);
     Label(ui, {tx, y + 231, tw, 26}, T("Nov 3 · 12:00 AM Central"), 11);

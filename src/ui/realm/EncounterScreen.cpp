@@ -14,6 +14,7 @@
 #include "online/pact/PactClient.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/PageLayout.h"
 #include "ui/frame/TalloryUI.h"
@@ -47,7 +48,7 @@ core::GameService* Game(const TalloryUI& ui) {
 
 bool InGuild(const TalloryUI& ui) { return ui.app && ui.app->Chat && ui.app->Chat->InGuild(); }
 
-std::string Grouped(double value) { return Amount018(std::to_string(static_cast<long long>(std::floor(value)))); }
+std::string Whole(double value) { return Amount018(std::to_string(static_cast<long long>(std::floor(value)))); }
 
 // A row of two buttons of equal width; returns which was pressed (0, 1) or -1.
 int ButtonPair(TalloryUI& ui, const char* left, bool leftEnabled, const char* right, bool rightEnabled, bool gold) {
@@ -241,7 +242,7 @@ std::string EncounterScreen::RotationLine(const std::optional<protocol::Legendar
     if (rotation->mode == "manual") return Locale020::T("Admin featured encounter");
     if (rotation->nextChange <= 0) return {};
     return Locale020::F("48-hour rotation · {0} remaining",
-                        core::GameService::DurationText(std::max(0.0, rotation->nextChange - now)));
+                        Duration(std::max(0.0, rotation->nextChange - now)));
 }
 
 void EncounterScreen::LegendArchive(int featured) {
@@ -376,14 +377,14 @@ void EncounterScreen::WorldBossEncounter018() {
     {
         const Rect bar = gui::Reserve(0, 26, {.stretchWidth = true});
         ui.kit.Bar(bar, boss.hp / static_cast<float>(std::max(1, boss.maximum)), {.81f, .15f, .28f, 1});
-        ui.kit.ShadowText(bar, Locale020::F("{0} / {1} HP", Grouped(boss.hp), Grouped(boss.maximum)), 13, kWhite);
+        ui.kit.ShadowText(bar, Locale020::F("{0} / {1} HP", Whole(boss.hp), Whole(boss.maximum)), 13, kWhite);
     }
     {
         const Card card{ui.kit};
-        ui.kit.Text(Locale020::F("{0} Keepers participating · Your damage: {1}", std::to_string(boss.participants), Grouped(boss.contribution)));
+        ui.kit.Text(Locale020::F("{0} Keepers participating · Your damage: {1}", std::to_string(boss.participants), Whole(boss.contribution)));
     }
     if (boss.defeated != 0) {
-        ui.kit.Text(Locale020::F("Defeated · Next appearance in {0}", core::GameService::DurationText(std::max(0.0, nextSpawn - client->Now()))),
+        ui.kit.Text(Locale020::F("Defeated · Next appearance in {0}", Duration(std::max(0.0, nextSpawn - client->Now()))),
                     ui.styles.subtitle);
     } else {
         EncounterSquad018();
@@ -424,7 +425,7 @@ void EncounterScreen::WorldBossEncounter018() {
             ui.kit.ServicePanel018(card);
             const std::string text = r.cancelled ? Locale020::T("Squad returned")
                                      : r.win     ? Locale020::T("World boss defeated")
-                                                 : Locale020::F("Damage saved · {0}", Grouped(r.damage));
+                                                 : Locale020::F("Damage saved · {0}", Whole(r.damage));
             ui.kit.ShadowText({card.x + 14, card.y + 8, card.width - 190, 48}, text, 15, kWhite,
                               engine::TextAlign::MiddleLeft);
             const int id = r.id;
@@ -576,14 +577,14 @@ void EncounterScreen::FrontierCard(const protocol::FrontierSite& f) {
     std::string first, second, third;
     Color thirdColour = kWhite;
     if (harvest) {
-        first = Locale020::F("{0} remaining · Carry up to {1}", Grouped(f.stock), Grouped(online::FrontierClient::Carry(f)));
+        first = Locale020::F("{0} remaining · Carry up to {1}", Whole(f.stock), Whole(online::FrontierClient::Carry(f)));
         const double gathering = (120.0 + 20.0 * f.tier) / (frontier->State && frontier->State->lucien ? 1.2 : 1.0);
-        second = Locale020::T("30s outward → ") + core::GameService::DurationText(gathering) +
+        second = Locale020::T("30s outward → ") + Duration(gathering) +
                  Locale020::T(" gathering → 30s home");
     } else {
-        first = Locale020::F("Power {0}", Grouped(f.power));
+        first = Locale020::F("Power {0}", Whole(f.power));
         const int each = f.tier * 150 * (f.kind == 5 ? 3 : 1);
-        second = Grouped(each) + Locale020::T(" of each basic resource · ") + Grouped(f.tier * 10) +
+        second = Whole(each) + Locale020::T(" of each basic resource · ") + Whole(f.tier * 10) +
                  Locale020::T(" Essence");
         const std::string label = DifficultyLabel(ui, static_cast<float>(f.power));
         third = Locale020::T(label) + Locale020::T(f.kind == 5 ? " · Guild rally" : " · Solo encounter");

@@ -7,6 +7,7 @@
 #include "online/raid/MarchTiming.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/realm/MarchesScreen.h"
@@ -33,8 +34,6 @@ template <class T>
 T* Client(const TalloryUI& ui) {
     return ui.app ? ui.app->Find<T>() : nullptr;
 }
-
-std::string Duration(double seconds) { return core::GameService::DurationText(std::max(0.0, seconds)); }
 
 int RavenPower(int tier) { return tier * tier * 2500; }
 
@@ -153,8 +152,8 @@ void GuildActivitiesScreen::RavenHunts(const protocol::RealmGuild& guild, double
                                   Locale020::T(rally.win != 0 ? "Victory · Guild gift ready" : "Defeat")),
                      ui.kit.Label018(15, TextAlign::MiddleLeft));
         ui.kit.Label({row.x + 12, row.y + 30, row.width - 24, 24},
-                     Locale020::F("Combined power {0} / {1}", base::FormatGrouped(rally.power),
-                                  base::FormatGrouped(RavenPower(rally.tier))),
+                     Locale020::F("Combined power {0} / {1}", Grouped(rally.power),
+                                  Grouped(RavenPower(rally.tier))),
                      ui.kit.Label018(13, TextAlign::MiddleLeft));
         gui::Gap(4);
     }

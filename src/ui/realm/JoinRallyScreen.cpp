@@ -10,6 +10,7 @@
 #include "online/legend/LegendClient.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/realm/Matchup.h"
@@ -155,7 +156,7 @@ void JoinRallyScreen::JoinRallyScreen018() {
                           : shown->defenderName;
         label({L + 133, 118, cw - 152, 63}, name, 23, engine::TextAlign::MiddleLeft);
         const std::string status =
-            m ? (m->created > now ? Locale020::F("Departs in {0}", core::GameService::DurationText(m->created - now))
+            m ? (m->created > now ? Locale020::F("Departs in {0}", Duration(m->created - now))
                                   : Locale020::T("Squads have departed"))
               : Locale020::T("Rally ended");
         label({L + 134, 185, cw - 153, 44}, status, 16, engine::TextAlign::MiddleLeft);

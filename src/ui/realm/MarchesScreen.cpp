@@ -15,6 +15,7 @@
 #include "online/raid/MarchTiming.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/PageLayout.h"
 #include "ui/frame/TalloryUI.h"
@@ -206,7 +207,7 @@ void MarchesScreen::DrawMarchCard018(const protocol::RaidMarch& m) {
     const float x = r.x, y = r.y, w = r.width;
     ui.kit.ServicePanel018(r);
     const std::string role = defending ? "Incoming Attack" : rally ? "Guild Rally" : party ? "Your March" : "March";
-    const std::string stage = gathering ? Locale020::T("GATHERING") : online::MarchTiming::Stage(m, now);
+    const std::string stage = Locale020::T(gathering ? "GATHERING" : online::MarchTiming::Stage(m, now));
     ui.kit.ShadowText({x + 17, y + 16, w - 34, 33}, Locale020::T(role) + " · " + stage, 18, Kit::kHeadingInk,
                       engine::TextAlign::MiddleLeft);
     ui.kit.Tile018({x + 15, y + 63, 102, 116});
@@ -238,7 +239,7 @@ void MarchesScreen::DrawMarchCard018(const protocol::RaidMarch& m) {
             ui.kit.ShadowText(slot, "—", 16, kWhite);
         }
     }
-    const std::string remaining = core::GameService::DurationText(online::MarchTiming::Remaining(m, now));
+    const std::string remaining = Duration(online::MarchTiming::Remaining(m, now));
     ui.kit.ShadowText({x + 267, y + 187, w - 285, 47}, gathering ? Locale020::T("Departs in ") + remaining : remaining,
                       15, kWhite);
     const float hw = (w - 48) / 2;

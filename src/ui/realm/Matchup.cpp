@@ -14,6 +14,7 @@
 #include "protocol/Frontier.h"
 #include "protocol/Legend.h"
 #include "protocol/Raid.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/realm/RealmArt.h"
@@ -101,7 +102,7 @@ void DispatchCard::DispatchCard018(const protocol::FrontierSite* site, const pro
 
     std::string rule;
     if (raid) rule = DifficultyLabel(ui, static_cast<float>(raid->power)) + " · Travel " +
-                     core::GameService::DurationText(raid->travel);
+                     Duration(raid->travel);
     else if (harvest) rule = "30s outward · gathering · 30s home";
     else if (site) rule = DifficultyLabel(ui, static_cast<float>(site->power)) +
                           (site->kind == 5 ? " · Guild assembly 1 minute" : " · Solo encounter");
@@ -117,7 +118,7 @@ void DispatchCard::DispatchCard018(const protocol::FrontierSite* site, const pro
     else if (marching) status = "Lodge marching · Choose another below.";
     else if (requesting) status = "Saving your march…";
     else if (raid) status = raid->friendly                  ? "Guildmate · Attacks blocked"
-                            : raid->protectedUntil > raidNow ? "Protected · " + core::GameService::DurationText(raid->protectedUntil - raidNow)
+                            : raid->protectedUntil > raidNow ? "Protected · " + Duration(raid->protectedUntil - raidNow)
                             : raid->ready                    ? "Win / lose: 10% resources · Maximum 5,000 each"
                                                              : "Waiting for defender update";
     else if (site && site->kind == 5 && !InGuild(ui)) status = "Join a guild to start a rally.";

@@ -10,6 +10,7 @@
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
 #include "protocol/Raid.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/realm/Matchup.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr int kRiskCap = 5000;
 
-std::string Grouped(double value) { return base::FormatGrouped(static_cast<long long>(value)); }
+std::string Whole(double value) { return Grouped(static_cast<long long>(value)); }
 
 online::RaidClient* Raid(const TalloryUI& ui) { return ui.app ? ui.app->Find<online::RaidClient>() : nullptr; }
 
@@ -130,7 +131,7 @@ void PlayerTalloryScreen::Header(const protocol::RaidProfile& p) {
                  Locale020::F("X: {0}   Y: {1}", std::to_string(p.x), std::to_string(p.y)),
                  ui.kit.Label018(14, TextAlign::MiddleLeft));
     const float tw = (w - 47) / 2;
-    const std::string tiles[2] = {"Tallory Power\n" + Grouped(p.basePower), "Squad Power\n" + Grouped(p.power)};
+    const std::string tiles[2] = {"Tallory Power\n" + Whole(p.basePower), "Squad Power\n" + Whole(p.power)};
     for (int i = 0; i < 2; ++i) {
         const Rect tile{x + 17 + (tw + 13) * static_cast<float>(i), y + 207, tw, 64};
         ui.kit.Tile018(tile);
@@ -149,7 +150,7 @@ void PlayerTalloryScreen::RelationBand(const protocol::RaidProfile& p, double no
     case Relation::Guildmate: label = Locale020::T("Guildmate · Protected"); break;
     case Relation::Practice: label = Locale020::T("Raid Practice"); break;
     case Relation::Protected:
-        label = Locale020::F("Protected · {0}", core::GameService::DurationText(p.protectedUntil - now));
+        label = Locale020::F("Protected · {0}", Duration(p.protectedUntil - now));
         break;
     case Relation::Rival: label = Locale020::T("Rival Tallory"); break;
     }
@@ -189,8 +190,8 @@ void PlayerTalloryScreen::Defence(const protocol::RaidProfile& p) {
     ui.kit.Label({x + 18, y + 188, w - 36, 30}, def.name + " · " + Locale020::T(def.Role()),
                  ui.kit.Label018(16, TextAlign::MiddleCenter));
     ui.kit.Label({x + 18, y + 224, w - 36, 25},
-                 Locale020::F("ATK {0}   DEF {1}   HP {2}", Grouped(chosen.attack), Grouped(chosen.defense),
-                              Grouped(chosen.hp)),
+                 Locale020::F("ATK {0}   DEF {1}   HP {2}", Whole(chosen.attack), Whole(chosen.defense),
+                              Whole(chosen.hp)),
                  ui.kit.Label018(15, TextAlign::MiddleCenter));
 }
 
@@ -221,7 +222,7 @@ void PlayerTalloryScreen::SendButtons(const protocol::RaidProfile& p, double now
                               : !full      ? Locale020::T("Arrange Five Creatures")
                               : unavailable ? Locale020::T("Squad Unavailable")
                               : shielded   ? Locale020::T("Player Protected")
-                                           : Locale020::T("Send Squad · ") + core::GameService::DurationText(p.travel);
+                                           : Locale020::T("Send Squad · ") + Duration(p.travel);
     const bool enabled = p.ready && full && !unavailable && !shielded && raid;
     const int id = p.id;
     if (ui.kit.Btn(label, {}, enabled)) raid->March(id, false);
@@ -239,7 +240,7 @@ void PlayerTalloryScreen::ProfileReadiness018(int enemy) {
     ui.kit.Label({x + 19, y + 16, w - 38, 30}, Locale020::F("Estimated matchup · {0}", Locale020::T(label)), heading);
     const auto* game = Game(ui);
     ui.kit.Label({x + 20, y + 52, w - 40, 27},
-                 Locale020::F("Squad {0} / Enemy {1}", Grouped(game ? game->ActivityPower() : 0), Grouped(enemy)),
+                 Locale020::F("Squad {0} / Enemy {1}", Whole(game ? game->ActivityPower() : 0), Whole(enemy)),
                  ui.kit.Label018(15, TextAlign::MiddleLeft));
     gui::Style note = ui.kit.Label018(13, TextAlign::UpperLeft);
     note.wrap = true;

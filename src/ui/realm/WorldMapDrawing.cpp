@@ -14,6 +14,7 @@
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
 #include "core/MonsterCatalog.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/realm/RealmArt.h"
@@ -308,7 +309,10 @@ void WorldMapScreen::MarchSquad(const protocol::RaidMarch& m, Color colour, glm:
         const Rect band = ClearOfNamePlates(above, P.y + 0.45f * w);
         if (!RealmLabelVisible018(band.y, band.height)) return;
         ui.kit.Surface(band, {.07f, .17f, .24f, .96f}, colour);
-        ui.kit.ShadowText(band, online::MarchTiming::Countdown(m, now), 12, kWhite);
+        ui.kit.ShadowText(band,
+                          Locale020::T(online::MarchTiming::Stage(m, now)) + " · " +
+                              Duration(online::MarchTiming::Remaining(m, now)),
+                          12, kWhite);
     }
 }
 

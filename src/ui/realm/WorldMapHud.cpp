@@ -11,6 +11,7 @@
 #include "online/raid/MarchTiming.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/realm/Matchup.h"
@@ -152,8 +153,8 @@ void WorldMapScreen::RealmMarchBanner() {
     for (const auto& m : raid->State->marches) {
         const bool party = InRaidParty(m, self);
         if (!party && m.defender != self) continue;
-        const std::string text = (party ? online::MarchTiming::Stage(m, now) : Locale020::T("INCOMING")) + " · " +
-                                 core::GameService::DurationText(online::MarchTiming::Remaining(m, now)) + "   ›";
+        const std::string text = Locale020::T(party ? online::MarchTiming::Stage(m, now) : "INCOMING") + " · " +
+                                 Duration(online::MarchTiming::Remaining(m, now)) + "   ›";
         if (gui::PushButton({78, 180, W() - 157, 42}, gui::Content(text), ButtonStyle(ui, 15, 6, 3)))
             ui.ShowMarches();
         return;

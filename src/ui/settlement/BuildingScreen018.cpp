@@ -5,6 +5,7 @@
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
 #include "online/commerce/CommerceClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/LocalizedGUI020.h"
 #include "ui/frame/TalloryUI.h"
@@ -32,7 +33,7 @@ constexpr int kGrit = 3;
 constexpr float kColumn = 620;
 
 std::string T(std::string_view key) { return Locale020::T(key); }
-std::string N0(long long v) { return base::FormatGrouped(v); }
+std::string N0(long long v) { return Grouped(v); }
 
 core::GameService& Game(TalloryUI& ui) { return *ui.app->Game; }
 
@@ -189,7 +190,7 @@ void BuildingScreen018::Requirements() {
     const float x = r.x + 20, w = r.width - 40;
     CreatureCost018(ui, {x, r.y + 60, w, c}, cost);
     ui.kit.Label({x, r.y + 65 + c, w, 30},
-                 Locale020::F("Time  {0}", core::GameService::DurationText(game.BuildSeconds(id_))),
+                 Locale020::F("Time  {0}", Duration(game.BuildSeconds(id_))),
                  ui.kit.Label018(17, TextAlign::MiddleLeft));
     ui.kit.Label({x, r.y + 100 + c, w, 28},
                  Locale020::F("{0} / {1} builders available", game.BuildersAvailable(), game.BuilderTotal()),
@@ -222,7 +223,7 @@ void BuildingScreen018::Construction() {
                  ui.kit.Label018(17, TextAlign::MiddleLeft));
     ui.kit.Bar({r.x + 21, r.y + 99, r.width - 42, 13}, Progress(b.finish, game.Now, b.duration), TalloryUI::gold);
     ui.kit.Label({r.x + 21, r.y + 120, r.width - 42, 34},
-                 Locale020::F("{0} remaining", core::GameService::DurationText(b.finish - game.Now)),
+                 Locale020::F("{0} remaining", Duration(b.finish - game.Now)),
                  ui.kit.Label018(20, TextAlign::MiddleCenter));
     const float bw = (r.width - 50) / 2;
     const int id = id_;

@@ -6,6 +6,7 @@
 #include "online/account/ChatClient.h"
 #include "online/campaign/CampaignClient.h"
 #include "online/settlement/AuthorityClient020.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/widgets/ServiceControls.h"
@@ -44,7 +45,7 @@ bool ConstructionScreen018::ConstructionPage018(const std::string& page) {
 std::string ConstructionScreen018::CatalogStatus(int building, int level, int target, double remaining,
                                                  int requiredManor, int formationTotal) {
     if (target > 0)
-        return "Level " + std::to_string(target) + " · " + core::GameService::DurationText(remaining);
+        return "Level " + std::to_string(target) + " · " + Duration(remaining);
     if (level <= 0) {
         const int lodge = core::GameService::BuildingFormation(building);
         if (building > core::Building::Observatory && lodge >= formationTotal) return "Squad slot locked";
@@ -208,7 +209,7 @@ void ConstructionScreen018::JobRow(int index, int building) {
     ui.kit.Bar({r.x + 114, r.y + 101, r.width - 134, 14}, static_cast<float>(1 - (b.finish - game.Now) / d),
                TalloryUI::gold);
     ui.kit.Label({r.x + 113, r.y + 120, r.width - 132, 28},
-                 Locale020::F("{0} remaining", core::GameService::DurationText(b.finish - game.Now)),
+                 Locale020::F("{0} remaining", Duration(b.finish - game.Now)),
                  ui.kit.Label018(15, TextAlign::MiddleLeft));
     const float bw = (r.width - 40) / 2;
     if (ui.kit.Action018({r.x + 14, r.y + 154, bw, 39}, "View Construction")) ui.OpenBuilding(building);
@@ -230,7 +231,7 @@ void ConstructionScreen018::LandRow(int index, const core::ElementLand& land) {
                static_cast<float>(1 - (land.finish - game.Now) / std::max(1.0, land.finish - land.started)),
                TalloryUI::gold);
     ui.kit.Label({r.x + 113, r.y + 120, r.width - 132, 28},
-                 Locale020::F("{0} remaining", core::GameService::DurationText(land.finish - game.Now)),
+                 Locale020::F("{0} remaining", Duration(land.finish - game.Now)),
                  ui.kit.Label018(15, TextAlign::MiddleLeft));
     if (ui.kit.Action018({r.x + 25, r.y + 154, r.width - 50, 39}, "View Home Land")) ui.Open("Expansions");
 }
@@ -302,7 +303,7 @@ void ConstructionScreen018::LandCard(int element) {
     if (owned && land->finish > game.Now) {
         const core::ElementLand copy = *land;
         ui.kit.Label({x, r.y + 67, w, 40},
-                     Locale020::F("Preparing · {0}", core::GameService::DurationText(copy.finish - game.Now)),
+                     Locale020::F("Preparing · {0}", Duration(copy.finish - game.Now)),
                      ui.kit.Label018(16, TextAlign::MiddleLeft));
         ui.kit.Bar({x, r.y + 117, w, 14},
                    static_cast<float>(1 - (copy.finish - game.Now) / std::max(1.0, copy.finish - copy.started)),
@@ -327,7 +328,7 @@ void ConstructionScreen018::LandCard(int element) {
         for (int part = 0; part < kLandCount; ++part) {
             const float cx = x + cell * static_cast<float>(part);
             ui.kit.Icon({cx, r.y + 101, cell - 4, 40}, part);
-            ui.kit.Label({cx, r.y + 145, cell, 24}, base::FormatGrouped(cost[static_cast<std::size_t>(part)]),
+            ui.kit.Label({cx, r.y + 145, cell, 24}, Grouped(cost[static_cast<std::size_t>(part)]),
                          ui.kit.Label018(12, TextAlign::MiddleCenter));
         }
         affordable = ServiceControls018::ServiceCanPay018(cost, game.S->wallet, 1);

@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "core/GameService.h"
 #include "online/GameHost.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 
@@ -47,7 +48,7 @@ void CreatureCost018(TalloryUI& ui, const Rect& r, const core::Cost& cost) {
             const int have = slot < wallet.size() ? wallet[slot] : 0;
             ui.kit.Tile018({x, y, width, kTile});
             ui.kit.Icon({x + 4, y + 9, 34, 37}, part);
-            ui.kit.Label({x + 39, y + 7, width - 43, 22}, base::FormatGrouped(amount), ui.kit.Label018(14, TextAlign::MiddleLeft));
+            ui.kit.Label({x + 39, y + 7, width - 43, 22}, Grouped(amount), ui.kit.Label018(14, TextAlign::MiddleLeft));
             auto style = ui.kit.Label018(11, TextAlign::MiddleLeft);
             style.SetTextColor(have >= amount ? kEnough : kShort);
             ui.kit.Label({x + 39, y + 29, width - 43, 20}, Locale020::F("Have {0}", Compact(have)), style);

@@ -6,6 +6,7 @@
 #include "core/GameService.h"
 #include "core/GameTables.h"
 #include "online/GameHost.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/settlement/CostGrid.h"
@@ -56,7 +57,7 @@ std::string ResidentScreen018::FoundingText(const core::GameService& game) {
     if (ManorLevel(game) > 1) return "Claim the chapter reward below to unlock the realm.";
     if (game.FoundingReady018()) return "This crate funds the next building. Place it anywhere clear on your land.";
     if (!UnderConstruction(game, o)) return "Swipe to find a spot. Tap or drag to place, then confirm.";
-    return Locale020::F("Under construction\n{0}", core::GameService::DurationText(State(game, o)->finish - game.Now));
+    return Locale020::F("Under construction\n{0}", Duration(State(game, o)->finish - game.Now));
 }
 
 std::string ResidentScreen018::FoundingButton(const core::GameService& game) {
@@ -74,7 +75,7 @@ std::string ResidentScreen018::FoundingStatus(const core::GameService& game, int
     if (state->level > 0) return Locale020::T("Complete");
     if (state->target == 0)
         return Locale020::T(building == game.FoundingObjective018() ? "Next objective" : "Coming next");
-    return Locale020::F("Building · {0}", core::GameService::DurationText(state->finish - game.Now));
+    return Locale020::F("Building · {0}", Duration(state->finish - game.Now));
 }
 
 // ---- drawing --------------------------------------------------------------------------------------------------

@@ -55,12 +55,14 @@ int InventoryScreen018::Maximum(const ShopItem& item, int owned) {
 
 std::string InventoryScreen018::Describe(const ShopItem& item) {
     if (Shield(item))
-        return "Blocks player attacks for " + std::to_string(item.seconds / 3600) + " hours. Attacking removes protection.";
+        return Locale020::F("Blocks player attacks for {0} hours. Attacking removes protection.", item.seconds / 3600);
     if (item.seconds > 0)
-        return "Reduce one " + item.timer + " timer by " + SupplyDuration016(item.seconds) + " per item.";
-    if (item.resource < 0 || item.resource >= core::kResourceCount) return "Opens into supplies for your Tallory.";
-    return "Adds " + base::FormatGrouped(item.amount) + " " +
-           std::string(core::Catalog::ResourceNames[static_cast<std::size_t>(item.resource)]) + " per pack.";
+        return Locale020::F("Reduce one {0} timer by {1} per item.", TimerName(item.timer),
+                            SupplyDuration016(item.seconds));
+    if (item.resource < 0 || item.resource >= core::kResourceCount)
+        return Locale020::T("Opens into supplies for your Tallory.");
+    return Locale020::F("Adds {0} {1} per pack.", Grouped(item.amount),
+                        Locale020::T(core::Catalog::ResourceNames[static_cast<std::size_t>(item.resource)]));
 }
 
 // ---- page -----------------------------------------------------------------------------------------------------
@@ -115,7 +117,7 @@ void InventoryScreen018::Grid(float a, float b, float tray, const std::vector<Sh
         return;
     }
     if (!resources && listed.empty()) {
-        const std::string kind = supplyTab == "speedups" ? Locale020::T("speed-ups") : supplyTab;
+        const std::string kind = Locale020::T(supplyTab == "speedups" ? "speed-ups" : "items");
         auto style = ui.kit.Label018(17, TextAlign::MiddleCenter);
         style.wrap = true;
         ui.kit.Label({content.x + 5, content.y + 25, e - 20, 110},
@@ -173,8 +175,9 @@ void InventoryScreen018::InventoryTray018(const Rect& r, const ShopItem* item) {
     const int maximum = Maximum(*item, owned);
     supplyCount = std::clamp(supplyCount, 1, std::max(1, maximum));
     SupplyArt(ui, {r.x + 17, r.y + 44, 78, 91}, item, -1);
-    ui.kit.ShadowText({r.x + 107, r.y + 41, r.width - 125, 29}, item->name, 15, Color::White(), TextAlign::MiddleLeft);
-    ui.kit.Label({r.x + 108, r.y + 73, r.width - 130, 25}, Locale020::F("Owned: {0}", base::FormatGrouped(owned)),
+    ui.kit.ShadowText({r.x + 107, r.y + 41, r.width - 125, 29}, Locale020::T(item->name), 15, Color::White(),
+                      TextAlign::MiddleLeft);
+    ui.kit.Label({r.x + 108, r.y + 73, r.width - 130, 25}, Locale020::F("Owned: {0}", Grouped(owned)),
                  ui.kit.Label018(13, TextAlign::MiddleLeft));
     auto description = ui.kit.Label018(13, TextAlign::UpperLeft);
     description.wrap = true;

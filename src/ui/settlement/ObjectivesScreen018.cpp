@@ -7,6 +7,7 @@
 #include "online/campaign/CampaignClient.h"
 #include "online/commerce/CommerceClient.h"
 #include "online/guild/GuildAdvancementClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/widgets/StoreItems.h"
@@ -134,7 +135,7 @@ void ObjectivesScreen018::Tabs(float f, float c) {
 void ObjectivesScreen018::ResetLine(float f, float c, const ObjectivePeriod* period) {
     const double now = ui.app->Game->Now;
     const std::string text =
-        period ? Locale020::F("Resets in {0} · UTC", core::GameService::DurationText(std::max(0.0, period->reset - now)))
+        period ? Locale020::F("Resets in {0} · UTC", Duration(std::max(0.0, period->reset - now)))
                : Locale020::T("Loading saved objectives…");
     ui.kit.Label({f + 22, 150, c - 44, 29}, text, ui.kit.Label018(14, TextAlign::MiddleRight));
 }
@@ -162,7 +163,7 @@ void ObjectivesScreen018::ObjectiveCard(const std::string& period, const Objecti
     ui.kit.Label({r.x + 94, r.y + 17, r.width - 110, 33}, Locale020::T(Title(quest.id)),
                  ui.kit.Label018(18, TextAlign::MiddleLeft));
     ui.kit.Label({r.x + 94, r.y + 54, r.width - 111, 24},
-                 base::FormatGrouped(std::min(quest.progress, quest.target)) + " / " + base::FormatGrouped(quest.target),
+                 Grouped(std::min(quest.progress, quest.target)) + " / " + Grouped(quest.target),
                  ui.kit.Label018(15, TextAlign::MiddleLeft));
     ui.kit.Bar({r.x + 96, r.y + 85, r.width - 116, 7},
                static_cast<float>(quest.progress) / static_cast<float>(std::max(1, quest.target)), TalloryUI::gold);

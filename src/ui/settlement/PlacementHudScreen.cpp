@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "core/GameService.h"
 #include "online/GameHost.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/settlement/CostGrid.h"
@@ -98,7 +99,7 @@ void PlacementHudScreen::Price(float a, float b, float c, const core::Cost& cost
         const int have = slot < wallet.size() ? wallet[slot] : 0;
         auto style = ui.kit.Label018(16, TextAlign::MiddleLeft);
         style.SetTextColor(have >= cost.Get(part) ? Color::White() : kShort);
-        ui.kit.Label({tile.x + 43, tile.y + 5, tile.width - 45, 37}, base::FormatGrouped(cost.Get(part)), style);
+        ui.kit.Label({tile.x + 43, tile.y + 5, tile.width - 45, 37}, Grouped(cost.Get(part)), style);
     }
 }
 

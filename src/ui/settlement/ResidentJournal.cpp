@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "online/GameHost.h"
 #include "online/campaign/CampaignClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/frame/WrennaGuide018.h"
@@ -177,7 +178,7 @@ void ResidentScreen018::Rewards(int n) {
         const int slot = slots[static_cast<std::size_t>(i)];
         ui.kit.Icon(icon, slot);
         ui.kit.Label(text,
-                     base::FormatGrouped(amounts[static_cast<std::size_t>(slot)]) + "\n" +
+                     Grouped(amounts[static_cast<std::size_t>(slot)]) + "\n" +
                          Locale020::T(core::Catalog::ResourceNames[static_cast<std::size_t>(slot)]),
                      label);
     }

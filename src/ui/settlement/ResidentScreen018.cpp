@@ -4,6 +4,7 @@
 #include "core/Catalog.h"
 #include "core/GameService.h"
 #include "online/GameHost.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/frame/WrennaGuide018.h"
@@ -210,7 +211,7 @@ void ResidentScreen018::StatTiles(int r) {
         ui.kit.Tile018(tile);
         ui.kit.Label({tile.x, tile.y + 6, tile.width, 20}, Locale020::T(captions[i]),
                      ui.kit.Label018(14, TextAlign::MiddleCenter));
-        ui.kit.Label({tile.x, tile.y + 28, tile.width, 38}, base::FormatGrouped(values[i]),
+        ui.kit.Label({tile.x, tile.y + 28, tile.width, 38}, Grouped(values[i]),
                      ui.kit.Label018(23, TextAlign::MiddleCenter));
     }
 }
@@ -277,10 +278,10 @@ void ResidentScreen018::ResidentTraining018(int r) {
         ui.kit.Tile018(tile);
         const int slot = core::Slot(parts[i]);
         ui.kit.Icon({tile.x + tile.width / 2 - 20, tile.y + 8, 40, 40}, slot);
-        ui.kit.Label({tile.x, tile.y + 52, tile.width, 28}, base::FormatGrouped(amounts[i]),
+        ui.kit.Label({tile.x, tile.y + 52, tile.width, 28}, Grouped(amounts[i]),
                      ui.kit.Label018(20, TextAlign::MiddleCenter));
         ui.kit.Label({tile.x, tile.y + 82, tile.width, 20},
-                     Locale020::F("Have {0}", base::FormatGrouped(game.S->wallet[static_cast<std::size_t>(slot)])),
+                     Locale020::F("Have {0}", Grouped(game.S->wallet[static_cast<std::size_t>(slot)])),
                      ui.kit.Label018(11, TextAlign::MiddleCenter));
     }
     const std::string label = "Level Up · " + std::to_string(level) + " → " + std::to_string(level + 1);

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "online/GameHost.h"
 #include "online/commerce/CommerceClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/widgets/ServiceControls.h"
@@ -34,7 +35,7 @@ constexpr int kMoonIcon = 5, kPactCharmIcon = 6;
 constexpr int kSquadSize = 5;
 
 std::string T(std::string_view key) { return Locale020::T(key); }
-std::string N0(long long v) { return base::FormatGrouped(v); }
+std::string N0(long long v) { return Grouped(v); }
 
 Rect Row(float height) { return gui::Reserve(100, height, {.stretchWidth = true}); }
 
@@ -124,7 +125,7 @@ void ServicesScreen018::FerryBody018() {
     ui.kit.Heading018({header.x, header.y, header.width, 36}, T(route->name) + " · " + T(route->rarity), 22,
                       TextAlign::MiddleLeft);
     ui.kit.Label({header.x, header.y + 38, header.width, 28},
-                 Locale020::F("Manor {0}     Time {1}", route->manor, core::GameService::DurationText(route->seconds)),
+                 Locale020::F("Manor {0}     Time {1}", route->manor, Duration(route->seconds)),
                  ui.kit.Label018(15, TextAlign::MiddleLeft));
     const bool built = std::find(lodges.begin(), lodges.end(), slot) != lodges.end();
     if (voyage)
@@ -140,7 +141,7 @@ bool ServicesScreen018::SavedVoyage() {
     ui.kit.Text(T("Your existing voyage"), ui.styles.subtitle);
     ui.kit.Text(core::GameService::VoyageRewardText(game->S->voyageTier), ui.styles.small);
     ui.kit.Text(Locale020::F("{0} remaining",
-                             core::GameService::DurationText(std::max(0.0, game->S->voyageFinish - game->Now))),
+                             Duration(std::max(0.0, game->S->voyageFinish - game->Now))),
                 ui.styles.small);
     if (RowButton(57, 0, "Collect Saved Cargo", game->Now >= game->S->voyageFinish, true)) game->CollectVoyage();
     return true;
@@ -177,7 +178,7 @@ void ServicesScreen018::FlyingLodge(const AirshipVoyage& voyage, const AirshipRo
     const double left = voyage.finish - (commerce ? commerce->Now() : 0);
     const Rect line = Row(44);
     ui.kit.Label(
-        line, left > 0 ? Locale020::F("{0} remaining", core::GameService::DurationText(left)) : T("Cargo has arrived"),
+        line, left > 0 ? Locale020::F("{0} remaining", Duration(left)) : T("Cargo has arrived"),
         ui.kit.Label018(21, TextAlign::MiddleCenter));
     const bool busy = CommerceBusy(commerce);
     const int id = voyage.id;

@@ -7,6 +7,7 @@
 #include "core/GameService.h"
 #include "online/GameHost.h"
 #include "online/sentinel/SentinelClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/widgets/ServiceControls.h"
@@ -25,7 +26,7 @@ using protocol::SentinelReply;
 namespace {
 
 std::string T(std::string_view key) { return Locale020::T(key); }
-std::string N0(long long v) { return base::FormatGrouped(v); }
+std::string N0(long long v) { return Grouped(v); }
 
 Rect Row(float height) { return gui::Reserve(100, height, {.stretchWidth = true}); }
 
@@ -109,7 +110,7 @@ void ServicesScreen018::HealingJob(const SentinelReply& reply) {
     ui.kit.Heading018({r.x, r.y + 14, r.width, 34}, Locale020::F("Healing {0}", N0(reply.healing->quantity)), 23,
                       TextAlign::MiddleCenter);
     const auto* client = Sentinels(ui);
-    ui.kit.Label({r.x, r.y + 52, r.width, 40}, client ? T(client->Countdown(reply.healing)) : std::string(),
+    ui.kit.Label({r.x, r.y + 52, r.width, 40}, client ? T(client->Countdown(reply.healing, &Duration)) : std::string(),
                  ui.kit.Label018(25, TextAlign::MiddleCenter));
     const float bw = (r.width - 42) / 2;
     if (ui.kit.Action018({r.x + 14, r.y + r.height - 56, bw, 42}, "Speed-ups")) ui.OpenSpeedups("healing", "", -1);
@@ -130,7 +131,7 @@ void ServicesScreen018::HealingOrder(const SentinelReply& reply) {
     controls.ServiceCost018({costRow.x, costRow.y + 7, costRow.width, 47}, cost);
     const Rect duration = Row(55);
     ui.kit.Label(duration,
-                 Locale020::F("Duration   {0}", core::GameService::DurationText(
+                 Locale020::F("Duration   {0}", Duration(
                                                     static_cast<double>(reply.healingSeconds) * healSentinels)),
                  ui.kit.Label018(22, TextAlign::MiddleCenter));
     const auto* client = Sentinels(ui);

@@ -10,6 +10,7 @@
 #include "online/GameHost.h"
 #include "online/commerce/CommerceClient.h"
 #include "online/sentinel/SentinelClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/widgets/ServiceControls.h"
@@ -36,7 +37,7 @@ constexpr int kFirstHut = core::Building::LanternHut;
 constexpr Color kLockedTint{.56f, .64f, .78f, 1};
 
 std::string T(std::string_view key) { return Locale020::T(key); }
-std::string N0(long long v) { return base::FormatGrouped(v); }
+std::string N0(long long v) { return Grouped(v); }
 std::string OneDecimal(double v) { return base::FormatValue(v, "0.#"); }
 
 Rect Row(float height) { return gui::Reserve(100, height, {.stretchWidth = true}); }
@@ -107,7 +108,7 @@ std::string ServicesScreen018::PreviewNote(int shown, const SentinelHut& hut) {
 std::string ServicesScreen018::TrainCaption(bool ordering, int limit, int seconds, int quantity) {
     if (ordering) return T("Saving…");
     if (limit <= 0) return T("Hut full");
-    return T("Train · ") + core::GameService::DurationText(static_cast<double>(seconds) * quantity);
+    return T("Train · ") + Duration(static_cast<double>(seconds) * quantity);
 }
 
 float ServicesScreen018::Power(float factor, const SentinelHut& hut) {
@@ -314,7 +315,7 @@ void ServicesScreen018::TrainingJob(const SentinelReply& reply, const SentinelHu
     ui.kit.Heading018({r.x, r.y + 8, r.width, 30}, Locale020::F("Training {0}", N0(h.training->quantity)), 21,
                       TextAlign::MiddleCenter);
     const auto* client = Sentinels(ui);
-    ui.kit.Label({r.x, r.y + 40, r.width, 34}, client ? T(client->Countdown(h.training)) : std::string(),
+    ui.kit.Label({r.x, r.y + 40, r.width, 34}, client ? T(client->Countdown(h.training, &Duration)) : std::string(),
                  ui.kit.Label018(23, TextAlign::MiddleCenter));
     const float bw = (r.width - 30) / 2;
     if (ui.kit.Action018({r.x + 10, r.y + r.height - 52, bw, 42}, "Speed-ups")) ui.OpenSpeedups("training", "", -1);

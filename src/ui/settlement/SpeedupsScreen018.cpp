@@ -4,6 +4,7 @@
 #include "core/Catalog.h"
 #include "online/GameHost.h"
 #include "online/commerce/CommerceClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/settlement/InventoryScreen018.h"
@@ -30,7 +31,7 @@ constexpr int kMoonIcon = 5;
 constexpr long long kMinimumSecondsPerMoon = 60;
 
 std::string T(std::string_view key) { return Locale020::T(key); }
-std::string N0(long long v) { return base::FormatGrouped(v); }
+std::string N0(long long v) { return Grouped(v); }
 
 online::CommerceClient* Commerce(TalloryUI& ui) { return ui.app ? ui.app->Find<online::CommerceClient>() : nullptr; }
 bool ActionBusy(TalloryUI& ui) {
@@ -56,14 +57,17 @@ int SpeedupsScreen018::SpeedupMaximum0181(int owned, int seconds, double remaini
 }
 
 std::string SpeedupsScreen018::SpeedupTime0181(double seconds) {
-    if (!(seconds > 0)) return "0s";
+    if (!(seconds > 0)) return UnitCount(0, TimeUnit::Seconds);
     const auto total = static_cast<long long>(std::ceil(seconds));
     const long long days = total / 86400, hours = total / 3600 % 24, minutes = total / 60 % 60, rest = total % 60;
     std::string text;
-    if (days > 0) text += std::to_string(days) + "d ";
-    if (hours > 0) text += std::to_string(hours) + "h ";
-    if (minutes > 0) text += std::to_string(minutes) + "m ";
-    if (rest > 0) text += std::to_string(rest) + "s";
+    const auto add = [&text](long long count, TimeUnit unit) {
+        if (count > 0) text += UnitCount(count, unit) + (unit == TimeUnit::Seconds ? "" : " ");
+    };
+    add(days, TimeUnit::Days);
+    add(hours, TimeUnit::Hours);
+    add(minutes, TimeUnit::Minutes);
+    add(rest, TimeUnit::Seconds);
     return text;
 }
 
@@ -104,7 +108,7 @@ std::string SpeedupsScreen018::Title(const CommerceReply* reply, const ShopTimer
         const int building = std::clamp(timer.building, 0, static_cast<int>(core::Catalog::Buildings.size()) - 1);
         title = T(core::Catalog::Buildings[static_cast<std::size_t>(building)].name);
     }
-    if (timer.level >= 1) title += " · Level " + std::to_string(timer.level);
+    if (timer.level >= 1) title += " · " + Locale020::F("Level {0}", timer.level);
     return title;
 }
 
@@ -163,7 +167,8 @@ void SpeedupsScreen018::Draw() {
 }
 
 void SpeedupsScreen018::Header(float c, float a) {
-    ui.kit.Heading018({c + 20, 32, a - 40, 47}, Locale020::F("Speed Up {0}", speedupKind), 26, TextAlign::MiddleLeft);
+    ui.kit.Heading018({c + 20, 32, a - 40, 47}, Locale020::F("Speed Up {0}", TimerTitle(speedupKind)), 26,
+                      TextAlign::MiddleLeft);
     auto style = ui.kit.Label018(15, TextAlign::UpperLeft);
     style.wrap = true;
     ui.kit.Label({c + 23, 85, a - 46, 61},
@@ -176,7 +181,7 @@ void SpeedupsScreen018::Empty(const CommerceReply* reply) {
     auto style = ui.kit.Label018(20, TextAlign::MiddleCenter);
     style.wrap = true;
     const std::string text =
-        reply ? Locale020::F("No active {0} timer. Finished orders update automatically.", speedupKind)
+        reply ? Locale020::F("No active {0} timer. Finished orders update automatically.", TimerName(speedupKind))
               : T("Loading your active timers…");
     ui.kit.Label({r.x + 25, r.y + 30, r.width - 50, 86}, text, style);
     if (ui.kit.Action018({r.x + 40, r.y + 130, r.width - 80, 42}, "Refresh", {}, !ActionBusy(ui)))

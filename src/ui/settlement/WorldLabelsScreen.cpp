@@ -4,6 +4,7 @@
 #include "core/GameService.h"
 #include "engine/core/Screen.h"
 #include "online/GameHost.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "world/WorldView.h"
@@ -90,7 +91,7 @@ void WorldLabelsScreen::Building(const world::WorldView& view, const world::Worl
     if (i >= game.S->buildings.size()) return;
     const core::BuildingState b = game.S->buildings[i];
     const std::string text =
-        b.target <= 0 ? Locale020::F("Lv {0}", b.level) : core::GameService::DurationText(b.finish - game.Now);
+        b.target <= 0 ? Locale020::F("Lv {0}", b.level) : Duration(b.finish - game.Now);
     ui.kit.HudArt018({at.x - 44, at.y + 3, 88, 27}, 3);
     ui.kit.ShadowText({at.x - 32, at.y + 4, 64, 24}, text, 12, Color::White());
     if (b.target > 0) {

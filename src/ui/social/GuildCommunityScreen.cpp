@@ -6,6 +6,7 @@
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
 #include "online/realm/RealmClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/PageLayout.h"
 #include "ui/frame/TalloryUI.h"
@@ -251,7 +252,7 @@ void GuildCommunityScreen018::AidCard(float w, const RealmJob& job, int self, in
                               job.target),
                  ui.kit.Label018(14, TextAlign::MiddleLeft));
     ui.kit.Label({card.x + 16, card.y + 86, w * 0.5f, 26},
-                 Locale020::F("{0} · {1} / {2} helpers", core::GameService::DurationText(job.finish - job.saved - now),
+                 Locale020::F("{0} · {1} / {2} helpers", Duration(job.finish - job.saved - now),
                               job.helpers, aidLimit),
                  ui.kit.Label018(13, TextAlign::MiddleLeft));
     const std::string label = AidButton(job, self, aidLimit);
@@ -324,7 +325,7 @@ void GuildCommunityScreen018::HuntDaily(float w, const RealmGuild& guild, double
     gui::Style reset = ui.kit.Label018(13, TextAlign::MiddleRight);
     reset.wrap = true;
     ui.kit.Label({panel.x + w * 0.6f, panel.y + 8, w * 0.4f - 18, 56},
-                 Locale020::F("Resets in\n{0}", core::GameService::DurationText(guild.huntsReset - now)), reset);
+                 Locale020::F("Resets in\n{0}", Duration(guild.huntsReset - now)), reset);
 }
 
 void GuildCommunityScreen018::HuntSquad(float w) {
@@ -360,11 +361,11 @@ void GuildCommunityScreen018::HuntVersus(float w, int tech) {
     gui::Style figure = ui.kit.Label018(16, TextAlign::MiddleCenter);
     figure.wrap = true;
     ui.kit.Label({panel.x + 12, panel.y + 12, w * 0.4f, 56},
-                 Locale020::F("Creature power\n{0}", base::FormatGrouped(own)), figure);
+                 Locale020::F("Creature power\n{0}", Grouped(own)), figure);
     ui.kit.ShadowText({panel.x + w * 0.4f + 12, panel.y + 12, w * 0.2f - 24, 56}, Locale020::T("VS"), 21,
                       TalloryUI::gold);
     ui.kit.Label({panel.x + w * 0.6f, panel.y + 12, w * 0.4f - 12, 56},
-                 Locale020::F("Raven power\n{0}", base::FormatGrouped(raven)), figure);
+                 Locale020::F("Raven power\n{0}", Grouped(raven)), figure);
     const std::string label = CombatReadiness::Label(own, raven, FullActivitySquad(ui));
     ui.kit.ShadowText({panel.x + 12, panel.y + 76, w - 24, 34}, Locale020::T(label), 20, CombatReadiness::Tint(label));
     gui::Style note = ui.kit.Label018(12, TextAlign::MiddleCenter);
@@ -395,8 +396,8 @@ void GuildCommunityScreen018::OpenRally(float w, const RealmRally& rally, double
                       Locale020::F("Tier {0} · {1} squads", rally.tier, rally.participants), 18);
     ui.kit.Label({card.x + 16, card.y + 46, w - 220, 30},
                  rally.depart > now
-                     ? Locale020::F("Departs in {0}", core::GameService::DurationText(rally.depart - now))
-                     : Locale020::F("Marching · {0}", core::GameService::DurationText(rally.finish - now)),
+                     ? Locale020::F("Departs in {0}", Duration(rally.depart - now))
+                     : Locale020::F("Marching · {0}", Duration(rally.finish - now)),
                  ui.kit.Label018(14, TextAlign::MiddleLeft));
     const bool enabled = rally.joined == 0 && !FormationRequestBusy(ui) && rally.participants <= 4 && rally.depart > now;
     if (ui.kit.GoldAction018({card.x + w - 196, card.y + 22, 180, 46}, rally.joined != 0 ? "Squad Joined" : "Join Hunt",
@@ -416,8 +417,8 @@ void GuildCommunityScreen018::FinishedHunts(float w, const RealmGuild& guild) {
                                   Locale020::T(rally.win != 0 ? "Victory · Guild gift ready" : "Defeat")),
                      ui.kit.Label018(16, TextAlign::MiddleLeft));
         ui.kit.Label({card.x + 16, card.y + 36, w - 32, 26},
-                     Locale020::F("Combined power {0} / {1}", base::FormatGrouped(rally.power),
-                                  base::FormatGrouped(rally.tier * rally.tier * 2500)),
+                     Locale020::F("Combined power {0} / {1}", Grouped(rally.power),
+                                  Grouped(rally.tier * rally.tier * 2500)),
                      ui.kit.Label018(13, TextAlign::MiddleLeft));
     }
 }

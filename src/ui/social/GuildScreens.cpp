@@ -5,6 +5,7 @@
 #include "online/account/ChatClient.h"
 #include "online/guild/GuildAdvancementClient.h"
 #include "online/realm/RealmClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/PageLayout.h"
 #include "ui/frame/TalloryUI.h"
@@ -101,7 +102,7 @@ void GuildScreens018::ShopHeader(const Rect& column) {
     const auto* advancement = Advancement(ui);
     const int credits = advancement && advancement->State ? advancement->State->credits : 0;
     ui.kit.Art018({column.x + column.width - 155, 30, 32, 36}, "qt-badge");
-    ui.kit.Label({column.x + column.width - 116, 31, 101, 35}, base::FormatGrouped(credits),
+    ui.kit.Label({column.x + column.width - 116, 31, 101, 35}, Grouped(credits),
                  ui.kit.Label018(17, TextAlign::MiddleRight));
 }
 
@@ -124,7 +125,7 @@ void GuildScreens018::BottomBand(const Rect& column, const std::string& name) {
         const double reset = advancement && advancement->State ? advancement->State->reset : 0;
         ui.kit.Label({x + 82, y, w - 95, 50},
                      Locale020::F("Restocks in {0} · Central",
-                                  core::GameService::DurationText(std::max(0.0, reset - GameNow(ui)))),
+                                  Duration(std::max(0.0, reset - GameNow(ui)))),
                      ui.kit.Label018(12, TextAlign::MiddleCenter));
     }
 }
@@ -355,7 +356,7 @@ void GuildScreens018::TechCard(float rw, const GuildAdvancementReply& state, con
                TalloryUI::teal);
     ui.kit.Label(bar,
                  capped ? Locale020::T("Fully researched")
-                        : base::FormatGrouped(t.xp) + " / " + base::FormatGrouped(t.needed),
+                        : Grouped(t.xp) + " / " + Grouped(t.needed),
                  ui.kit.Label018(13, TextAlign::MiddleCenter));
     ui.kit.Label({x + 20, y + 365, rw - 40, 38}, Locale020::T("Contribution reward: +60 XP · +60 guild credits"),
                  ui.kit.Label018(15, TextAlign::MiddleCenter));
@@ -502,7 +503,7 @@ void GuildScreens018::ShopCard(const Rect& c, const GuildAdvancementReply& state
     name.wrap = true;
     ui.kit.Label({c.x + 9, c.y + 21, c.width - 18, 36}, Locale020::T(item.name), name);
     ShopPicture({c.x + 13, c.y + 65, c.width - 26, 72}, item);
-    const std::string quantity = (item.resource >= 0 ? "×" + base::FormatGrouped(item.amount) + " · " : std::string()) +
+    const std::string quantity = (item.resource >= 0 ? "×" + Grouped(item.amount) + " · " : std::string()) +
                                  std::to_string(item.remaining) + "/" + std::to_string(item.limit);
     ui.kit.Label({c.x + 8, c.y + 134, c.width - 16, 21}, quantity, ui.kit.Label018(11, TextAlign::MiddleCenter));
     const Rect price{c.x + 7, c.y + 163, c.width - 14, 38};

@@ -6,6 +6,7 @@
 #include "online/account/ChatClient.h"
 #include "online/community/CommunityClient.h"
 #include "online/raid/RaidClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/social/Communication.h"
@@ -232,7 +233,7 @@ void SocialScreen018::DirectoryCard(float w, const protocol::PublicGuild& guild)
     ui.kit.Label({x, card.y + 10, tw, 30}, "#" + std::to_string(guild.rank) + " " + GuildTitle(guild),
                  ui.kit.Label018(18, TextAlign::MiddleLeft));
     const gui::Style line = ui.kit.Label018(13, TextAlign::MiddleLeft);
-    ui.kit.Label({x, card.y + 40, tw, 22}, Locale020::F("Tallory power {0}", base::FormatGrouped(guild.power)), line);
+    ui.kit.Label({x, card.y + 40, tw, 22}, Locale020::F("Tallory power {0}", Grouped(guild.power)), line);
     ui.kit.Label({x, card.y + 62, tw, 22}, std::to_string(guild.size) + " / 200 · " + guild.language, line);
     ui.kit.Label({x, card.y + 84, tw * 0.6f, 22}, Locale020::F("Manor {0}+ · {1}", guild.minimum,
                                                                 Locale020::T(JoinMode(guild))),
@@ -255,7 +256,7 @@ void SocialScreen018::GuildInvitationContent018(float w) {
     GuildBanner018(ui, FitCentred(gui::Reserve(w, 190), 105.0f / 135), guild.badge);
     ui.kit.Heading018(gui::Reserve(w, 40), GuildTitle(guild), 24, TextAlign::MiddleCenter);
     const gui::Style line = ui.kit.Label018(15, TextAlign::MiddleCenter);
-    ui.kit.Text(Locale020::F("World rank #{0} · {1} tallory power", guild.rank, base::FormatGrouped(guild.power)), line);
+    ui.kit.Text(Locale020::F("World rank #{0} · {1} tallory power", guild.rank, Grouped(guild.power)), line);
     ui.kit.Text(Locale020::F("Leader: {0}", guild.leader), line);
     ui.kit.Text(Locale020::F("{0} / 200 members · {1}", guild.size, guild.language), line);
     ui.kit.Text(Locale020::F("Tallory Manor {0} required", guild.minimum), line);

@@ -4,6 +4,7 @@
 #include "core/Catalog.h"
 #include "engine/gui/Gui.h"
 #include "online/commerce/CommerceClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/PageLayout.h"
 #include "ui/frame/TalloryUI.h"
@@ -67,7 +68,7 @@ void NightMarketScreen018::Draw() {
     ui.kit.Heading018({X + 18, 32, P - 220, 44}, "Night Market", 25);
     ui.kit.Tile018({X + P - 203, 33, 139, 40});
     ui.kit.Icon({X + P - 198, 35, 34, 34}, 5);
-    ui.kit.Label({X + P - 161, 35, 93, 35}, base::FormatGrouped(reply ? reply->moon : 0),
+    ui.kit.Label({X + P - 161, 35, 93, 35}, Grouped(reply ? reply->moon : 0),
                  ui.kit.Label018(16, TextAlign::MiddleLeft));
     if (ui.kit.Action018({X + P - 55, 35, 39, 39}, "×")) ui.nav.Back();
     {
@@ -128,13 +129,13 @@ void NightMarketScreen018::ItemCard(const protocol::CommerceReply& reply, const 
     else if (item.resource == kCharms)
         title = Locale020::T("Pact Charm");
     else
-        title = base::FormatGrouped(item.amount) + " " +
+        title = Grouped(item.amount) + " " +
                 Locale020::T(core::Catalog::ResourceNames[static_cast<std::size_t>(item.resource)]);
     ui.kit.Label({r.x + 8, r.y + 13, C - 16, 34}, title, ui.kit.Label018(14, TextAlign::MiddleCenter));
     SupplyArt(ui, {r.x + 10, r.y + 0.22f * D, C - 20, 0.42f * D}, &item, -1);
     const int price = Price(item);
     ui.kit.Icon({r.x + 0.17f * C, r.y + 0.67f * D, 30, 30}, 5);
-    ui.kit.Label({r.x + 0.4f * C, r.y + 0.67f * D, 0.48f * C, 30}, base::FormatGrouped(price),
+    ui.kit.Label({r.x + 0.4f * C, r.y + 0.67f * D, 0.48f * C, 30}, Grouped(price),
                  ui.kit.Label018(18, TextAlign::MiddleLeft));
     const Rect exchange{r.x + 0.09f * C, r.y + 0.806f * D, 0.82f * C, 0.145f * D};
     const bool available = !ActionBusy(ui) && reply.moon >= price;

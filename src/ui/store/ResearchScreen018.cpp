@@ -247,7 +247,7 @@ void ResearchScreen018::ResearchQueue018(const Rect& r, const ResearchReply* rep
         if (node) {
             const auto& job = jobs[static_cast<std::size_t>(i)];
             ResearchIcon017({t.x + 3, r.y + 32, 28, 28}, IconOf(node->id));
-            ui.kit.Label({t.x + 2, r.y + 54, s - 8, 14}, core::GameService::DurationText(std::max(0.0, job.finish - ServerNow(ui))),
+            ui.kit.Label({t.x + 2, r.y + 54, s - 8, 14}, Duration(std::max(0.0, job.finish - ServerNow(ui))),
                          ui.kit.Label018(10, TextAlign::MiddleCenter));
             if (gui::PushButton(t, "", gui::EmptyStyle())) {
                 researchCategory = node->category;
@@ -313,7 +313,7 @@ void ResearchScreen018::ResearchDetail018(const ResearchReply& reply, const Rese
     const auto running = std::find_if(jobs.begin(), jobs.end(), [&](const auto& j) { return j.node == node.id; });
     const bool runs = running != jobs.end();
     const double seconds = runs ? std::max(0.0, running->finish - ServerNow(ui)) : node.seconds;
-    ui.kit.Label({cx + 25, cy + 0.853f * ch, 0.37f * cw, 45}, core::GameService::DurationText(seconds),
+    ui.kit.Label({cx + 25, cy + 0.853f * ch, 0.37f * cw, 45}, Duration(seconds),
                  ui.kit.Label018(19, TextAlign::MiddleCenter));
     const bool enabled = !ActionBusy(ui) && (runs || reason.empty());
     const char* label = runs ? "Speed-ups" : node.level < node.maximum ? "Research" : "Completed";

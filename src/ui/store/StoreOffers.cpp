@@ -5,6 +5,7 @@
 #include "core/Catalog.h"
 #include "engine/gui/Gui.h"
 #include "online/commerce/CommerceClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/store/StoreScreen018.h"
@@ -282,7 +283,7 @@ void StoreScreen018::MoonPacks016(const CommerceReply& reply, float w) {
             const Rect c{row.x + static_cast<float>(k) * (cw + 12), row.y, cw, row.height - 6};
             ui.kit.Surface(c, TalloryUI::ink, TalloryUI::gold);
             StorePicture({c.x + cw / 2 - 45, c.y + 8, 90, 90}, "Art/Shop016/moon");
-            ui.kit.Label({c.x, c.y + 100, cw, 30}, base::FormatGrouped(p.moon + (p.first ? p.firstBonus : 0)),
+            ui.kit.Label({c.x, c.y + 100, cw, 30}, Grouped(p.moon + (p.first ? p.firstBonus : 0)),
                          ui.kit.Label018(20, TextAlign::MiddleCenter));
             ui.kit.Label({c.x, c.y + 130, cw, 18}, Locale020::T(p.first ? "FIRST PACK · DOUBLE" : "MOON STONES"),
                          ui.kit.Label018(11, TextAlign::MiddleCenter));

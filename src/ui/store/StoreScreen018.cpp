@@ -6,6 +6,7 @@
 #include "engine/gui/Gui.h"
 #include "online/GameHost.h"
 #include "online/commerce/CommerceClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/PageLayout.h"
 #include "ui/frame/TalloryUI.h"
@@ -45,9 +46,10 @@ void StoreScreen018::Draw() {
 void StoreScreen018::Header(float x, float w) {
     const float right = x + w;
     const auto* reply = Reply(ui);
-    ui.kit.Heading018({x + 19, 27, w - 225, 46}, "Store", 31);
+    // Clear of the Moon Stone icon, which a heading aligned right (Arabic) would otherwise run into.
+    ui.kit.Heading018({x + 19, 27, w - 235, 46}, "Store", 31);
     ui.kit.Icon({right - 211, 30, 36, 36}, 5);
-    ui.kit.Label({right - 173, 29, 103, 40}, base::FormatGrouped(reply ? reply->moon : 0),
+    ui.kit.Label({right - 173, 29, 103, 40}, Grouped(reply ? reply->moon : 0),
                  ui.kit.Label018(18, TextAlign::MiddleLeft));
     const Rect toggle{right - 63, 21, 51, 51};
     ui.kit.Art018(toggle, "qt-badge");

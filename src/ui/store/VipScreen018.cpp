@@ -5,6 +5,7 @@
 #include "core/GameService.h"
 #include "engine/gui/Gui.h"
 #include "online/commerce/CommerceClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/PageLayout.h"
 #include "ui/frame/TalloryUI.h"
@@ -96,7 +97,7 @@ void VipScreen018::Summary(const VipState018& vip, float G) {
     ui.kit.FrameBand018(band);
     const Rect bar{band.x + 7, band.y + 6, band.width - 14, 20};
     ui.kit.Bar(bar, static_cast<float>(vip.points) / static_cast<float>(std::max(1, vip.nextPoints)), TalloryUI::teal);
-    ui.kit.Label(bar, base::FormatGrouped(vip.points) + " / " + base::FormatGrouped(vip.nextPoints),
+    ui.kit.Label(bar, Grouped(vip.points) + " / " + Grouped(vip.nextPoints),
                  ui.kit.Label018(14, TextAlign::MiddleCenter));
     if (ui.kit.Action018({r.x + 201, r.y + 159, G - 208, 36}, "Store")) ui.Open("Store");
 }
@@ -126,7 +127,7 @@ void VipScreen018::Benefits(const VipState018& vip, float G) {
         ui.kit.Label({t.XMax() - 69, t.y, 60, 34}, "+" + std::to_string(rows[i].second) + "%", value);
     }
     const std::string foot = vip.level < vipView018
-                                 ? Locale020::F("Unlock at {0} total VIP points", base::FormatGrouped(tier ? tier->points : 0))
+                                 ? Locale020::F("Unlock at {0} total VIP points", Grouped(tier ? tier->points : 0))
                                  : Locale020::T("Unlocked · Benefits are active");
     ui.kit.Label({r.x + 20, r.y + 305, G - 40, 22}, foot, ui.kit.Label018(13, TextAlign::MiddleCenter));
 }
@@ -151,7 +152,7 @@ void VipScreen018::DailyGift(const protocol::CommerceReply& reply, const VipStat
     const auto* commerce = Commerce(ui);
     const double left = std::max(0.0, vip.reset - (commerce ? commerce->Now() : 0));
     ui.kit.Label({r.x + 17, r.y + 145, 0.6f * G, 42},
-                 Locale020::F("Resets in {0}\nCentral Time", core::GameService::DurationText(left)),
+                 Locale020::F("Resets in {0}\nCentral Time", Duration(left)),
                  ui.kit.Label018(12, TextAlign::MiddleLeft));
     const char* label = vip.level == 0 ? "VIP 1 needed" : vip.claimed ? "Claimed" : "Claim";
     if (ui.kit.GoldAction018({r.x + G - 129, r.y + 146, 111, 39}, label, {},
@@ -196,19 +197,19 @@ void VipScreen018::VipSpendPrompt018(const VipState018& vip, int moon) {
     ui.kit.ServicePanel018({px, py, 416, 384});
     ui.kit.Heading018({px + 20, py + 18, 376, 40}, "Add VIP Points", 27, TextAlign::MiddleCenter);
     ui.kit.Label({px + 26, py + 74, 364, 61},
-                 Locale020::F("1 Moon Stone = 1 VIP point\nAvailable: {0} Moon Stones", base::FormatGrouped(moon)),
+                 Locale020::F("1 Moon Stone = 1 VIP point\nAvailable: {0} Moon Stones", Grouped(moon)),
                  ui.kit.Label018(17, TextAlign::MiddleCenter));
     const int cap = SpendCap(vip, moon);
     vipSpend018 = std::clamp(vipSpend018, std::min(1, cap), cap);
     if (ui.kit.Action018({px + 24, py + 151, 43, 40}, "−", {}, cap > 0)) vipSpend018 = std::max(1, vipSpend018 - 100);
-    ui.kit.Label({px + 76, py + 151, 264, 40}, Locale020::F("{0} points", base::FormatGrouped(vipSpend018)),
+    ui.kit.Label({px + 76, py + 151, 264, 40}, Locale020::F("{0} points", Grouped(vipSpend018)),
                  ui.kit.Label018(24, TextAlign::MiddleCenter));
     if (ui.kit.Action018({px + 349, py + 151, 43, 40}, "+", {}, cap > 0)) vipSpend018 = std::min(cap, vipSpend018 + 100);
     if (ui.kit.Action018({px + 24, py + 205, 368, 35}, "To next tier", {}, cap > 0))
         vipSpend018 = std::min(cap, vip.nextPoints - vip.points);
     vipSpend018 = std::clamp(vipSpend018, std::min(1, cap), cap);
     ui.kit.Icon({px + 89, py + 257, 32, 32}, 5);
-    ui.kit.Label({px + 129, py + 254, 246, 38}, Locale020::F("Cost: {0}", base::FormatGrouped(vipSpend018)),
+    ui.kit.Label({px + 129, py + 254, 246, 38}, Locale020::F("Cost: {0}", Grouped(vipSpend018)),
                  ui.kit.Label018(20, TextAlign::MiddleLeft));
     if (ui.kit.Action018({px + 24, py + 320, 137, 43}, "Cancel")) vipSpending018 = false;
     if (ui.kit.GoldAction018({px + 174, py + 320, 218, 43}, "Spend Moon Stones", {}, vipSpend018 > 0 && !ActionBusy(ui))) {

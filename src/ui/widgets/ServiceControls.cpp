@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "base/Rounding.h"
 #include "engine/core/Screen.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/StyleSheet.h"
 #include "ui/frame/TalloryUI.h"
 
@@ -53,7 +54,7 @@ void ServiceControls018::ServiceQuantity018(const Rect& r, int& quantity, int ma
     if (ui.kit.Action018({r.x + r.width - 127, r.y, 43, 43}, "+", {}, quantity < m)) ++quantity;
     const Rect value{r.x + r.width - 77, r.y, 77, 43};
     ui.kit.Tile018(value);
-    ui.kit.Label(value, base::FormatGrouped(quantity), ui.kit.Label018(18, TextAlign::MiddleCenter));
+    ui.kit.Label(value, Grouped(quantity), ui.kit.Label018(18, TextAlign::MiddleCenter));
 }
 
 std::vector<int> ServiceControls018::ShownParts(const std::vector<int>& amounts) {
@@ -73,7 +74,7 @@ void ServiceControls018::ServiceCost018(const Rect& r, const std::vector<int>& a
         ui.kit.Icon({tile.x + 5, tile.y + 4, std::min(38.0f, tile.height - 8), tile.height - 8}, parts[k]);
         const float left = std::min(45.0f, 0.4f * width);
         ui.kit.Label({tile.x + left, tile.y, tile.width - left - 4, tile.height},
-                     base::FormatGrouped(amounts[static_cast<std::size_t>(parts[k])]),
+                     Grouped(amounts[static_cast<std::size_t>(parts[k])]),
                      ui.kit.Label018(width < 105 ? 12.0f : 16.0f, TextAlign::MiddleLeft));
     }
 }

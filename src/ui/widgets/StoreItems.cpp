@@ -8,10 +8,13 @@
 #include "engine/gui/Gui.h"
 #include "online/GameHost.h"
 #include "online/commerce/CommerceClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "world/Art.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -62,8 +65,38 @@ ItemKind KindOf(const ShopItem& item) {
 }
 
 std::string SupplyDuration016(int seconds) {
-    if (seconds >= 3600) return std::to_string(seconds / 3600) + "h";
-    return std::to_string(std::max(0, seconds) / 60) + "m";
+    if (seconds >= 3600) return UnitCount(seconds / 3600, TimeUnit::Hours);
+    return UnitCount(std::max(0, seconds) / 60, TimeUnit::Minutes);
+}
+
+namespace {
+
+struct TimerKind {
+    std::string_view kind;
+    std::string_view name;
+    std::string_view title;
+};
+constexpr std::array<TimerKind, 5> kTimerKinds{{{"building", "building", "Building"},
+                                                {"research", "research", "Research"},
+                                                {"training", "training", "Training"},
+                                                {"healing", "healing", "Healing"},
+                                                {"shield", "shield", "Shield"}}};
+
+const TimerKind* FindTimerKind(std::string_view kind) {
+    const auto found = std::find_if(kTimerKinds.begin(), kTimerKinds.end(), [&](const auto& k) { return k.kind == kind; });
+    return found != kTimerKinds.end() ? &*found : nullptr;
+}
+
+}  // namespace
+
+std::string TimerName(std::string_view kind) {
+    const TimerKind* known = FindTimerKind(kind);
+    return known ? Locale020::T(known->name) : std::string(kind);
+}
+
+std::string TimerTitle(std::string_view kind) {
+    const TimerKind* known = FindTimerKind(kind);
+    return known ? Locale020::T(known->title) : std::string(kind);
 }
 
 int SupplyOwned(const protocol::CommerceReply* reply, std::string_view item) {
@@ -102,7 +135,7 @@ void MarketReward017(TalloryUI& ui, const Rect& r, const ShopItem* item, int cou
         ui.kit.Ribbon({r.x + 2, r.y + 2, r.width - 4, 15}, {.06f, .13f, .29f, .95f});
         ui.kit.ShadowText({r.x, r.y + 1, r.width, 16}, SupplyDuration016(item->seconds), 10, Color::White());
     }
-    ui.kit.ShadowText({r.x + 2, r.y + r.height - 21, r.width - 6, 19}, base::FormatGrouped(count), 13,
+    ui.kit.ShadowText({r.x + 2, r.y + r.height - 21, r.width - 6, 19}, Grouped(count), 13,
                       Color::White(), TextAlign::MiddleRight);
     ItemDetailTarget020(ui, r, item, count, resource);
 }
@@ -112,7 +145,7 @@ void ObjectiveReward018(TalloryUI& ui, const Rect& r, const ShopItem* item, int 
     const Rect picture{r.x + 3, r.y + 3, r.width - 6, r.height - 20};
     if (resource < 0) SupplyArt(ui, picture, item, -1);
     else ui.kit.Icon(FitCentred(picture, 1), resource);
-    ui.kit.ShadowText({r.x + 2, r.y + r.height - 20, r.width - 4, 18}, base::FormatGrouped(amount), 13,
+    ui.kit.ShadowText({r.x + 2, r.y + r.height - 20, r.width - 4, 18}, Grouped(amount), 13,
                       Color::White());
 }
 
@@ -179,16 +212,16 @@ void ItemDetailsOverlay020(TalloryUI& ui) {
 std::string ShopDetails020::Describe(const ShopItem* item, int count, int resource) {
     const long long n = std::max(0, count);
     if (!item) {
-        if (resource >= 0 && resource <= 7) return Locale020::F("{0}: {1:N0} total", ResourceName(resource), n);
+        if (resource >= 0 && resource <= 7) return Locale020::F("{0}: {1:N0} total", ResourceName(resource), Grouped(n));
         return Locale020::T("Item details unavailable. Refresh the Store.");
     }
     const std::string title = Locale020::T(item->name);
     switch (KindOf(*item)) {
         case ItemKind::ResourcePack: {
             const std::string name = ResourceName(item->resource);
-            return title + "\n" + Locale020::F("Each pack: {0:N0} {1}", item->amount, name) + "\n" +
-                   Locale020::F("{0:N0} packs × {1:N0} = {2:N0} {3} total", n, item->amount,
-                                n * static_cast<long long>(item->amount), name) +
+            return title + "\n" + Locale020::F("Each pack: {0:N0} {1}", Grouped(item->amount), name) + "\n" +
+                   Locale020::F("{0:N0} packs × {1:N0} = {2:N0} {3} total", Grouped(n), Grouped(item->amount),
+                                Grouped(n * static_cast<long long>(item->amount)), name) +
                    "\n" + Locale020::T("Added to inventory. Use the packs to receive their contents.");
         }
         case ItemKind::Shield:
@@ -198,14 +231,14 @@ std::string ShopDetails020::Describe(const ShopItem* item, int count, int resour
                    Locale020::T("Activate one from Inventory. Starting or joining a player attack removes "
                                 "protection. Shields do not stack.");
         case ItemKind::Plain:
-            return title + "\n" + Locale020::F("Quantity: {0:N0}", n);
+            return title + "\n" + Locale020::F("Quantity: {0:N0}", Grouped(n));
         case ItemKind::Speedup:
             return title + "\n" +
-                   Locale020::F("Each item removes {0:N0} minutes from {1}.", item->seconds / 60,
-                                Locale020::T(item->timer)) +
+                   Locale020::F("Each item removes {0:N0} minutes from {1}.", Grouped(item->seconds / 60),
+                                TimerName(item->timer)) +
                    "\n" +
-                   Locale020::F("{0:N0} items = {1:N0} minutes total", n,
-                                n * static_cast<long long>(item->seconds) / 60) +
+                   Locale020::F("{0:N0} items = {1:N0} minutes total", Grouped(n),
+                                Grouped(n * static_cast<long long>(item->seconds) / 60)) +
                    "\n" + Locale020::T("Use on the matching active timer. Does not speed up other job types.");
     }
     return title;

@@ -25,8 +25,12 @@ void MarketReward017(TalloryUI& ui, const engine::Rect& r, const protocol::ShopI
 // A reward tile: the item's picture for a negative `resource`, else that wallet icon, over `amount`.
 void ObjectiveReward018(TalloryUI& ui, const engine::Rect& r, const protocol::ShopItem* item, int amount,
                         int resource);
-// "1h" from 3600 seconds up (whole hours), else "59m" (whole minutes).
+// "1h" from 3600 seconds up (whole hours), else "59m" (whole minutes), in the interface language.
 std::string SupplyDuration016(int seconds);
+// The shown name of a timer kind of the commerce catalogue ("building", "research", "training", "healing",
+// "shield"), translated: lower case for running text, and as a title ("Building"). An unknown kind is shown as it is.
+std::string TimerName(std::string_view kind);
+std::string TimerTitle(std::string_view kind);
 // The count of the first inventory stack of that item; 0 without a reply or a stack.
 int SupplyOwned(const protocol::CommerceReply* reply, std::string_view item);
 // The VIP crest with the level on it; the store's VIP page and the keeper profile show it.
