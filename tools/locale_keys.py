@@ -21,7 +21,7 @@ its own file and in every file that reaches its header, also through other heade
 
 The texts of the built-in catalogues that the screens show are keys too, as the screens translate them: the names of
 the content catalogue's areas (assets/resources/ContentDefault.json), of the research, items, products and airship
-routes of the commerce catalogue (Commerce.json), and of the guild technologies (with their descriptions) and the
+routes (with their rarities) of the commerce catalogue (Commerce.json), and of the guild technologies (with their descriptions) and the
 guild shop (GuildAdvancement.json).
 
 A text joined from literals and values becomes a key with numbered slots: "Keeper level " + n + "!" gives
@@ -37,7 +37,8 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 # the commerce catalogue's research, items, store products and airship routes, and the guild technologies and shop.
 RESOURCES = ROOT / "assets" / "resources"
 CATALOGUES = [(RESOURCES / "ContentDefault.json", {"areas": ["name"]}),
-              (RESOURCES / "Commerce.json", {s: ["name"] for s in ("research", "items", "products", "routes")}),
+              (RESOURCES / "Commerce.json", {"research": ["name"], "items": ["name"], "products": ["name"],
+                                             "routes": ["name", "rarity"]}),
               (RESOURCES / "GuildAdvancement.json", {"technologies": ["name", "description"], "shop": ["name"]})]
 # routine name -> index of the argument that holds the key
 CALLS = {"T": 0, "F": 0, "Action018": 1, "GoldAction018": 1, "Btn": 0, "Heading018": 1, "PictureButton018": 2,

@@ -501,7 +501,7 @@ void EncounterScreen::FrontierKinds() {
             if (kind == frontier_.frontierKind) ui.kit.Surface(tile, {.2f, .17f, .38f, .95f}, TalloryUI::gold);
             else ui.kit.ServicePanel018(tile);
             FrontierArt(ui, FitCentred({tile.x + 6, tile.y + 6, tile.width - 12, 56}, 1), kind);
-            ui.kit.ShadowText({tile.x, tile.y + 64, tile.width, 22}, FrontierName(kind), 12, kWhite);
+            ui.kit.ShadowText({tile.x, tile.y + 64, tile.width, 22}, Locale020::T(FrontierName(kind)), 12, kWhite);
             if (gui::PushButton(tile, {}, gui::EmptyStyle())) {
                 frontier_.frontierKind = kind;
                 frontier_.frontierSelected = 0;

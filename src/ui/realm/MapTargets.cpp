@@ -37,7 +37,7 @@ std::string StripLabel(int kind) {
     if (kind == 4) return Locale020::T("Solo");
     if (kind == 5) return Locale020::T("Guild raid");
     if (kind == kLegendKind) return Locale020::T("Legend");
-    return FrontierName(kind);
+    return Locale020::T(FrontierName(kind));
 }
 
 }  // namespace

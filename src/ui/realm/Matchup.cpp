@@ -90,7 +90,8 @@ void DispatchCard::DispatchCard018(const protocol::FrontierSite* site, const pro
     if (harvest) {
         const int carry = online::FrontierClient::Carry(*site);
         ui.kit.ShadowText({x + 24, rowY, w - 48, rowH},
-                          Locale020::F("{0} {1} to gather", Amount018(std::to_string(carry)), FrontierName(site->kind)),
+                          Locale020::F("{0} {1} to gather", Amount018(std::to_string(carry)),
+                                       Locale020::T(FrontierName(site->kind))),
                           19, kWhite);
     } else {
         const int enemy = raid ? raid->power : site ? site->power : own;

@@ -40,21 +40,17 @@ double ServerNow(const TalloryUI& ui) {
 }  // namespace
 
 std::string ResearchScreen018::ResearchEffect(std::string_view key) {
-    static constexpr std::pair<std::string_view, std::string_view> kLabels[] = {
-        {"attack", "Creature attack"},
-        {"health", "Creature health"},
-        {"harvest", "World harvest rewards"},
-        {"housing", "Sentinel housing"},
-        {"buildCost", "Construction cost reduction"},
-        {"buildTime", "Construction speed"},
-        {"production", "Workplace production"},
-        {"healingTime", "Healing speed"},
-        {"worldAttack", "World enemy attack bonus"},
-        {"creatureCost", "Creature training cost reduction"},
-        {"trainingTime", "Sentinel training speed"},
-    };
-    for (const auto& [k, label] : kLabels)
-        if (k == key) return std::string(label);
+    if (key == "attack") return "Creature attack";
+    if (key == "health") return "Creature health";
+    if (key == "harvest") return "World harvest rewards";
+    if (key == "housing") return "Sentinel housing";
+    if (key == "buildCost") return "Construction cost reduction";
+    if (key == "buildTime") return "Construction speed";
+    if (key == "production") return "Workplace production";
+    if (key == "healingTime") return "Healing speed";
+    if (key == "worldAttack") return "World enemy attack bonus";
+    if (key == "creatureCost") return "Creature training cost reduction";
+    if (key == "trainingTime") return "Sentinel training speed";
     return "Airship rewards";
 }
 
@@ -281,7 +277,8 @@ void ResearchScreen018::ResearchDetail018(const ResearchReply& reply, const Rese
     const Rect preview{cx + 24, cy + 0.354f * ch, T, 0.18f * ch};
     ui.kit.Tile018(preview);
     ui.kit.Heading018({preview.x + 12, preview.y + 3, T - 24, 30}, "Upgrade Preview", 19);
-    ui.kit.Label({preview.x + 14, preview.y + 34, 0.6f * T, 34}, ResearchEffect(node.effect), ui.kit.Label018(13, TextAlign::MiddleLeft));
+    ui.kit.Label({preview.x + 14, preview.y + 34, 0.6f * T, 34}, Locale020::T(ResearchEffect(node.effect)),
+                 ui.kit.Label018(13, TextAlign::MiddleLeft));
     ui.kit.Label({preview.x + 0.6f * T, preview.y + 34, 0.35f * T, 34},
                  std::to_string(node.level * node.perLevel) + "%  >  " +
                      std::to_string(std::min(node.maximum, node.level + 1) * node.perLevel) + "%",
