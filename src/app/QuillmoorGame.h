@@ -62,6 +62,8 @@ public:
     const std::shared_ptr<const engine::AudioClip>& Chime() const { return chime_; }
     // The origin of the local server when this process runs it; empty otherwise.
     std::string LocalServerOrigin() const;
+    // The local server when this process runs it (its clock is what a play-through test sets).
+    server::GameServer* LocalServer() const { return localServer_.get(); }
 
 private:
     void AttachComponents();

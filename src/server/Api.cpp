@@ -11,7 +11,12 @@ namespace server {
 
 double ServerClock::Now() const {
     const double fixed = fixed_.load();
-    return fixed > 0 ? fixed : base::UnixNow();
+    return fixed > 0 ? fixed : base::UnixNow() + skipped_.load();
+}
+
+void ServerClock::Skip(double seconds) {
+    if (fixed_.load() > 0) fixed_ = fixed_.load() + seconds;
+    else skipped_ = skipped_.load() + seconds;
 }
 
 namespace {

@@ -26,16 +26,22 @@ struct ApiError : std::runtime_error {
     int status;
 };
 
-// The server's clock: real time unless a test sets it.
+// The server's clock: real time unless a test sets it, stops it or moves it on.
 class ServerClock {
 public:
     double Now() const;
     void Set(double unixSeconds) { fixed_ = unixSeconds; }
     void Advance(double seconds) { fixed_ = Now() + seconds; }
-    void UseRealTime() { fixed_ = 0; }
+    // Moves the clock on by `seconds` and lets it run on from there (a set clock stays set).
+    void Skip(double seconds);
+    void UseRealTime() {
+        fixed_ = 0;
+        skipped_ = 0;
+    }
 
 private:
     std::atomic<double> fixed_{0};
+    std::atomic<double> skipped_{0};
 };
 
 // One API call as a handler sees it.

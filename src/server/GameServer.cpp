@@ -49,6 +49,7 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
         return std::any_of(held.begin(), held.end(),
                            [lodge](const auto& a) { return a.slot == lodge && a.kind != "airship"; });
     };
+    settlements_.inGuild = [](SQLite::Database& db, int account) { return GuildOf(db, account) > 0; };
     content_.Register(api_);
     avatars_.Register(api_);
     backups_.Register(api_);

@@ -3,11 +3,14 @@
 #include "core/SaveStore.h"
 #include "protocol/Tallory.h"
 
+#include <SQLiteCpp/Statement.h>
+
 #include <functional>
 
 namespace {
 
 using core::TalloryAction020;
+using protocol::ChatReply;
 using protocol::TalloryEnvelope020;
 using testing_support::Fetch;
 using testing_support::ServerTest;
@@ -155,6 +158,35 @@ TEST_F(SettlementTest, AHomeBattleIsDecidedByTheSimulatorAndReturnedForReplay) {
     EXPECT_EQ(envelope.tallory->state->kills, 1);
     EXPECT_EQ(Act({.kind = "battle", .target = "0-enemy-0"}).status, 409) << "the enemy respawns later";
     EXPECT_EQ(Act({.kind = "battle", .target = "0-enemy-3"}).status, 409) << "two enemies at home";
+}
+
+TEST_F(SettlementTest, TheGuildLessonCountsRealMembershipOnly) {
+    // The guide's last lesson, its earlier lessons claimed.
+    auto state = *Envelope(Get("/tallory", token)).tallory->state;
+    state.tutorialStep018 = 9;
+    state.quest = 9;
+    state.tutorialClaims018 = (1 << 9) - 1;
+    SQLite::Statement write(game->Storage().Db(), "UPDATE settlements SET state = ?");
+    write.bind(1, base::ToJson(state));
+    write.exec();
+    const auto claim = [&] { return Act({.kind = "tutorial", .advance = true}); };
+
+    const auto alone = claim();
+    EXPECT_EQ(alone.status, 409) << alone.body;
+    const auto owen = Register("Owen", "owen@example.org");
+    const auto guild = base::FromJson<ChatReply>(Post("/guild/create", {.name = "Moonwardens"}, owen.token).body);
+    ASSERT_EQ(Post("/guild/settings", {.name = "Moonwardens", .tag = "MOON", .language = "English", .minimum = 1, .approval = true},
+                   owen.token)
+                  .status,
+              200);
+    ASSERT_TRUE(base::FromJson<ChatReply>(Post("/guild/join", {.code = guild.profile->guild->invite}, token).body).pending);
+    EXPECT_EQ(claim().status, 409) << "an application is not membership";
+
+    const int mira = base::FromJson<ChatReply>(Get("/profile", token).body).profile->id;
+    ASSERT_EQ(Post("/guild/request", {.player = mira, .accept = true}, owen.token).status, 200);
+    const auto joined = claim();
+    ASSERT_EQ(joined.status, 200) << joined.body;
+    EXPECT_EQ(Envelope(joined).tallory->state->tutorialStep018, 10);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <glm/vec2.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,6 +104,14 @@ void Focus(std::string_view name);
 std::string FocusedName();
 bool HasFocus();
 void DropFocus();
+
+// ---- What the screen shows --------------------------------------------------------------------------------------
+
+// A reader of the screen (an automated player, an accessibility bridge) is told of every text drawn in a Repaint
+// pass, in drawing order: the text and where it stands in screen pixels, cut to what its groups let show.
+using TextReader = std::function<void(const Rect& pixels, std::string_view text)>;
+// Sets the one reader (an empty one: none).
+void SetTextReader(TextReader reader);
 
 // ---- Skin and measuring ----------------------------------------------------------------------------------------
 

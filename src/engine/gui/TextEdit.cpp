@@ -362,6 +362,7 @@ std::string EditText(const Rect& rect, std::string_view text, const Style& style
             }
         }
         s.text->Draw(r, shown.text, look);
+        s.Read(r, shown.text);
         const float hair = 1.5f / std::max(s.batch.PixelScale(), 1e-3f);
         if (focused && !composition.empty()) {
             const std::size_t start = shown.FromValue(memory.caret);

@@ -15,6 +15,10 @@ namespace engine::gui {
 namespace {
 
 Toolkit* current = nullptr;
+TextReader& Reader() {
+    static TextReader reader;
+    return reader;
+}
 
 constexpr std::uint64_t Mix(std::uint64_t seed, std::uint64_t value) {
     // One round of a 64-bit finaliser over the combined value: ids of neighbouring places differ in every bit.
@@ -260,7 +264,16 @@ void ToolkitState::Draw(const Rect& rect, const Content& content, const Style& s
             inner.width -= w + 4;
         }
     }
-    if (!content.text.empty()) text->Draw(inner, content.text, TextOf(style, state));
+    if (content.text.empty()) return;
+    text->Draw(inner, content.text, TextOf(style, state));
+    Read(inner, content.text);
+}
+
+void ToolkitState::Read(const Rect& rect, std::string_view shown) const {
+    const TextReader& reader = Reader();
+    if (!reader) return;
+    const Rect visible = Intersect(Group().clipPixels, PixelRect(rect));
+    if (visible.width > 0 && visible.height > 0) reader(visible, shown);
 }
 
 ControlState ToolkitState::StateOf(ControlId id, const Rect& rect) const {
@@ -337,6 +350,8 @@ bool HasPointerHolder() { return Current().active != 0; }
 void ReleasePointer() { Current().active = 0; }
 
 void NameNextControl(std::string_view name) { Current().nextName = std::string(name); }
+void SetTextReader(TextReader reader) { Reader() = std::move(reader); }
+
 void Focus(std::string_view name) { Current().pendingFocus = std::string(name); }
 std::string FocusedName() { return Current().focus ? Current().focusName : std::string(); }
 bool HasFocus() { return Current().focus != 0; }

@@ -145,6 +145,8 @@ struct ToolkitState {
     void EnsureSkin();
     TextStyle TextOf(const Style& style, ControlState state) const;
     void Draw(const Rect& rect, const Content& content, const Style& style, ControlState state);
+    // Tells the screen's reader of a text drawn in `rect` (GUI units of the current group).
+    void Read(const Rect& rect, std::string_view shown) const;
     ControlState StateOf(ControlId id, const Rect& rect) const;
     void NoteHover(ControlId id, const Rect& rect);
     bool Use();

@@ -76,6 +76,7 @@ void Settlements::Save(SQLite::Database& db, int account, int revision, const Ga
 
 void Settlements::Entitle(SQLite::Database& db, int account, double now, GameService& game) const {
     if (entitlements_) entitlements_->Apply(db, account, now, game);
+    if (inGuild) game.TutorialGuildJoined018 = inGuild(db, account);
 }
 
 void Settlements::Commit(SQLite::Database& db, int account, int revision, GameState& state, double now) const {

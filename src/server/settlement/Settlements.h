@@ -76,6 +76,9 @@ public:
     ActionObserver observer;
     // Whether a lodge of the account is away on a march: its squad is kept as it marched until it is home.
     std::function<bool(SQLite::Database&, int account, int lodge)> lodgeAway;
+    // Whether the account is a member of a guild (not an applicant): the guide's last lesson counts real
+    // membership only.
+    std::function<bool(SQLite::Database&, int account)> inGuild;
 
 private:
     HttpReply Read(const Call& call) const;

@@ -1,0 +1,179 @@
+#include "GuideSteps.h"
+
+#include "base/Json.h"
+#include "core/GameService.h"
+#include "protocol/Account.h"
+#include "server/GameServer.h"
+#include "ui/frame/TalloryUI.h"
+#include "ui/frame/WrennaGuide018.h"
+#include "world/BattleController.h"
+#include "world/WorldView.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+
+namespace playtest {
+
+ui::TalloryUI& Interface(Player& p) {
+    auto* found = p.Game().Find<ui::TalloryUI>();
+    if (!found) p.Fail("the interface opening");
+    return *found;
+}
+
+namespace {
+
+// Where the guide points, in window pixels, when it points anywhere.
+std::optional<glm::vec2> Pointed(Player& p) {
+    auto& ui = Interface(p);
+    const auto* guide = dynamic_cast<const ui::WrennaGuide018*>(ui.guide);
+    if (!guide || !guide->wrennaHasTarget018) return std::nullopt;
+    const engine::Rect& r = guide->wrennaTarget018;
+    const float k = ui.layout.scale;
+    return glm::vec2{ui.layout.safeX + (r.x + r.width / 2) * k, ui.layout.safeY + (r.y + r.height / 2) * k};
+}
+
+// The guide's own button ("Show Me" and the like), when its panel shows one.
+std::optional<glm::vec2> GuideButton(Player& p) {
+    auto& ui = Interface(p);
+    const auto* guide = dynamic_cast<const ui::WrennaGuide018*>(ui.guide);
+    if (!guide) return std::nullopt;
+    const engine::Rect& r = guide->wrennaPanel018;
+    const float k = ui.layout.scale;
+    const engine::Rect panel{ui.layout.safeX + r.x * k, ui.layout.safeY + r.y * k, r.width * k, r.height * k};
+    for (const char* caption : {"Show Me", "Show My Reward", "Continue", "Squad Ready"})
+        if (const auto shown = p.Find(caption); shown && panel.Contains(shown->Centre())) return shown->Centre();
+    return std::nullopt;
+}
+
+// A fight seen through: its speed doubled with its own button, then replayed faster still, as nothing is tapped
+// until it ends; then back to the tallory from the result.
+void Fight(Player& p) {
+    auto* battle = p.Game().Find<world::BattleController>();
+    if (!battle) p.Fail("the fight's controller showing");
+    if (const auto speed = p.Find("1×"); speed && battle->BattlePhase() == world::BattleController::Fighting)
+        p.Tap(speed->Centre());
+    battle->Speed = 12;
+    p.Until([&] { return battle->BattlePhase() != world::BattleController::Fighting; }, "the fight ending", 90);
+    if (battle->BattlePhase() == world::BattleController::Lost) p.Fail("winning the guide's fight");
+    p.TapText("Return to Tallory", "the fight's result offering the way back", Match::Whole, 20);
+    p.Until([&] { return !battle->Active(); }, "leaving the fight");
+}
+
+// A building that does not fit where it stands: a tap on another spot of the land, row by row over the part of the
+// screen that the placement bands leave free.
+void TapAnotherSpot(Player& p, int n) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(p.Platform().Window(), &w, &h);
+    const float column = static_cast<float>(n % 5), row = static_cast<float>((n / 5) % 5);
+    // Between the guide's panel at the top and the placement panel at the bottom.
+    p.Tap({(column + 0.5f) * static_cast<float>(w) / 5, 340 + (row + 0.5f) * (static_cast<float>(h) - 600) / 5});
+}
+
+}  // namespace
+
+bool GuideMove(Player& p) {
+    if (const auto target = Pointed(p)) {
+        p.Tap(*target);
+        return true;
+    }
+    if (const auto button = GuideButton(p)) {
+        p.Tap(*button);
+        return true;
+    }
+    return false;
+}
+
+void FoundRivalGuild(Player& p) {
+    auto* local = p.Game().LocalServer();
+    if (!local) p.Fail("the local server starting");
+    const auto call = [&](const std::string& path, const protocol::ChatRequest& body, const std::string& token) {
+        server::HttpRequest request{.method = "POST", .path = "/quillmoor/api" + path, .body = base::ToJson(body)};
+        request.headers["content-type"] = "application/json";
+        if (!token.empty()) request.headers["authorization"] = "Bearer " + token;
+        const auto reply = local->Handle(request);
+        if (reply.status != 200) p.Fail("the rival keeper's " + path + " (" + reply.body + ")");
+        return base::FromJson<protocol::ChatReply>(reply.body);
+    };
+    const auto rival = call("/auth/register", {.name = "Marrow", .email = "marrow@example.org", .password = kPassword}, "");
+    call("/guild/create", {.name = "Lanternwatch"}, rival.token);
+}
+
+std::string Progress(Player& p) {
+    const auto& g = *p.Game().Game;
+    const auto& s = *g.S;
+    std::string text = fmt::format("lesson {} ready {} claimed {} quest {} founding {}/{}", g.TutorialStep018(),
+                                   g.TutorialReady018(), g.TutorialRewardClaimed018(), s.quest,
+                                   g.FoundingObjective018(), g.FoundingReady018());
+    for (const auto& b : s.buildings) text += fmt::format(" {}/{}", b.level, b.target);
+    return text;
+}
+
+
+namespace {
+
+// What the guide offers next: where it points, or its own button.
+std::string Offer(Player& p) {
+    const auto at = Pointed(p);
+    const auto button = at ? at : GuideButton(p);
+    return button ? fmt::format("{:.0f},{:.0f}", button->x, button->y) : std::string();
+}
+
+bool Constructing(const core::GameService& game) {
+    for (const auto& b : game.S->buildings)
+        if (b.target > b.level) return true;
+    return false;
+}
+
+// Lets `seconds` of server time pass while the player is away, and waits until the game trusts the realm time
+// again on return.
+void LetTimePass(Player& p, double seconds) {
+    p.Game().LocalServer()->Clock().Skip(seconds);
+    p.LeaveAndReturn();
+    p.Until([&] { return p.Game().LoggedIn(); }, "the game verifying the realm time again", 30);
+}
+
+}  // namespace
+
+// Taps where the guide points, else its own button; waits out fights; and when nothing moves on, lets time pass:
+// at once while a building is under way, else after a dozen moves that changed nothing.
+void FollowGuide(Player& p, const std::function<void()>& moved, int until) {
+    auto& game = *p.Game().Game;
+    std::string last = Progress(p);
+    int idle = 0, waits = 0, spot = 0;
+    for (int move = 0; game.TutorialActive018() && game.TutorialStep018() < until; ++move) {
+        if (move > 1500) p.Fail("the guide's lessons finishing by " + last);
+        auto* battle = p.Game().Battle;
+        const std::string offered = Offer(p);
+        if (battle->Active() && battle->BattlePhase() != world::BattleController::Formation) {
+            Fight(p);
+        } else if (idle >= 2 && p.Game().World && p.Game().World->Placing()) {
+            TapAnotherSpot(p, spot++);
+        } else if (!GuideMove(p)) {
+            p.Frame();
+        }
+        // The move has its effect when the lessons get on or the guide offers something new (and stands still
+        // there for a few frames), or when two seconds of play have passed.
+        std::string offer = Offer(p);
+        for (int frame = 0, still = 0; frame < 30 && Progress(p) == last && still < 3; ++frame) {
+            p.Frame();
+            const std::string now = Offer(p);
+            still = now == offer && now != offered ? still + 1 : 0;
+            offer = now;
+        }
+        if (moved) moved();
+        const std::string now = Progress(p);
+        if (now != last) {
+            fmt::print(stderr, "guide, frame {}: {}\n", p.FramesRun(), now);
+            last = now;
+            idle = waits = 0;
+            continue;
+        }
+        if (++idle < (Constructing(game) ? 3 : 12)) continue;
+        if (++waits > 12) p.Fail("the guide moving on from " + last);
+        idle = 0;
+        LetTimePass(p, 900);
+    }
+}
+
+}  // namespace playtest

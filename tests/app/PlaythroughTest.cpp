@@ -1,0 +1,151 @@
+// The whole game played as a new player would, through the window's event queue against the game's own local
+// server: an account, the guide's ten lessons followed where the guide points, a restart on the same data folder,
+// then every area used once. Each launch runs in a process of its own, so that a restart starts from the disk.
+
+#include "GuideSteps.h"
+
+#include "base/Crypto.h"
+#include "base/Files.h"
+#include "base/Json.h"
+#include "core/Balance.h"
+#include "core/GameService.h"
+#include "core/GameTables.h"
+#include "online/account/ChatClient.h"
+#include "online/clock/TrustedClock.h"
+#include "protocol/Account.h"
+#include "server/GameServer.h"
+#include "ui/frame/TalloryUI.h"
+#include "ui/frame/WrennaGuide018.h"
+#include "world/BattleController.h"
+#include "world/WorldView.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+using playtest::Match;
+using playtest::Player;
+using playtest::Interface;
+using playtest::kPassword;
+
+constexpr const char* kName = "Nightjar";
+constexpr const char* kEmail = "nightjar@example.org";
+
+// ---- The second launch ----
+
+// The same keeper back in after a restart: a remembered sign-in, or the form when none is kept.
+void ComeBack(Player& p) {
+    p.Until([&] { return p.Game().LoggedIn() || p.Sees("Enter Tallory") || p.Sees("Retry Saved Sign-in"); },
+            "the restarted game opening", 60);
+    if (!p.Game().LoggedIn()) p.SignIn(kEmail, kPassword);
+    if (p.Game().Game->TutorialActive018()) p.Fail("the finished lessons surviving the restart");
+}
+
+// The caption nearest below `title` (a card's button under its name).
+std::optional<glm::vec2> Under(Player& p, std::string_view title, std::string_view caption, Match match = Match::Whole) {
+    const auto head = p.Find(title);
+    if (!head) return std::nullopt;
+    std::optional<glm::vec2> best;
+    float distance = 1e9f;
+    for (const auto& shown : p.Screen()) {
+        if (!(match == Match::Whole ? shown.text == caption : shown.text.starts_with(caption))) continue;
+        const glm::vec2 c = shown.Centre(), h = head->Centre();
+        const float d = std::abs(c.x - h.x) + std::max(0.0f, c.y - h.y) + (c.y < h.y ? 1e6f : 0.0f);
+        if (d < distance) {
+            distance = d;
+            best = c;
+        }
+    }
+    return best;
+}
+
+void TapUnder(Player& p, std::string_view title, std::string_view caption, std::string_view step) {
+    std::optional<glm::vec2> at;
+    p.Until([&] { return (at = Under(p, title, caption)).has_value(); }, step);
+    p.Tap(*at);
+}
+
+int Upgrading(const core::GameService& game) {
+    int count = 0;
+    for (const auto& b : game.S->buildings) count += b.target > b.level ? 1 : 0;
+    return count;
+}
+
+void UpgradeABuilding(Player& p) {
+    const auto& game = *p.Game().Game;
+    const int before = Upgrading(game);
+    p.TapText("Build", "the HUD's Build button");
+    TapUnder(p, "Apothecary", "Manage", "the Apothecary's card in the build list");
+    p.ScrollToAndTap("Upgrade to Level", "the Apothecary's upgrade button", Match::Start);
+    p.Until([&] { return Upgrading(game) > before; }, "the Apothecary's upgrade starting");
+    Interface(p).Close();
+}
+
+void SummonCreatureShards(Player& p) {
+    const auto& game = *p.Game().Game;
+    const auto charms = [&] { return game.S->wallet[static_cast<std::size_t>(core::Resource::Charms)]; };
+    const int before = charms();
+    p.TapText("Creatures", "the HUD's Creatures button");
+    p.TapText("Summon", "the Summon button of the creature list");
+    p.TapText("Summon ×1", "a single summon on offer", Match::Start);
+    p.Until([&] { return charms() < before; }, "a summon spending its Pact Charm");
+    Interface(p).Close();
+}
+
+void SendAChatMessage(Player& p) {
+    constexpr std::string_view kLine = "Lanterns are lit over the Nightjar tallory";
+    const auto* chat = p.Game().Chat;
+    p.Until([&] { return p.Sees("WORLD") || p.Sees("GUILD"); }, "the HUD's chat bar showing");
+    p.Tap((p.Sees("WORLD") ? p.Find("WORLD") : p.Find("GUILD"))->Centre());
+    p.TapText("Type your message…", "the chat's message box");
+    p.Type(kLine);
+    p.TapText("Send", "the chat's send button");
+    p.Until([&] {
+        return std::any_of(chat->Messages.begin(), chat->Messages.end(), [&](const auto& m) { return m.body == kLine; });
+    }, "the chat message reaching the channel");
+    Interface(p).Close();
+}
+
+void OpenTheStore(Player& p) {
+    p.TapText("Store", "the HUD's Store button");
+    p.Until([&] { return Interface(p).Page() == "Store"; }, "the store opening");
+    Interface(p).Close();
+}
+
+}  // namespace
+
+TEST(Playthrough, ANewPlayerFollowsTheGuideRestartsAndUsesEveryArea) {
+    const auto folder = std::filesystem::temp_directory_path() / ("quillmoor-play-" + base::NewGuid());
+    base::files::MakeFolders(folder);
+    setenv("QUILLMOOR_DATA", folder.c_str(), 1);
+    setenv("QUILLMOOR_CREDENTIALS", "file", 1);
+    unsetenv("QUILLMOOR_SERVER");
+
+    const std::string first = playtest::InOwnProcess([] {
+        Player p;
+        playtest::FoundRivalGuild(p);
+        p.SignUp(kName, kEmail, kPassword);
+        playtest::FollowGuide(p);
+    });
+    ASSERT_EQ(first, "") << "first launch";
+
+    const std::string second = playtest::InOwnProcess([] {
+        Player p;
+        ComeBack(p);
+        UpgradeABuilding(p);
+        SummonCreatureShards(p);
+        SendAChatMessage(p);
+        OpenTheStore(p);
+    });
+    ASSERT_EQ(second, "") << "second launch";
+    base::files::DeleteTree(folder);
+}
