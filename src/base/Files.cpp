@@ -98,6 +98,12 @@ void SyncFolder(const Path& folder) {
     if (::fsync(dir.Get()) != 0 && errno != EINVAL) Fail("Cannot sync folder", folder);
 }
 
+void SyncFile(const Path& path) {
+    Descriptor file(path, O_RDONLY);
+    if (!file.Valid()) Fail("Cannot open", path);
+    if (::fsync(file.Get()) != 0) Fail("Cannot sync", path);
+}
+
 void WriteDurably(const Path& path, std::string_view content) {
     const Path temporary = Path(path.string() + ".tmp");
     {

@@ -49,6 +49,8 @@ std::vector<Path> List(const Path& folder, std::string_view prefix = {}, std::st
 
 // Syncs a folder so that renames in it are on disk.
 void SyncFolder(const Path& folder);
+// Syncs what was written to a file, through any descriptor, so that it is on disk.
+void SyncFile(const Path& path);
 
 }  // namespace files
 }  // namespace base

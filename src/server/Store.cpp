@@ -1,5 +1,8 @@
 #include "server/Store.h"
 
+#include "base/Files.h"
+
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -511,7 +514,45 @@ bool ClaimNonce(SQLite::Database& db, int account, const std::string& kind, cons
     return insert.exec() > 0;
 }
 
-Store::Store(std::string file) : file_(std::move(file)), id_(nextStoreId++) { Migrate(); }
+Store::Store(std::string file, LogSync syncLog)
+    : file_(std::move(file)), id_(nextStoreId++), durable_(std::make_unique<Durability>(file_ + "-wal", std::move(syncLog))) {
+    Migrate();
+    // The log and the database file are new names in the folder only once.
+    const auto folder = base::Path(file_).parent_path();
+    base::files::SyncFolder(folder.empty() ? base::Path(".") : folder);
+}
+
+void Store::SyncLogFile(const std::string& log) { base::files::SyncFile(log); }
+
+std::uint64_t Store::Durability::Committed() {
+    const std::lock_guard lock(mutex_);
+    return ++committed_;
+}
+
+void Store::Durability::Await(std::uint64_t commit) {
+    std::unique_lock lock(mutex_);
+    while (synced_ < commit) {
+        if (syncing_) {
+            done_.wait(lock);
+            continue;
+        }
+        syncing_ = true;
+        const std::uint64_t through = committed_;
+        lock.unlock();
+        try {
+            sync_(log_);
+        } catch (...) {
+            lock.lock();
+            syncing_ = false;
+            done_.notify_all();
+            throw;
+        }
+        lock.lock();
+        syncing_ = false;
+        synced_ = std::max(synced_, through);
+        done_.notify_all();
+    }
+}
 
 SQLite::Database& Store::Db() const {
     thread_local std::map<unsigned, std::unique_ptr<SQLite::Database>> connections;
@@ -519,7 +560,8 @@ SQLite::Database& Store::Db() const {
     if (!connection) {
         connection = std::make_unique<SQLite::Database>(file_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         connection->setBusyTimeout(10000);
-        connection->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+        // Commits are synced by Write, which lets commits that end together share one sync of the log.
+        connection->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
     }
     return *connection;
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The server's storage: one SQLite file in WAL mode, a connection per thread, a versioned schema, and one
-// transaction a request. Every statement binds its parameters.
+// transaction a request. Every statement binds its parameters. A write returns only once its commit is on disk;
+// commits that end while the log is being synced share the next sync, so the disk's sync time is not paid once a
+// request while many wait.
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,29 +21,34 @@ namespace server {
 
 class Store {
 public:
+    // Flushes the write-ahead log file named to the disk.
+    using LogSync = std::function<void(const std::string& log)>;
+
     // Opens (creating) `file` and brings its schema up to date. Throws on failure.
-    explicit Store(std::string file);
+    explicit Store(std::string file, LogSync syncLog = SyncLogFile);
 
     // This thread's connection.
     SQLite::Database& Db() const;
 
-    // Runs `work` inside one immediate transaction; commits when it returns, rolls back when it throws.
-    // Writers of this process queue in arrival order, so none waits in SQLite's sleeping retry loop.
+    // Runs `work` inside one immediate transaction; commits when it returns, rolls back when it throws, and
+    // returns once the commit is on disk. Writers of this process queue in arrival order, so none waits in SQLite's
+    // sleeping retry loop; they wait for the disk after their turn.
     template <class F>
-    decltype(auto) Write(F&& work) const {
-        const WriterTurn turn(*writers_);
-        Transaction transaction(Db());
-        if constexpr (std::is_void_v<std::invoke_result_t<F&, SQLite::Database&>>) {
-            work(transaction.db);
-            transaction.Commit();
+    auto Write(F&& work) const {
+        using Result = std::invoke_result_t<F&, SQLite::Database&>;
+        if constexpr (std::is_void_v<Result>) {
+            durable_->Await(Commit([&](SQLite::Database& db) { work(db); }));
         } else {
-            auto result = work(transaction.db);
-            transaction.Commit();
-            return result;
+            std::optional<Result> result;
+            durable_->Await(Commit([&](SQLite::Database& db) { result.emplace(work(db)); }));
+            return std::move(*result);
         }
     }
 
     const std::string& File() const { return file_; }
+
+    // The default LogSync: fsync of the file.
+    static void SyncLogFile(const std::string& log);
 
     // Schema steps in order; step N brings user_version from N to N + 1. Features add theirs at start-up.
     static const std::vector<std::string>& Schema();
@@ -71,10 +79,40 @@ private:
         SQLite::Database& db;
         bool done = false;
     };
+    // Commits counted in order, and how far the log has been synced. One waiting writer at a time syncs the log for
+    // every commit made so far; the others wait for it.
+    class Durability {
+    public:
+        Durability(std::string log, LogSync sync) : log_(std::move(log)), sync_(std::move(sync)) {}
+        // Counts a commit, in the writer's turn; its number.
+        std::uint64_t Committed();
+        // Returns once the commit of that number is on disk.
+        void Await(std::uint64_t commit);
+
+    private:
+        std::string log_;
+        LogSync sync_;
+        std::mutex mutex_;
+        std::condition_variable done_;
+        std::uint64_t committed_ = 0, synced_ = 0;
+        bool syncing_ = false;
+    };
+
+    // The turn, the transaction and its commit; the commit's number.
+    template <class F>
+    std::uint64_t Commit(F&& work) const {
+        const WriterTurn turn(*writers_);
+        Transaction transaction(Db());
+        work(transaction.db);
+        transaction.Commit();
+        return durable_->Committed();
+    }
+
     void Migrate() const;
     std::string file_;
     unsigned id_;
     std::unique_ptr<WriterQueue> writers_ = std::make_unique<WriterQueue>();
+    std::unique_ptr<Durability> durable_;
 };
 
 // Records that `account` used `nonce` for `kind`; false when it was used before (the action is a repeat).

@@ -1,0 +1,103 @@
+#include "base/Crypto.h"
+#include "base/Files.h"
+#include "server/Store.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace server {
+namespace {
+
+class StoreTest : public ::testing::Test {
+protected:
+    void TearDown() override { base::files::DeleteTree(folder); }
+    std::string File() const {
+        base::files::MakeFolders(folder);
+        return (folder / "store.db").string();
+    }
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("quillmoor-store-" + base::NewGuid());
+};
+
+// Each writer returns only after a sync that began once its commit was made, and writers that commit while the log
+// is being synced share the next sync instead of waiting for one each.
+TEST_F(StoreTest, WritesReturnAfterASyncThatCoversThemAndShareSyncs) {
+    std::atomic<long long> rowsAtLastSync{0};
+    std::atomic<int> syncs{0};
+    Store* store = nullptr;
+    Store opened(File(), [&](const std::string& log) {
+        EXPECT_EQ(log, File() + "-wal");
+        if (store) {
+            SQLite::Statement count(store->Db(), "SELECT COUNT(*) FROM probe");
+            if (count.executeStep()) rowsAtLastSync = std::max<long long>(rowsAtLastSync, count.getColumn(0).getInt64());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ++syncs;
+    });
+    opened.Write([](SQLite::Database& db) { db.exec("CREATE TABLE probe (id INTEGER PRIMARY KEY, writer INTEGER)"); });
+    store = &opened;
+    syncs = 0;
+
+    constexpr int kThreads = 12, kWrites = 15;
+    std::atomic<int> uncovered{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < kWrites; ++i) {
+                const long long row = opened.Write([&](SQLite::Database& db) {
+                    SQLite::Statement insert(db, "INSERT INTO probe (writer) VALUES (?)");
+                    insert.bind(1, t);
+                    insert.exec();
+                    return db.getLastInsertRowid();
+                });
+                if (rowsAtLastSync < row) ++uncovered;
+            }
+        });
+    for (auto& writer : writers) writer.join();
+
+    EXPECT_EQ(uncovered, 0);
+    EXPECT_GE(syncs, 1);
+    EXPECT_LT(syncs, kThreads * kWrites / 2);
+    SQLite::Statement count(opened.Db(), "SELECT COUNT(*) FROM probe");
+    ASSERT_TRUE(count.executeStep());
+    EXPECT_EQ(count.getColumn(0).getInt(), kThreads * kWrites);
+}
+
+// A failed sync fails the write that waited for it; the next write syncs again, and what was committed is kept.
+TEST_F(StoreTest, AFailedSyncFailsItsWriteAndTheNextWriteSyncsAgain) {
+    bool fail = false;
+    int syncs = 0;
+    Store store(File(), [&](const std::string&) {
+        ++syncs;
+        if (fail) throw std::runtime_error("disk gone");
+    });
+    store.Write([](SQLite::Database& db) { db.exec("CREATE TABLE probe (id INTEGER PRIMARY KEY)"); });
+    fail = true;
+    EXPECT_THROW(store.Write([](SQLite::Database& db) { db.exec("INSERT INTO probe DEFAULT VALUES"); }),
+                 std::runtime_error);
+    fail = false;
+    const int before = syncs;
+    store.Write([](SQLite::Database& db) { db.exec("INSERT INTO probe DEFAULT VALUES"); });
+    EXPECT_EQ(syncs, before + 1);
+    EXPECT_EQ(store.Db().execAndGet("SELECT COUNT(*) FROM probe").getInt(), 2);
+}
+
+// The default sync reaches a real log file: a write on a fresh store succeeds and a second store on the same file
+// reads it.
+TEST_F(StoreTest, TheDefaultSyncFlushesTheLogOfARealFile) {
+    {
+        Store store(File());
+        store.Write([](SQLite::Database& db) { db.exec("CREATE TABLE probe (id INTEGER PRIMARY KEY)"); });
+        store.Write([](SQLite::Database& db) { db.exec("INSERT INTO probe DEFAULT VALUES"); });
+    }
+    Store reopened(File());
+    EXPECT_EQ(reopened.Db().execAndGet("SELECT COUNT(*) FROM probe").getInt(), 1);
+}
+
+}  // namespace
+}  // namespace server
