@@ -64,7 +64,7 @@ std::shared_ptr<Font> FontLibrary::Load(std::string_view name) {
 std::shared_ptr<Font> FontLibrary::Open(std::string_view name) {
     if (!reader_) return nullptr;
     FontDescriptor descriptor;
-    std::optional<std::string> bytes;
+    std::shared_ptr<const std::string> bytes;
     if (const auto json = reader_(std::string(name) + ".json")) {
         std::string error;
         const auto parsed = base::TryFromJson<FontDescriptor>(*json, &error);
@@ -73,10 +73,10 @@ std::shared_ptr<Font> FontLibrary::Open(std::string_view name) {
             return nullptr;
         }
         descriptor = *parsed;
-        bytes = reader_(std::string(Folder(name)) + descriptor.file);
+        bytes = File(std::string(Folder(name)) + descriptor.file);
     } else {
         for (const char* extension : {".ttf", ".otf", ".ttc"})
-            if ((bytes = reader_(std::string(name) + extension))) break;
+            if ((bytes = File(std::string(name) + extension))) break;
     }
     if (!bytes) {
         base::LogWarning("Font {} is missing", name);
@@ -86,16 +86,17 @@ std::shared_ptr<Font> FontLibrary::Open(std::string_view name) {
     font->name_ = std::string(name);
     font->defaultSize_ = descriptor.size > 0 ? descriptor.size : 16;
     font->library_ = freetype_;
-    font->bytes_ = std::move(*bytes);
-    const auto* data = reinterpret_cast<const FT_Byte*>(font->bytes_.data());
-    if (FT_New_Memory_Face(freetype_.get(), data, static_cast<FT_Long>(font->bytes_.size()), descriptor.face,
+    font->bytes_ = std::move(bytes);
+    const std::string& file = *font->bytes_;
+    const auto* data = reinterpret_cast<const FT_Byte*>(file.data());
+    if (FT_New_Memory_Face(freetype_.get(), data, static_cast<FT_Long>(file.size()), descriptor.face,
                            &font->face_) != 0) {
         font->face_ = nullptr;
         base::LogWarning("Font {} cannot be read", name);
         return nullptr;
     }
-    hb_blob_t* blob = hb_blob_create(font->bytes_.data(), static_cast<unsigned>(font->bytes_.size()),
-                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_blob_t* blob =
+        hb_blob_create(file.data(), static_cast<unsigned>(file.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     font->shapingFace_ = hb_face_create(blob, static_cast<unsigned>(descriptor.face));
     hb_blob_destroy(blob);
     font->features_ = std::make_unique<std::vector<hb_feature_t>>();
@@ -105,6 +106,15 @@ std::shared_ptr<Font> FontLibrary::Open(std::string_view name) {
             font->features_->push_back(parsed);
     }
     return font;
+}
+
+std::shared_ptr<const std::string> FontLibrary::File(const std::string& path) {
+    if (auto open = files_[path].lock()) return open;
+    auto bytes = reader_(path);
+    if (!bytes) return nullptr;
+    auto shared = std::make_shared<const std::string>(std::move(*bytes));
+    files_[path] = shared;
+    return shared;
 }
 
 std::shared_ptr<Font> FontLibrary::Default() {

@@ -1,8 +1,8 @@
 #pragma once
 // Fonts by resource name. "Fonts/X" is the first of these resource files that exists: "Fonts/X.json" (a descriptor
 // naming the font file beside it, the face in a collection, OpenType features always on and the font's own size),
-// "Fonts/X.ttf", "Fonts/X.otf", "Fonts/X.ttc". Fonts and misses are cached. A character that a label's font lacks is
-// drawn from the first fallback font that has it.
+// "Fonts/X.ttf", "Fonts/X.otf", "Fonts/X.ttc". Fonts and misses are cached; faces of one collection file share
+// its bytes. A character that a label's font lacks is drawn from the first fallback font that has it.
 
 #include "engine/render/TextureLibrary.h"
 
@@ -44,7 +44,7 @@ private:
     std::string name_;
     int defaultSize_ = 16;
     std::shared_ptr<FT_LibraryRec_> library_;
-    std::string bytes_;
+    std::shared_ptr<const std::string> bytes_;
     FT_FaceRec_* face_ = nullptr;
     hb_face_t* shapingFace_ = nullptr;
     std::unique_ptr<std::vector<hb_feature_t>> features_;
@@ -68,10 +68,13 @@ public:
 
 private:
     std::shared_ptr<Font> Open(std::string_view name);
+    // The bytes of a font file, shared with the fonts already open on it; none when it is missing.
+    std::shared_ptr<const std::string> File(const std::string& path);
 
     ResourceReader reader_;
     std::shared_ptr<FT_LibraryRec_> freetype_;
     std::map<std::string, std::shared_ptr<Font>, std::less<>> cache_;
+    std::map<std::string, std::weak_ptr<const std::string>> files_;
     std::string defaultFont_;
     std::vector<std::string> fallbackNames_;
     std::vector<std::shared_ptr<Font>> fallbacks_;

@@ -9,6 +9,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace engine {
 namespace {
 
@@ -76,6 +79,22 @@ TEST_F(TextTest, EveryFontResourceLoadsAndMissesAreCached) {
     EXPECT_EQ(counting.Load("Fonts/Nowhere"), nullptr);
     EXPECT_EQ(reads, first);
     EXPECT_EQ(counting.Default(), nullptr);
+
+    // The four faces of the CJK collection share one copy of its bytes, and each is its own face.
+    const auto baked = testing::BakedResources();
+    std::map<std::string, int> fileReads;
+    FontLibrary sharing([&](std::string_view path) {
+        ++fileReads[std::string(path)];
+        return baked(path);
+    }, "Fonts/Lato-Regular", {});
+    const auto ja = sharing.Load("Fonts/Locale020/ja"), ko = sharing.Load("Fonts/Locale020/ko");
+    ASSERT_NE(ja, nullptr);
+    ASSERT_NE(ko, nullptr);
+    ASSERT_NE(sharing.Load("Fonts/Locale020/zh-CN"), nullptr);
+    ASSERT_NE(sharing.Load("Fonts/Locale020/zh-TW"), nullptr);
+    EXPECT_EQ(fileReads["Fonts/Locale020/NotoSansCJK-Regular.ttc"], 1);
+    EXPECT_TRUE(ko->HasGlyph(U'한'));
+    EXPECT_NE(ja->Face(), ko->Face());
 }
 
 TEST_F(TextTest, DrawsGlyphsInsideTheRectangleAndClips) {
