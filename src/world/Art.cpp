@@ -154,7 +154,7 @@ std::shared_ptr<Texture> ContentTexture(const std::string& hash) {
     std::ostringstream bytes;
     bytes << file.rdbuf();
     try {
-        auto texture = std::make_shared<Texture>(engine::DecodeImage(bytes.str()));
+        auto texture = std::make_shared<Texture>(engine::DecodeImage(bytes.str()), engine::TextureOptions{.keepPixels = false});
         texture->SetName(hash);
         cache.emplace(hash, texture);
         return texture;

@@ -35,6 +35,7 @@ std::optional<Rect> SpriteAtlas::Copy(const Texture& source, const Rect& part) {
     }
     if (rowX_ + w + 1 > sheet_.Width() || rowY_ + h + 1 > sheet_.Height()) return std::nullopt;
     sheet_.SetRegion(rowX_, rowY_, Scaled(pixels, whole, w, h));
+    source.ReleasePixels();
     const auto W = static_cast<float>(sheet_.Width()), H = static_cast<float>(sheet_.Height());
     const Rect uv{static_cast<float>(rowX_) / W, static_cast<float>(rowY_) / H, static_cast<float>(w) / W,
                   static_cast<float>(h) / H};

@@ -44,7 +44,7 @@ void Texture::ApplyParameters() const {
 }
 
 const Image& Texture::Pixels() const {
-    if (gpuOnly_ && pixelsStale_) {
+    if (pixelsStale_) {
         GLint previous = 0;
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
         GLuint framebuffer = 0;
@@ -59,6 +59,12 @@ const Image& Texture::Pixels() const {
         pixelsStale_ = false;
     }
     return pixels_;
+}
+
+void Texture::ReleasePixels() const {
+    if (options_.keepPixels || dirty_ || pixelsStale_) return;
+    pixels_ = Image();
+    pixelsStale_ = true;
 }
 
 void Texture::SetPixel(int x, int y, Color color) { SetPixel(x, y, ToRgba8(color)); }
@@ -98,6 +104,10 @@ void Texture::Apply() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.Pixels().data());
     if (options_.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (!options_.keepPixels) {
+        pixels_ = Image();
+        pixelsStale_ = true;
+    }
 }
 
 void Texture::SetWrap(TextureWrap wrap) {

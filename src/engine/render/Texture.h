@@ -1,7 +1,9 @@
 #pragma once
 // A texture on the graphics card together with its pixels on the processor (RGBA8, row 0 at the BOTTOM), so that the
 // game can trim, flood-fill and pick per texel. Textures made in code start transparent; pixel edits take effect on
-// the card at the next Apply (or at the next draw). Needs a current GL context for its whole life.
+// the card at the next Apply (or at the next draw). A texture that does not keep its pixels (pictures that are only
+// drawn) lets them go once they are on the card and reads them back from it when they are asked for. Needs a
+// current GL context for its whole life.
 
 #include "engine/render/Geometry.h"
 #include "engine/render/Image.h"
@@ -18,6 +20,7 @@ struct TextureOptions {
     TextureWrap wrap = TextureWrap::Clamp;
     TextureFilter filter = TextureFilter::Bilinear;
     bool mipmaps = false;
+    bool keepPixels = true;  // false: the processor's copy goes once the card has the pixels
 };
 
 class Texture {
@@ -33,8 +36,11 @@ public:
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
 
-    // Pixels on the processor. For a texture that a render target draws into, the card's pixels are read back first.
+    // Pixels on the processor. For a texture that a render target draws into, or one that let its pixels go, the
+    // card's pixels are read back first.
     const Image& Pixels() const;
+    // A texture that does not keep its pixels lets a read-back copy go again (when it has no edits pending).
+    void ReleasePixels() const;
     Color GetPixel(int x, int y) const { return ToColor(Pixels().Get(x, y)); }
     void SetPixel(int x, int y, Color color);
     void SetPixel(int x, int y, Rgba8 pixel);
@@ -63,7 +69,7 @@ private:
     std::string name_;
     mutable Image pixels_;
     mutable bool dirty_ = true;
-    mutable bool pixelsStale_ = false;  // drawn into on the card since the last read-back
+    mutable bool pixelsStale_ = false;  // drawn into on the card, or let go, since the last read-back
     bool gpuOnly_ = false;
     unsigned id_ = 0;
 };

@@ -13,6 +13,7 @@ std::shared_ptr<Texture> TextureLibrary::Load(std::string_view name, TextureOpti
     const std::string path = std::string(name) + ".png";
     if (const auto bytes = reader_ ? reader_(path) : std::nullopt) {
         try {
+            options.keepPixels = false;
             texture = std::make_shared<Texture>(DecodeImage(*bytes, limits_), options);
             texture->SetName(std::string(name));
         } catch (const ImageError& error) {

@@ -1,6 +1,7 @@
 #pragma once
 // Textures by resource name: "Art/X/y" is the file "Art/X/y.png" of the resources. Callers ask by name on every
-// draw, so hits and misses are both cached; a missing or damaged picture is a warning in the log, once.
+// draw, so hits and misses are both cached; a missing or damaged picture is a warning in the log, once. The pictures
+// keep no copy of their pixels beside the card's once drawn (see TextureOptions::keepPixels).
 
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"

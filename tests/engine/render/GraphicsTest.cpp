@@ -37,6 +37,17 @@ TEST(TextureLibrary, LoadsArtByNameAndCachesHitsAndMisses) {
     EXPECT_EQ(reads["Art/UI/dot.png"], 1);
     EXPECT_EQ(reads["Art/UI/missing.png"], 1);
     EXPECT_EQ(reads["Art/UI/broken.png"], 1);
+
+    // Once on the card the picture keeps no pixels of its own, yet answers them, and takes edits, as before.
+    EXPECT_NE(dot->Id(), 0u);
+    EXPECT_EQ(dot->GetPixel(0, 0), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(dot->GetPixel(2, 1), ToColor(Rgba8{10, 20, 30, 255}));
+    dot->ReleasePixels();
+    dot->SetPixel(1, 1, Color{0, 0, 1, 1});
+    dot->Id();
+    dot->ReleasePixels();
+    EXPECT_EQ(dot->GetPixel(1, 1), (Color{0, 0, 1, 1}));
+    EXPECT_EQ(dot->GetPixel(0, 0), (Color{1, 0, 0, 1}));
 }
 
 TEST(Graphics, FrameDrawsViewsThenTheGuiAndCapturesBeforeTheSwap) {
