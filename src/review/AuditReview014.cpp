@@ -28,11 +28,7 @@ const char* const kGuildName = "Moonlit Guild";
 void AuditReview014::Awake() { StartRoutine(Tour()); }
 
 base::Routine AuditReview014::Tour() {
-    co_await engine::UnscaledSeconds(2);
-    app = GetComponent<online::GameHost>();
-    if (!app) throw ReviewFailure("The audit tour has no game to drive");
-    folder = engine::Application::DataFolder() / "Review014";
-    base::files::MakeFolders(folder);
+    co_await Begin(engine::Application::DataFolder() / "Review014");
     Seed();
     auto& ui = Interface();
 

@@ -21,7 +21,6 @@ private:
     void SeedRealm();
     base::Task<> Shot(const std::string& name);
 
-    std::filesystem::path folder;
 };
 
 }  // namespace review

@@ -54,13 +54,10 @@ protocol::RealmBase Base(int id, const std::string& name, int x, int y, double n
 
 void BossReviewRunner::Awake() { StartRoutine(Tour()); }
 
-base::Task<> BossReviewRunner::Shot(const char* name) { return ReviewRunner::Shot(dir, name, kShotDelay, 0); }
+base::Task<> BossReviewRunner::Shot(const char* name) { return ReviewRunner::Shot(folder, name, kShotDelay, 0); }
 
 base::Routine BossReviewRunner::Tour() {
-    co_await engine::UnscaledSeconds(2);
-    app = GetComponent<online::GameHost>();
-    dir = engine::Application::DataFolder() / kFolder;
-    base::files::MakeFolders(dir);
+    co_await Begin(engine::Application::DataFolder() / kFolder);
     SeedTallory();
     SeedRealm();
     if (HasArgument(kMapEdgeSwitch)) {
@@ -136,8 +133,8 @@ base::Task<> BossReviewRunner::BossTour() {
 
 base::Task<> BossReviewRunner::MapEdge() {
     auto& ui = Interface();
-    dir = std::filesystem::absolute(kMapEdgeFolder);
-    base::files::MakeFolders(dir);
+    folder = std::filesystem::absolute(kMapEdgeFolder);
+    base::files::MakeFolders(folder);
     app->Toast.clear();
     ui.Open("World");
     co_await engine::NextFrame();

@@ -33,7 +33,6 @@ private:
     void SeedRealm();
     std::vector<core::ArenaCreature> SquadList() const;
 
-    std::filesystem::path dir;
 };
 
 }  // namespace review

@@ -21,16 +21,13 @@ constexpr double kShotWait = 0.4;
 void CaptureReview0152::Awake() { StartRoutine(Tour()); }
 
 base::Routine CaptureReview0152::Tour() {
-    app = GetComponent<online::GameHost>();
-    co_await engine::UnscaledSeconds(3);
+    co_await Begin(engine::Application::DataFolder() / "Review0152", 3);
     auto& state = *app->Game->S;
     state.quest = 9;
     FinishGuide(state);
     site = {.creature = 170, .meter = 46, .shards = 13, .remaining = 2, .last_win = 1};
     ShowSite();
     const std::string encounter = SiteText();
-    folder = engine::Application::DataFolder() / "Review0152";
-    base::files::MakeFolders(folder);
 
     co_await Scene(170, 2, "01-conversation");
     co_await Scene(170, 3.95f, "02-fire-refusal");

@@ -31,7 +31,6 @@ private:
     base::Task<> Scene(int creature, float seconds, std::string shot);
     online::LegendClient& Legends() const;
 
-    std::filesystem::path folder;
     protocol::LegendarySite site;
 };
 

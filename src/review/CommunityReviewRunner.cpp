@@ -58,11 +58,7 @@ core::ArenaCreature Unit(int id, int slot, bool enemy = false) {
 void CommunityReviewRunner::Awake() { StartRoutine(Tour()); }
 
 base::Routine CommunityReviewRunner::Tour() {
-    co_await engine::UnscaledSeconds(2);
-    app = GetComponent<online::GameHost>();
-    if (!app) throw ReviewFailure("The community tour has no game to drive");
-    folder = engine::Application::DataFolder() / "Review011";
-    base::files::MakeFolders(folder);
+    co_await Begin(engine::Application::DataFolder() / "Review011");
     Seed();
     auto& ui = Interface();
     ui.Close();

@@ -33,7 +33,6 @@ private:
     std::vector<core::ArenaCreature> SquadList() const;
     base::Task<> Shot(const std::string& name);
 
-    std::filesystem::path folder;
 };
 
 }  // namespace review

@@ -33,10 +33,7 @@ std::string Repeated(std::string_view text, int times) {
 void ElementsReview013::Awake() { StartRoutine(Tour()); }
 
 base::Routine ElementsReview013::Tour() {
-    app = GetComponent<online::GameHost>();
-    folder = engine::Application::DataFolder() / "Review013";
-    base::files::MakeFolders(folder);
-    co_await engine::UnscaledSeconds(2);
+    co_await Begin(engine::Application::DataFolder() / "Review013");
 
     SeedFixture();
     co_await engine::NextFrame();

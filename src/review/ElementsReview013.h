@@ -25,7 +25,6 @@ private:
     void SeedPrivateChat();
     void CheckClimbBonus();
 
-    std::filesystem::path folder;
 };
 
 }  // namespace review

@@ -82,14 +82,11 @@ std::string ExpansionReview015::PageShot(const std::string& page) {
 
 void ExpansionReview015::Awake() { StartRoutine(Tour()); }
 
-base::Task<> ExpansionReview015::Shot(const std::string& name) { return ReviewRunner::Shot(dir, name, kShotDelay, 0); }
+base::Task<> ExpansionReview015::Shot(const std::string& name) { return ReviewRunner::Shot(folder, name, kShotDelay, 0); }
 
 base::Routine ExpansionReview015::Tour() {
-    co_await engine::UnscaledSeconds(2);
-    app = GetComponent<online::GameHost>();
+    co_await Begin(engine::Application::DataFolder() / kFolder);
     auto& ui = Interface();
-    dir = engine::Application::DataFolder() / kFolder;
-    base::files::MakeFolders(dir);
     app->ReviewAccountId(1);
     co_await engine::NextFrame();
 

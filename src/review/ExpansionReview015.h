@@ -40,7 +40,6 @@ private:
     void BeginSentinelBattle();
     std::vector<core::ArenaCreature> SquadList() const;
 
-    std::filesystem::path dir;
 };
 
 }  // namespace review

@@ -57,13 +57,11 @@ bool UnderBuilding(const core::GameService& g, const core::GardenItem& item) {
 void FeedbackReviewRunner::Awake() { StartRoutine(Tour()); }
 
 base::Task<> FeedbackReviewRunner::Shot(const char* name) {
-    return ReviewRunner::Shot(dir, name, kShotDelay, kShotAfter);
+    return ReviewRunner::Shot(folder, name, kShotDelay, kShotAfter);
 }
 
 base::Routine FeedbackReviewRunner::Tour() {
-    app = GetComponent<online::GameHost>();
-    dir = BesideAppData(kFolder);
-    base::files::MakeFolders(dir);
+    co_await Begin(BesideAppData(kFolder), 0);
     engine::Application::RequestScreenSize(kWidth, kHeight);
     co_await engine::UnscaledSeconds(2);
     auto& ui = Interface();
@@ -175,8 +173,8 @@ void FeedbackReviewRunner::SeedDraft() {
     feedback->Draft.title = "Lantern placement preview";
     feedback->Draft.description =
         "I can preview a lantern on the grid and move it. Here are two screenshots showing where I want it.";
-    feedback->Draft.photos.push_back({.path = (dir / "03-garden-preview.png").string(), .nonce = "test"});
-    feedback->Draft.photos.push_back({.path = (dir / "01-tallory.png").string(), .nonce = "test2"});
+    feedback->Draft.photos.push_back({.path = (folder / "03-garden-preview.png").string(), .nonce = "test"});
+    feedback->Draft.photos.push_back({.path = (folder / "01-tallory.png").string(), .nonce = "test2"});
 }
 
 }  // namespace review

@@ -28,7 +28,6 @@ private:
     void SeedChat();
     void SeedDraft();
 
-    std::filesystem::path dir;
     int crowns = 0;
     std::size_t decorations = 0;
     int floor = 0;

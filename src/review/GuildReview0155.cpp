@@ -54,11 +54,7 @@ protocol::RealmBase Base(int id, const char* name, int x, int basePower) {
 void GuildReview0155::Awake() { StartRoutine(Tour()); }
 
 base::Routine GuildReview0155::Tour() {
-    co_await engine::UnscaledSeconds(3);
-    app = GetComponent<online::GameHost>();
-    if (!app) throw ReviewFailure("The guild tour has no game to drive");
-    folder = engine::Application::DataFolder() / "Guild0155";
-    base::files::MakeFolders(folder);
+    co_await Begin(engine::Application::DataFolder() / "Guild0155", 3);
     Seed();
     co_await GuildPages();
     co_await SentinelPages();

@@ -28,7 +28,6 @@ private:
     void Report();
     base::Task<> Shot(const std::string& name);
 
-    std::filesystem::path folder;
 };
 
 }  // namespace review

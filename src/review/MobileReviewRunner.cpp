@@ -58,13 +58,11 @@ base::Task<> WhileFighting(world::BattleController* battle, double seconds) {
 void MobileReviewRunner::Awake() { StartRoutine(Tour()); }
 
 base::Task<> MobileReviewRunner::Shot(const char* name) {
-    return ReviewRunner::Shot(dir, name, kShotDelay, kShotAfter);
+    return ReviewRunner::Shot(folder, name, kShotDelay, kShotAfter);
 }
 
 base::Routine MobileReviewRunner::Tour() {
-    app = GetComponent<online::GameHost>();
-    dir = BesideAppData(kFolder);
-    base::files::MakeFolders(dir);
+    co_await Begin(BesideAppData(kFolder), 0);
     engine::Application::RequestScreenSize(kWidth, kHeight);
     co_await engine::UnscaledSeconds(2);
     auto& ui = Interface();

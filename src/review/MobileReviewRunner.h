@@ -25,7 +25,6 @@ private:
     void SeedDevelopedTallory();
     void LayFourWalkways();
 
-    std::filesystem::path dir;
 };
 
 }  // namespace review

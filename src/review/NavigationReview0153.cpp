@@ -36,10 +36,7 @@ const char* const kKeeper = "Navigation Keeper";
 void NavigationReview0153::Awake() { StartRoutine(Tour()); }
 
 base::Routine NavigationReview0153::Tour() {
-    app = GetComponent<online::GameHost>();
-    co_await engine::UnscaledSeconds(3);
-    folder = engine::Application::DataFolder() / "Navigation0153";
-    base::files::MakeFolders(folder);
+    co_await Begin(engine::Application::DataFolder() / "Navigation0153", 3);
     SeedFixture();
     auto& ui = Interface();
 

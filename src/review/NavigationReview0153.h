@@ -43,7 +43,6 @@ private:
     bool OnMap() const;
     std::shared_ptr<core::ArenaReply> Replay() const;
 
-    std::filesystem::path folder;
     glm::vec3 reference{0};
 };
 

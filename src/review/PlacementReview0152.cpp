@@ -34,10 +34,7 @@ float Moved2D(glm::vec3 a, glm::vec3 b) { return glm::distance(glm::vec2(a), glm
 void PlacementReview0152::Awake() { StartRoutine(Tour()); }
 
 base::Routine PlacementReview0152::Tour() {
-    app = GetComponent<online::GameHost>();
-    co_await engine::UnscaledSeconds(3);
-    folder = engine::Application::DataFolder() / "Placement0152";
-    base::files::MakeFolders(folder);
+    co_await Begin(engine::Application::DataFolder() / "Placement0152", 3);
     SeedFixture();
     co_await engine::NextFrame();
     auto& game = *app->Game;

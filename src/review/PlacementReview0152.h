@@ -34,7 +34,6 @@ private:
     std::optional<glm::vec3> VisibleDestination(int building) const;
     world::WorldView& View() const;
 
-    std::filesystem::path folder;
 };
 
 }  // namespace review

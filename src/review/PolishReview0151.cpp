@@ -28,10 +28,7 @@ constexpr int kShadowHome = 1;
 void PolishReview0151::Awake() { StartRoutine(Tour()); }
 
 base::Routine PolishReview0151::Tour() {
-    app = GetComponent<online::GameHost>();
-    co_await engine::UnscaledSeconds(2);
-    folder = engine::Application::DataFolder() / "Review0151";
-    base::files::MakeFolders(folder);
+    co_await Begin(engine::Application::DataFolder() / "Review0151");
     SeedFixture();
     auto& ui = Interface();
     auto& game = *app->Game;

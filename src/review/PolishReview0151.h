@@ -30,7 +30,6 @@ private:
     base::Task<> Snap(std::string name);
     online::RemoteContent& Content() const;
 
-    std::filesystem::path folder;
     int interruptions = 0;
     int rebuilds = 0;
 };

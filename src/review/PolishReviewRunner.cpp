@@ -23,10 +23,7 @@ const char* const kGuildmate = "Maren Quill";
 void PolishReviewRunner::Awake() { StartRoutine(Tour()); }
 
 base::Routine PolishReviewRunner::Tour() {
-    app = GetComponent<online::GameHost>();
-    co_await engine::UnscaledSeconds(2);
-    folder = engine::Application::DataFolder() / "Review010";
-    base::files::MakeFolders(folder);
+    co_await Begin(engine::Application::DataFolder() / "Review010");
     SeedSettlement();
     SeedAccount();
     SeedRealm();

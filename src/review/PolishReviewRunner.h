@@ -21,7 +21,6 @@ private:
     void SeedAccount();
     void SeedRealm();
 
-    std::filesystem::path folder;
 };
 
 }  // namespace review

@@ -55,13 +55,10 @@ protocol::RealmBase Guildmate(protocol::RealmBase base, const char* role) {
 
 void RaidReviewRunner::Awake() { StartRoutine(Tour()); }
 
-base::Task<> RaidReviewRunner::Shot(const char* name) { return ReviewRunner::Shot(dir, name, kShotDelay, 0); }
+base::Task<> RaidReviewRunner::Shot(const char* name) { return ReviewRunner::Shot(folder, name, kShotDelay, 0); }
 
 base::Routine RaidReviewRunner::Tour() {
-    co_await engine::UnscaledSeconds(2);
-    app = GetComponent<online::GameHost>();
-    dir = engine::Application::DataFolder() / kFolder;
-    base::files::MakeFolders(dir);
+    co_await Begin(engine::Application::DataFolder() / kFolder);
     auto& raids = Client<online::RaidClient>(*app, "raid client");
     auto& battle = Client<world::BattleController>(*app, "battle scene");
     auto& ui = Interface();

@@ -29,7 +29,6 @@ private:
     void SeedRaids(double t);
     std::vector<core::ArenaCreature> SquadList() const;
 
-    std::filesystem::path dir;
 };
 
 }  // namespace review

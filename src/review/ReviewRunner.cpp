@@ -8,6 +8,7 @@
 #include "engine/core/Waits.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Image.h"
+#include "online/GameHost.h"
 #include "ui/frame/TalloryUI.h"
 
 #include <algorithm>
@@ -32,6 +33,14 @@ base::Task<> ReviewRunner::Shot(std::filesystem::path folder, std::string name, 
     base::files::MakeFolders(folder);
     base::files::WriteDurably(folder / (name + ".png"), engine::EncodePng(graphics->Capture()));
     if (after > 0) co_await engine::UnscaledSeconds(after);
+}
+
+base::Task<> ReviewRunner::Begin(std::filesystem::path shots, double settle) {
+    app = GetComponent<online::GameHost>();
+    if (!app) throw ReviewFailure("the tour has no game to drive");
+    folder = std::move(shots);
+    base::files::MakeFolders(folder);
+    if (settle > 0) co_await engine::UnscaledSeconds(settle);
 }
 
 void ReviewRunner::Check(bool ok, std::string_view label, const CheckTexts& texts) {

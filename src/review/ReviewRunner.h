@@ -77,7 +77,12 @@ protected:
     void Set(const std::string& name, const ui::ReviewValue& value) const;
     void Call(const std::string& name, std::vector<ui::ReviewValue> arguments = {}) const;
 
+    // The opening of a tour: finds the game (a tour without one cannot go on), makes `shots` the folder for its
+    // pictures and report, and lets the game settle for `settle` seconds of real time.
+    base::Task<> Begin(std::filesystem::path shots, double settle = 2);
+
     online::GameHost* app = nullptr;
+    std::filesystem::path folder;  // where the tour's pictures and report go
 
 private:
     std::atomic<int> errors_{0};

@@ -51,11 +51,7 @@ protocol::RealmBase Base(int id, std::string name, int x, int manor, int guild, 
 void ShopReview016::Awake() { StartRoutine(Tour()); }
 
 base::Routine ShopReview016::Tour() {
-    co_await engine::UnscaledSeconds(2);
-    app = GetComponent<online::GameHost>();
-    if (!app) throw ReviewFailure("The store tour has no game to drive");
-    folder = engine::Application::DataFolder() / "Shop016";
-    base::files::MakeFolders(folder);
+    co_await Begin(engine::Application::DataFolder() / "Shop016");
     Seed();
     if (HasArgument(kPricingSwitch))
         co_await PricingRun();

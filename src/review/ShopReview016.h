@@ -29,7 +29,6 @@ private:
     base::Task<> Shot(const std::string& name);
     void Scroll(float y);
 
-    std::filesystem::path folder;
 };
 
 }  // namespace review

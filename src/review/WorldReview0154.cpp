@@ -29,10 +29,7 @@ const char* const kAidNotice =
 void WorldReview0154::Awake() { StartRoutine(Tour()); }
 
 base::Routine WorldReview0154::Tour() {
-    app = GetComponent<online::GameHost>();
-    folder = engine::Application::DataFolder() / "World0154";
-    base::files::MakeFolders(folder);
-    co_await engine::UnscaledSeconds(3);
+    co_await Begin(engine::Application::DataFolder() / "World0154", 3);
     SeedSettlement();
     SeedRealm();
     auto& ui = Interface();

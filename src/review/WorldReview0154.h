@@ -42,7 +42,6 @@ private:
     online::RealmClient& Realm() const;
     online::LegendClient& Legends() const;
 
-    std::filesystem::path folder;
 };
 
 }  // namespace review

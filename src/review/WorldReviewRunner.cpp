@@ -22,10 +22,7 @@ const char* const kGuildmate = "Corin Ashdown";
 void WorldReviewRunner::Awake() { StartRoutine(Tour()); }
 
 base::Routine WorldReviewRunner::Tour() {
-    app = GetComponent<online::GameHost>();
-    folder = engine::Application::DataFolder() / "Review08";
-    base::files::MakeFolders(folder);
-    co_await engine::UnscaledSeconds(2);
+    co_await Begin(engine::Application::DataFolder() / "Review08");
     SeedSettlement();
     SeedAccount();
     SeedRealm();

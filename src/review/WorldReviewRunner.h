@@ -23,7 +23,6 @@ private:
     void SeedRealm();
     base::Task<> Snap(std::string name);
 
-    std::filesystem::path folder;
 };
 
 }  // namespace review
