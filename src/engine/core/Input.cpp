@@ -3,6 +3,7 @@
 #include "engine/core/Screen.h"
 
 #include <array>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -11,6 +12,8 @@ constexpr int kButtons = 3;
 
 struct InputState {
     std::vector<Touch> touches;
+    // Where the primary touch was released in the frame it began: it ends there in the next frame.
+    std::optional<glm::vec2> primaryEnd;
     glm::vec2 mouse{0, 0};       // screen pixels from the bottom-left
     glm::vec2 lastWindow{0, 0};  // window pixels from the top-left, for GUI deltas
     bool pointerSeen = false;    // the first pointer event has no movement to report
@@ -109,6 +112,13 @@ void InputFeed::BeginFrame() {
         touch.phase = TouchPhase::Stationary;
         touch.deltaPosition = {0, 0};
     }
+    if (s.primaryEnd) {
+        if (Touch* touch = PrimaryTouch()) {
+            MoveTouch(*touch, *s.primaryEnd);
+            touch->phase = TouchPhase::Ended;
+        }
+        s.primaryEnd.reset();
+    }
     s.down.fill(false);
     s.up.fill(false);
     s.keyDown.fill(false);
@@ -158,14 +168,21 @@ void InputFeed::PointerUp(glm::vec2 window, int button) {
     }
     if (button == 0)
         if (Touch* touch = PrimaryTouch(); touch && touch->phase != TouchPhase::Ended) {
-            MoveTouch(*touch, screen);
-            touch->phase = TouchPhase::Ended;
+            // A quick click can press and release within one frame. Its touch then begins in this frame and
+            // ends in the next, so that every reader of touches sees the press before the release.
+            if (touch->phase == TouchPhase::Began) {
+                s.primaryEnd = screen;
+            } else {
+                MoveTouch(*touch, screen);
+                touch->phase = TouchPhase::Ended;
+            }
         }
     PushPointerEvent(GuiEventType::MouseUp, window, button, 1);
 }
 
 void InputFeed::PointerCancel() {
     auto& s = state();
+    s.primaryEnd.reset();
     for (auto& touch : s.touches)
         if (touch.phase != TouchPhase::Ended) touch.phase = TouchPhase::Canceled;
     for (std::size_t b = 0; b < s.held.size(); ++b) {
