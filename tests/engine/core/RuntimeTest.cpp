@@ -223,6 +223,8 @@ TEST_F(RuntimeTest, InputIsFedAsOneFingerWithYFromTheBottom) {
     InputFeed::PointerDown({50, 50});
     InputFeed::PointerUp({50, 50});
     EXPECT_TRUE(Input::GetMouseButtonDown(0) && Input::GetMouseButtonUp(0)) << "down and up in one frame";
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began) << "the quick click's touch ends in the next frame";
+    InputFeed::BeginFrame();
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
     InputFeed::BeginFrame();
     EXPECT_EQ(Input::TouchCount(), 0);
