@@ -4,6 +4,7 @@
 #include "core/MonsterCatalog.h"
 #include "server/Store.h"
 #include "server/march/Realm.h"
+#include "server/pact/Pacts.h"
 #include "server/raid/Raids.h"
 #include "server/settlement/Settlements.h"
 
@@ -169,21 +170,26 @@ HttpReply Legends::Act(const Call& call, std::string_view path) const {
 }
 
 void Legends::Resolve(SQLite::Database& db, const MarchRecord& m, double) const {
-    // The legend matches the squads that came: a little tougher than their health, a little weaker in attack.
+    // The legend matches the squads that came: a little tougher than their health, a little weaker in attack, and
+    // armoured like one of them (every creature strikes it alone, so the squads' summed armour would turn every
+    // blow aside).
     float hp = 0, attack = 0, defense = 0;
+    int count = 0;
     for (const auto& s : m.squads)
         for (const auto& c : s.team) {
             hp += c.hp;
             attack += c.attack;
             defense += c.defense;
+            ++count;
         }
+    defense /= static_cast<float>(std::max(1, count));
     core::ArenaCreature foe;
     foe.id = m.target;
     foe.level = 50;
     foe.evolution = 3;
     foe.hp = std::max(1.0f, hp * 1.1f);
     foe.attack = attack * 0.45f;
-    foe.defense = defense * 0.5f;
+    foe.defense = defense;
     foe.enemy = true;
     auto replay = Marches::Fight(m.squads, {foe});
     replay.legend = true;
@@ -207,6 +213,8 @@ void Legends::Resolve(SQLite::Database& db, const MarchRecord& m, double) const 
         progress.meter = std::min(100, progress.shards * 100 / kCaptureShards);
         progress.lastWin = id;
         Save(db, s.account, m.target, progress);
+        // The shards are the pacts' own: captures spend them from there.
+        Pacts::Credit(db, s.account, m.target, kShardsPerWin);
     }
 }
 
