@@ -42,6 +42,8 @@ constexpr const char* kEmail = "nightjar@example.org";
 
 // ---- The second launch ----
 
+constexpr const char* kFields[] = {"Moonlit crown cache", "Whisper timber grove", "Old stone quarry", "Night orchard"};
+
 // The same keeper back in after a restart: a remembered sign-in, or the form when none is kept.
 void ComeBack(Player& p) {
     p.Until([&] { return p.Game().LoggedIn() || p.Sees("Enter Tallory") || p.Sees("Retry Saved Sign-in"); },
@@ -101,6 +103,34 @@ void SummonCreatureShards(Player& p) {
     Interface(p).Close();
 }
 
+// A resource field of the realm (a cache, grove, quarry or orchard) fully on the screen, nearest its middle.
+std::optional<playtest::Shown> ResourceField(Player& p) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(p.Platform().Window(), &w, &h);
+    const glm::vec2 middle{static_cast<float>(w) / 2, static_cast<float>(h) / 2};
+    std::optional<playtest::Shown> best;
+    for (const auto& shown : p.Screen()) {
+        const bool field = std::any_of(std::begin(kFields), std::end(kFields),
+                                       [&](const char* name) { return shown.text.starts_with(name); });
+        const auto& r = shown.pixels;
+        if (!field || r.x < 1 || r.y < 1 || r.x + r.width > static_cast<float>(w) - 1) continue;
+        if (!best || glm::length(shown.Centre() - middle) < glm::length(best->Centre() - middle)) best = shown;
+    }
+    return best;
+}
+
+void MarchToHarvest(Player& p) {
+    p.TapText("Explore", "the HUD's Explore button");
+    std::optional<playtest::Shown> field;
+    p.Until([&] { return (field = ResourceField(p)).has_value(); }, "a resource field showing on the realm map");
+    p.Frames(10);  // the map settles on the player's tallory
+    field = ResourceField(p);
+    if (!field) p.Fail("the resource field staying on the realm map");
+    p.Tap(field->Centre() - glm::vec2{0, 35 * Interface(p).layout.scale});  // the field stands above its name
+    p.TapText("Send to harvest", "the field's harvest button");
+    p.Until([&] { return p.Sees("MARCHING", Match::Start); }, "the march leaving");
+}
+
 void SendAChatMessage(Player& p) {
     constexpr std::string_view kLine = "Lanterns are lit over the Nightjar tallory";
     const auto* chat = p.Game().Chat;
@@ -145,6 +175,7 @@ TEST(Playthrough, ANewPlayerFollowsTheGuideRestartsAndUsesEveryArea) {
         SummonCreatureShards(p);
         SendAChatMessage(p);
         OpenTheStore(p);
+        MarchToHarvest(p);
     });
     ASSERT_EQ(second, "") << "second launch";
     base::files::DeleteTree(folder);
