@@ -1,11 +1,14 @@
-# quillmoor_test(name SOURCES... LIBS ...): one GoogleTest program, registered with CTest.
+# quillmoor_test(name SOURCES... LIBS ... [LABELS ...]): one GoogleTest program, registered with CTest.
 function(quillmoor_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QUILLMOOR_RESOURCES=${CMAKE_BINARY_DIR}/resources")
+  set(properties ENVIRONMENT "QUILLMOOR_RESOURCES=${CMAKE_BINARY_DIR}/resources")
+  if(T_LABELS)
+    list(APPEND properties LABELS ${T_LABELS})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # quillmoor_library(name SOURCES... DEPS ...): one layer's library, including from src/.
