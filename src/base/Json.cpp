@@ -30,10 +30,9 @@ simdjson::dom::parser& Parser() {
 JsonNode::JsonNode(const element& e) { new (storage_) element(e); }
 JsonNode::JsonNode(const JsonNode& other) { new (storage_) element(Native(other.storage_)); }
 JsonNode& JsonNode::operator=(const JsonNode& other) {
-    new (storage_) element(Native(other.storage_));
+    if (this != &other) new (storage_) element(Native(other.storage_));
     return *this;
 }
-JsonNode::~JsonNode() = default;  // element is trivially destructible
 
 JsonNode::Kind JsonNode::Type() const {
     switch (Native(storage_).type()) {

@@ -233,7 +233,7 @@ public:
     explicit JsonNode(const simdjson::dom::element& element);
     JsonNode(const JsonNode& other);
     JsonNode& operator=(const JsonNode& other);
-    ~JsonNode();
+    ~JsonNode() = default;  // the element in the storage is trivially destructible
 
     Kind Type() const;
     bool IsNull() const { return Type() == Kind::Null; }

@@ -80,7 +80,8 @@ void Routine::Release() {
 bool Routine::Step(WaitPhase phase) { return StepState(state_, phase); }
 
 bool Routine::StepState(const std::shared_ptr<RoutineState>& shared, WaitPhase phase) {
-    const auto state = shared;  // keeps the state alive while the routine may stop itself
+    // A copy, not a reference: it keeps the state alive while the routine may stop itself.
+    const auto state = shared;  // NOLINT(performance-unnecessary-copy-initialization)
     if (!state || state->finished || state->running || !state->wait || state->wait->phase != phase) return false;
     Wait* wait = state->wait;
     std::optional<bool> done;

@@ -214,7 +214,7 @@ void SaveStore::Save(GameState& state, double now) {
 
 base::Path SaveStore::Backup(GameState& state, double now) {
     Save(state, now);
-    const auto checkpoint = Sibling(".checkpoint-" + base::FormatUtcStamp(base::UnixNow()));
+    auto checkpoint = Sibling(".checkpoint-" + base::FormatUtcStamp(base::UnixNow()));
     files_.copy(path_, checkpoint);
     return checkpoint;
 }

@@ -117,7 +117,8 @@ LocalBattle LocalBattle::World(const GameService& game, int index, bool boss) {
 }
 
 float LocalBattle::ClimbScale(int f) {
-    return (0.66f + 0.014f * static_cast<float>(f)) * (1.0f + 0.1f * static_cast<float>((f - 1) / 2));
+    const int pairs = (f - 1) / 2;  // whole pairs of floors climbed
+    return (0.66f + 0.014f * static_cast<float>(f)) * (1.0f + 0.1f * static_cast<float>(pairs));
 }
 
 LocalBattle LocalBattle::Climb(const GameService& game) {
