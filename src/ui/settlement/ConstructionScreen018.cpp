@@ -44,16 +44,15 @@ bool ConstructionScreen018::ConstructionPage018(const std::string& page) {
 
 std::string ConstructionScreen018::CatalogStatus(int building, int level, int target, double remaining,
                                                  int requiredManor, int formationTotal) {
-    if (target > 0)
-        return "Level " + std::to_string(target) + " · " + Duration(remaining);
+    if (target > 0) return Locale020::F("Level {0} · {1}", target, Duration(remaining));
     if (level <= 0) {
         const int lodge = core::GameService::BuildingFormation(building);
-        if (building > core::Building::Observatory && lodge >= formationTotal) return "Squad slot locked";
-        return "Requires Manor " + std::to_string(requiredManor);
+        if (building > core::Building::Observatory && lodge >= formationTotal)
+            return Locale020::T("Squad slot locked");
+        return Locale020::F("Requires Manor {0}", requiredManor);
     }
-    std::string text = "Level " + std::to_string(level);
-    if (level >= core::GameService::BuildingLimit(building)) text += " · MAX";
-    return text;
+    if (level >= core::GameService::BuildingLimit(building)) return Locale020::F("Level {0} · MAX", level);
+    return Locale020::F("Level {0}", level);
 }
 
 int ConstructionScreen018::BuilderRows(int builders, int jobs, int lands) { return std::max(builders, jobs + lands); }

@@ -65,7 +65,7 @@ void NightMarketScreen018::Draw() {
     const auto* reply = Reply(ui);
     auto* commerce = Commerce(ui);
     ui.kit.FrameBand018({X + 4, 18, P - 8, 73});
-    ui.kit.Heading018({X + 18, 32, P - 220, 44}, "Night Market", 25);
+    ui.kit.Heading018({X + 18, 32, P - 235, 44}, "Night Market", 25);  // clear of the Moon Stone count
     ui.kit.Tile018({X + P - 203, 33, 139, 40});
     ui.kit.Icon({X + P - 198, 35, 34, 34}, 5);
     ui.kit.Label({X + P - 161, 35, 93, 35}, Grouped(reply ? reply->moon : 0),

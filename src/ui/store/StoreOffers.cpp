@@ -125,13 +125,10 @@ void StoreScreen018::StorePass018(const CommerceReply& reply, const ShopProduct&
         MarketReward017(ui, {x, r.y + 189, c - 3, 57}, ItemOf(reply, stack), stack.count, -1);
         x += c;
     }
-    std::string price = StorePrice0191::Product(&p);
-    if (p.subscription)
-        price += " · Auto-renews at launch";
-    else if (p.lifetime)
-        price += " · One-time · Lifetime";
-    else
-        price += " · One-time · " + std::to_string(p.days) + " days";
+    const std::string terms = p.subscription ? Locale020::T("Auto-renews at launch")
+                              : p.lifetime   ? Locale020::T("One-time · Lifetime")
+                                             : Locale020::F("One-time · {0} days", p.days);
+    const std::string price = StorePrice0191::Product(&p) + " · " + terms;
     ui.kit.Label({r.x + 12, r.y + 247, w - 24, 22}, price, ui.kit.Label018(12, TextAlign::MiddleCenter));
     const Rect button{r.x + 24, r.y + 273, w - 48, 42};
     if (const auto* pass = ActivePass(reply, p.id, GameNow(ui))) {
