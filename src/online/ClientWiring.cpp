@@ -6,6 +6,7 @@
 #include "online/cloud/CloudProgress.h"
 #include "online/commerce/CommerceClient.h"
 #include "online/community/CommunityClient.h"
+#include "online/event/HalloweenClient019.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
 #include "online/sentinel/SentinelClient.h"
@@ -52,6 +53,9 @@ void WireCommerce(CommerceClient& commerce, CloudProgress& cloud, AuthorityClien
         if (auto* realm = commerce.GetComponent<RealmClient>()) realm->Dirty();
         if (auto* raids = commerce.GetComponent<RaidClient>()) raids->Refresh();
         if (auto* sentinels = commerce.GetComponent<SentinelClient>()) sentinels->Refresh();
+        // A test purchase of one of Wrenna's stars changes the seasonal event's stars.
+        if (path == "/commerce/test")
+            if (auto* event = commerce.GetComponent<HalloweenClient019>()) event->RefreshSoon();
     };
 }
 

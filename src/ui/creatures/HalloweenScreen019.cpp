@@ -4,6 +4,7 @@
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
 #include "online/GameHost.h"
+#include "online/commerce/CommerceClient.h"
 #include "online/event/HalloweenClient019.h"
 #include "ui/creatures/CreatureWidgets.h"
 #include "ui/frame/Formats.h"
@@ -204,8 +205,19 @@ void HalloweenScreen019::WrennaOffer019(int s, const protocol::CreatureEventRepl
                                   ? T("Buy · ") + Price(cents) + " USD"
                                   : Locale020::F("Unlock {0} stars first", s - 1);
     ui.kit.GoldAction018({x + 17, y + 177, w - 34, 38}, label, {}, false);
-    Label(ui, {x + 14, y + 219, w - 28, 30}, T("Purchases will open when Play billing is ready."), 12,
-          TextAlign::MiddleCenter);
+    auto* commerce = ui.app->Find<online::CommerceClient>();
+    if (!commerce || !commerce->State || !commerce->State->adminTest) {
+        Label(ui, {x + 14, y + 219, w - 28, 30}, T("Purchases will open when Play billing is ready."), 12,
+              TextAlign::MiddleCenter);
+        return;
+    }
+    // An administrator's test account takes the star without payment, through the store's test action.
+    const bool next = s == event.stars + 1 && available;
+    const std::string test =
+        event.stars < s ? T("Admin · Test free · ") + Price(cents) : T("Test purchase fulfilled");
+    if (ui.kit.Action018({x + 17, y + 220, w - 34, 30}, test, {},
+                         next && !commerce->ActionBusy() && !Halloween019(ui)->ActionBusy()))
+        commerce->Act("test", {.product = "wrenna_star_" + std::to_string(s)});
 }
 
 void HalloweenScreen019::Footer(float g, float d) {

@@ -5,6 +5,7 @@
 #include "core/SaveMigration.h"
 #include "engine/core/Screen.h"
 #include "online/climb/ClimbClient.h"
+#include "online/commerce/CommerceClient.h"
 #include "online/event/HalloweenClient019.h"
 #include "online/legend/LegendClient.h"
 #include "online/pact/PactClient.h"
@@ -134,6 +135,30 @@ TEST_F(CreaturePagesTest, EveryPageIsDrawnInBothShapes) {
         EXPECT_EQ(ui->nav.Page, "Capture");
         Photograph(name);
     }
+}
+
+TEST_F(CreaturePagesTest, AnAdministratorsTestAccountMayTakeOnlyWrennasNextStarFree) {
+    auto& commerce = root->AddComponent<online::CommerceClient>(*settings);
+    Frames(1);  // the client binds to the account first
+    testing_support::DrawnButtons buttons;
+    ui->guide = &buttons;
+    (*host->Game->S->monsters)[176].owned = true;
+    protocol::CreatureEventReply019 reply = *event->Event;
+    reply.owned = true;
+    reply.stars = 1;
+    event->AcceptEvent(reply);
+
+    Show("Halloween");
+    EXPECT_FALSE(buttons.AnyStarting("Admin · Test free")) << "a player's account sees no test purchase";
+
+    protocol::CommerceReply state;
+    state.ok = true;
+    state.adminTest = true;
+    commerce.State = state;
+    Frames(3);
+    EXPECT_TRUE(buttons.Has("Test purchase fulfilled"));              // star 1, owned
+    EXPECT_TRUE(buttons.Enabled("Admin · Test free · $4.99"));        // star 2, the next one
+    EXPECT_FALSE(buttons.Enabled("Admin · Test free · $7.99"));       // star 3 waits for star 2
 }
 
 TEST_F(CreaturePagesTest, ALodgeAwayOnAMarchCannotBeRearrangedOrSelected) {
