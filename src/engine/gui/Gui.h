@@ -167,7 +167,10 @@ struct EditOptions {
     bool multiline = false;     // Return starts a new line; Up and Down move between lines
     std::string mask;           // not empty: every character shows as this text (and nothing can be copied)
 };
+// Tab and Shift+Tab hand the keyboard to the next or previous field drawn; Return in a single-line field is left to
+// the caller, who asks `ReturnPressed` after drawing its fields (true in the pass of that key).
 std::string EditText(const Rect& rect, std::string_view text, const Style& style, const EditOptions& options);
+bool ReturnPressed();
 std::string EditLine(const Rect& rect, std::string_view text, std::size_t maxLength = 0);
 std::string EditLines(const Rect& rect, std::string_view text, std::size_t maxLength = 0);
 std::string EditSecret(const Rect& rect, std::string_view text, std::size_t maxLength = 0, std::string_view mask = "•");

@@ -217,6 +217,7 @@ std::string EditText(const Rect& rect, std::string_view text, const Style& style
         const Shown shown = MakeShown(value, options.mask, {}, memory.caret);
         return shown.ToValue(s.text->IndexAt(layoutRect(shown), shown.text, look, s.Pointer()));
     };
+    if (s.passType == GuiEventType::KeyDown && s.enabled) s.fieldStops.push_back({id, name, value});
     switch (s.event.type) {
         case GuiEventType::MouseDown:
             if (s.PrimaryButton() && s.enabled && s.Hit(rect)) {
@@ -285,8 +286,16 @@ std::string EditText(const Rect& rect, std::string_view text, const Style& style
                     case Key::Backspace: editor.Erase(false, control); break;
                     case Key::Delete: editor.Erase(true, control); break;
                     case Key::Return:
-                        if (options.multiline) editor.Insert("\n");
-                        else used = false;  // left for the caller: a submit
+                        if (options.multiline) {
+                            editor.Insert("\n");
+                        } else {
+                            used = false;  // left for the caller: a submit
+                            s.returnPressed = true;
+                        }
+                        break;
+                    case Key::Tab:
+                        if (control) used = false;
+                        else s.tabStep = shift ? -1 : 1;
                         break;
                     case Key::A:
                         if (control) {

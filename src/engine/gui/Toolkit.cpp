@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat4x4.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -38,6 +39,18 @@ std::uint64_t HashText(std::string_view text) {
 }
 
 std::uint64_t Quantised(float v) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::lround(v * 2))); }
+
+// Tab and Shift+Tab: the keyboard goes to the next or previous field of the pass, round from the last to the first.
+void FocusNextField(ToolkitState& s) {
+    const auto& stops = s.fieldStops;
+    const auto at = std::find_if(stops.begin(), stops.end(), [&](const auto& stop) { return stop.id == s.focus; });
+    if (at == stops.end()) return;
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    const auto& next = stops[static_cast<std::size_t>((at - stops.begin() + s.tabStep + count) % count)];
+    s.focus = next.id;
+    s.focusName = next.name;
+    s.edit = {.id = next.id, .text = next.text, .caret = next.text.size(), .anchor = 0};
+}
 
 bool IsPointerType(GuiEventType type) {
     return type == GuiEventType::MouseDown || type == GuiEventType::MouseUp || type == GuiEventType::MouseMove ||
@@ -103,6 +116,9 @@ void Toolkit::BeginPass(const GuiEvent& event) {
     s.hoverCandidate = 0;
     s.views.clear();
     s.focusTaken = false;
+    s.fieldStops.clear();
+    s.tabStep = 0;
+    s.returnPressed = false;
 
     auto lastHolding = [&](auto&& wants) -> ControlId {
         for (auto it = s.lastViews.rbegin(); it != s.lastViews.rend(); ++it)
@@ -153,6 +169,7 @@ void Toolkit::EndPass() {
         s.focus = 0;
         s.focusName.clear();
     }
+    if (s.tabStep != 0) FocusNextField(s);
     if (s.Repaint()) s.pendingFocus.clear();
     s.matrix = glm::mat4(1.0f);
     s.groups.resize(1);
@@ -352,6 +369,7 @@ void ReleasePointer() { Current().active = 0; }
 void NameNextControl(std::string_view name) { Current().nextName = std::string(name); }
 void SetTextReader(TextReader reader) { Reader() = std::move(reader); }
 
+bool ReturnPressed() { return Current().returnPressed; }
 void Focus(std::string_view name) { Current().pendingFocus = std::string(name); }
 std::string FocusedName() { return Current().focus ? Current().focusName : std::string(); }
 bool HasFocus() { return Current().focus != 0; }

@@ -105,6 +105,15 @@ struct ToolkitState {
     std::string focusName;
     std::string pendingFocus;
     bool focusTaken = false;  // a control took the keyboard in this press
+    // Tab order: the edit fields a key pass met, in drawing order, and the step (+1 Tab, -1 Shift+Tab) the focused
+    // one asked for; the pass's end hands the keyboard on.
+    struct FieldStop {
+        ControlId id = 0;
+        std::string name, text;
+    };
+    std::vector<FieldStop> fieldStops;
+    int tabStep = 0;
+    bool returnPressed = false;  // a Return that a single-line field left to its caller
     float dragThreshold = 12;
     EditMemory edit;
     glm::vec2 slideGrab{0, 0};

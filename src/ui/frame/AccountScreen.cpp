@@ -150,7 +150,9 @@ void AccountScreen::RememberRow(online::ChatClient& chat, float y, float w) {
 
 void AccountScreen::Submit(online::ChatClient& chat, float y, float w) {
     const char* label = chat.Busy ? "Please wait…" : form.CreatingAccount ? "Create My Tallory" : "Enter Tallory";
-    if (!ui.kit.GoldAction018({4, y + 43, w, 54}, label, {}, !chat.Busy && form.Valid())) return;
+    const bool ready = !chat.Busy && form.Valid();
+    const bool pressed = ui.kit.GoldAction018({4, y + 43, w, 54}, label, {}, ready);
+    if (!pressed && !(ready && gui::ReturnPressed())) return;
     ui.entry.EndChatTyping();
     gui::DropFocus();
     if (form.CreatingAccount) chat.Signup(Trimmed(form.signupName), Trimmed(form.loginEmail), form.loginPassword);

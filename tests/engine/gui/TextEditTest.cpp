@@ -162,5 +162,43 @@ TEST_F(TextEditTest, FocusByNameAndDroppingItSteerTheKeyboard) {
     EXPECT_EQ(secret, "pässwörd");
 }
 
+TEST_F(TextEditTest, TabWalksTheFieldsInDrawingOrderAndReturnIsLeftToTheCaller) {
+    std::string name, email, secret;
+    int submits = 0;
+    AddPanel([&] {
+        name = EditLine({20, 20, 300, 40}, name);
+        email = EditLine({20, 80, 300, 40}, email);
+        secret = EditSecret({20, 140, 300, 40}, secret, 128);
+        if (ReturnPressed()) ++submits;
+    });
+    Frame();
+    Click(100, 40);
+    Type("Moon");
+    KeyDown(SDLK_TAB);
+    Type("moon@example.com");
+    KeyDown(SDLK_TAB);
+    Type("nightowl");
+    Frame();
+    EXPECT_EQ(name, "Moon");
+    EXPECT_EQ(email, "moon@example.com");
+    EXPECT_EQ(secret, "nightowl");
+
+    // Past the last field the keyboard goes round to the first, whose text is selected, so typing replaces it.
+    KeyDown(SDLK_TAB);
+    Type("Dusk");
+    // Shift+Tab goes back, and from the first field round to the last.
+    KeyDown(SDLK_TAB, KMOD_SHIFT);
+    Type("x");
+    Frame();
+    EXPECT_EQ(name, "Dusk");
+    EXPECT_EQ(secret, "x");
+
+    EXPECT_EQ(submits, 0);
+    KeyDown(SDLK_RETURN);
+    Frame();
+    EXPECT_EQ(submits, 1);
+    EXPECT_EQ(secret, "x");
+}
+
 }  // namespace
 }  // namespace engine::gui::testing
