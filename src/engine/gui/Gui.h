@@ -165,12 +165,14 @@ float Slider(const Rect& rect, float value, float low, float high);
 struct EditOptions {
     std::size_t maxLength = 0;  // UTF-16 units; 0: none
     bool multiline = false;     // Return starts a new line; Up and Down move between lines
+    bool returnSends = false;   // multiline: Return is left to the caller as a send, Shift+Return starts a new line
     std::string mask;           // not empty: every character shows as this text (and nothing can be copied)
 };
 // Tab and Shift+Tab hand the keyboard to the next or previous field drawn; Return in a single-line field is left to
-// the caller, who asks `ReturnPressed` after drawing its fields (true in the pass of that key).
+// the caller, who asks `ReturnPressed` after drawing its fields: true in the pass of that key, in the field of that
+// name or, without one, in any field.
 std::string EditText(const Rect& rect, std::string_view text, const Style& style, const EditOptions& options);
-bool ReturnPressed();
+bool ReturnPressed(std::string_view field = {});
 std::string EditLine(const Rect& rect, std::string_view text, std::size_t maxLength = 0);
 std::string EditLines(const Rect& rect, std::string_view text, std::size_t maxLength = 0);
 std::string EditSecret(const Rect& rect, std::string_view text, std::size_t maxLength = 0, std::string_view mask = "•");

@@ -286,7 +286,7 @@ std::string EditText(const Rect& rect, std::string_view text, const Style& style
                     case Key::Backspace: editor.Erase(false, control); break;
                     case Key::Delete: editor.Erase(true, control); break;
                     case Key::Return:
-                        if (options.multiline) {
+                        if (options.multiline && (shift || !options.returnSends)) {
                             editor.Insert("\n");
                         } else {
                             used = false;  // left for the caller: a submit

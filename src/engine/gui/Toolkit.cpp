@@ -369,7 +369,10 @@ void ReleasePointer() { Current().active = 0; }
 void NameNextControl(std::string_view name) { Current().nextName = std::string(name); }
 void SetTextReader(TextReader reader) { Reader() = std::move(reader); }
 
-bool ReturnPressed() { return Current().returnPressed; }
+bool ReturnPressed(std::string_view field) {
+    const ToolkitState& s = Current();
+    return s.returnPressed && (field.empty() || field == s.focusName);
+}
 void Focus(std::string_view name) { Current().pendingFocus = std::string(name); }
 std::string FocusedName() { return Current().focus ? Current().focusName : std::string(); }
 bool HasFocus() { return Current().focus != 0; }

@@ -86,15 +86,17 @@ std::string Composer018(TalloryUI& ui, const Rect& r, const std::string& value, 
                         std::string_view field, bool busy, const std::function<void(std::string)>& send) {
     ui.kit.ServicePanel018(r);
     const Rect box{r.x + 13, r.y + 13, r.width - 118, r.height - 41};
-    std::string text = EntryBox(ui, box, value, limit, field, true);
+    std::string text = EntryBox(ui, box, value, limit, field, true, true);
     if (text.empty() && !gui::HasFocus()) {
         gui::Style hint = ui.kit.Label018(15, engine::TextAlign::UpperLeft);
         hint.SetTextColor({1, 1, 1, 0.5f});
         ui.kit.Label({box.x + 6, box.y + 6, box.width - 12, 24}, Locale020::T("Type your message…"), hint);
     }
     const bool blank = base::utf8::Trim(text).empty();
-    if (ui.kit.Action018({r.x + r.width - 95, r.y + 14, 81, r.height - 42}, busy ? "Sending…" : "Send", {},
-                         !busy && !blank)) {
+    const bool ready = !busy && !blank;
+    const bool pressed = ui.kit.Action018({r.x + r.width - 95, r.y + 14, 81, r.height - 42}, busy ? "Sending…" : "Send",
+                                          {}, ready);
+    if (pressed || (ready && gui::ReturnPressed(field))) {
         gui::DropFocus();
         send(text);
     }
@@ -105,14 +107,14 @@ std::string Composer018(TalloryUI& ui, const Rect& r, const std::string& value, 
 }
 
 std::string EntryBox(TalloryUI& ui, const Rect& r, const std::string& value, std::size_t limit, std::string_view field,
-                     bool multiline) {
+                     bool multiline, bool returnSends) {
     ui.kit.Surface(r, {0.07f, 0.06f, 0.2f, 0.85f}, {0.55f, 0.65f, 1, 0.9f});
     gui::Style style = ui.styles.body;
     style.wrap = multiline;
     style.padding = {10, 10, 8, 8};
     style.SetTextColor({1, 1, 1, 1});
     gui::NameNextControl(field);
-    return gui::EditText(r, value, style, {.maxLength = limit, .multiline = multiline});
+    return gui::EditText(r, value, style, {.maxLength = limit, .multiline = multiline, .returnSends = returnSends});
 }
 
 std::string LocalClock(double unixSeconds) {

@@ -22,14 +22,15 @@ std::string WrapChat(std::string_view text, const engine::gui::Style& style, flo
 void ConversationWheel018(const engine::Rect& viewport, glm::vec2& scroll, float maximum, bool& follow);
 void CommunicationAvatar018(TalloryUI& ui, const engine::Rect& r, int player);
 void Translation018(TalloryUI& ui, const engine::Rect& r, const std::string& channel, int id, const std::string& text);
-// The composer; returns the edited text. `send` gets the text when Send is tapped.
+// The composer; returns the edited text. `send` gets the text when Send is tapped or Return pressed (Shift+Return
+// starts a new line).
 std::string Composer018(TalloryUI& ui, const engine::Rect& r, const std::string& value, std::size_t limit,
                         std::string_view field, bool busy, const std::function<void(std::string)>& send);
 // The composer's text height for a text: 48 to 120 by its wrapped lines.
 float DraftHeight(TalloryUI& ui, const std::string& text, float width);
-// A framed text entry box; returns the edited text.
+// A framed text entry box; returns the edited text. `returnSends`: see `EditOptions`.
 std::string EntryBox(TalloryUI& ui, const engine::Rect& r, const std::string& value, std::size_t limit,
-                     std::string_view field, bool multiline = false);
+                     std::string_view field, bool multiline = false, bool returnSends = false);
 // "HH:mm" in local time.
 std::string LocalClock(double unixSeconds);
 

@@ -7,6 +7,10 @@
 
 #include <SDL.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace engine::gui::testing {
 namespace {
 
@@ -198,6 +202,27 @@ TEST_F(TextEditTest, TabWalksTheFieldsInDrawingOrderAndReturnIsLeftToTheCaller) 
     Frame();
     EXPECT_EQ(submits, 1);
     EXPECT_EQ(secret, "x");
+}
+
+TEST_F(TextEditTest, AMessageBoxSendsOnReturnAndBreaksTheLineOnShiftReturn) {
+    std::string text;
+    std::vector<std::string> sent;
+    AddPanel([&] {
+        NameNextControl("message");
+        text = EditText({20, 20, 300, 120}, text, Style{}, {.multiline = true, .returnSends = true});
+        if (ReturnPressed("other")) sent.emplace_back("wrong field");
+        if (ReturnPressed("message")) sent.push_back(std::exchange(text, ""));
+    });
+    Frame();
+    Click(100, 40);
+    Type("two");
+    KeyDown(SDLK_RETURN, KMOD_SHIFT);
+    Type("lines");
+    KeyDown(SDLK_RETURN);
+    Type("next");
+    Frame();
+    EXPECT_EQ(sent, std::vector<std::string>{"two\nlines"});
+    EXPECT_EQ(text, "next");
 }
 
 }  // namespace
