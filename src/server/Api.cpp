@@ -1,9 +1,12 @@
 #include "server/Api.h"
 
 #include "base/Crypto.h"
+#include "base/Files.h"
 #include "base/Log.h"
 #include "base/Time.h"
 #include "server/Store.h"
+
+#include <sqlite3.h>
 
 #include <chrono>
 
@@ -26,6 +29,17 @@ struct Refused {
     std::string error;
     JSON_FIELDS(ok, error);
 };
+
+// A write that the disk could not take (full, over a quota, failing). The transaction was rolled back, or its
+// commit may not be on disk yet; either way the client keeps its action and sends it again, so the answer is a
+// server failure that asks for a retry, never a refusal that would make the client drop the action.
+bool StorageFailed(const std::exception& failure) {
+    if (dynamic_cast<const base::IoError*>(&failure)) return true;
+    const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&failure);
+    return sqlite && (sqlite->getErrorCode() == SQLITE_FULL || sqlite->getErrorCode() == SQLITE_IOERR);
+}
+
+constexpr std::string_view kStorageFailed = "The server cannot store anything right now. Please try again later.";
 
 }  // namespace
 
@@ -86,6 +100,10 @@ HttpReply Api::Dispatch(const HttpRequest& request) const {
         return route->handler(Call{request, account, tokenHash, clock_.Now(), std::move(rest)});
     } catch (const ApiError& refusal) {
         return Refusal(refusal.status, refusal.what());
+    } catch (const std::exception& failure) {
+        if (!StorageFailed(failure)) throw;
+        base::LogError("{} {}: {}", request.method, request.path, failure.what());
+        return Refusal(503, kStorageFailed);
     }
 }
 

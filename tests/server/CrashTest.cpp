@@ -1,4 +1,5 @@
-// The server killed at a random moment keeps every acknowledged action exactly once.
+// The server killed at a random moment keeps every acknowledged action exactly once: settlement actions, counted
+// by the revision, and chat messages, each of which appears once.
 
 #include "LoopbackClient.h"
 #include "base/Crypto.h"
@@ -19,7 +20,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <set>
 #include <thread>
 
 namespace {
@@ -76,6 +79,7 @@ TEST(ServerCrash, EveryAcknowledgedActionIsKeptExactlyOnce) {
     std::mt19937 random(std::random_device{}());
     std::string token;
     std::vector<std::string> acknowledged;
+    std::set<std::string> said, sent;  // messages acknowledged, and all that were sent
     for (int round = 0; round < 3; ++round) {
         ServerProcess server(data, port);
         ASSERT_TRUE(server.Up()) << "the server did not start on port " << port;
@@ -97,6 +101,14 @@ TEST(ServerCrash, EveryAcknowledgedActionIsKeptExactlyOnce) {
             server.Kill();
         });
         while (!killed) {
+            if ((acknowledged.size() + sent.size()) % 4 == 0) {
+                const std::string text = "m" + std::to_string(sent.size());
+                sent.insert(text);
+                const std::string body =
+                    base::ToJson(protocol::ChatRequest{.channel = "world", .body = text, .nonce = text});
+                if (Fetch(server.Api() + "/messages", &body, token).status == 200) said.insert(text);
+                continue;
+            }
             const std::string nonce = base::NewGuid();
             const std::string body =
                 base::ToJson(core::TalloryAction020{.kind = "selectFormation", .nonce = nonce, .index = 0});
@@ -121,6 +133,19 @@ TEST(ServerCrash, EveryAcknowledgedActionIsKeptExactlyOnce) {
             Fetch(server.Api() + "/tallory/action", &body, token).body);
         ASSERT_TRUE(again.tallory);
         EXPECT_EQ(again.tallory->revision, state.tallory->revision) << "a resent action was applied twice";
+    }
+    ASSERT_FALSE(said.empty());
+    std::map<std::string, int> seen;
+    for (std::string before;;) {
+        const auto page = base::FromJson<protocol::ChatReply>(
+            Fetch(server.Api() + "/messages?channel=world" + before, nullptr, token).body);
+        for (const auto& message : page.messages) ++seen[message.body];
+        if (page.messages.size() < 100) break;
+        before = "&before=" + std::to_string(page.messages.front().id);
+    }
+    for (const auto& text : sent) {
+        if (said.contains(text)) EXPECT_EQ(seen[text], 1) << "the acknowledged message " << text;
+        else EXPECT_LE(seen[text], 1) << "the unanswered message " << text;
     }
     server.Kill();
     base::files::DeleteTree(data);

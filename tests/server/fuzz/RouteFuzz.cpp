@@ -32,7 +32,7 @@ struct Fixture {
         fs::remove_all(folder);
         game = std::make_unique<server::GameServer>(folder);
         routes = game->Routes().Routes();
-        server::HttpRequest signUp{.method = "POST", .path = "/quillmoor/api/auth/register"};
+        server::HttpRequest signUp{.method = "POST", .path = std::string(server::kApiBase) + "/auth/register"};
         signUp.body = base::ToJson(protocol::ChatRequest{
             .name = "Fuzzing Keeper", .email = "fuzz@example.com", .password = "moonlit-pass"});
         const auto reply = game->Handle(signUp);
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) return 0;
     Fixture& fixture = Shared();
     const auto& [method, path] = fixture.routes[data[0] % fixture.routes.size()];
-    server::HttpRequest request{.method = method, .path = path};
+    server::HttpRequest request{.method = method, .path = std::string(server::kApiBase) + path};
     if (data[1] & 1) request.headers["authorization"] = "Bearer " + fixture.token;
     const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
     if (data[1] & 2) ReadQuery(rest, request.query);
