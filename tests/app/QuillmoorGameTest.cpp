@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstdlib>
 
 namespace {
@@ -91,6 +94,52 @@ TEST_F(RootTest, ASaveFailurePausesPlayUntilARetrySucceeds) {
     game.Save();
     EXPECT_TRUE(game.SaveError.empty());
     EXPECT_TRUE(game.LoggedIn());
+}
+
+// Files cannot grow past their first byte while it lives, as on a full disk; such a write fails instead of
+// ending the process.
+class FullDisk {
+public:
+    FullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = 1;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(RootTest, AFullDiskShowsTheSaveProblemKeepsTheSaveOnDiskAndSavesOnceThereIsRoom) {
+    engine::Application::SetCommandLine(std::vector<std::string>{"quillmoor", "-quillmoorVisual"});
+    engine::Runtime runtime;
+    auto& game = runtime.CreateEntity("root").AddComponent<app::QuillmoorGame>();
+    game.Save();
+    ASSERT_TRUE(game.SaveError.empty());
+    const core::GameState saved = *game.Game->S;
+    {
+        const FullDisk full;
+        game.Game->S->level = saved.level + 1;
+        game.Save();
+        EXPECT_EQ(game.SaveError, app::QuillmoorGame::kSaveFailure) << "the player is told";
+        EXPECT_FALSE(game.LoggedIn()) << "and play waits for the save";
+    }
+    core::SaveStore onDisk(game.Saves->Path().parent_path(), "41");
+    EXPECT_EQ(onDisk.Load().level, saved.level) << "the last save still loads";
+    EXPECT_FALSE(onDisk.RecoveryRequired());
+
+    game.Save();  // the retry, once there is room
+    EXPECT_TRUE(game.SaveError.empty());
+    EXPECT_TRUE(game.LoggedIn());
+    core::SaveStore after(game.Saves->Path().parent_path(), "41");
+    EXPECT_EQ(after.Load().level, saved.level + 1);
 }
 
 TEST_F(RootTest, AnAccountGetsItsOwnFolderAndAdoptsTheOldSaveOnce) {
