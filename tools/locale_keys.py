@@ -421,8 +421,9 @@ class Gatherer:
         if env:
             return self.resolve(expression, source, env, depth, at)
         memo = (expression, source.path, source.body_at(at))
-        if memo in self.memo:
-            return self.memo[memo]
+        # a result reached at a depth holds what that depth allows, which a shallower call may go beyond
+        if memo in self.memo and self.memo[memo][1] <= depth:
+            return self.memo[memo][0]
         if memo in self.open:
             self.cycle = True
             return set()  # a name that leads back to itself adds nothing more
@@ -430,7 +431,7 @@ class Gatherer:
         outer, self.cycle = self.cycle, False
         keys = self.resolve(expression, source, env, depth, at)
         if not self.cycle:
-            self.memo[memo] = keys  # only complete results are kept
+            self.memo[memo] = (keys, depth)  # only complete results are kept
         self.cycle = self.cycle or outer
         self.open.discard(memo)
         return keys

@@ -4,10 +4,17 @@
 
 #include "base/Json.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace protocol {
+
+// The English name the server gives every site of a kind; a client shows it in the player's language.
+inline constexpr std::array<std::string_view, 6> kFrontierSiteNames = {
+    "Moonlit crown cache", "Whisper timber grove", "Old stone quarry",
+    "Night orchard",       "Whisperwood shades",   "Chapel warden"};
 
 // Kinds 0-3 are harvest sites of crowns, timber, stone and food; 4 solo enemies; 5 guild enemies (rallies only).
 struct FrontierSite {

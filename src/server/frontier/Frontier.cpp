@@ -18,8 +18,6 @@ namespace {
 constexpr std::string_view kNonces = "frontier";
 constexpr int kShades = 4;
 constexpr int kWarden = 5;
-constexpr std::array<const char*, 6> kNames = {"Moonlit crown cache", "Whisper timber grove", "Old stone quarry",
-                                               "Night orchard", "Whisperwood shades", "Chapel warden"};
 
 struct SiteRow {
     int id = 0, kind = 0, tier = 0, x = 0, y = 0, stock = 0;
@@ -126,7 +124,7 @@ protocol::FrontierReply Frontier::State(SQLite::Database& db, int account, doubl
         site.power = s.kind >= kShades ? EnemyPower(s.kind, s.tier) : 0;
         site.capacity = s.kind >= kShades ? 0 : s.tier * 300;
         site.occupied = std::find(occupied.begin(), occupied.end(), s.id) != occupied.end();
-        site.name = kNames[static_cast<std::size_t>(std::clamp(s.kind, 0, 5))];
+        site.name = protocol::kFrontierSiteNames[static_cast<std::size_t>(std::clamp(s.kind, 0, 5))];
         reply.sites.push_back(std::move(site));
     }
     for (const auto& r : marches_.Reports(db, account, march::kFrontier))
@@ -177,7 +175,7 @@ HttpReply Frontier::Start(const Call& call) const {
         m.returnAt = m.travelEnd + stay;
         m.arrival = m.returnAt + kLeg;
         m.ownerName = squad.name;
-        m.targetName = kNames[static_cast<std::size_t>(std::clamp(site->kind, 0, 5))];
+        m.targetName = protocol::kFrontierSiteNames[static_cast<std::size_t>(std::clamp(site->kind, 0, 5))];
         m.squads.push_back(std::move(squad));
         marches_.Add(db, m);
         return State(db, call.account, call.now);

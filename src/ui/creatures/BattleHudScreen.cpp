@@ -1,11 +1,13 @@
 #include "ui/creatures/BattleHudScreen.h"
 
 #include "base/Format.h"
+#include "core/MonsterCatalog.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/gui/Gui.h"
 #include "online/GameHost.h"
+#include "ui/creatures/CreatureWidgets.h"
 #include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
@@ -42,6 +44,19 @@ void FlatBar(const Rect& r, float value, Color colour) {
     gui::FillRect({r.x - 1, r.y - 1, r.width + 2, r.height + 2}, kTrack, 2);
     const float v = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
     if (v > 0) gui::FillRect({r.x, r.y, r.width * v, r.height}, colour, 2);
+}
+
+// The battle's line in the player's language. A skill line names a unit and its skill as the rules write them
+// ("Gloomfang · Gloomfang Strike"); the unit's name stays and the skill takes its shown name.
+std::string StatusLine(const BattleController& battle) {
+    for (const BattleUnit& unit : battle.Units) {
+        if (!core::MonsterCatalog::Known(unit.resident)) continue;
+        const core::MonsterDef& def = core::MonsterCatalog::Definition(unit.resident);
+        if (battle.Status == unit.name + " · " + def.SkillName()) {
+            return unit.name + " · " + creatures::ShownSkillName(def);
+        }
+    }
+    return Locale020::T(battle.Status);
 }
 
 }  // namespace
@@ -214,7 +229,7 @@ void BattleHudScreen::BottomPanel() {
     const int pages = std::max(1, static_cast<int>((units.size() + 4) / 5));
     battleSquad = std::clamp(battleSquad, 0, pages - 1);
     std::string hint;
-    if (battle.Phase >= BattleController::Fighting) hint = Locale020::T(battle.Status);
+    if (battle.Phase >= BattleController::Fighting) hint = StatusLine(battle);
     else hint = Locale020::T(battle.PvP ? "Recorded formation · Rows are fixed" : "Tap a portrait to change its row.");
     auto style = ui.kit.Label018(14, TextAlign::MiddleCenter);
     style.wrap = true;

@@ -39,15 +39,6 @@ std::string OneDecimal(float value) {
 
 constexpr std::array<const char*, 3> kTalentSlots{"health", "defense", "ability"};
 
-// The skill's shown name: a catalogue's own name for it, else the creature's name (kept as it is) with the kind of
-// its skill, by skill kind.
-std::string ShownSkillName(const core::MonsterDef& def) {
-    constexpr std::array<std::string_view, 5> kForms{"{0} Strike", "{0} Aegis", "{0} Mending", "{0} Tempest",
-                                                     "{0} Quake"};
-    if (!def.specialName.empty() || def.id == MonsterCatalog::WrennaId) return T(def.SkillName());
-    return Locale020::F(kForms[static_cast<std::size_t>(std::clamp(def.skill, 0, 4))], def.name);
-}
-
 }  // namespace
 
 void CreatureDetailScreen018::Draw() {

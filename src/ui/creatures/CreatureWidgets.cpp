@@ -223,4 +223,11 @@ ScrollRegion::~ScrollRegion() {
 
 Rect Row(float width, float height) { return gui::Reserve(width, height); }
 
+std::string ShownSkillName(const core::MonsterDef& def) {
+    constexpr std::array<std::string_view, 5> kForms{"{0} Strike", "{0} Aegis", "{0} Mending", "{0} Tempest",
+                                                     "{0} Quake"};
+    if (!def.specialName.empty() || def.id == MonsterCatalog::WrennaId) return Locale020::T(def.SkillName());
+    return Locale020::F(kForms[static_cast<std::size_t>(std::clamp(def.skill, 0, 4))], def.name);
+}
+
 }  // namespace ui::creatures

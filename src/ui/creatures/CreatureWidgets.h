@@ -15,7 +15,8 @@
 
 namespace core {
 class GameService;
-}
+struct MonsterDef;
+}  // namespace core
 namespace online {
 class PactClient;
 class HalloweenClient019;
@@ -37,6 +38,10 @@ online::PactClient* Pacts(const TalloryUI& ui);
 online::HalloweenClient019* Halloween019(const TalloryUI& ui);
 online::ClimbClient* Climb018(const TalloryUI& ui);
 core::GameService* Game(const TalloryUI& ui);
+
+// A creature's skill in the player's language: a catalogue's own name for it, else the creature's name (kept as it
+// is) with the kind of its skill.
+std::string ShownSkillName(const core::MonsterDef& def);
 
 std::string T(std::string_view key);
 // "N0": thousands separators, no decimals.

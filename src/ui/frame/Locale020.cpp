@@ -91,8 +91,12 @@ void Locale020::Load(std::string_view code) {
 
 std::string Locale020::T(std::string_view source) {
     Ensure();
-    if (source.empty() || language_ == "en") return std::string(source);
     const std::string_view trimmed = utf8::Trim(source);
+    if (const std::size_t mark = trimmed.find(kMeaningMark); mark != std::string_view::npos) {
+        const auto word = language_ == "en" ? words.end() : words.find(trimmed);
+        return PreserveWhitespace(source, word != words.end() ? std::string_view(word->second) : trimmed.substr(0, mark));
+    }
+    if (source.empty() || language_ == "en") return std::string(source);
     if (IsLanguageName(trimmed)) return std::string(source);
     if (const auto word = words.find(trimmed); word != words.end()) return PreserveWhitespace(source, word->second);
     if (const auto cached = cache.find(source); cached != cache.end()) return cached->second;

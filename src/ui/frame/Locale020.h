@@ -78,6 +78,10 @@ public:
     static constexpr std::string_view kSetting = "quillmoor.interface020";
     static constexpr std::size_t kCacheLimit = 2048;
     static constexpr std::chrono::milliseconds kMatchLimit{20};
+    // A key may end with a note on its meaning after this mark, for a text that English writes alike in two
+    // meanings ("GATHERING|a rally's squads assembling"), so that each meaning has its own translation. The note is
+    // never shown: without a translation the text before the mark is.
+    static constexpr std::string_view kMeaningMark = "|";
 
     // Loads the stored language on first use.
     static void Ensure();

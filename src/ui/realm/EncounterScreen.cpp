@@ -568,9 +568,8 @@ void EncounterScreen::FrontierCard(const protocol::FrontierSite& f) {
     const float x = card.x, y = card.y, w = card.width;
     ui.kit.ServicePanel018(card);
     FrontierArt(ui, {x + 12, y + 12, 80, 80}, f.kind);
-    // The site's name is the server's text, drawn as it is.
-    ui.kit.ShadowText({x + 104, y + 10, w - 116, 26}, f.name + " · Lv " + std::to_string(f.tier), 17, kWhite,
-                      engine::TextAlign::MiddleLeft);
+    ui.kit.ShadowText({x + 104, y + 10, w - 116, 26}, Locale020::F("{0} · Lv {1}", FrontierSiteName(f.name), f.tier),
+                      17, kWhite, engine::TextAlign::MiddleLeft);
     ui.kit.ShadowText({x + 104, y + 36, w - 116, 20},
                       Locale020::F("X: {0}   Y: {1}", std::to_string(f.x), std::to_string(f.y)), 12, kWhite,
                       engine::TextAlign::MiddleLeft);

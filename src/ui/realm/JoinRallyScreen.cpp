@@ -153,7 +153,7 @@ void JoinRallyScreen::JoinRallyScreen018() {
         MarchTarget018(ui, {L + 18, 113, 103, 119}, *shown);
         const std::string name =
             shown->legend ? CreatureName(std::clamp(shown->creature, 0, std::max(0, core::MonsterCatalog::Count() - 1)))
-                          : shown->defenderName;
+                          : MarchTargetName(*shown);
         label({L + 133, 118, cw - 152, 63}, name, 23, engine::TextAlign::MiddleLeft);
         const std::string status =
             m ? (m->created > now ? Locale020::F("Departs in {0}", Duration(m->created - now))

@@ -207,12 +207,14 @@ void MarchesScreen::DrawMarchCard018(const protocol::RaidMarch& m) {
     const float x = r.x, y = r.y, w = r.width;
     ui.kit.ServicePanel018(r);
     const std::string role = defending ? "Incoming Attack" : rally ? "Guild Rally" : party ? "Your March" : "March";
-    const std::string stage = Locale020::T(gathering ? "GATHERING" : online::MarchTiming::Stage(m, now));
+    // A frontier march's "GATHERING" is its harvest; a rally's is its squads assembling.
+    const std::string stage =
+        Locale020::T(gathering ? "GATHERING|squads assembling for a rally" : online::MarchTiming::Stage(m, now));
     ui.kit.ShadowText({x + 17, y + 16, w - 34, 33}, Locale020::T(role) + " · " + stage, 18, Kit::kHeadingInk,
                       engine::TextAlign::MiddleLeft);
     ui.kit.Tile018({x + 15, y + 63, 102, 116});
     MarchTarget018(ui, {x + 19, y + 67, 94, 108}, m);
-    Label(ui, {x + 132, y + 61, w - 149, 46}, m.defenderName, 21);
+    Label(ui, {x + 132, y + 61, w - 149, 46}, MarchTargetName(m), 21);
     Label(ui, {x + 133, y + 108, w - 149, 43}, Locale020::T(rally ? "Leader: " : "From: ") + m.attackerName, 14);
     const std::string squads =
         rally ? Locale020::F(" · {0}/5 squads", std::to_string(std::max<std::size_t>(1, m.members.size()))) : "";

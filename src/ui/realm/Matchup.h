@@ -17,6 +17,7 @@ class Texture;
 namespace protocol {
 struct FrontierSite;
 struct LegendarySite;
+struct RaidMarch;
 struct RaidProfile;
 }  // namespace protocol
 
@@ -31,6 +32,12 @@ void OpenPlayerTallory(TalloryUI& ui, int player);
 
 // The kind names of frontier sites.
 std::string FrontierName(int kind);
+// A frontier site's name as the server gives it, in the player's language; a name the server does not give every
+// site of a kind is shown as it is.
+std::string FrontierSiteName(const std::string& name);
+// The name of a march's target in the player's language: a frontier site or a raven hunt by the server's names,
+// a settlement or a creature as it is named.
+std::string MarchTargetName(const protocol::RaidMarch& m);
 
 class DispatchCard {
 public:

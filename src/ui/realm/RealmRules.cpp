@@ -1,9 +1,11 @@
 // The realm pages' rules that depend on nothing but their arguments: settlement names and tags, the even grid of
-// taps, the matchup labels, frontier kind names, the rally join rules, the raid loot text and march parties.
+// taps, the matchup labels, frontier kind and site names, the rally join rules, the raid loot text and march parties.
 
 #include "base/Rounding.h"
 #include "core/Catalog.h"
+#include "protocol/Frontier.h"
 #include "protocol/Raid.h"
+#include "ui/frame/Locale020.h"
 #include "ui/realm/MarchesScreen.h"
 #include "ui/realm/Matchup.h"
 #include "ui/realm/RealmArt.h"
@@ -30,6 +32,19 @@ std::string FrontierName(int kind) {
     static constexpr std::array<const char*, 6> names{"Crowns", "Timber", "Stone", "Food", "Solo enemies",
                                                       "Guild enemies"};
     return kind >= 0 && kind < 6 ? names[static_cast<std::size_t>(kind)] : "";
+}
+
+std::string FrontierSiteName(const std::string& name) {
+    for (std::size_t i = 0; i < protocol::kFrontierSiteNames.size(); ++i) {
+        if (name == protocol::kFrontierSiteNames[i]) return Locale020::T(protocol::kFrontierSiteNames[i]);
+    }
+    return name;
+}
+
+std::string MarchTargetName(const protocol::RaidMarch& m) {
+    if (m.frontier) return FrontierSiteName(m.defenderName);
+    if (m.hunt) return Locale020::F("Raven Hunt · Tier {0}", m.tier);
+    return m.defenderName;
 }
 
 std::string RallyJoinBlock018(const protocol::RaidMarch* m, int player, int guild, double now, bool complete,

@@ -17,6 +17,7 @@
 #include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
+#include "ui/realm/Matchup.h"
 #include "ui/realm/RealmArt.h"
 #include "ui/realm/WorldMapScreen.h"
 #include "ui/widgets/Squads.h"
@@ -248,7 +249,7 @@ void WorldMapScreen::HuntTargets() {
         const Rect portrait{p.x - size / 2, p.y - 0.8f * size, size, size};
         RavenPortrait018(portrait);
         if (Sel().realmZoom > 0.24f)
-            ui.kit.ShadowText({p.x - 90, p.y + 0.24f * size, 180, 24}, m.defenderName, 12, TalloryUI::gold);
+            ui.kit.ShadowText({p.x - 90, p.y + 0.24f * size, 180, 24}, MarchTargetName(m), 12, TalloryUI::gold);
         if (gui::PushButton(portrait, {}, gui::EmptyStyle())) ui.ShowMarches();
     }
 }
@@ -465,7 +466,7 @@ void WorldMapScreen::DrawFrontierTargets() {
         const Rect art{p.x - 0.5f * size, p.y - 0.8f * size, size, size};
         FrontierArt(ui, art, f.kind);
         if (Sel().realmZoom > 0.3f && RealmLabelVisible018(p.y + 0.23f * size, 22))
-            ui.kit.ShadowText({p.x - 65, p.y + 0.23f * size, 130, 22}, f.name + " · " + std::to_string(f.tier), 11,
+            ui.kit.ShadowText({p.x - 65, p.y + 0.23f * size, 130, 22}, FrontierSiteName(f.name) + " · " + std::to_string(f.tier), 11,
                               kWhite);
         if (frontierChoice.frontierSelected == f.id)
             ui.kit.Surface({p.x - 0.6f * size, p.y - 0.9f * size, 1.2f * size, 3}, TalloryUI::gold, {0, 0, 0, 0});

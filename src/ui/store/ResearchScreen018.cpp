@@ -233,7 +233,7 @@ void ResearchScreen018::ResearchQueue018(const Rect& r, const ResearchReply* rep
     const auto jobs = ResearchJobs021(reply);
     const int slots = std::max(1, reply ? reply->researchers : 1);
     ui.kit.Label({r.x + 23, r.y + 7, r.width - 46, 18},
-                 "Researchers · " + std::to_string(jobs.size()) + " / " + std::to_string(slots),
+                 Locale020::F("Researchers · {0} / {1}", std::to_string(jobs.size()), std::to_string(slots)),
                  ui.kit.Label018(13, TextAlign::MiddleLeft));
     const float s = (r.width - 28) / 4;
     for (int i = 0; i < 4; ++i) {

@@ -75,6 +75,8 @@ public:
                                                        {"{0}h", "{0} h"},
                                                        {"{0} placed", "{0} posé"},
                                                        {"Herb Garden", "Jardin d'herbes"},
+                                                       {"GATHERING", "RÉCOLTE"},
+                                                       {"GATHERING|squads join a rally", "RASSEMBLEMENT"},
                                                        {kHostileKey, "hostile"},
                                                    }));
         WriteFile(resources / "Locale020/es.json", "{\"entries\": [{\"key\": \"Play\", ");
@@ -150,6 +152,16 @@ TEST(Locale020, ExactKeysKeepTheirOuterWhiteSpace) {
     EXPECT_EQ(Locale020::T("   "), "   ");
     EXPECT_EQ(Locale020::T("Unknown text"), "Unknown text");
     EXPECT_EQ(Locale020::PreserveWhitespace("  ", "x"), "  x");
+}
+
+TEST(Locale020, EachMeaningOfOneEnglishTextHasItsOwnKey) {
+    UseFreshly("fr");
+    EXPECT_EQ(Locale020::T("GATHERING"), "RÉCOLTE");
+    EXPECT_EQ(Locale020::T(" GATHERING|squads join a rally "), " RASSEMBLEMENT ");
+    // A meaning the table lacks shows its English text without the note, not the plain key's translation.
+    EXPECT_EQ(Locale020::T("GATHERING|a raid's loot"), "GATHERING");
+    UseFreshly("en");
+    EXPECT_EQ(Locale020::T("GATHERING|squads join a rally"), "GATHERING");
 }
 
 TEST(Locale020, LanguageNamesAreNeverTranslated) {

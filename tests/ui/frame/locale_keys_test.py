@@ -176,6 +176,18 @@ class Routines(unittest.TestCase):
                                 "Complete {0}. Supplies come from your Journal.", "Targets: 2 at levels 0–3 à {0}"})
 
 
+class Depth(unittest.TestCase):
+    def test_a_constant_first_reached_beyond_the_depth_limit_is_still_found_directly(self):
+        chain = "".join(f"std::string Step{i}() {{ return Step{i + 1}(); }}\n" for i in range(1, 6))
+        keys = Tree({
+            "core/Names.h": 'inline constexpr std::array<std::string_view, 2> kSiteNames = {"Night orchard", "Old quarry"};',
+            "ui/Deep.cpp": '#include "core/Names.h"\n' + chain +
+                           "std::string Step6() { return kSiteNames[1]; }\nvoid Deep() { Label(r, T(Step1())); }",
+            "ui/Direct.cpp": '#include "core/Names.h"\nvoid Direct(int i) { Label(r, T(kSiteNames[i])); }',
+        }).keys()
+        self.assertEqual(keys, {"Night orchard", "Old quarry"})
+
+
 class Catalogues(unittest.TestCase):
     def test_names_of_the_shown_catalogue_sections(self):
         keys = Tree({"ui/Map.cpp": 'void Map() { Label(r, T("Realm")); }'},
