@@ -151,6 +151,10 @@ gui::Style Kit::Label018(float size, TextAlign align) const {
     return style;
 }
 
+// A page heading starts at the left of its band and the page's close button follows it on the right. A heading
+// that runs right to left is drawn against the right end instead, so it keeps this much clear of that button.
+constexpr float kTrailingClearance = 16;
+
 void Kit::Heading018(const Rect& r, std::string_view key, float size, TextAlign align) {
     gui::Style style = Label018(size, align);
     if (Locale020::Language() == "en" || Locale020::Language().empty())
@@ -159,10 +163,14 @@ void Kit::Heading018(const Rect& r, std::string_view key, float size, TextAlign 
     style.wrap = false;
     style.clip = true;
     const std::string text = T(key);
+    const bool leading = align == TextAlign::UpperLeft || align == TextAlign::MiddleLeft || align == TextAlign::LowerLeft;
+    const Rect shown = leading && Locale020::Arabic(text)
+                           ? Rect{r.x, r.y, std::max(0.0f, r.width - kTrailingClearance), r.height}
+                           : r;
     style.SetTextColor(kHeadingShadow);
-    Label({r.x + 1, r.y + 2, r.width, r.height}, text, style);
+    Label({shown.x + 1, shown.y + 2, shown.width, shown.height}, text, style);
     style.SetTextColor(kHeadingInk);
-    Label(r, text, style);
+    Label(shown, text, style);
 }
 
 void Kit::ShadowText(const Rect& r, std::string_view text, float size, Color colour, TextAlign align) {
