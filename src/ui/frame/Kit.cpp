@@ -205,6 +205,19 @@ float Kit::CaptionSize(std::string_view key, float width) {
 
 float Kit::GoldCaptionSize(float width) { return width < 140 ? 14 : 18; }
 
+namespace {
+
+// A caption keeps this margin inside its button's art, so that a long one shrinks before it touches the edges.
+constexpr float kCaptionMargin = 6;
+
+// Where a button's caption is drawn: inside the margin, or the whole button for a one-character sign ("×", "‹").
+Rect CaptionArea(const Rect& r, std::string_view key) {
+    if (base::utf8::CodePointCount(key) <= 1) return r;
+    return {r.x + kCaptionMargin, r.y + 2, std::max(0.0f, r.width - 2 * kCaptionMargin), std::max(0.0f, r.height - 4)};
+}
+
+}  // namespace
+
 bool Kit::ArtButton(const Rect& r, std::string_view key, const Action& action, bool enabled, bool gold,
                     bool primary) {
     if (ui.guide) ui.guide->WrennaObserve018(ui.InterfaceRect(r), key);
@@ -222,7 +235,7 @@ bool Kit::ArtButton(const Rect& r, std::string_view key, const Action& action, b
         gui::Style caption = Label018(primary ? GoldCaptionSize(r.width) : CaptionSize(key, r.width),
                                       TextAlign::MiddleCenter);
         if (primary && enabled) caption.SetTextColor(kGoldCaption);
-        Label(r, T(key), caption);
+        Label(CaptionArea(r, key), T(key), caption);
         if (ui.guide) ui.guide->WrennaHighlight018(ui.InterfaceRect(r), key);
         return gui::PushButton(r, gui::Content(), gui::EmptyStyle());
     }();
