@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -62,10 +63,16 @@ pid_t SaveForever(const base::Path& folder, int first, int report) {
     }
 }
 
-// The highest level read from the child before `until`.
-int Listen(int from, std::chrono::steady_clock::time_point until, int last) {
+// The highest level read from the child before `until`, or as soon as one above `wanted` came.
+int Listen(int from, std::chrono::steady_clock::time_point until, int last, int wanted = INT_MAX) {
     std::string text;
-    while (std::chrono::steady_clock::now() < until) {
+    const auto highest = [&] {
+        int level = last;
+        for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+            level = std::max(level, std::stoi(text.substr(at, end - at)));
+        return level;
+    };
+    while (std::chrono::steady_clock::now() < until && highest() <= wanted) {
         pollfd ready{.fd = from, .events = POLLIN, .revents = 0};
         if (::poll(&ready, 1, 1) <= 0) continue;
         char buffer[256];
@@ -73,9 +80,7 @@ int Listen(int from, std::chrono::steady_clock::time_point until, int last) {
         if (n <= 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
-        last = std::max(last, std::stoi(text.substr(at, end - at)));
-    return last;
+    return highest();
 }
 
 TEST_F(SaveFaultsTest, ASaveKilledAtRandomMomentsLoadsTheLastReturnedStateOrTheNext) {
@@ -87,23 +92,25 @@ TEST_F(SaveFaultsTest, ASaveKilledAtRandomMomentsLoadsTheLastReturnedStateOrTheN
         ASSERT_EQ(::pipe(pipe), 0);
         const pid_t child = SaveForever(folder_, acknowledged + 1, pipe[1]);
         ::close(pipe[1]);
-        const auto moment = std::chrono::microseconds(std::uniform_int_distribution<int>(2'000, 40'000)(random));
+        // The kill falls at a random moment after the round's first save returned, however slow the machine is.
+        acknowledged = Listen(pipe[0], std::chrono::steady_clock::now() + std::chrono::seconds(30), acknowledged,
+                              acknowledged);
+        const auto moment = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30'000)(random));
         acknowledged = Listen(pipe[0], std::chrono::steady_clock::now() + moment, acknowledged);
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
-        acknowledged = Listen(pipe[0], std::chrono::steady_clock::now(), acknowledged);
+        acknowledged = Listen(pipe[0], std::chrono::steady_clock::now() + std::chrono::seconds(5), acknowledged);
         ::close(pipe[0]);
 
         SaveStore store(folder_, "1.0");
         const GameState loaded = store.Load();
         ASSERT_FALSE(store.RecoveryRequired()) << store.Notice();
-        if (acknowledged == 0 && loaded == GameState{}) continue;  // killed before the first save ended
         ASSERT_TRUE(SaveStore::Valid(loaded));
         EXPECT_GE(loaded.level, acknowledged) << "a save that returned was lost";
         EXPECT_LE(loaded.level, acknowledged + 1);
         acknowledged = loaded.level;
     }
-    EXPECT_GT(acknowledged, 0) << "no save ever returned";
+    EXPECT_GE(acknowledged, 12) << "every round saw a save return";
 }
 
 // Files cannot grow past `bytes` while it lives, as on a full disk; a write past it fails instead of ending the
