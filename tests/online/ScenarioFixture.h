@@ -297,6 +297,19 @@ protected:
         return *session;
     }
 
+    // Stops the realm's server and starts it again on the same data folder and clock, as after a shutdown of the
+    // machine; the running session closes first, so the next `Play` opens the game anew against the new server.
+    void RestartServer() {
+        session.reset();
+        current = nullptr;
+        const double now = server->Clock().Now();
+        server.reset();
+        server = std::make_unique<server::GameServer>(folder / "server");
+        server->Clock().Set(now);
+        server->Listen({});
+        api = server->Origin() + "/quillmoor/api";
+    }
+
     void MakeAdmin(const Player& player) {
         server->Storage().Db().exec("UPDATE accounts SET role = 'admin' WHERE id = " + std::to_string(player.id));
     }

@@ -438,4 +438,105 @@ TEST_F(ScenarioSocialTest, TwoKeepersTalkFoundAGuildAidItHuntAndAskForAFeature) 
     }
 }
 
+// A guild lives in the server's store: after the server and both games restart on their own data, the founder and
+// the member find their profiles, the guild with its settings, members and bulletin, both chats and their
+// settlements as they left them.
+TEST_F(ScenarioSocialTest, AFoundedGuildIsFoundAgainAfterTheServerRestarts) {
+    Player& owen = NewPlayer("Owen");
+    Player& mira = NewPlayer("Mira");
+    Play(owen);
+    Play(mira);
+    session.reset();
+    Edit(owen, [](core::GameState& s) {
+        for (int slot = 0; slot < 4; ++slot) s.wallet[static_cast<std::size_t>(slot)] = 100'000;
+    });
+
+    std::string invite;
+    {
+        SCOPED_TRACE("Owen builds, founds a guild, sets it up and speaks in both channels");
+        Play(owen);
+        int building = 1;
+        while (building < core::Building::Count && !session->Game().BuildBlock(building).empty()) ++building;
+        ASSERT_LT(building, core::Building::Count) << "nothing to build";
+        ASSERT_TRUE(session->Game().Build(building)) << session->root->notices.back();
+        auto& sync = session->Get<online::AuthorityClient020>();
+        ASSERT_TRUE(RunUntil([&] { return !sync.Busy && !base::files::Exists(sync.Pending()); })) << sync.Status;
+
+        GuildAction(*session, [](online::ChatClient& chat) { chat.Guild("create", "Moonwardens"); });
+        auto& chat = session->Chat();
+        ASSERT_TRUE(chat.InGuild()) << chat.GuildNotice << " / " << chat.Status;
+        invite = chat.Profile->guild->invite;
+        std::optional<bool> saved;
+        GuildAction(*session, [&](online::ChatClient& c) {
+            c.SaveGuildSettings({.name = "Moonwardens", .body = "Lanterns at moonrise.", .tag = "MOON",
+                                 .language = "All languages", .badge = 3, .minimum = 1, .approval = false},
+                                [&](bool ok) { saved = ok; });
+        });
+        ASSERT_TRUE(saved.value_or(false)) << chat.GuildNotice;
+        Say(*session, "guild", "The first lantern is lit.");
+        Say(*session, "world", "Moonwardens welcome every keeper.");
+
+        Play(mira);
+        Preview(*session, invite);
+        GuildAction(*session, [](online::ChatClient& c) { c.JoinPublicGuild(); });
+        ASSERT_TRUE(session->Chat().InGuild()) << session->Chat().DirectoryStatus;
+        Say(*session, "guild", "Mira, at the gate.");
+    }
+
+    // What each keeper sees before the restart.
+    struct Seen {
+        protocol::GuildInfo guild;
+        std::string displayName;
+        std::vector<protocol::GuildMember> members;
+        std::string bulletin;
+        std::vector<int> wallet;
+        std::vector<core::BuildingState> buildings;
+    };
+    const auto look = [&](Player& keeper) {
+        Play(keeper);
+        auto& chat = session->Chat();
+        session->ui.Open("Guild");
+        GuildAction(*session, [](online::ChatClient& c) { c.RefreshGuild(); });
+        EXPECT_TRUE(chat.InGuild()) << keeper.name;
+        return Seen{chat.Profile->guild.value_or(protocol::GuildInfo{}), chat.Profile->DisplayName(), chat.Members,
+                    chat.Bulletin, session->S().wallet, session->S().buildings};
+    };
+    const Seen owenBefore = look(owen), miraBefore = look(mira);
+    ASSERT_EQ(owenBefore.members.size(), 2u);
+    EXPECT_EQ(owenBefore.guild.tag, "MOON");
+    EXPECT_EQ(owenBefore.bulletin, "Lanterns at moonrise.");
+
+    RestartServer();
+
+    for (auto [keeper, before] : {std::pair{&owen, &owenBefore}, std::pair{&mira, &miraBefore}}) {
+        SCOPED_TRACE(keeper->name + " after the restart");
+        const Seen after = look(*keeper);
+        EXPECT_EQ(after.guild, before->guild) << "the guild in the profile";
+        EXPECT_EQ(after.displayName, before->displayName);
+        EXPECT_EQ(after.members, before->members);
+        EXPECT_EQ(after.bulletin, before->bulletin);
+        EXPECT_EQ(after.wallet, before->wallet) << "the settlement's wallet";
+        EXPECT_EQ(after.buildings, before->buildings) << "the settlement's buildings and construction";
+        SeeInChat(*session, "guild", "The first lantern is lit.");
+        SeeInChat(*session, "guild", "Mira, at the gate.");
+        SeeInChat(*session, "world", "Moonwardens welcome every keeper.");
+    }
+    EXPECT_EQ(owenBefore.guild.owner, owen.id);
+    EXPECT_EQ(owenBefore.displayName, "Owen - {MOON}");
+    const auto building = std::find_if(owenBefore.buildings.begin() + 1, owenBefore.buildings.end(),
+                                       [](const core::BuildingState& b) { return b.target > b.level; });
+    EXPECT_NE(building, owenBefore.buildings.end()) << "Owen's construction is under way";
+
+    SCOPED_TRACE("a newcomer finds the guild in the directory");
+    Player& tam = NewPlayer("Tam");
+    Play(tam);
+    GuildAction(*session, [](online::ChatClient& chat) { chat.BrowseGuilds("MOON", false); });
+    const auto& guilds = session->Chat().Guilds;
+    ASSERT_EQ(guilds.size(), 1u) << session->Chat().DirectoryStatus;
+    EXPECT_EQ(guilds[0].name, "Moonwardens");
+    EXPECT_EQ(guilds[0].leader, "Owen");
+    EXPECT_EQ(guilds[0].size, 2);
+    EXPECT_EQ(guilds[0].invite, invite);
+}
+
 }  // namespace
