@@ -7,6 +7,7 @@
 #include "online/commerce/CommerceClient.h"
 #include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
+#include "ui/frame/StyleSheet.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/widgets/StoreItems.h"
 #include "world/Art.h"
@@ -26,7 +27,8 @@ using protocol::ShopItem;
 namespace {
 
 constexpr int kMoonSlot = 5;
-constexpr Color kSelectedFill{.2f, .25f, .59f, .9f}, kSelectedEdge{1, .86f, .3f, 1};
+// The selected tile's bevelled box: a gradient from a lit indigo at the top to the night below, under a gold rim.
+constexpr Color kSelectedTop{.2f, .25f, .59f, 1}, kSelectedBottom{.04f, .08f, .25f, 1}, kSelectedEdge{1, .86f, .3f, 1};
 
 struct Tab {
     const char* key;
@@ -158,7 +160,13 @@ void InventoryScreen018::ItemTile(const Rect& r, const ShopItem& item) {
     }
 }
 
-void InventoryScreen018::SelectedBox(const Rect& r) { ui.kit.Surface(r, kSelectedFill, kSelectedEdge); }
+void InventoryScreen018::SelectedBox(const Rect& r) {
+    if (!inventorySelected018) {
+        inventorySelected018 = ui.styles.card;
+        inventorySelected018->SetBackground(Bevel017(kSelectedTop, kSelectedBottom, kSelectedEdge));
+    }
+    gui::DrawBox(r, {}, *inventorySelected018);
+}
 
 // ---- tray -----------------------------------------------------------------------------------------------------
 

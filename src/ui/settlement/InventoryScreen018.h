@@ -47,6 +47,7 @@ private:
     void SelectedBox(const engine::Rect& r);
 
     TalloryUI& ui;
+    std::optional<engine::gui::Style> inventorySelected018;  // made on first use
 };
 
 }  // namespace ui
