@@ -6,10 +6,12 @@
 #include "protocol/Legend.h"
 #include "protocol/Raid.h"
 #include "protocol/Realm.h"
+#include "protocol/Sentinel.h"
 #include "protocol/Tallory.h"
 #include "protocol/WorldBoss.h"
 #include "server/boss/WorldBoss.h"
 #include "server/march/Realm.h"
+#include "server/sentinel/Sentinels.h"
 #include "server/settlement/Settlements.h"
 
 namespace {
@@ -201,6 +203,39 @@ TEST_F(RaidTest, ARaidOnAPracticeTallorySettlesOnceWithLootReportAndReplay) {
     EXPECT_TRUE(profile.profile->practice);
     EXPECT_EQ(profile.profile->protectedUntil, march.arrival + 300);
     EXPECT_EQ(March(mira, {.opponent = practice, .slot = 0}).status, 409) << "protected after a raid";
+}
+
+TEST_F(RaidTest, SentinelsMarchBesideARaidAndAQuarterComeBackInjured) {
+    // Mira's Lantern Hut, at level 2 (20 to a march), houses 30 sentinels.
+    game->Storage().Write([&](SQLite::Database& db) {
+        game->SettlementBook().RunRules(db, mira.id, game->Clock().Now(), [](core::GameService& g) {
+            auto& hut = g.S->buildings[core::Building::LanternHut];
+            hut.level = 2;
+            hut.positioned = true;
+            return true;
+        });
+        server::Sentinels::Book book;
+        book.huts[0].total = 30;
+        server::Sentinels::Keep(db, mira.id, book);
+    });
+    const auto lantern = [&] {
+        return base::FromJson<protocol::SentinelReply>(Get("/sentinels", mira.token).body).huts->at(0);
+    };
+    const auto started = March(mira, {.opponent = Practice(), .slot = 0});
+    ASSERT_EQ(started.status, 200) << started.body;
+    const auto march = base::FromJson<RaidReply>(started.body).marches.at(0);
+    const auto away = lantern();
+    EXPECT_EQ(away.deployed, 20) << "a march takes at most the hut's march capacity";
+    EXPECT_EQ(away.available, 10);
+
+    game->Clock().Set(march.arrival + 1);
+    ASSERT_EQ(Poll(mira).reports.size(), 1u);
+    const auto back = lantern();
+    EXPECT_EQ(back.deployed, 0);
+    EXPECT_EQ(back.injured, 5) << "a quarter of those who marched";
+    EXPECT_EQ(back.available, 25);
+    Poll(mira);
+    EXPECT_EQ(lantern().injured, 5) << "they come back once";
 }
 
 TEST_F(RaidTest, ALodgeAwayOnAMarchCannotBeRearrangedUntilItReturns) {

@@ -4,6 +4,7 @@
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
 #include "server/Api.h"
+#include "server/sentinel/Sentinels.h"
 #include "server/settlement/Settlements.h"
 
 #include <algorithm>
@@ -90,7 +91,13 @@ void Marches::Settle(SQLite::Database& db, double now) const {
         free.exec();
         const auto resolver = resolvers_.find(next->kind);
         if (resolver != resolvers_.end()) resolver->second(db, *next, next->arrival);
+        for (const auto& squad : next->squads) Sentinels::Return(db, squad.account, squad.sentinels, next->arrival);
     }
+}
+
+void Marches::SendSentinels(SQLite::Database& db, std::string_view kind, MarchSquad& squad, double now) const {
+    if (kind != march::kRaid && kind != march::kHunt) return;
+    squad.sentinels = Sentinels::Deploy(db, squad.account, settlements_.Load(db, squad.account, now).state, now);
 }
 
 int Marches::Add(SQLite::Database& db, MarchRecord r) const {
@@ -198,6 +205,7 @@ void Marches::JoinRally(SQLite::Database& db, MarchRecord& rally, int account, i
     if (now >= rally.created) throw ApiError(409, "That rally has already departed.");
     if (static_cast<int>(rally.squads.size()) >= march::kMaxSquads) throw ApiError(409, "That rally is full.");
     rally.squads.push_back(TakeSquad(db, account, slot, now));
+    SendSentinels(db, rally.kind, rally.squads.back(), now);
     SaveSquads(db, rally);
 }
 

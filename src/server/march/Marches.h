@@ -45,7 +45,8 @@ struct MarchSquad {
     int slot = 0;
     std::string name;
     std::vector<core::ArenaCreature> team;
-    JSON_FIELDS(account, slot, name, team);
+    std::vector<int> sentinels;  // per hut, those who march beside the squad (raids and hunts)
+    JSON_FIELDS(account, slot, name, team, sentinels);
     bool operator==(const MarchSquad&) const = default;
 };
 
@@ -123,6 +124,8 @@ public:
     // Joins a gathering rally of the same guild: one squad a player, at most five, before departure. A player
     // already in it succeeds without a change.
     void JoinRally(SQLite::Database& db, MarchRecord& rally, int account, int guild, int slot, double now) const;
+    // Sends the squad owner's ready sentinels with a march of a kind that takes them (raids and hunts).
+    void SendSentinels(SQLite::Database& db, std::string_view kind, MarchSquad& squad, double now) const;
 
     // The player's view: marches that concern the player or the player's guild, and the held lodges.
     std::vector<protocol::RaidMarch> View(SQLite::Database& db, int account, int guild, double now) const;

@@ -161,6 +161,7 @@ HttpReply Raids::Start(const Call& call) const {
         if (!defender.ready) throw ApiError(409, "Waiting for Player Update");
         if (start.rally && guild <= 0) throw ApiError(409, "Join a guild to open a rally.");
         auto squad = marches_.TakeSquad(db, call.account, start.slot, call.now);
+        marches_.SendSentinels(db, march::kRaid, squad, call.now);
         const auto from = realm::BaseTile(db, call.account);
         const auto to = realm::BaseTile(db, target);
         MarchRecord m;

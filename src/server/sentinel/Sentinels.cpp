@@ -177,6 +177,31 @@ void Sentinels::Keep(SQLite::Database& db, int account, const Book& book) {
     save.exec();
 }
 
+std::vector<int> Sentinels::Deploy(SQLite::Database& db, int account, const core::GameState& state, double now) {
+    Book book = Load(db, account, now);
+    const auto view = Describe(state, book, now);
+    std::vector<int> sent(kHuts, 0);
+    for (std::size_t i = 0; i < kHuts; ++i) {
+        const auto& hut = view.huts->at(i);
+        sent[i] = std::clamp(std::min(hut.available, hut.marchCapacity), 0, kMaxOrder);
+        book.huts[i].deployed += sent[i];
+    }
+    Keep(db, account, book);
+    return sent;
+}
+
+void Sentinels::Return(SQLite::Database& db, int account, const std::vector<int>& sent, double now) {
+    if (std::none_of(sent.begin(), sent.end(), [](int n) { return n > 0; })) return;
+    Book book = Load(db, account, now);
+    for (std::size_t i = 0; i < kHuts && i < sent.size(); ++i) {
+        auto& troops = book.huts[i];
+        const int back = std::clamp(sent[i], 0, troops.deployed);
+        troops.deployed -= back;
+        troops.injured = std::min(troops.total, troops.injured + InjuredOnReturn(back));
+    }
+    Keep(db, account, book);
+}
+
 SentinelOrder Sentinels::Order(const Call& call) const {
     auto order = call.Body<SentinelOrder>();
     if (order.nonce.empty() || order.nonce.size() > 64) throw ApiError(400, "The order has no nonce.");

@@ -10,6 +10,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -57,6 +58,13 @@ public:
     // The account's troops with finished jobs settled, and storing them back (inside the caller's transaction).
     static Book Load(SQLite::Database& db, int account, double now);
     static void Keep(SQLite::Database& db, int account, const Book& book);
+
+    // Sentinels march beside the squads of raids and hunts. `Deploy` sends each hut's ready sentinels, up to its
+    // march capacity, and returns how many left each hut; `Return` brings them home, where a quarter of those who
+    // marched (rounded up) arrive injured. Both run inside the caller's transaction.
+    static std::vector<int> Deploy(SQLite::Database& db, int account, const core::GameState& state, double now);
+    static void Return(SQLite::Database& db, int account, const std::vector<int>& sent, double now);
+    static int InjuredOnReturn(int marched) { return (std::max(0, marched) + 3) / 4; }
 
 private:
     HttpReply Read(const Call& call) const;

@@ -571,6 +571,7 @@ std::string World::Hunt(SQLite::Database& db, int account, const protocol::Realm
     auto p = LoadPlayer(db, account);
     if (HuntsLeft(p, now) <= 0) throw ApiError(409, "No raven hunts left today.");
     auto squad = marches_.TakeSquad(db, account, r.slot, now);
+    marches_.SendSentinels(db, march::kHunt, squad, now);
     const auto from = realm::BaseTile(db, account);
     const auto anchor = AnchorOf(db, guild);
     MarchRecord m;
