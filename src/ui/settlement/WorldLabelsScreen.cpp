@@ -112,6 +112,9 @@ void WorldLabelsScreen::FullBubble(const world::WorldView& view, const world::Wo
     ui.kit.Icon({bx - 16, by - 11, 32, 32}, output);
     ui.kit.HudArt018({bx - 34, by + 24, 68, 23}, 3);
     ui.kit.ShadowText({bx - 24, by + 25, 48, 21}, Locale020::T("Full"), 12, Color::White());
+    // A bubble that drifts under a HUD button leaves the tap to the button.
+    const Screen* hud = ui.router.At(Slot::Hud);
+    if (hud && hud->Covers(bx, by + 13)) return;
     if (!ui.nav.IsOpen() && gui::PushButton({bx - 25, by - 21, 50, 69}, gui::Content(), gui::EmptyStyle())) {
         const auto game = ui.app->Game;  // kept alive: the collection may replace the root's
         game->Collect(entity.index);
