@@ -125,15 +125,36 @@ bool Constructing(const core::GameService& game) {
     return false;
 }
 
-// Lets `seconds` of server time pass while the player is away, and waits until the game trusts the realm time
-// again on return.
+}  // namespace
+
 void LetTimePass(Player& p, double seconds) {
     p.Game().LocalServer()->Clock().Skip(seconds);
     p.LeaveAndReturn();
     p.Until([&] { return p.Game().LoggedIn(); }, "the game verifying the realm time again", 30);
 }
 
-}  // namespace
+std::optional<glm::vec2> Under(Player& p, std::string_view title, std::string_view caption) {
+    const auto head = p.Find(title);
+    if (!head) return std::nullopt;
+    std::optional<glm::vec2> best;
+    float distance = 1e9f;
+    for (const auto& shown : p.Screen()) {
+        const glm::vec2 c = shown.Centre(), h = head->Centre();
+        if (shown.text != caption || c.y < h.y) continue;
+        const float d = std::abs(c.x - h.x) + (c.y - h.y);
+        if (d < distance) {
+            distance = d;
+            best = c;
+        }
+    }
+    return best;
+}
+
+void TapUnder(Player& p, std::string_view title, std::string_view caption, std::string_view step) {
+    std::optional<glm::vec2> at;
+    p.Until([&] { return (at = Under(p, title, caption)).has_value(); }, step);
+    p.Tap(*at);
+}
 
 // Taps where the guide points, else its own button; waits out fights; and when nothing moves on, lets time pass:
 // at once while a building is under way, else after a dozen moves that changed nothing.

@@ -5,6 +5,8 @@
 #include "Player.h"
 
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <string>
 
 namespace ui {
@@ -24,5 +26,11 @@ void FollowGuide(Player& p, const std::function<void()>& moved = {}, int until =
 bool GuideMove(Player& p);
 // What the lessons have reached, for messages.
 std::string Progress(Player& p);
+// Lets `seconds` of server time pass while the player is away, and waits until the game trusts the realm time
+// again on return.
+void LetTimePass(Player& p, double seconds);
+// The caption nearest below `title` (a card's button under its name), when both show.
+std::optional<glm::vec2> Under(Player& p, std::string_view title, std::string_view caption);
+void TapUnder(Player& p, std::string_view title, std::string_view caption, std::string_view step);
 
 }  // namespace playtest

@@ -1,8 +1,10 @@
 // The whole game played as a new player would, through the window's event queue against the game's own local
 // server: an account, the guide's ten lessons followed where the guide points, a restart on the same data folder,
-// then every area used once. Each launch runs in a process of its own, so that a restart starts from the disk.
+// then every area used once, and after another restart the tallory kept: objectives, a land, the airship, a
+// speed-up and a decoration. Each launch runs in a process of its own, so that a restart starts from the disk.
 
 #include "GuideSteps.h"
+#include "SettlementSteps.h"
 
 #include "base/Crypto.h"
 #include "base/Files.h"
@@ -50,30 +52,6 @@ void ComeBack(Player& p) {
             "the restarted game opening", 60);
     if (!p.Game().LoggedIn()) p.SignIn(kEmail, kPassword);
     if (p.Game().Game->TutorialActive018()) p.Fail("the finished lessons surviving the restart");
-}
-
-// The caption nearest below `title` (a card's button under its name).
-std::optional<glm::vec2> Under(Player& p, std::string_view title, std::string_view caption, Match match = Match::Whole) {
-    const auto head = p.Find(title);
-    if (!head) return std::nullopt;
-    std::optional<glm::vec2> best;
-    float distance = 1e9f;
-    for (const auto& shown : p.Screen()) {
-        if (!(match == Match::Whole ? shown.text == caption : shown.text.starts_with(caption))) continue;
-        const glm::vec2 c = shown.Centre(), h = head->Centre();
-        const float d = std::abs(c.x - h.x) + std::max(0.0f, c.y - h.y) + (c.y < h.y ? 1e6f : 0.0f);
-        if (d < distance) {
-            distance = d;
-            best = c;
-        }
-    }
-    return best;
-}
-
-void TapUnder(Player& p, std::string_view title, std::string_view caption, std::string_view step) {
-    std::optional<glm::vec2> at;
-    p.Until([&] { return (at = Under(p, title, caption)).has_value(); }, step);
-    p.Tap(*at);
 }
 
 int Upgrading(const core::GameService& game) {
@@ -178,5 +156,16 @@ TEST(Playthrough, ANewPlayerFollowsTheGuideRestartsAndUsesEveryArea) {
         MarchToHarvest(p);
     });
     ASSERT_EQ(second, "") << "second launch";
+
+    const std::string third = playtest::InOwnProcess([] {
+        Player p;
+        ComeBack(p);
+        playtest::ClaimObjectives(p);
+        playtest::BuyALandAndMakeItHome(p);
+        playtest::SendTheAirship(p);
+        playtest::SpeedUpAConstruction(p);
+        playtest::Decorate(p);
+    });
+    ASSERT_EQ(third, "") << "third launch";
     base::files::DeleteTree(folder);
 }
