@@ -87,7 +87,9 @@ void WorldView::Start() {
     scene.sun.intensity = 1.05f;
     if (auto* graphics = engine::Graphics::Current()) viewHandle_ = graphics->AddView(scene, Cam, 0);
     cameraReady_ = true;
-    Rebuild(false);
+    // Behind a sign-in gate nobody sees the settlement, and entering the account builds it anew.
+    if (app && !app->LoggedIn()) buildWaiting_ = true;
+    else Rebuild(false);
 }
 
 // ---- rebuild --------------------------------------------------------------------------------------------------------
@@ -100,6 +102,7 @@ bool WorldView::Management() const {
 void WorldView::Rebuild(bool preserveView) {
     const auto* state = State();
     if (!state) return;
+    buildWaiting_ = false;
     ++RebuildCount;
     if (zoneRoot) scene.Destroy(zoneRoot);
     zone = state->zone;
@@ -347,6 +350,7 @@ void WorldView::UpkeepEntities() {
 // ---- per-frame step -------------------------------------------------------------------------------------------------
 
 void WorldView::Update() {
+    if (buildWaiting_ && app && app->LoggedIn()) Rebuild(false);
     if (!app || !State() || !scene.Valid(Player)) return;
     if (app->Battle && app->Battle->Active()) return;
     if (!app->LoggedIn()) return;

@@ -298,6 +298,8 @@ private:
     static constexpr float kGridLine = 0.025f;  // the grid's narrowest line, in world units
     float gridPixel_ = 0;  // the pixel length the grid was drawn for
     bool cameraReady_ = false;
+    // The first build waits for the sign-in: until then a gate covers the world.
+    bool buildWaiting_ = false;
     bool placing_ = false;
     bool editingGarden_ = false;
     bool suspended_ = false;

@@ -19,13 +19,15 @@
 namespace world {
 namespace {
 
-// The root as the world sees it: a rules engine over a chosen state, signed in, no interface.
+// The root as the world sees it: a rules engine over a chosen state, signed in unless a test says otherwise, no
+// interface.
 class FakeHost final : public online::GameHost {
 public:
     bool TestMode() const override { return true; }
     int AccountId() const override { return 0; }
     bool CanSave() const override { return true; }
-    bool LoggedIn() const override { return true; }
+    bool LoggedIn() const override { return loggedIn; }
+    bool loggedIn = true;
     void Save() override {}
     void Notice(const std::string&) override {}
     void ReportSaveFailure(const std::exception&) override {}
@@ -64,6 +66,21 @@ protected:
     FakeHost* host = nullptr;
     WorldView* view = nullptr;
 };
+
+TEST_F(WorldViewTest, BehindTheSignInTheSettlementWaitsToBeBuilt) {
+    host->loggedIn = false;
+    Frame();
+    Frame();
+    EXPECT_EQ(view->RebuildCount, 0);
+    EXPECT_TRUE(view->Entities.empty());
+    EXPECT_TRUE(view->HasCamera());
+    host->loggedIn = true;
+    Frame();
+    EXPECT_EQ(view->RebuildCount, 1);
+    EXPECT_FALSE(view->Entities.empty());
+    Frame();
+    EXPECT_EQ(view->RebuildCount, 1);
+}
 
 TEST_F(WorldViewTest, HomeRebuildBuildsTheSettlementFromTheState) {
     State().buildings[4].level = 0;

@@ -205,7 +205,8 @@ void TalloryUI::OnGui() {
     LayoutSize();
     styles.PagePalette();
     entry.BeginPass();
-    DrawPageBleed0181();
+    // The sign-in screen lays its own backdrop over the whole screen.
+    if (GateFor(Conditions()) != Gate::Account) DrawPageBleed0181();
     ApplyGuiMatrix();
     gui::SetTint(engine::Color::White());
     DrawGate();  // with no gate, the world and its HUD show
