@@ -9,6 +9,7 @@
 #include "world/BattleController.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -24,22 +25,46 @@ TalloryAudio020::TalloryAudio020(engine::StoredSettings& settings, engine::Audio
 
 TalloryAudio020::~TalloryAudio020() = default;
 
-engine::AudioSource& TalloryAudio020::Source(std::string_view name, bool loop) {
-    auto& source = mixer_.AddSource(engine::AudioClip::Resource("Audio020/" + std::string(name)), loop);
+TalloryAudio020::Clips TalloryAudio020::LoadClips() {
+    const auto clip = [](std::string_view name) {
+        return engine::AudioClip::Resource("Audio020/" + std::string(name));
+    };
+    return {.tallory = clip("moonlit-tallory"),
+            .battle = clip("realm-battle"),
+            .impact = clip("impact"),
+            .spell = clip("spell"),
+            .victory = clip("victory"),
+            .defeat = clip("defeat")};
+}
+
+engine::AudioSource& TalloryAudio020::Source(engine::ClipPtr clip, bool loop) {
+    auto& source = mixer_.AddSource(std::move(clip), loop);
     source.SetVolume(0);
     return source;
 }
 
 void TalloryAudio020::Awake() {
     app = GetComponent<online::GameHost>();
-    tallory = &Source("moonlit-tallory", true);
-    battle = &Source("realm-battle", true);
-    effects = &Source("impact", false);
-    hit = effects->Clip();
-    spell = engine::AudioClip::Resource("Audio020/spell");
-    victory = engine::AudioClip::Resource("Audio020/victory");
-    defeat = engine::AudioClip::Resource("Audio020/defeat");
+    // The two tunes alone are some twenty megabytes to read and convert.
+    loading_ = std::async(std::launch::async, &TalloryAudio020::LoadClips);
 }
+
+bool TalloryAudio020::TakeClips(bool wait) {
+    if (effects) return true;
+    if (!loading_.valid()) return false;
+    if (!wait && loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    Clips clips = loading_.get();
+    tallory = &Source(std::move(clips.tallory), true);
+    battle = &Source(std::move(clips.battle), true);
+    effects = &Source(clips.impact, false);
+    hit = std::move(clips.impact);
+    spell = std::move(clips.spell);
+    victory = std::move(clips.victory);
+    defeat = std::move(clips.defeat);
+    return true;
+}
+
+void TalloryAudio020::AwaitClips() { TakeClips(true); }
 
 // ---- settings -------------------------------------------------------------------------------------------------------
 
@@ -60,6 +85,7 @@ void TalloryAudio020::SetVolume(bool music, float value) {
 bool TalloryAudio020::Playing() const { return !paused && app && app->LoggedIn(); }
 
 void TalloryAudio020::Update() {
+    if (!TakeClips(false)) return;
     const auto* fight = app ? app->Find<BattleController>() : nullptr;
     const bool active = fight && fight->Active();
     const int p = active ? fight->Phase : -1;
@@ -90,7 +116,7 @@ void TalloryAudio020::Fade(engine::AudioSource& source, float target) const {
 }
 
 void TalloryAudio020::Play(const engine::ClipPtr& clip, float volume) {
-    if (!Playing() || !Sound() || !clip) return;
+    if (!effects || !Playing() || !Sound() || !clip) return;
     effects->PlayOneShot(clip, volume);
 }
 
@@ -102,6 +128,7 @@ void TalloryAudio020::Impact(bool special) {
 }
 
 void TalloryAudio020::Notice(const engine::ClipPtr& clip) {
+    if (!effects) return;
     effects->SetVolume(Sound() ? EffectVolume() : 0);
     Play(clip, 0.5f);
 }

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 
+#include <future>
 #include <memory>
 #include <string_view>
 
@@ -36,9 +37,13 @@ public:
     TalloryAudio020(engine::StoredSettings& settings, engine::AudioMixer& mixer);
     ~TalloryAudio020() override;
 
+    // Starts reading the clips beside the first frames: the mix stays silent until they are in, which no one hears
+    // behind the sign-in screen.
     void Awake() override;
     void Update() override;
     void OnPause(bool paused) override;
+    // Waits for the clips and makes the sources now (a test that follows the mix from its first frame).
+    void AwaitClips();
 
     bool Music() const;
     float MusicVolume() const;
@@ -50,7 +55,7 @@ public:
     // The chime of a player notice.
     void Notice(const engine::ClipPtr& clip);
 
-    // The sources, for whoever needs to see the mix (tests, the settings page).
+    // The sources, for whoever needs to see the mix (tests, the settings page); none until the clips are in.
     engine::AudioSource* tallory = nullptr;
     engine::AudioSource* battle = nullptr;
     engine::AudioSource* effects = nullptr;
@@ -60,7 +65,13 @@ public:
     double nextImpact = 0;
 
 private:
-    engine::AudioSource& Source(std::string_view name, bool loop);
+    struct Clips {
+        engine::ClipPtr tallory, battle, impact, spell, victory, defeat;
+    };
+    static Clips LoadClips();
+    // Makes the sources once the clips are read, waiting for them or not; whether they are there.
+    bool TakeClips(bool wait);
+    engine::AudioSource& Source(engine::ClipPtr clip, bool loop);
     void Fade(engine::AudioSource& source, float target) const;
     void Play(const engine::ClipPtr& clip, float volume);
     bool Sound() const;
@@ -71,6 +82,7 @@ private:
     std::unique_ptr<engine::AudioOutput> output_;
     engine::StoredSettings& settings_;
     engine::AudioMixer& mixer_;
+    std::future<Clips> loading_;
 };
 
 }  // namespace world

@@ -422,6 +422,7 @@ protected:
         file = std::filesystem::temp_directory_path() / ("quillmoor-audio-" + std::to_string(::getpid()) + ".json");
         settings = std::make_unique<engine::StoredSettings>(file);
         audio = &root->AddComponent<TalloryAudio020>(*settings, mixer);
+        audio->AwaitClips();
     }
     void TearDown() override { std::filesystem::remove(file); }
 

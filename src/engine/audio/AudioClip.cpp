@@ -105,7 +105,7 @@ ClipPtr AudioClip::LoadWav(const std::filesystem::path& path, const AudioWarning
         complain(SDL_GetError());
         return nullptr;
     }
-    const std::vector<float> samples = ToFloat(buffer, bytes, spec.format, spec.channels, spec.freq);
+    std::vector<float> samples = ToFloat(buffer, bytes, spec.format, spec.channels, spec.freq);
     SDL_FreeWAV(buffer);
     if (samples.empty()) {
         complain(bytes == 0 ? "no samples" : SDL_GetError());
@@ -114,6 +114,9 @@ ClipPtr AudioClip::LoadWav(const std::filesystem::path& path, const AudioWarning
     if (spec.channels != 1 && spec.channels != 2) {
         complain("only mono and stereo sounds are played");
         return nullptr;
+    }
+    if (spec.channels == kChannels && spec.freq == kRate) {  // already the mixer's format
+        return std::make_shared<const AudioClip>(path.stem().string(), std::move(samples));
     }
     return std::make_shared<const AudioClip>(path.stem().string(), ToMixer(samples, spec.channels, spec.freq));
 }
