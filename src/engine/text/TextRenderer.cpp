@@ -206,9 +206,9 @@ struct ShapedRun {
 };
 
 // Splits a paragraph into runs of one font each: the style's font where it has the character, else the first
-// fallback that has it. Marks and joiners stay with the character before them.
-std::vector<ShapedRun> FontRuns(const std::vector<DecodedChar>& chars, const Font& primary,
-                                const std::vector<std::shared_ptr<Font>>& fallbacks) {
+// fallback that has it. Marks and joiners stay with the character before them. The fallbacks are opened only when
+// a text first needs one.
+std::vector<ShapedRun> FontRuns(const std::vector<DecodedChar>& chars, const Font& primary, FontLibrary& fonts) {
     std::vector<ShapedRun> runs;
     const Font* previous = nullptr;
     for (const DecodedChar& c : chars) {
@@ -216,7 +216,7 @@ std::vector<ShapedRun> FontRuns(const std::vector<DecodedChar>& chars, const Fon
         if (previous && (ExtendsCluster(c.code) || IsSpace(c.code))) {
             font = previous->HasGlyph(c.code) || ExtendsCluster(c.code) ? previous : &primary;
         } else if (!primary.HasGlyph(c.code)) {
-            for (const auto& fallback : fallbacks)
+            for (const auto& fallback : fonts.Fallbacks())
                 if (fallback->HasGlyph(c.code)) {
                     font = fallback.get();
                     break;
@@ -241,7 +241,7 @@ struct ShapedParagraph {
 struct ShapingSetup {
     hb_buffer_t* buffer;
     const Font& font;
-    const std::vector<std::shared_ptr<Font>>& fallbacks;
+    FontLibrary& fonts;
     int pixelSize;
     float boldExtra;
     bool displayOrder;
@@ -253,7 +253,7 @@ ShapedParagraph ShapeParagraph(std::string_view text, const ShapingSetup& setup)
     for (std::uint32_t i = 0; i < p.chars.size(); ++i)
         for (std::uint32_t b = 0; b < p.chars[i].length; ++b) p.charAt[p.chars[i].offset + b] = i;
     // Each run is shaped with the whole paragraph as its context.
-    for (const ShapedRun& run : FontRuns(p.chars, setup.font, setup.fallbacks)) {
+    for (const ShapedRun& run : FontRuns(p.chars, setup.font, setup.fonts)) {
         hb_buffer_clear_contents(setup.buffer);
         hb_buffer_add_utf8(setup.buffer, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(run.begin),
                            static_cast<int>(run.end - run.begin));
@@ -383,7 +383,7 @@ const TextLayout& TextRenderer::Layout(std::string_view text, const TextStyle& s
     }
     const float boldExtra = style.bold ? static_cast<float>(GlyphAtlas::BoldStrength(pixelSize)) / 64.0f : 0.0f;
     hb_buffer_t* buffer = hb_buffer_create();
-    const ShapingSetup setup{buffer, *font, fonts_.Fallbacks(), pixelSize, boldExtra, style.displayOrder};
+    const ShapingSetup setup{buffer, *font, fonts_, pixelSize, boldExtra, style.displayOrder};
     std::size_t start = 0;
     while (true) {
         std::size_t end = text.find('\n', start);
