@@ -51,8 +51,10 @@
 #include "world/TalloryAudio020.h"
 #include "world/WorldView.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <numbers>
 #include <vector>
 
@@ -95,7 +97,15 @@ std::string QuillmoorGame::AppVersion() const { return std::string(kAppVersion);
 
 std::filesystem::path QuillmoorGame::LocalRoot() { return engine::Application::DataFolder(); }
 
-std::string QuillmoorGame::LocalServerOrigin() const { return localServer_ ? localServer_->Origin() : std::string(); }
+std::string QuillmoorGame::LocalServerOrigin() const {
+    AwaitLocalServer();
+    return localServer_ ? localServer_->Origin() : std::string();
+}
+
+server::GameServer* QuillmoorGame::LocalServer() const {
+    AwaitLocalServer();
+    return localServer_.get();
+}
 
 void QuillmoorGame::Awake() {
     Instance = this;
@@ -180,27 +190,53 @@ void QuillmoorGame::LoadBalance() {
 
 void QuillmoorGame::StartLocalServer() {
     if (const char* origin = std::getenv("QUILLMOOR_SERVER"); origin && *origin) return;
-    try {
-        localServer_ = std::make_unique<server::GameServer>(LocalRoot() / "server", balance_);
+    // Opening the server's database and its schema steps run beside the first frames; whoever first needs the
+    // server waits for the rest.
+    serverStart_ = std::async(std::launch::async, [folder = LocalRoot() / "server", balance = balance_] {
+        auto server = std::make_unique<server::GameServer>(folder, balance);
         if (const char* window = std::getenv("QUILLMOOR_EVENT_WINDOW"); window && *window) try {
-                localServer_->SetEventWindow(server::EventWindow::Parse(window));
+                server->SetEventWindow(server::EventWindow::Parse(window));
             } catch (const std::invalid_argument& e) {
                 base::LogWarning("QUILLMOOR_EVENT_WINDOW is not used: {}", e.what());
             }
-        localServer_->Listen({.threads = 4});
-        base::LogInfo("Local game server at {}", localServer_->Origin());
+        server->Listen({.threads = 4});
+        base::LogInfo("Local game server at {}", server->Origin());
+        return server;
+    });
+}
+
+void QuillmoorGame::AwaitLocalServer() const {
+    if (!serverStart_.valid()) return;
+    try {
+        localServer_ = serverStart_.get();
     } catch (const std::exception& e) {
-        localServer_.reset();
         base::LogWarning("The local game server could not start: {}", e.what());
     }
 }
 
 void QuillmoorGame::WireRequests() {
     auto& requests = online::Requests();
-    std::string origin = LocalServerOrigin();
-    if (const char* named = std::getenv("QUILLMOOR_SERVER"); named && *named) origin = named;
-    while (!origin.empty() && origin.back() == '/') origin.pop_back();
-    requests.endpoint = [api = origin + "/quillmoor/api"] { return api; };
+    // Requests made while the local server starts go out once it listens.
+    requests.ready = [this] {
+        return base::Wait(
+            base::WaitPhase::Update,
+            [this]() -> std::optional<bool> {
+                if (serverStart_.valid() && serverStart_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                    return std::nullopt;
+                return true;
+            },
+            true);
+    };
+    requests.endpoint = [this, api = std::string()]() mutable {
+        if (api.empty()) {
+            std::string origin;
+            if (const char* named = std::getenv("QUILLMOOR_SERVER"); named && *named) origin = named;
+            else origin = LocalServerOrigin();
+            while (!origin.empty() && origin.back() == '/') origin.pop_back();
+            api = origin + "/quillmoor/api";
+        }
+        return api;
+    };
     requests.accountId = [this] { return accountId_; };
     requests.contentRevision = [] { return core::ContentCatalog::Current().revision; };
     // A reply that says our content is out of date asks the content client for the current catalogue.

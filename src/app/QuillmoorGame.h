@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -62,15 +63,18 @@ public:
     const std::shared_ptr<const engine::AudioClip>& Chime() const { return chime_; }
     // The origin of the local server when this process runs it; empty otherwise.
     std::string LocalServerOrigin() const;
-    // The local server when this process runs it (its clock is what a play-through test sets).
-    server::GameServer* LocalServer() const { return localServer_.get(); }
+    // The local server when this process runs it (its clock is what a play-through test sets); waits for its start.
+    server::GameServer* LocalServer() const;
 
 private:
     void AttachComponents();
     static void InstallAdminCheck();
     bool CloudReady() const;
     void LoadBalance();
+    // Starts the local server on a thread of its own.
     void StartLocalServer();
+    // Takes the started server, or its failure, once it is ready.
+    void AwaitLocalServer() const;
     // Points every server client at the named server (QUILLMOOR_SERVER) or the local one.
     void WireRequests();
     // Creates the rules engine over `state` with the store, subscribes to its events and makes the admin layer.
@@ -86,7 +90,8 @@ private:
     int changedHandle_ = 0;
     int messageHandle_ = 0;
     std::shared_ptr<const engine::AudioClip> chime_;
-    std::unique_ptr<server::GameServer> localServer_;
+    mutable std::future<std::unique_ptr<server::GameServer>> serverStart_;
+    mutable std::unique_ptr<server::GameServer> localServer_;
 };
 
 }  // namespace app

@@ -39,6 +39,7 @@ bool IsStale(const RequestRules& rules, const std::string& token, int account) {
 
 base::Task<RawReply> SendRequest(std::string path, std::optional<std::string> body, RequestRules rules) {
     const auto& env = Requests();
+    if (env.ready) co_await env.ready();
     const std::string token = Ask(env.token);
     const int account = Ask(env.accountId);
 

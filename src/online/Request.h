@@ -79,6 +79,7 @@ struct ApiReply {
 
 // What every request needs to know and to tell, wired by the root and the clients that own these duties.
 struct RequestEnvironment {
+    std::function<base::Wait()> ready;                      // the endpoint takes requests (a server starting)
     std::function<std::string()> endpoint;                  // the API base: origin + "/quillmoor/api"
     std::function<std::string()> token;                     // the account client's sign-in token
     std::function<int()> accountId;                         // the root's AccountId
