@@ -103,6 +103,11 @@ void FillRect(const Rect& rect, Color color, float cornerRadius) {
     if (s.Repaint()) s.batch.DrawRect(rect, color, cornerRadius);
 }
 
+void FillDots(glm::vec2 from, glm::vec2 to, int gaps, float diameter, Color color) {
+    ToolkitState& s = Current();
+    if (s.Repaint()) s.batch.DrawDots(from, to, gaps, diameter, color);
+}
+
 void DrawNineSlice(const Rect& rect, const Texture& texture, const Border& border, Color tint) {
     ToolkitState& s = Current();
     if (s.Repaint()) s.batch.DrawNineSlice(rect, texture, border, tint);

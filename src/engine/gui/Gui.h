@@ -153,6 +153,8 @@ void DrawPicture(const Rect& rect, const Texture& texture, const DrawOptions& op
 void DrawPicture(const Rect& rect, const Texture* texture, const DrawOptions& options = {});
 // A plain fill.
 void FillRect(const Rect& rect, Color color, float cornerRadius = 0);
+// A dotted line: gaps + 1 round dots of that diameter, evenly spaced from `from` to `to`, both ends included.
+void FillDots(glm::vec2 from, glm::vec2 to, int gaps, float diameter, Color color);
 // A texture cut in nine (corners kept, edges and middle stretched).
 void DrawNineSlice(const Rect& rect, const Texture& texture, const Border& border, Color tint = Color::White());
 

@@ -21,9 +21,9 @@ layout(location = 3) in vec2 aLocal;
 layout(location = 4) in vec3 aShape;
 uniform vec2 uScreen;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;
 out vec2 vLocal;
-out vec3 vShape;
+flat out vec3 vShape;
 void main() {
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
     vUv = aUv;
@@ -36,13 +36,20 @@ void main() {
 constexpr const char* kFragment = R"(
 uniform sampler2D uTexture;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec2 vLocal;
-in vec3 vShape;
+flat in vec3 vShape;
 out vec4 fragColor;
 void main() {
     vec4 color = texture(uTexture, vUv) * vColor;
-    if (vShape.z > 0.0) {
+    if (vShape.x < 0.0) {
+        // A row of dots: the distance to the nearest one, with an edge as wide as a pixel of the row.
+        float step = -vShape.x;
+        vec2 p = vLocal - vec2(clamp(floor(vLocal.x / step + 0.5), 0.0, vShape.z) * step, 0.0);
+        float d = length(p) - vShape.y;
+        float edge = max(0.5 * (fwidth(vLocal.x) + fwidth(vLocal.y)), 1e-4);
+        color.a *= clamp(0.5 - d / edge, 0.0, 1.0);
+    } else if (vShape.z > 0.0) {
         vec2 q = abs(vLocal) - vShape.xy + vShape.z;
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
         float edge = max(fwidth(d), 1e-4);
@@ -132,13 +139,13 @@ void Batch2D::PushClip(const Rect& rect) {
     const glm::vec2 a = ToPixels({rect.x, rect.y}), b = ToPixels({rect.XMax(), rect.YMax()});
     Rect pixels{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
     pixels = Intersect(pixels, ClipPixels());
-    Flush();
+    Draw();
     clips_.push_back(pixels);
 }
 
 void Batch2D::PopClip() {
     if (clips_.empty()) return;
-    Flush();
+    Draw();
     clips_.pop_back();
 }
 
@@ -201,6 +208,31 @@ void Batch2D::DrawNineSlice(const Rect& rect, const Texture& texture, const Bord
         }
 }
 
+void Batch2D::DrawDots(glm::vec2 from, glm::vec2 to, int gaps, float diameter, Color color) {
+    const float length = glm::distance(from, to), radius = diameter / 2;
+    if (diameter <= 0) return;
+    if (gaps < 1 || length <= 0) {
+        DrawRect({from.x - radius, from.y - radius, diameter, diameter}, color, radius);
+        return;
+    }
+    const Color c = color * color_;
+    if (c.a <= 0) return;
+    const std::uint8_t r = Channel(c.r), g = Channel(c.g), b = Channel(c.b), a = Channel(c.a);
+    const glm::vec2 along = (to - from) / length, across{-along.y, along.x};
+    const float margin = radius + 1;  // room for the dots' soft edges
+    const glm::vec2 start = from - along * margin, end = to + along * margin;
+    const glm::vec2 p0 = ToPixels(start - across * margin), p1 = ToPixels(end - across * margin);
+    const glm::vec2 p2 = ToPixels(end + across * margin), p3 = ToPixels(start + across * margin);
+    const float step = -length / static_cast<float>(gaps), count = static_cast<float>(gaps);
+    const Vertex2D corners[4] = {
+        {p0.x, p0.y, 0, 1, r, g, b, a, -margin, -margin, step, radius, count},
+        {p1.x, p1.y, 1, 1, r, g, b, a, length + margin, -margin, step, radius, count},
+        {p2.x, p2.y, 1, 0, r, g, b, a, length + margin, margin, step, radius, count},
+        {p3.x, p3.y, 0, 0, r, g, b, a, -margin, margin, step, radius, count},
+    };
+    Push(*white_, corners);
+}
+
 void Batch2D::DrawPixelQuad(const Rect& pixels, const Texture& texture, const Rect& uv, Color color) {
     const Color c = color * color_;
     const std::uint8_t r = Channel(c.r), g = Channel(c.g), b = Channel(c.b), a = Channel(c.a);
@@ -234,7 +266,7 @@ void Batch2D::Quad(const Rect& rect, const Texture& texture, const Rect& uv, Col
 
 void Batch2D::Push(const Texture& texture, const Vertex2D (&corners)[4]) {
     const unsigned id = texture.Id();
-    if (id != currentTexture_ || vertices_.size() >= static_cast<std::size_t>(kMaxQuads) * 4) Flush();
+    if (id != currentTexture_ || vertices_.size() >= static_cast<std::size_t>(kMaxQuads) * 4) Draw();
     currentTexture_ = id;
     vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));
 }
@@ -253,7 +285,17 @@ void Batch2D::ApplyClip() {
 }
 
 void Batch2D::Flush() {
+    Draw();
+    if (!bound_) return;
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    bound_ = false;
+}
+
+void Batch2D::Draw() {
     if (vertices_.empty()) return;
+    // Between the batch's own draws its vertex array and scissor stay bound: taking them away and back before
+    // every draw makes the driver check its vertex and raster state anew each time.
     glViewport(0, 0, screenWidth_, screenHeight_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -270,8 +312,7 @@ void Batch2D::Flush() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex2D)), vertices_.data(),
                  GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
-    glBindVertexArray(0);
-    glDisable(GL_SCISSOR_TEST);
+    bound_ = true;
     ++drawCalls_;
     vertices_.clear();
 }

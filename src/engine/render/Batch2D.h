@@ -2,7 +2,8 @@
 // The 2D renderer of the GUI: textured, tinted quads collected into as few draw calls as possible. Positions are GUI
 // units (y grows down from the top-left corner) mapped to screen pixels by the GUI matrix; every colour is multiplied
 // by the global GUI colour. Texture coordinates count y from the bottom, and go beyond 0..1 on REPEAT textures.
-// Clip rectangles nest and cut by scissor; a corner radius rounds a quad's corners (half the size gives a disc).
+// Clip rectangles nest and cut by scissor; a corner radius rounds a quad's corners (half the size gives a disc). Colour
+// and shape are the same at a quad's four corners.
 
 #include "engine/render/Geometry.h"
 #include "engine/render/Texture.h"
@@ -41,6 +42,8 @@ struct Vertex2D {
     float u, v;        // texture coordinates
     std::uint8_t r, g, b, a;
     float localX, localY;            // position relative to the quad's centre, in GUI units (rounded corners)
+    // The rounded rectangle's half size and corner radius; a negative halfWidth makes the quad a row of dots
+    // instead: one every -halfWidth along localX from 0, halfHeight their radius, `radius` the number of gaps.
     float halfWidth, halfHeight, radius;
 };
 
@@ -55,7 +58,8 @@ public:
     void Begin(int widthPixels, int heightPixels);
     // Draws what is queued; the batch can be begun again.
     void End();
-    // Draws what is queued now (before other GL drawing in between, such as an off-screen picture).
+    // Draws what is queued now and unbinds the batch's state (before other GL drawing in between, such as an
+    // off-screen picture).
     void Flush();
     bool Active() const { return active_; }
     int ScreenWidth() const { return screenWidth_; }
@@ -81,6 +85,9 @@ public:
     void DrawTexture(const Rect& rect, const Texture& texture, const DrawOptions& options = {});
     // The texture cut in nine: corners at their size, edges stretched one way, the middle both ways.
     void DrawNineSlice(const Rect& rect, const Texture& texture, const Border& border, Color tint = Color::White());
+    // A row of gaps + 1 round dots of that diameter, evenly spaced from `from` to `to` (both included), drawn as
+    // one quad however the row slants.
+    void DrawDots(glm::vec2 from, glm::vec2 to, int gaps, float diameter, Color color);
     // A quad already in screen pixels, ignoring the matrix but not the GUI colour or the clip (glyphs).
     void DrawPixelQuad(const Rect& pixels, const Texture& texture, const Rect& uv, Color color);
 
@@ -92,6 +99,8 @@ public:
 private:
     void Quad(const Rect& rect, const Texture& texture, const Rect& uv, Color color, float radius);
     void Push(const Texture& texture, const Vertex2D (&corners)[4]);
+    // Draws what is queued, leaving the batch's state bound for its next draw.
+    void Draw();
     void ApplyClip();
 
     std::unique_ptr<gl::Program> program_;
@@ -106,6 +115,7 @@ private:
     int screenWidth_ = 0, screenHeight_ = 0;
     int drawCalls_ = 0;
     bool active_ = false;
+    bool bound_ = false;  // the vertex array and scissor of the last draw are still bound
 };
 
 }  // namespace engine

@@ -106,6 +106,22 @@ TEST_F(Batch2DTest, CornerRadiusOfHalfTheSizeGivesADisc) {
     EXPECT_EQ(At(32, 1).a, 255);
 }
 
+TEST_F(Batch2DTest, DotsRunAlongASlantedRowInOneDrawCallWithPlainFills) {
+    batch->DrawRect({0, 60, 4, 4}, Color::White());
+    batch->DrawDots({10, 10}, {50, 50}, 2, 8, Color::White());
+    // Dots closer than their size: none beyond the row's ends.
+    batch->DrawDots({10, 40}, {20, 40}, 2, 8, {1, 0, 0, 1});
+    batch->Flush();
+    EXPECT_EQ(batch->DrawCalls(), 1);
+    for (const int centre : {10, 30, 50}) EXPECT_EQ(At(centre, centre).a, 255) << centre;
+    EXPECT_EQ(At(20, 20).a, 0);  // between two dots
+    EXPECT_EQ(At(5, 5).a, 0);    // before the first
+    EXPECT_EQ(At(55, 55).a, 0);  // after the last
+    EXPECT_EQ(At(15, 40), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(At(5, 40).a, 0);
+    EXPECT_EQ(At(24, 40).a, 0);
+}
+
 TEST_F(Batch2DTest, GuiMatrixScalesAndMovesEverythingIncludingClips) {
     batch->SetMatrix(glm::scale(glm::translate(glm::mat4(1), {8, 8, 0}), {2, 2, 1}));
     EXPECT_FLOAT_EQ(batch->PixelScale(), 2);
