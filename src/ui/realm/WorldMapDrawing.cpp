@@ -5,7 +5,9 @@
 
 #include "engine/core/Time.h"
 #include "engine/gui/Gui.h"
+#include "engine/render/Image.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/Texture.h"
 #include "online/GameHost.h"
 #include "online/boss/WorldBossClient.h"
 #include "online/frontier/FrontierClient.h"
@@ -23,8 +25,12 @@
 #include "ui/widgets/Squads.h"
 #include "world/Art.h"
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace ui {
@@ -41,20 +47,37 @@ const Color kWhite = Color::White();
 
 Color Alpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 
-// The part of the segment from a to d inside the rectangle, as the interval of its parameter (empty: first > second).
-std::pair<float, float> ClipSegment(glm::vec2 a, glm::vec2 d, const Rect& r) {
-    float t0 = 0, t1 = 1;
-    const auto edge = [&](float p, float q) {  // the inside is p * t <= q
-        if (p == 0) return q >= 0;
-        const float t = q / p;
-        if (p < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
-        return true;
-    };
-    const glm::vec2 v = d - a;
-    if (!edge(-v.x, a.x - r.x) || !edge(v.x, r.XMax() - a.x) || !edge(-v.y, a.y - r.y) || !edge(v.y, r.YMax() - a.y))
-        return {1, 0};
-    return {t0, t1};
+// The far map's dots: a white rounded square of 12 units, corner 3, round a coloured one of 10, corner 2.5, one
+// cell for each colour, drawn at two pixels a unit with two pixels between cells.
+constexpr int kDotCell = 24, kDotPad = 2;
+constexpr Color kDotFills[] = {kOwn, kGuildmate, kOther};
+
+float RoundedSquareDistance(glm::vec2 p, float half, float radius) {
+    const glm::vec2 q = glm::abs(p) - glm::vec2(half - radius);
+    return glm::length(glm::max(q, glm::vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+std::shared_ptr<engine::Texture> RealmDotsTexture() {
+    constexpr int cells = static_cast<int>(std::size(kDotFills)), side = kDotCell + 2 * kDotPad;
+    engine::Image pixels(cells * side, side);
+    const auto coverage = [](float distance) { return std::clamp(0.5f - 2 * distance, 0.0f, 1.0f); };
+    for (int k = 0; k < cells; ++k)
+        for (int y = 0; y < kDotCell; ++y)
+            for (int x = 0; x < kDotCell; ++x) {
+                const glm::vec2 p{(static_cast<float>(x) + 0.5f) / 2 - 6, (static_cast<float>(y) + 0.5f) / 2 - 6};
+                const float rim = coverage(RoundedSquareDistance(p, 6, 3));
+                const float fill = coverage(RoundedSquareDistance(p, 5, 2.5f));
+                const Color c = kDotFills[k];
+                pixels.Set(k * side + kDotPad + x, kDotPad + y,
+                           engine::ToRgba8({1 + (c.r - 1) * fill, 1 + (c.g - 1) * fill, 1 + (c.b - 1) * fill, rim}));
+            }
+    return std::make_shared<engine::Texture>(std::move(pixels), engine::TextureOptions{.mipmaps = true});
+}
+
+// The part of the dots texture that shows the dot of that colour.
+Rect RealmDotUv(int colour) {
+    constexpr float side = kDotCell + 2 * kDotPad, width = side * static_cast<float>(std::size(kDotFills));
+    return {(static_cast<float>(colour) * side + kDotPad) / width, kDotPad / side, kDotCell / width, kDotCell / side};
 }
 
 bool OffScreen(glm::vec2 p, float margin, float W, float H) {
@@ -256,18 +279,7 @@ void WorldMapScreen::HuntTargets() {
 
 void WorldMapScreen::MarchLine(const protocol::RaidMarch&, Color colour, glm::vec2 a, glm::vec2 d) {
     const int n = std::clamp(static_cast<int>(std::ceil(glm::length(a - d) / 12)), 2, 220);
-    const float w = std::clamp(6 * Sel().realmZoom, 3.0f, 7.0f);
-    // Only the dots of the part of the line that crosses the screen are visited; one more on each side, so that the
-    // test below still decides every dot at the edge.
-    const auto [t0, t1] = ClipSegment(a, d, {-10, -10, W() + 20, H() + 20});
-    if (t0 > t1) return;
-    const int first = std::max(0, static_cast<int>(std::floor(t0 * static_cast<float>(n))) - 1);
-    const int last = std::min(n, static_cast<int>(std::ceil(t1 * static_cast<float>(n))) + 1);
-    for (int j = first; j <= last; ++j) {
-        const glm::vec2 p = a + (d - a) * (static_cast<float>(j) / static_cast<float>(n));
-        if (p.x < -10 || p.y < -10 || p.x > W() + 10 || p.y > H() + 10) continue;
-        MarchDot({p.x - w / 2, p.y - w / 2, w, w}, colour);
-    }
+    gui::FillDots(a, d, n, std::clamp(6 * Sel().realmZoom, 3.0f, 7.0f), colour);
 }
 
 void WorldMapScreen::MarchSquad(const protocol::RaidMarch& m, Color colour, glm::vec2 a, glm::vec2 d) {
@@ -337,10 +349,6 @@ Rect WorldMapScreen::ClearOfNamePlates(Rect band, float below) const {
 
 void WorldMapScreen::Settlements(const protocol::RealmReply* s) {
     if (!s) return;
-    std::vector<const protocol::RealmBase*> order;
-    order.reserve(s->bases.size());
-    for (const auto& base : s->bases) order.push_back(&base);
-    std::stable_sort(order.begin(), order.end(), [](const auto* l, const auto* r) { return l->y < r->y; });
     const float zoom = Sel().realmZoom, c = RealmCell();
     const int ownGuild = s->guild ? s->guild->guild : 0;
     const auto* realm = Realm();
@@ -349,20 +357,21 @@ void WorldMapScreen::Settlements(const protocol::RealmReply* s) {
     const double time = engine::Time::Unscaled();
     // Each layer runs over every visible settlement before the next, so that the pictures of one kind draw in one
     // batch: the shadows and bars share the plain texture, the manors their art, the domes theirs.
+    // The ones on screen, from the back row to the front.
     std::vector<std::pair<const protocol::RealmBase*, glm::vec2>> visible;
-    visible.reserve(order.size());
-    for (const auto* b : order) {
-        const glm::vec2 p = RealmPoint({static_cast<float>(b->x), static_cast<float>(b->y)});
-        if (!OffScreen(p, 150, W(), H())) visible.emplace_back(b, p);
+    visible.reserve(s->bases.size());
+    for (const auto& b : s->bases) {
+        const glm::vec2 p = RealmPoint({static_cast<float>(b.x), static_cast<float>(b.y)});
+        if (!OffScreen(p, 150, W(), H())) visible.emplace_back(&b, p);
     }
+    std::stable_sort(visible.begin(), visible.end(),
+                     [](const auto& l, const auto& r) { return l.first->y < r.first->y; });
     if (zoom < 0.24f) {
+        // A thousand far dots: one small picture each rather than a shadowed panel.
+        if (!realmDots) realmDots = RealmDotsTexture();
         for (const auto& [b, p] : visible) {
-            const Color fill = b->id == s->self                          ? kOwn
-                               : ownGuild > 0 && b->guild == ownGuild ? kGuildmate
-                                                                        : kOther;
-            // A thousand far dots: two plain rounded fills rather than a shadowed panel each.
-            gui::FillRect({p.x - 6, p.y - 6, 12, 12}, kWhite, 3);
-            gui::FillRect({p.x - 5, p.y - 5, 10, 10}, fill, 2.5f);
+            const int colour = b->id == s->self ? 0 : ownGuild > 0 && b->guild == ownGuild ? 1 : 2;
+            gui::DrawPicture({p.x - 6, p.y - 6, 12, 12}, *realmDots, {.uv = RealmDotUv(colour)});
         }
         return;
     }

@@ -142,6 +142,8 @@ public:
     float realmDragged = 0;
     glm::vec2 realmLast{0, 0};
     std::shared_ptr<engine::Texture> realmTerrain, realmGrass, marchDot;
+    // The far map's settlement dots, the player's, a guildmate's and another's, side by side.
+    std::shared_ptr<engine::Texture> realmDots;
     // The creatures, escorts and dot of the marches in one texture, so that the squads draw in one batch.
     std::unique_ptr<engine::SpriteAtlas> marchArt;
     // The frontier page's choice, which the site markers set too.
