@@ -33,10 +33,11 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-# The built-in catalogues whose texts reach the screen, by section and field: the content catalogue's areas (zones),
-# the commerce catalogue's research, items, store products and airship routes, and the guild technologies and shop.
+# The built-in catalogues whose texts reach the screen, by section and field: the content catalogue's areas (zones)
+# and creature descriptions, the commerce catalogue's research, items, store products and airship routes, and the
+# guild technologies and shop.
 RESOURCES = ROOT / "assets" / "resources"
-CATALOGUES = [(RESOURCES / "ContentDefault.json", {"areas": ["name"]}),
+CATALOGUES = [(RESOURCES / "ContentDefault.json", {"areas": ["name"], "creatures": ["description"]}),
               (RESOURCES / "Commerce.json", {"research": ["name"], "items": ["name"], "products": ["name"],
                                              "routes": ["name", "rarity"]}),
               (RESOURCES / "GuildAdvancement.json", {"technologies": ["name", "description"], "shop": ["name"]})]
