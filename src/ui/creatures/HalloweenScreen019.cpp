@@ -148,8 +148,10 @@ void HalloweenScreen019::Tasks(const protocol::CreatureEventReply019& event, flo
         ui.kit.Bar({x + 77, y + 92, w - 94, 5},
                    task.target > 0 ? static_cast<float>(task.progress) / static_cast<float>(task.target) : 0,
                    TalloryUI::teal);
-        if (ui.kit.Action018({x + 12, y + 104, 90, 29}, "Go", {}, available && !task.claimed))
-            ui.nav.Open(task.page);
+        if (ui.kit.Action018({x + 12, y + 104, 90, 29}, "Go", {}, available && !task.claimed)) {
+            if (task.page == "Frontier") ui.frontierFilter019(task.kind);
+            else ui.nav.Open(task.page);
+        }
         if (ui.kit.GoldAction018({x + 111, y + 104, w - 124, 29}, task.claimed ? "Claimed" : "Claim Shard", {},
                                  available && !client->ActionBusy() && task.Claimable()))
             client->Act(std::string(HalloweenClient019::kClaimPath), task.id, "", 0);

@@ -26,6 +26,8 @@ struct AreaEntries {
     std::function<void(const protocol::RealmRally& rally)> joinHunt;
     // Starts the capture scene of a legendary creature.
     std::function<void(int creature)> beginCapture;
+    // Readies "Frontier" for a task on sites of `kind`: every level from 1, no site picked, not only full sites.
+    std::function<void(int kind)> frontierFilter;
 };
 
 }  // namespace ui

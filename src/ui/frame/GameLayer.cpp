@@ -99,6 +99,11 @@ void TalloryUI::JoinHunt018(const protocol::RealmRally& rally) {
     else nav.Open("Join raid");
 }
 
+void TalloryUI::frontierFilter019(int kind) {
+    if (entries.frontierFilter) entries.frontierFilter(std::clamp(kind, 0, 5));
+    nav.Open("Frontier");
+}
+
 void TalloryUI::OpenFormation(int lodge) {
     ui::OpenFormation(nav, lodge, app && app->Game ? app->Game->FormationTotal() : 1);
 }

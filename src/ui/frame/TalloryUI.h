@@ -146,6 +146,8 @@ public:
     void OpenSentinelHut(int hut);
     void FocusGuildBase(bool teleport);
     void JoinHunt018(const protocol::RealmRally& rally);
+    // Opens "Frontier" on the sites of one kind (clamped to 0-5), with the page's other filters cleared.
+    void frontierFilter019(int kind);
     void OpenFormation(int lodge);
     // Opens "Player tallory" (already open: stays) and inspects that player, so a tap on another player from an
     // open card replaces the shown settlement.

@@ -491,6 +491,13 @@ void EncounterScreen::FrontierContent018() {
     }
 }
 
+void EncounterScreen::FilterFrontier(int kind) {
+    frontierFull = false;
+    frontier_.frontierLevel = 1;
+    frontier_.frontierSelected = 0;
+    frontier_.frontierKind = std::clamp(kind, 0, 5);
+}
+
 void EncounterScreen::FrontierKinds() {
     for (int row = 0; row < 2; ++row) {
         const Rect r = gui::Reserve(0, 96, {.stretchWidth = true});

@@ -37,6 +37,8 @@ public:
     void FrontierContent018();
     void HarvestSquad0191();
     bool HarvestReady0191() const;
+    // Clears the frontier page's filters down to one site kind, for a task that sends the player there.
+    void FilterFrontier(int kind);
 
     bool frontierFull = false;
 

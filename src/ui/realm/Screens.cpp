@@ -76,7 +76,9 @@ void AddRealmScreens(TalloryUI& ui) {
     ui.entries.guildBase = [&mapRef](bool teleport) { mapRef.FocusGuildBase(teleport); };
     ui.entries.joinHunt = [&joinRef](const protocol::RealmRally& rally) { joinRef.JoinHunt018(rally); };
     auto marches = std::make_unique<MarchesScreen>(ui, *join);
-    ui.router.Provide(Slot::Encounter, std::make_unique<EncounterScreen>(ui, mapRef.frontierChoice));
+    auto encounter = std::make_unique<EncounterScreen>(ui, mapRef.frontierChoice);
+    ui.entries.frontierFilter = [&encounterRef = *encounter](int kind) { encounterRef.FilterFrontier(kind); };
+    ui.router.Provide(Slot::Encounter, std::move(encounter));
     ui.router.Provide(Slot::WorldMap, std::move(map));
     ui.router.Provide(Slot::GuildActivities, std::make_unique<GuildActivitiesScreen>(ui, *marches, *join));
     ui.router.Provide(Slot::JoinRaid, std::move(join));

@@ -8,8 +8,11 @@
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
 #include "protocol/Raid.h"
+#include "ui/realm/EncounterScreen.h"
 #include "ui/realm/PlayerTalloryScreen.h"
+#include "ui/realm/RealmArt.h"
 #include "ui/realm/Screens.h"
+#include "ui/realm/WorldMapScreen.h"
 #include "ui/social/Screens.h"
 
 #include "../PageHarness.h"
@@ -258,6 +261,24 @@ TEST_F(PlayerTalloryTest, GuildActivitiesListTheHuntsAndRalliesToJoin) {
     EXPECT_FALSE(buttons.Enabled("Squad Joined"));   // the hunt the player is already in
     EXPECT_TRUE(buttons.Enabled("Join Raid"));       // the guild's raid rally that gathers
     Photograph("guild-activities", 700);
+}
+
+// An event task's "Go" into the frontier: whatever the page last showed, it opens on the task's kind, from level 1,
+// with no site picked and every site listed, full or not.
+TEST_F(PlayerTalloryTest, ATaskOpensTheFrontierOnItsKindWithTheOtherFiltersCleared) {
+    auto& encounter = *static_cast<ui::EncounterScreen*>(ui->router.At(ui::Slot::Encounter));
+    auto& choice = static_cast<ui::WorldMapScreen*>(ui->router.At(ui::Slot::WorldMap))->frontierChoice;
+    for (const auto& [kind, shown] : {std::pair{2, 2}, {0, 0}, {5, 5}, {9, 5}, {-3, 0}}) {
+        ui->nav.Open("Arena");
+        choice = {.frontierKind = 4, .frontierLevel = 37, .frontierSelected = 812};
+        encounter.frontierFull = true;
+        ui->frontierFilter019(kind);
+        EXPECT_EQ(ui->nav.Page, "Frontier");
+        EXPECT_EQ(choice.frontierKind, shown) << kind;
+        EXPECT_EQ(choice.frontierLevel, 1);
+        EXPECT_EQ(choice.frontierSelected, 0);
+        EXPECT_FALSE(encounter.frontierFull);
+    }
 }
 
 TEST(PlayerTalloryRules, ResourcesAtRiskAreATenthOfEachUpToFiveThousand) {
