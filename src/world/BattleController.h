@@ -99,6 +99,11 @@ public:
     bool OwnSide(const BattleUnit& unit) const;
     std::vector<core::BattleReward018> ResultRewards() const;
     bool WorldBossReplay() const { return PvP && arenaReplay && arenaReplay->boss; }
+    // The replay of a fight against a world enemy that the server decided for the settlement it owns: it reads as
+    // the keeper's own fight, with what the server paid for it.
+    bool WorldFightReplay() const { return PvP && arenaReplay && WorldFight(*arenaReplay); }
+    // A record of no march, climb or encounter kind that names no attacking player: a world fight.
+    static bool WorldFight(const core::ArenaReply& record);
     bool RaidReplay() const override { return PvP && arenaReplay && arenaReplay->raid; }
     bool ClimbBattle() const override { return Climb; }
     std::string BattleOrigin() const override { return OriginPage; }

@@ -39,6 +39,7 @@ bool Playable(const core::ArenaReply& r) {
 }
 
 std::string Title(const core::ArenaReply& r) {
+    if (BattleController::WorldFight(r)) return r.opponent;
     const char* prefix = r.climb      ? "MOONLIT CLIMB · "
                          : r.boss     ? "WORLD BOSS · "
                          : r.legend   ? "LEGENDARY · "
@@ -57,7 +58,28 @@ std::string SkillName(int creature) {
     return core::MonsterCatalog::Known(creature) ? core::MonsterCatalog::Definition(creature).SkillName() : std::string();
 }
 
+// A world fight's rows as the reward figures of a local fight: crowns, stone, essence, food, moonstones, pact charms
+// and keeper experience (-1).
+void TakeWorldRewards(BattleController& b, const std::vector<core::BattleReward018>& rows) {
+    for (const auto& row : rows) {
+        switch (row.resource) {
+            case 0: b.RewardGold += row.amount; break;
+            case 2: b.RewardStone += row.amount; break;
+            case 4: b.RewardEssence += row.amount; break;
+            case 3: b.RewardFood += row.amount; break;
+            case 5: b.RewardMoon += row.amount; break;
+            case 6: b.RewardCharms += row.amount; break;
+            case -1: b.RewardXP += row.amount; break;
+            default: break;
+        }
+    }
+}
+
 }  // namespace
+
+bool BattleController::WorldFight(const core::ArenaReply& r) {
+    return !r.raid && !r.rally && !r.boss && !r.legend && !r.frontier && !r.climb && r.attacker == 0;
+}
 
 bool BattleController::BeginArena(std::shared_ptr<const core::ArenaReply> reply) {
     if (!reply || active_ || !Playable(*reply)) return false;
@@ -77,6 +99,7 @@ bool BattleController::BeginArena(std::shared_ptr<const core::ArenaReply> reply)
         RewardCharms = r.stageRewards[3];
         if (r.win) RewardXP = std::min(100, 3 * r.stage) + 20;
     }
+    if (WorldFight(r) && r.win) TakeWorldRewards(*this, r.serverRewards);
     SetUp(Title(r));
     for (const auto& u : r.units) {
         auto& unit = AddUnit(u.id, u.enemy, u.slot, u.hp, u.attack, u.defense);
@@ -137,6 +160,8 @@ void BattleController::StepReplay(float dt) {
         Status = r.win ? "Stage cleared. Rewards saved on the server." : "Train or rearrange your five creatures and try again.";
     else if (r.raid || r.boss || r.legend || r.frontier)  // every march battle, whichever kind its record names
         Status = MarchResult(r);
+    else if (WorldFight(r))
+        Status = won ? "Your creatures held the field." : "Train, evolve or change your formation. No supplies lost.";
     else
         Status = "Rating " + std::to_string(r.rating) + " (" + (r.delta < 0 ? "" : "+") + std::to_string(r.delta) + ")";
 }
@@ -202,7 +227,7 @@ std::string BattleController::MarchResult(const core::ArenaReply& r) {
 std::vector<core::BattleReward018> BattleController::ResultRewards() const {
     std::vector<core::BattleReward018> rows;
     if (Phase < Won) return rows;
-    if (PvP && arenaReplay && !arenaReplay->climb) {
+    if (PvP && arenaReplay && !arenaReplay->climb && !WorldFight(*arenaReplay)) {
         const auto& r = *arenaReplay;
         if (r.frontier || r.boss)
             for (const auto& row : r.serverRewards)

@@ -104,6 +104,11 @@ TEST_F(Actions, BattlesAreFoughtAndPaidByTheServer) {
     EXPECT_EQ(outcome.battle->units.size(), 10u);
     EXPECT_EQ(outcome.battle->nonce, "abc");
     EXPECT_EQ(outcome.battle->opponent, "Shadows on the trail");
+    // The record names what the kill paid, keeper experience last, so that its replay can list it.
+    EXPECT_EQ(outcome.battle->serverRewards,
+              (std::vector<core::BattleReward018>{{core::Slot(core::Resource::Coins), 35},
+                                                  {core::Slot(core::Resource::Stone), 10},
+                                                  {-1, 25}}));
     EXPECT_EQ(server->S->kills, 1);
     EXPECT_FALSE(server->Run(battle).ok);  // on cooldown
     battle.target = "0-enemy-3";           // no such foe at home

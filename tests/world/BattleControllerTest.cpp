@@ -201,7 +201,10 @@ TEST_F(BattleTest, ArenaRecordsThatCannotBeShownAreRefused) {
     }
     EXPECT_FALSE(battle->BeginArena(nullptr));
     auto six = Record(1, 5);
+    six->attacker = 7;  // an arena challenge between two players
+    six->defender = 9;
     ASSERT_TRUE(battle->BeginArena(six));
+    EXPECT_FALSE(battle->WorldFightReplay());
     EXPECT_EQ(battle->Encounter, "ARENA · ");
     battle->StartFight();
     EXPECT_EQ(battle->Status, "The squads clash");
@@ -210,6 +213,31 @@ TEST_F(BattleTest, ArenaRecordsThatCannotBeShownAreRefused) {
     for (int i = 0; i < 20; ++i) Frame();
     EXPECT_EQ(battle->Phase, BattleController::Won);
     EXPECT_EQ(battle->Status, "Rating 0 (+0)");
+}
+
+// The server's record of a fight against a world enemy reads as the keeper's own fight: the enemy's title, the
+// local fight's outcome texts and, on a win, what the server paid, in the order a local win lists it.
+TEST_F(BattleTest, AServerDecidedWorldFightReadsAsTheKeepersOwnFight) {
+    const auto wallet = host->Game->S->wallet;
+    for (const bool win : {true, false}) {
+        auto r = Record();
+        r->opponent = "Shadows on the trail";
+        r->win = win;
+        r->duration = 0;
+        r->serverRewards = {{0, 35}, {2, 10}, {-1, 25}};
+        ASSERT_TRUE(battle->BeginArena(r));
+        EXPECT_TRUE(battle->WorldFightReplay());
+        EXPECT_EQ(battle->Encounter, "Shadows on the trail");
+        battle->StartFight();
+        Fight();
+        EXPECT_EQ(battle->Phase, win ? BattleController::Won : BattleController::Lost);
+        EXPECT_EQ(battle->Status, win ? "Your creatures held the field."
+                                      : "Train, evolve or change your formation. No supplies lost.");
+        EXPECT_EQ(battle->ResultRewards(), win ? (std::vector<core::BattleReward018>{{0, 35}, {2, 10}, {-1, 25}})
+                                               : std::vector<core::BattleReward018>{});
+        EXPECT_EQ(host->Game->S->wallet, wallet);  // the server paid; the replay does not
+        battle->Leave();
+    }
 }
 
 TEST_F(BattleTest, ReplayAppliesEventsInListOrder) {

@@ -7,6 +7,7 @@
 #include "base/Json.h"
 
 #include <charconv>
+#include <vector>
 
 namespace core {
 namespace {
@@ -21,6 +22,19 @@ std::pair<int, int> EnemyAt(const std::string& id) {
     const char slot = id.back();
     if (slot < '0' || slot > '3') return {-1, -1};
     return {zone, slot - '0'};
+}
+
+// What a won world fight paid, as the battle result lists it: crowns, stone, essence, food, moonstones, pact charms
+// and then keeper experience (resource -1); nothing for a figure of 0.
+std::vector<BattleReward018> RewardRows(const BattleRewards& r) {
+    const BattleReward018 figures[] = {{Slot(Resource::Coins), r.gold},   {Slot(Resource::Stone), r.stone},
+                                       {Slot(Resource::Essence), r.essence}, {Slot(Resource::Food), r.food},
+                                       {Slot(Resource::Gems), r.moon},    {Slot(Resource::Charms), r.charms},
+                                       {-1, r.xp}};
+    std::vector<BattleReward018> rows;
+    for (const auto& f : figures)
+        if (f.amount > 0) rows.push_back(f);
+    return rows;
 }
 
 }  // namespace
@@ -92,8 +106,9 @@ ActionOutcome GameService::Run(const TalloryAction020& a) {
             auto record = battle.sim.Record();
             record.nonce = a.nonce;
             record.opponent = "Shadows on the trail";
-            outcome.battle = std::move(record);
             ok = !won || Kill(a.target, boss);
+            if (won && ok) record.serverRewards = RewardRows(battle.rewards);
+            outcome.battle = std::move(record);
         } else {
             outcome.message = "This foe is not here to fight.";
         }

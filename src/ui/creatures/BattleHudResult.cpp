@@ -137,13 +137,19 @@ void BattleHudScreen::RewardsTab(bool won, bool boss) {
     RewardGridRows();
     const std::string text = Locale020::T(battle.Status);
     ui.kit.Label(gui::Reserve(c_ - 54, StatusHeight(text)), text, StatusStyle(ui.kit));
-    if (battle.PvP)
+    if (ReplayNote())
         ui.kit.Label(gui::Reserve(c_ - 54, kReplayNote), Locale020::T("Saved result · Replays do not grant rewards again"),
                      ui.kit.Label018(12, TextAlign::MiddleCenter));
     if (won || boss) return;
     BattleImprove018("Train Creatures", "Increase your creatures' levels.", 0, "Creature");
     BattleImprove018("Evolve Creatures", "Use spare duplicates to evolve.", 1, "Creature");
     BattleImprove018("Arrange Squad", "Choose your five-creature formation.", 2, "Formation");
+}
+
+// A saved record pays nothing when it is watched again; the replay of the keeper's own fight just paid.
+bool BattleHudScreen::ReplayNote() const {
+    const auto& battle = *Battle();
+    return battle.PvP && !battle.WorldFightReplay();
 }
 
 float BattleHudScreen::StatusHeight(const std::string& text) const {
@@ -156,7 +162,7 @@ float BattleHudScreen::RewardsTabHeight(bool won, bool boss) {
     const std::size_t k = std::min<std::size_t>(3, n);
     float h = n ? kRewardRow * static_cast<float>((n + k - 1) / k) : 0;
     h += StatusHeight(Locale020::T(battle.Status));
-    if (battle.PvP) h += kReplayNote;
+    if (ReplayNote()) h += kReplayNote;
     if (!won && !boss) h += 3 * kImproveRow;
     return h + 8;
 }

@@ -143,8 +143,9 @@ void BattleHudScreen::SidePowers() {
     const auto& battle = *Battle();
     const float w = (c_ - 24) / 2;
     const auto style = ui.kit.Label018(17, TextAlign::MiddleCenter);
-    const std::string own = Locale020::T(battle.PvP ? "Attackers" : "Squad") + " " + Grouped(battle.SidePower(false));
-    const std::string foe = Locale020::T(battle.PvP ? "Defenders" : "Enemy") + " " + Grouped(battle.SidePower(true));
+    const bool sides = battle.PvP && !battle.WorldFightReplay();  // attackers and defenders of a player's battle
+    const std::string own = Locale020::T(sides ? "Attackers" : "Squad") + " " + Grouped(battle.SidePower(false));
+    const std::string foe = Locale020::T(sides ? "Defenders" : "Enemy") + " " + Grouped(battle.SidePower(true));
     const Rect left{b_ + 8, 103, w, 42}, right{b_ + 16 + w, 103, w, 42};
     ui.kit.FrameBand018(left);
     ui.kit.Label(left, own, style);

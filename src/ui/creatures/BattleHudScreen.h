@@ -92,6 +92,7 @@ private:
     void RewardGridRows();
     float RewardsTabHeight(bool won, bool boss);
     float StatusHeight(const std::string& text) const;
+    bool ReplayNote() const;
     void DamageRow(const world::BattleUnit& unit, float value, float max, bool own);
 
     TalloryUI& ui;
