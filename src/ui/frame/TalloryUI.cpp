@@ -18,6 +18,7 @@
 #include "online/safety/SafetyClient020.h"
 #include "ui/frame/AdminPage.h"
 #include "ui/frame/Locale020.h"
+#include "ui/frame/PlacementCover.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -315,7 +316,7 @@ bool TalloryUI::PlacementBlocks(float x, float y) const {
     const glm::vec2 point = ScreenGUI(x, y);
     const float gx = point.x, gy = point.y;
     if (guide && guide->WrennaBlocks018(gx, gy)) return true;
-    return gy < kPlacementTopBand || gy > ScreenLayout().H - kPlacementBottomBand;
+    return PlacementHudCovers(ScreenLayout(), gx, gy);
 }
 
 }  // namespace ui

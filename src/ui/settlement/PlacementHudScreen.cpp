@@ -5,6 +5,7 @@
 #include "online/GameHost.h"
 #include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
+#include "ui/frame/PlacementCover.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/settlement/CostGrid.h"
 #include "world/WorldView.h"
@@ -43,7 +44,7 @@ void PlacementHudScreen::Draw() {
     if (!view || !ui.app->Game || !ui.app->Game->S) return;
     const auto game = ui.app->Game;  // the buttons may replace the root's
     const float W = ui.layout.W, H = ui.layout.H;
-    const float b = std::min(W - 20, 620.0f), a = (W - b) / 2;
+    const float b = PlacementPanelWidth(W), a = (W - b) / 2;
     const int id = std::clamp(view->PlacementId, 0, core::Building::Count - 1);
     const core::BuildingState state = game->S->buildings.at(static_cast<std::size_t>(id));
     const bool moving = Moving(state.level, state.target);

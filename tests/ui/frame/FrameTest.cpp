@@ -1,5 +1,6 @@
 #include "ui/frame/AccountScreen.h"
 #include "ui/frame/Navigation.h"
+#include "ui/frame/PlacementCover.h"
 #include "ui/frame/StyleSheet.h"
 #include "ui/frame/TalloryUI.h"
 
@@ -62,6 +63,28 @@ TEST(Layout, MeasuresPortraitAndLandscape) {
     EXPECT_FLOAT_EQ(inset.safeY, 60);
     // A window of no size still lays out.
     EXPECT_GT(ui::MeasureLayout(0, 0, 0, 0, 0).scale, 0);
+}
+
+// Building placement: the world takes taps wherever the HUD does not stand over it. On a wide screen that is beside
+// the panel at the foot too, where the world is drawn down to the bottom.
+TEST(Layout, PlacementHudCoversItsBandsAndOnAWideScreenOnlyItsPanelAtTheFoot) {
+    const auto tall = ui::MeasureLayout(0, 0, 540, 960, 960);
+    const auto wide = ui::MeasureLayout(0, 0, 960, 540, 540);
+    ASSERT_TRUE(tall.portrait);
+    ASSERT_FALSE(wide.portrait);
+    const float foot = wide.H - 20, middle = wide.H / 2;
+    const float panelEdge = (wide.W - ui::PlacementPanelWidth(wide.W)) / 2;
+    struct Case {
+        const ui::LayoutMeasures& m;
+        float x, y;
+        bool covered;
+    };
+    for (const auto& [m, x, y, covered] : {Case{tall, 20, 40, true}, Case{tall, 20, tall.H - 20, true},
+                                           Case{tall, tall.W / 2, tall.H / 2, false}, Case{wide, 20, 40, true},
+                                           Case{wide, wide.W / 2, foot, true}, Case{wide, panelEdge + 2, foot, true},
+                                           Case{wide, panelEdge - 2, foot, false}, Case{wide, wide.W - 30, foot, false},
+                                           Case{wide, 30, middle, false}})
+        EXPECT_EQ(ui::PlacementHudCovers(m, x, y), covered) << (m.portrait ? "tall " : "wide ") << x << ", " << y;
 }
 
 TEST(Navigation, BackRestoresTheFramesAndTheWorldEmptiesThem) {
