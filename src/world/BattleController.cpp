@@ -26,7 +26,11 @@ constexpr Color kHurt{1, 0.65f, 0.65f, 1};
 constexpr Color kWarded{0.65f, 0.86f, 1, 1};
 // In portrait the field sits between the overlay's side-power bands and its card panel: at this size the back-row
 // foes' names stay below the bands and the own back row's feet stay above the panel.
-constexpr float kPortraitSize = 10, kLandscapeSize = 6.6f;
+constexpr float kPortraitSize = 10;
+// On a wide screen the title and the foot panel take a larger share of the height: a wider view, looking a little
+// lower, keeps both back rows between the side-power bands and the panel.
+constexpr float kLandscapeSize = 10.4f, kLandscapeLift = 0.45f;
+constexpr glm::vec3 kCameraAt{0, 16.38f, -11.47f};
 
 int SortOrder(float z) { return base::RoundToInt(-20.0 * static_cast<double>(z)); }
 
@@ -93,7 +97,7 @@ void BattleController::SetUp(const std::string& title) {
 
     Cam = engine::Camera{};
     Cam.SetEuler({55, 0, 0});
-    Cam.position = {0, 16.38f, -11.47f};
+    Cam.position = kCameraAt;
     Cam.orthographicSize = kPortraitSize;
     Cam.cullingMask = ~(1u << kPortraitLayer);
     Cam.clearColor = {0.1f, 0.24f, 0.28f, 1};
@@ -127,7 +131,10 @@ void BattleController::RetireArena() {
 void BattleController::Framing() {
     if (!arena_) return;
     const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
-    Cam.orthographicSize = h > w ? kPortraitSize : kLandscapeSize;
+    const bool wide = h <= w;
+    Cam.orthographicSize = wide ? kLandscapeSize : kPortraitSize;
+    Cam.position = kCameraAt - (wide ? kLandscapeLift : 0.0f) * Cam.Up();
+    if (auto* node = arena_->Get(cameraNode)) node->position = Cam.position;
     const float aspect = Cam.Aspect(w, h);
     auto* quad = arena_->Get(backdrop);
     if (!quad || !quad->mesh) return;

@@ -141,6 +141,29 @@ TEST_F(BattleTest, WorldFightSetsUpTheSquadsAndAWinPaysOnce) {
     EXPECT_TRUE(view->scene.ActiveInHierarchy(view->zoneRoot));
 }
 
+// Both squads stand between the title's side-power bands and the foot panel, feet to health bar, whichever way the
+// screen is turned: on a wide screen the panel would otherwise hide the own back row.
+TEST_F(BattleTest, TheFieldStandsBetweenTheBandsAndThePanelInBothShapes) {
+    ASSERT_TRUE(battle->Begin(Enemy(0)));
+    struct Shape {
+        int w, h;
+        float top, bottom;  // the free band, as shares of the height from the top
+    };
+    for (const auto& [w, h, top, bottom] : {Shape{540, 960, 0.14f, 0.71f}, Shape{960, 540, 0.185f, 0.685f}}) {
+        engine::Screen::SetSize(w, h);
+        Frame();
+        for (const auto& u : battle->Units) {
+            const glm::vec3 feet = u.home, bar = u.home + battle->Cam.Up() * (0.85f * u.visualHeight);
+            for (const glm::vec3 point : {feet, bar}) {
+                const float y = 1 - battle->Cam.WorldToScreenPoint(point, w, h).y / static_cast<float>(h);
+                EXPECT_GE(y, top) << w << "x" << h << " " << u.name;
+                EXPECT_LE(y, bottom) << w << "x" << h << " " << u.name;
+            }
+        }
+    }
+    engine::Screen::SetSize(540, 960);
+}
+
 TEST_F(BattleTest, LeavingARunningFightIsALossThatCostsNothing) {
     ASSERT_TRUE(battle->Begin(Enemy(1)));
     battle->StartFight();
