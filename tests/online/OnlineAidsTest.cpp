@@ -258,6 +258,9 @@ TEST(ScreenPolling020, TheShippedPolicyHasEveryGroupAndPollsByPage) {
     EXPECT_THROW(online::ScreenPolling020::Visible("moonbeams", ""), std::invalid_argument);
     EXPECT_TRUE(online::ScreenPolling020::Visible("climb", "Climb"));
     EXPECT_FALSE(online::ScreenPolling020::Visible("climb", "Store"));
+    // The marches page lists the reports of expeditions and legendary encounters, so it keeps them fresh.
+    for (const char* group : {"frontier", "legends"})
+        EXPECT_TRUE(online::ScreenPolling020::Visible(group, "Marches")) << group;
     EXPECT_GT(online::ScreenPolling020::LiveInterval("Store"), online::ScreenPolling020::LiveInterval("Chat"));
 
     online::ScreenPolling020 polling;
