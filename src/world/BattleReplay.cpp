@@ -2,6 +2,7 @@
 // when the battle clock reaches it, and the battle ends at the recorded length with the recorded outcome.
 
 #include "base/Format.h"
+#include "core/Balance.h"
 #include "core/Catalog.h"
 #include "core/MonsterCatalog.h"
 #include "engine/core/Time.h"
@@ -62,16 +63,14 @@ std::string SkillName(int creature) {
 // and keeper experience (-1).
 void TakeWorldRewards(BattleController& b, const std::vector<core::BattleReward018>& rows) {
     for (const auto& row : rows) {
-        switch (row.resource) {
-            case 0: b.RewardGold += row.amount; break;
-            case 2: b.RewardStone += row.amount; break;
-            case 4: b.RewardEssence += row.amount; break;
-            case 3: b.RewardFood += row.amount; break;
-            case 5: b.RewardMoon += row.amount; break;
-            case 6: b.RewardCharms += row.amount; break;
-            case -1: b.RewardXP += row.amount; break;
-            default: break;
-        }
+        using core::Resource;
+        if (row.resource == -1) b.RewardXP += row.amount;
+        else if (row.resource == core::Slot(Resource::Coins)) b.RewardGold += row.amount;
+        else if (row.resource == core::Slot(Resource::Stone)) b.RewardStone += row.amount;
+        else if (row.resource == core::Slot(Resource::Essence)) b.RewardEssence += row.amount;
+        else if (row.resource == core::Slot(Resource::Food)) b.RewardFood += row.amount;
+        else if (row.resource == core::Slot(Resource::Gems)) b.RewardMoon += row.amount;
+        else if (row.resource == core::Slot(Resource::Charms)) b.RewardCharms += row.amount;
     }
 }
 
