@@ -37,6 +37,42 @@ std::vector<BattleReward018> RewardRows(const BattleRewards& r) {
     return rows;
 }
 
+// Gathers from a deposit "<zone>-node-<site>" of the current zone. Its resource follows from its site, as the world
+// lays the sites out.
+bool GatherAt(GameService& g, const std::string& target) {
+    const auto dash = target.find("-node-");
+    const int site = dash != std::string::npos && target.size() == dash + 7 ? target.back() - '0' : -1;
+    const auto& areas = ContentCatalog::Current().areas;
+    const int zone = g.S->zone;
+    const int tmpl =
+        zone >= 0 && zone < static_cast<int>(areas.size()) ? areas[static_cast<std::size_t>(zone)].template_ : 0;
+    const int resource = tmpl == 2 && site % 2 == 0 ? 4 : site % 3 + 1;
+    return site >= 0 && site < 8 && target.rfind(std::to_string(zone) + "-node-", 0) == 0 && g.Gather(target, resource);
+}
+
+// Fights the world enemy the action names, when it is present, and hands the fight's record to the outcome. At
+// home two shades wait while the tutorial runs; elsewhere four foes, the fourth of a chapel the boss.
+bool BattleAt(GameService& g, const TalloryAction020& a, ActionOutcome& outcome) {
+    const auto [zone, slot] = EnemyAt(a.target);
+    const auto& areas = ContentCatalog::Current().areas;
+    const bool here = zone == g.S->zone && zone >= 0 && zone < static_cast<int>(areas.size());
+    const bool present = here && (zone == 0 ? slot < 2 && g.S->quest <= 8 : true);
+    if (!present || !g.Available(a.target)) {
+        outcome.message = "This foe is not here to fight.";
+        return false;
+    }
+    const bool boss = zone != 0 && slot == 3 && areas[static_cast<std::size_t>(zone)].template_ == 2;
+    auto battle = LocalBattle::World(g, slot, boss);
+    const bool won = battle.sim.Run() == CombatOutcome::Won;
+    auto record = battle.sim.Record();
+    record.nonce = a.nonce;
+    record.opponent = "Shadows on the trail";
+    const bool ok = !won || g.Kill(a.target, boss);
+    if (won && ok) record.serverRewards = RewardRows(battle.rewards);
+    outcome.battle = std::move(record);
+    return ok;
+}
+
 }  // namespace
 
 ActionOutcome GameService::Run(const TalloryAction020& a) {
@@ -62,16 +98,10 @@ ActionOutcome GameService::Run(const TalloryAction020& a) {
     else if (k == "collect") ok = Collect(a.index);
     else if (k == "heal") ok = Heal(a.well);
     else if (k == "travel") ok = Travel(a.index);
-    else if (k == "gather") {
-        // The deposit's resource follows from its site, as the world lays the sites out.
-        const auto dash = a.target.find("-node-");
-        const int site = dash != std::string::npos && a.target.size() == dash + 7 ? a.target.back() - '0' : -1;
-        const auto& areas = ContentCatalog::Current().areas;
-        const int zone = S->zone;
-        const int tmpl = zone >= 0 && zone < static_cast<int>(areas.size()) ? areas[static_cast<std::size_t>(zone)].template_ : 0;
-        const int resource = tmpl == 2 && site % 2 == 0 ? 4 : site % 3 + 1;
-        ok = site >= 0 && site < 8 && a.target.rfind(std::to_string(zone) + "-node-", 0) == 0 && Gather(a.target, resource);
-    } else if (k == "tutorial") ok = TutorialActive018() ? ClaimTutorial018(a.advance) : ClaimQuest();
+    else if (k == "gather")
+        ok = GatherAt(*this, a.target);
+    else if (k == "tutorial")
+        ok = TutorialActive018() ? ClaimTutorial018(a.advance) : ClaimQuest();
     else if (k == "tutorialFormation") ok = AcknowledgeTutorialFormation018();
     else if (k == "founding") ok = ClaimFounding018();
     else if (k == "home") ok = SelectHome(a.index);
@@ -93,28 +123,10 @@ ActionOutcome GameService::Run(const TalloryAction020& a) {
                                                    : Reject("The layout's price has changed. Look again.");
     } else if (k == "trainCreature") ok = TrainMonster(a.index);
     else if (k == "evolveCreature") ok = EvolveMonster(a.index);
-    else if (k == "battle") {
-        const auto [zone, slot] = EnemyAt(a.target);
-        const auto& areas = ContentCatalog::Current().areas;
-        const bool here = zone == S->zone && zone >= 0 && zone < static_cast<int>(areas.size());
-        // At home two shades wait while the tutorial runs; elsewhere four foes, the fourth of a chapel the boss.
-        const bool present = here && (zone == 0 ? slot < 2 && S->quest <= 8 : true);
-        if (present && Available(a.target)) {
-            const bool boss = zone != 0 && slot == 3 && areas[static_cast<std::size_t>(zone)].template_ == 2;
-            auto battle = LocalBattle::World(*this, slot, boss);
-            const bool won = battle.sim.Run() == CombatOutcome::Won;
-            auto record = battle.sim.Record();
-            record.nonce = a.nonce;
-            record.opponent = "Shadows on the trail";
-            ok = !won || Kill(a.target, boss);
-            if (won && ok) record.serverRewards = RewardRows(battle.rewards);
-            outcome.battle = std::move(record);
-        } else {
-            outcome.message = "This foe is not here to fight.";
-        }
-    } else {
+    else if (k == "battle")
+        ok = BattleAt(*this, a, outcome);
+    else
         outcome.message = "This action is not known.";
-    }
     Message.Remove(listener);
     outcome.ok = ok;
     return outcome;

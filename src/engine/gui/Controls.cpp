@@ -45,6 +45,120 @@ float BarSize(const Style* style, float fallback, bool vertical) {
     return v > 0 ? v : fallback;
 }
 
+// The bars of a scroll view: which show, the part of the view left to the content, and where the thumbs lie.
+struct ScrollBars {
+    ScrollBars(const Skin& skin, const Rect& view, const Rect& content, const ScrollOptions& options)
+        : view(view),
+          content(content),
+          vTrack(options.verticalTrack ? *options.verticalTrack : skin.verticalScrollbar),
+          vThumb(options.verticalThumb ? *options.verticalThumb : skin.verticalThumb),
+          hTrack(options.horizontalTrack ? *options.horizontalTrack : skin.horizontalScrollbar),
+          hThumb(options.horizontalThumb ? *options.horizontalThumb : skin.horizontalThumb),
+          barWidth(BarSize(&vTrack, 5, true)),
+          barHeight(BarSize(&hTrack, 5, false)) {
+        // A bar that shows takes room, which may make the other one needed.
+        auto shows = [](BarMode mode, bool needed) {
+            return mode == BarMode::Always || (mode == BarMode::Auto && needed);
+        };
+        showH = shows(options.horizontalBar, content.width > view.width);
+        showV = shows(options.verticalBar, content.height > view.height - (showH ? barHeight : 0));
+        showH = shows(options.horizontalBar, content.width > view.width - (showV ? barWidth : 0));
+        visible = {view.x, view.y, std::max(view.width - (showV ? barWidth : 0), 0.0f),
+                   std::max(view.height - (showH ? barHeight : 0), 0.0f)};
+    }
+
+    Rect VerticalTrack() const { return {view.XMax() - barWidth, view.y, barWidth, visible.height}; }
+    Rect HorizontalTrack() const { return {view.x, view.YMax() - barHeight, visible.width, barHeight}; }
+
+    // A thumb is as long as the visible share of its track, and at least 10 units.
+    static float ThumbLength(float track, float visible, float content) {
+        return content > 0 ? std::max(track * visible / content, std::min(track, 10.0f)) : track;
+    }
+
+    Rect VerticalThumb(float position, float most) const {
+        const Rect track = VerticalTrack();
+        const float length = ThumbLength(track.height, visible.height, content.height);
+        const float at = (track.height - length) * std::clamp(position / most, 0.0f, 1.0f);
+        return {track.x, track.y + at, barWidth, length};
+    }
+
+    // The vertical thumb can be dragged along its track; returns the new vertical position.
+    float DragThumb(ToolkitState& s, ControlId view, float position, float most) const {
+        const ControlId thumbId = view ^ 0x7468756d62ULL;
+        const Rect thumb = VerticalThumb(position, most);
+        if (s.EventIs(GuiEventType::MouseDown) && s.PrimaryButton() && s.enabled && s.Hit(thumb)) {
+            s.active = thumbId;
+            s.activeGrip = Grip::Drag;
+            s.slideGrab.y = s.Pointer().y - thumb.y;
+            s.Use();
+        } else if (s.active == thumbId && s.EventIs(GuiEventType::MouseDrag)) {
+            const Rect track = VerticalTrack();
+            const float travel = std::max(track.height - thumb.height, 1e-3f);
+            position = std::clamp((s.Pointer().y - s.slideGrab.y - track.y) / travel, 0.0f, 1.0f) * most;
+            s.Use();
+        } else if (s.active == thumbId && s.EventIs(GuiEventType::MouseUp)) {
+            s.active = 0;
+            s.Use();
+        }
+        return position;
+    }
+
+    void Draw(ToolkitState& s, glm::vec2 position, glm::vec2 most) const {
+        if (showV) {
+            s.Draw(VerticalTrack(), {}, vTrack, ControlState::Normal);
+            if (content.height > 0 && most.y > 0)
+                s.Draw(VerticalThumb(position.y, most.y), {}, vThumb, ControlState::Normal);
+        }
+        if (showH) {
+            const Rect track = HorizontalTrack();
+            s.Draw(track, {}, hTrack, ControlState::Normal);
+            if (content.width > 0 && most.x > 0) {
+                const float length = ThumbLength(track.width, visible.width, content.width);
+                const float at = (track.width - length) * std::clamp(position.x / most.x, 0.0f, 1.0f);
+                s.Draw({track.x + at, track.y, length, barHeight}, {}, hThumb, ControlState::Normal);
+            }
+        }
+    }
+
+    const Rect view, content;
+    const Style &vTrack, &vThumb, &hTrack, &hThumb;
+    const float barWidth, barHeight;
+    bool showH = false, showV = false;
+    Rect visible;
+};
+
+glm::vec2 WheelScroll(ToolkitState& s, ControlId id, glm::vec2 position, glm::vec2 most, float step) {
+    if (!s.EventIs(GuiEventType::ScrollWheel) || s.wheelTarget != id) return position;
+    const glm::vec2 d = s.event.delta * step;
+    if (most.y > 0)
+        position += d;
+    else
+        position.x += d.x + d.y;  // a sideways strip turns the wheel sideways
+    s.Use();
+    return position;
+}
+
+glm::vec2 DragScroll(ToolkitState& s, glm::vec2 position, glm::vec2 most) {
+    if (s.EventIs(GuiEventType::MouseDrag)) {
+        const glm::vec2 moved = s.event.position - s.pressPixels;
+        // The content follows the pointer from where it was pressed, also over the threshold's way.
+        glm::vec2 delta = PointerDelta();
+        if (!s.dragging && std::hypot(moved.x, moved.y) > s.dragThreshold) {
+            s.dragging = true;
+            delta = s.FromPixels(s.event.position) - s.FromPixels(s.pressPixels);
+        }
+        if (s.dragging) {
+            position -= glm::vec2{most.x > 0 ? delta.x : 0, most.y > 0 ? delta.y : 0};
+            s.active = 0;
+            s.Use();
+        }
+    } else if (s.EventIs(GuiEventType::MouseUp) && s.dragging) {
+        s.active = 0;
+        s.Use();
+    }
+    return position;
+}
+
 }  // namespace
 
 void DrawStyled(const Rect& rect, const Content& content, const Style& style, ControlState state) {
@@ -184,96 +298,17 @@ void CloseRegion() { Current().PopGroup(); }
 glm::vec2 OpenScrollView(const Rect& view, glm::vec2 position, const Rect& content, const ScrollOptions& options) {
     ToolkitState& s = Current();
     const ControlId id = s.MakeId(ControlKind::Scroll, view);
-    const Skin& skin = s.skin;
-    const Style& vTrack = options.verticalTrack ? *options.verticalTrack : skin.verticalScrollbar;
-    const Style& vThumb = options.verticalThumb ? *options.verticalThumb : skin.verticalThumb;
-    const Style& hTrack = options.horizontalTrack ? *options.horizontalTrack : skin.horizontalScrollbar;
-    const Style& hThumb = options.horizontalThumb ? *options.horizontalThumb : skin.horizontalThumb;
-    const float barWidth = BarSize(&vTrack, 5, true), barHeight = BarSize(&hTrack, 5, false);
-
-    auto shows = [](BarMode mode, bool needed) { return mode == BarMode::Always || (mode == BarMode::Auto && needed); };
-    bool showH = shows(options.horizontalBar, content.width > view.width);
-    const bool showV = shows(options.verticalBar, content.height > view.height - (showH ? barHeight : 0));
-    showH = shows(options.horizontalBar, content.width > view.width - (showV ? barWidth : 0));
-    const Rect visible{view.x, view.y, std::max(view.width - (showV ? barWidth : 0), 0.0f),
-                       std::max(view.height - (showH ? barHeight : 0), 0.0f)};
-    const glm::vec2 most{std::max(0.0f, content.width - visible.width), std::max(0.0f, content.height - visible.height)};
-
+    const ScrollBars bars(s.skin, view, content, options);
+    const Rect& visible = bars.visible;
+    const glm::vec2 most{std::max(0.0f, content.width - visible.width),
+                         std::max(0.0f, content.height - visible.height)};
     if (!s.Measuring()) {
-        if (s.EventIs(GuiEventType::ScrollWheel) && s.wheelTarget == id) {
-            const glm::vec2 d = s.event.delta * options.wheelStep;
-            if (most.y > 0) {
-                position.y += d.y;
-                position.x += d.x;
-            } else {
-                position.x += d.x + d.y;  // a sideways strip turns the wheel sideways
-            }
-            s.Use();
-        }
-        if (options.drag && s.dragTarget == id) {
-            if (s.EventIs(GuiEventType::MouseDrag)) {
-                const glm::vec2 moved = s.event.position - s.pressPixels;
-                // The content follows the pointer from where it was pressed, also over the threshold's way.
-                glm::vec2 delta = PointerDelta();
-                if (!s.dragging && std::hypot(moved.x, moved.y) > s.dragThreshold) {
-                    s.dragging = true;
-                    delta = s.FromPixels(s.event.position) - s.FromPixels(s.pressPixels);
-                }
-                if (s.dragging) {
-                    position -= glm::vec2{most.x > 0 ? delta.x : 0, most.y > 0 ? delta.y : 0};
-                    s.active = 0;
-                    s.Use();
-                }
-            } else if (s.EventIs(GuiEventType::MouseUp) && s.dragging) {
-                s.active = 0;
-                s.Use();
-            }
-        }
+        position = WheelScroll(s, id, position, most, options.wheelStep);
+        if (options.drag && s.dragTarget == id) position = DragScroll(s, position, most);
         position = glm::clamp(position, glm::vec2{0, 0}, most);
+        if (bars.showV && most.y > 0) position.y = bars.DragThumb(s, id, position.y, most.y);
     }
-
-    // The vertical bar's thumb can be dragged along its track.
-    const Rect track{view.XMax() - barWidth, view.y, barWidth, visible.height};
-    const float length = content.height > 0 ? std::max(track.height * visible.height / content.height,
-                                                       std::min(track.height, 10.0f))
-                                            : track.height;
-    if (showV && most.y > 0 && !s.Measuring()) {
-        const ControlId thumbId = id ^ 0x7468756d62ULL;
-        const float at = (track.height - length) * std::clamp(position.y / most.y, 0.0f, 1.0f);
-        const Rect thumb{track.x, track.y + at, barWidth, length};
-        if (s.EventIs(GuiEventType::MouseDown) && s.PrimaryButton() && s.enabled && s.Hit(thumb)) {
-            s.active = thumbId;
-            s.activeGrip = Grip::Drag;
-            s.slideGrab.y = s.Pointer().y - thumb.y;
-            s.Use();
-        } else if (s.active == thumbId && s.EventIs(GuiEventType::MouseDrag)) {
-            const float travel = std::max(track.height - length, 1e-3f);
-            position.y = std::clamp((s.Pointer().y - s.slideGrab.y - track.y) / travel, 0.0f, 1.0f) * most.y;
-            s.Use();
-        } else if (s.active == thumbId && s.EventIs(GuiEventType::MouseUp)) {
-            s.active = 0;
-            s.Use();
-        }
-    }
-
-    if (s.Repaint()) {
-        if (showV) {
-            s.Draw(track, {}, vTrack, ControlState::Normal);
-            if (content.height > 0 && most.y > 0) {
-                const float at = (track.height - length) * std::clamp(position.y / most.y, 0.0f, 1.0f);
-                s.Draw({track.x, track.y + at, barWidth, length}, {}, vThumb, ControlState::Normal);
-            }
-        }
-        if (showH) {
-            const Rect track{view.x, view.YMax() - barHeight, visible.width, barHeight};
-            s.Draw(track, {}, hTrack, ControlState::Normal);
-            if (content.width > 0 && most.x > 0) {
-                const float length = std::max(track.width * visible.width / content.width, std::min(track.width, 10.0f));
-                const float at = (track.width - length) * std::clamp(position.x / most.x, 0.0f, 1.0f);
-                s.Draw({track.x + at, track.y, length, barHeight}, {}, hThumb, ControlState::Normal);
-            }
-        }
-    }
+    if (s.Repaint()) bars.Draw(s, position, most);
 
     s.PushGroup(visible, true, {-position.x - content.x, -position.y - content.y}, id, true);
     if (!s.Measuring())

@@ -167,6 +167,283 @@ private:
     const EditOptions& options_;
 };
 
+// One pass of one text field: the focus it holds, the event it takes and what it draws. The caller's text is
+// `value`, edited in place.
+class FieldPass {
+public:
+    FieldPass(ToolkitState& s, ControlId id, std::string name, std::string& value, const Rect& rect, const Style& style,
+              const EditOptions& options)
+        : s_(s),
+          id_(id),
+          name_(std::move(name)),
+          value_(value),
+          rect_(rect),
+          style_(style),
+          options_(options),
+          memory_(s.edit),
+          focused_(s.focus == id && memory_.id == id),
+          inner_(style.padding.Inside(rect)),
+          look_(s.TextOf(style, ControlState::Normal)),
+          composition_(focused_ ? std::string_view(Input::CompositionString()) : std::string_view()),
+          editor_(memory_, value, options) {
+        look_.wrap = options.multiline;
+        look_.clip = false;
+        if (focused_ && memory_.text != value_) {
+            // The caller changed the text: keep the caret where it still can be.
+            memory_.text = value_;
+            memory_.caret = Snap(value_, memory_.caret);
+            memory_.anchor = Snap(value_, memory_.anchor);
+        }
+    }
+
+    void Handle() {
+        if (s_.enabled) s_.NoteHover(id_, rect_);
+        if (s_.passType == GuiEventType::KeyDown && s_.enabled) s_.fieldStops.push_back({id_, name_, value_});
+        switch (s_.event.type) {
+            case GuiEventType::MouseDown:
+                Press();
+                break;
+            case GuiEventType::MouseDrag:
+                if (s_.active == id_ && focused_) {
+                    editor_.Move(PointAt(), true);
+                    s_.Use();
+                }
+                break;
+            case GuiEventType::MouseUp:
+                if (s_.active == id_) {
+                    s_.active = 0;
+                    s_.Use();
+                }
+                break;
+            case GuiEventType::KeyDown:
+                if (focused_ && s_.enabled && KeyDown(s_.event)) s_.Use();
+                break;
+            default:
+                break;
+        }
+        if (focused_) memory_.text = value_;
+    }
+
+    void Draw() {
+        const ControlState state = focused_ ? ControlState::Focused : s_.StateOf(id_, rect_);
+        s_.Draw(rect_, {}, style_, state);
+        look_.color = style_.Look(state).text;
+        const Shown shown = MakeShown(value_, options_.mask, composition_, focused_ ? memory_.caret : value_.size());
+        if (focused_) KeepCaretInSight(shown);
+        const Rect r = LayoutRect(shown);
+        s_.batch.PushClip(inner_);
+        if (focused_ && editor_.HasSelection()) Selection(r, shown);
+        s_.text->Draw(r, shown.text, look_);
+        s_.Read(r, shown.text);
+        if (focused_) {
+            if (!composition_.empty()) CompositionUnderline(r, shown);
+            Caret(r, shown);
+        }
+        s_.batch.PopClip();
+    }
+
+private:
+    float Line() const { return s_.text->LineHeight(look_); }
+    float Hair() const { return 1.5f / std::max(s_.batch.PixelScale(), 1e-3f); }
+
+    // Where the shown text lies, scrolled while the field has focus.
+    Rect LayoutRect(const Shown& shown) const {
+        const float scrolled = focused_ ? 1.0f : 0.0f;
+        if (options_.multiline) {
+            const float h = s_.text->Height(shown.text, look_, std::max(inner_.width, 1.0f));
+            return Rect{inner_.x, inner_.y - memory_.scroll.y * scrolled, inner_.width, std::max(inner_.height, h)};
+        }
+        const float w = s_.text->Width(shown.text, look_) + 2;
+        return Rect{inner_.x - memory_.scroll.x * scrolled, inner_.y, std::max(inner_.width, w), inner_.height};
+    }
+
+    // The index of the value under the pointer.
+    std::size_t PointAt() const {
+        const Shown shown = MakeShown(value_, options_.mask, {}, memory_.caret);
+        return shown.ToValue(s_.text->IndexAt(LayoutRect(shown), shown.text, look_, s_.Pointer()));
+    }
+
+    void TakeFocus() {
+        if (!focused_) memory_ = {.id = id_, .text = value_, .caret = value_.size(), .anchor = value_.size()};
+        s_.focus = id_;
+        s_.focusName = name_;
+        s_.focusTaken = true;
+        focused_ = true;
+    }
+
+    void SelectAll() {
+        memory_.anchor = 0;
+        memory_.caret = value_.size();
+    }
+
+    // A press takes the focus and places the caret; a double press selects everything.
+    void Press() {
+        if (!s_.PrimaryButton() || !s_.enabled || !s_.Hit(rect_)) return;
+        TakeFocus();
+        s_.active = id_;
+        s_.activeGrip = Grip::Drag;
+        if (s_.event.clickCount >= 2)
+            SelectAll();
+        else
+            editor_.Move(PointAt(), s_.event.modifiers.shift);
+        s_.Use();
+    }
+
+    // Typing and the editing keys; false for a key the field leaves to its caller.
+    bool KeyDown(const GuiEvent& e) {
+        if (!e.text.empty()) {
+            editor_.Insert(e.text);
+            return true;
+        }
+        const bool shift = e.modifiers.shift, control = e.modifiers.control;
+        const std::size_t caret = memory_.caret;
+        switch (e.key) {
+            case Key::Left:
+                if (editor_.HasSelection() && !shift)
+                    editor_.Move(editor_.From(), false);
+                else
+                    editor_.Move(control ? WordLeft(value_, caret) : PreviousBoundary(value_, caret), shift);
+                return true;
+            case Key::Right:
+                if (editor_.HasSelection() && !shift)
+                    editor_.Move(editor_.To(), false);
+                else
+                    editor_.Move(control ? WordRight(value_, caret) : NextBoundary(value_, caret), shift);
+                return true;
+            case Key::Home:
+                editor_.Move(control || !options_.multiline ? 0 : editor_.LineStart(), shift);
+                return true;
+            case Key::End:
+                editor_.Move(control || !options_.multiline ? value_.size() : editor_.LineEnd(), shift);
+                return true;
+            case Key::Up:
+            case Key::Down:
+                MoveLine(e.key == Key::Up, shift);
+                return true;
+            case Key::Backspace:
+                editor_.Erase(false, control);
+                return true;
+            case Key::Delete:
+                editor_.Erase(true, control);
+                return true;
+            case Key::Return: {
+                // A submit is the caller's: Return in a one-line field, or in a field where Return sends and
+                // Shift+Return starts a new line.
+                const bool newLine = options_.multiline && (shift || !options_.returnSends);
+                if (newLine) editor_.Insert("\n");
+                else s_.returnPressed = true;
+                return newLine;
+            }
+            case Key::Tab:
+                // Tab and Shift+Tab move to the next or the previous field; Control+Tab is the caller's.
+                if (!control) s_.tabStep = shift ? -1 : 1;
+                return !control;
+            case Key::A:
+                if (control) SelectAll();
+                return control;
+            case Key::C:
+            case Key::X:
+                if (control) Copy(e.key == Key::X);
+                return control;
+            case Key::V:
+                if (control) editor_.Insert(Clipboard::Text());
+                return control;
+            default:
+                return false;
+        }
+    }
+
+    // Up and Down: a line up or down in a multi-line field, else to the start or the end.
+    void MoveLine(bool up, bool extend) {
+        if (!options_.multiline) {
+            editor_.Move(up ? 0 : value_.size(), extend);
+            return;
+        }
+        const Shown shown = MakeShown(value_, options_.mask, {}, memory_.caret);
+        const Rect r = LayoutRect(shown);
+        glm::vec2 p = s_.text->CaretPosition(r, shown.text, look_, shown.FromValue(memory_.caret));
+        p.y += (up ? -0.5f : 1.5f) * Line();
+        if (p.y < r.y)
+            editor_.Move(0, extend);
+        else if (p.y > r.YMax())
+            editor_.Move(value_.size(), extend);
+        else
+            editor_.Move(shown.ToValue(s_.text->IndexAt(r, shown.text, look_, p)), extend);
+    }
+
+    // A masked field gives nothing to the clipboard.
+    void Copy(bool cut) {
+        if (!options_.mask.empty() || !editor_.HasSelection()) return;
+        Clipboard::SetText(editor_.Selected());
+        if (cut) editor_.Erase(false, false);
+    }
+
+    void KeepCaretInSight(const Shown& shown) {
+        const std::size_t caretShown = shown.FromValue(memory_.caret) + composition_.size();
+        const Rect still = options_.multiline ? Rect{inner_.x, inner_.y, inner_.width, 1e6f}
+                                              : Rect{inner_.x, inner_.y, 1e6f, inner_.height};
+        const glm::vec2 p = s_.text->CaretPosition(still, shown.text, look_, caretShown);
+        glm::vec2& scroll = memory_.scroll;
+        if (options_.multiline) {
+            const float at = p.y - inner_.y, line = Line();
+            if (at - scroll.y > inner_.height - line) scroll.y = at - inner_.height + line;
+            if (at < scroll.y) scroll.y = at;
+            const float h = s_.text->Height(shown.text, look_, std::max(inner_.width, 1.0f));
+            scroll.y = std::clamp(scroll.y, 0.0f, std::max(0.0f, h - inner_.height));
+            scroll.x = 0;
+        } else {
+            const float at = p.x - inner_.x, w = s_.text->Width(shown.text, look_) + 2;
+            if (at - scroll.x > inner_.width - 2) scroll.x = at - inner_.width + 2;
+            if (at < scroll.x) scroll.x = at;
+            scroll.x = std::clamp(scroll.x, 0.0f, std::max(0.0f, w - inner_.width));
+            scroll.y = 0;
+        }
+    }
+
+    // The selection as one band on one line, else its first line, the lines between and its last line.
+    void Selection(const Rect& r, const Shown& shown) const {
+        const glm::vec2 a = s_.text->CaretPosition(r, shown.text, look_, shown.FromValue(editor_.From()));
+        const glm::vec2 b = s_.text->CaretPosition(r, shown.text, look_, shown.FromValue(editor_.To()));
+        const Color select{0.35f, 0.55f, 1, 0.45f};
+        const float line = Line();
+        if (std::abs(a.y - b.y) < line / 2) {
+            s_.batch.DrawRect({a.x, a.y, b.x - a.x, line}, select);
+            return;
+        }
+        s_.batch.DrawRect({a.x, a.y, inner_.XMax() - a.x, line}, select);
+        if (b.y - a.y > line * 1.5f) s_.batch.DrawRect({inner_.x, a.y + line, inner_.width, b.y - a.y - line}, select);
+        s_.batch.DrawRect({inner_.x, b.y, b.x - inner_.x, line}, select);
+    }
+
+    void CompositionUnderline(const Rect& r, const Shown& shown) const {
+        const std::size_t start = shown.FromValue(memory_.caret);
+        const glm::vec2 a = s_.text->CaretPosition(r, shown.text, look_, start);
+        const glm::vec2 b = s_.text->CaretPosition(r, shown.text, look_, start + composition_.size());
+        const float hair = Hair();
+        s_.batch.DrawRect({a.x, a.y + Line() - hair, b.x - a.x, hair}, look_.color);
+    }
+
+    void Caret(const Rect& r, const Shown& shown) const {
+        const std::size_t at = shown.FromValue(memory_.caret) + composition_.size();
+        const glm::vec2 p = s_.text->CaretPosition(r, shown.text, look_, at);
+        s_.batch.DrawRect({p.x, p.y, Hair(), Line()}, look_.color);
+    }
+
+    ToolkitState& s_;
+    const ControlId id_;
+    const std::string name_;
+    std::string& value_;
+    const Rect rect_;
+    const Style& style_;
+    const EditOptions& options_;
+    EditMemory& memory_;
+    bool focused_;
+    const Rect inner_;
+    TextStyle look_;
+    const std::string_view composition_;  // the input method's, read while the pass began with the focus
+    Editor editor_;
+};
+
 }  // namespace
 
 std::string EditText(const Rect& rect, std::string_view text, const Style& style, const EditOptions& options) {
@@ -182,209 +459,9 @@ std::string EditText(const Rect& rect, std::string_view text, const Style& style
     }
     if (s.Measuring()) return value;
 
-    EditMemory& memory = s.edit;
-    auto takeFocus = [&] {
-        if (s.focus != id || memory.id != id) memory = {.id = id, .text = value, .caret = value.size(), .anchor = value.size()};
-        s.focus = id;
-        s.focusName = name;
-        s.focusTaken = true;
-    };
-    bool focused = s.focus == id && memory.id == id;
-    if (focused && memory.text != value) {
-        // The caller changed the text: keep the caret where it still can be.
-        memory.text = value;
-        memory.caret = Snap(value, memory.caret);
-        memory.anchor = Snap(value, memory.anchor);
-    }
-
-    const Rect inner = style.padding.Inside(rect);
-    TextStyle look = s.TextOf(style, ControlState::Normal);
-    look.wrap = options.multiline;
-    look.clip = false;
-    const std::string_view composition = focused ? std::string_view(Input::CompositionString()) : std::string_view();
-    auto layoutRect = [&](const Shown& shown) {
-        if (options.multiline) {
-            const float h = s.text->Height(shown.text, look, std::max(inner.width, 1.0f));
-            return Rect{inner.x, inner.y - memory.scroll.y * focused, inner.width, std::max(inner.height, h)};
-        }
-        const float w = s.text->Width(shown.text, look) + 2;
-        return Rect{inner.x - memory.scroll.x * focused, inner.y, std::max(inner.width, w), inner.height};
-    };
-    Editor editor(memory, value, options);
-
-    if (s.enabled) s.NoteHover(id, rect);
-    auto pointAt = [&] {
-        const Shown shown = MakeShown(value, options.mask, {}, memory.caret);
-        return shown.ToValue(s.text->IndexAt(layoutRect(shown), shown.text, look, s.Pointer()));
-    };
-    if (s.passType == GuiEventType::KeyDown && s.enabled) s.fieldStops.push_back({id, name, value});
-    switch (s.event.type) {
-        case GuiEventType::MouseDown:
-            if (s.PrimaryButton() && s.enabled && s.Hit(rect)) {
-                takeFocus();
-                focused = true;
-                s.active = id;
-                s.activeGrip = Grip::Drag;
-                if (s.event.clickCount >= 2) {
-                    memory.anchor = 0;
-                    memory.caret = value.size();
-                } else {
-                    editor.Move(pointAt(), s.event.modifiers.shift);
-                }
-                s.Use();
-            }
-            break;
-        case GuiEventType::MouseDrag:
-            if (s.active == id && focused) {
-                editor.Move(pointAt(), true);
-                s.Use();
-            }
-            break;
-        case GuiEventType::MouseUp:
-            if (s.active == id) {
-                s.active = 0;
-                s.Use();
-            }
-            break;
-        case GuiEventType::KeyDown: {
-            if (!focused || !s.enabled) break;
-            const GuiEvent& e = s.event;
-            const bool shift = e.modifiers.shift, control = e.modifiers.control;
-            bool used = true;
-            if (!e.text.empty()) {
-                editor.Insert(e.text);
-            } else {
-                switch (e.key) {
-                    case Key::Left:
-                        if (editor.HasSelection() && !shift) editor.Move(editor.From(), false);
-                        else editor.Move(control ? WordLeft(value, memory.caret) : PreviousBoundary(value, memory.caret), shift);
-                        break;
-                    case Key::Right:
-                        if (editor.HasSelection() && !shift) editor.Move(editor.To(), false);
-                        else editor.Move(control ? WordRight(value, memory.caret) : NextBoundary(value, memory.caret), shift);
-                        break;
-                    case Key::Home: editor.Move(control || !options.multiline ? 0 : editor.LineStart(), shift); break;
-                    case Key::End:
-                        editor.Move(control || !options.multiline ? value.size() : editor.LineEnd(), shift);
-                        break;
-                    case Key::Up:
-                    case Key::Down: {
-                        if (!options.multiline) {
-                            editor.Move(e.key == Key::Up ? 0 : value.size(), shift);
-                            break;
-                        }
-                        const Shown shown = MakeShown(value, options.mask, {}, memory.caret);
-                        const Rect r = layoutRect(shown);
-                        const float line = s.text->LineHeight(look);
-                        glm::vec2 p = s.text->CaretPosition(r, shown.text, look, shown.FromValue(memory.caret));
-                        p.y += (e.key == Key::Up ? -0.5f : 1.5f) * line;
-                        if (p.y < r.y) editor.Move(0, shift);
-                        else if (p.y > r.YMax()) editor.Move(value.size(), shift);
-                        else editor.Move(shown.ToValue(s.text->IndexAt(r, shown.text, look, p)), shift);
-                        break;
-                    }
-                    case Key::Backspace: editor.Erase(false, control); break;
-                    case Key::Delete: editor.Erase(true, control); break;
-                    case Key::Return:
-                        if (options.multiline && (shift || !options.returnSends)) {
-                            editor.Insert("\n");
-                        } else {
-                            used = false;  // left for the caller: a submit
-                            s.returnPressed = true;
-                        }
-                        break;
-                    case Key::Tab:
-                        if (control) used = false;
-                        else s.tabStep = shift ? -1 : 1;
-                        break;
-                    case Key::A:
-                        if (control) {
-                            memory.anchor = 0;
-                            memory.caret = value.size();
-                        } else {
-                            used = false;
-                        }
-                        break;
-                    case Key::C:
-                    case Key::X:
-                        if (!control) {
-                            used = false;
-                            break;
-                        }
-                        if (options.mask.empty() && editor.HasSelection()) {
-                            Clipboard::SetText(editor.Selected());
-                            if (e.key == Key::X) editor.Erase(false, false);
-                        }
-                        break;
-                    case Key::V:
-                        if (control) editor.Insert(Clipboard::Text());
-                        else used = false;
-                        break;
-                    default: used = false; break;
-                }
-            }
-            if (used) s.Use();
-            break;
-        }
-        default: break;
-    }
-    memory.text = focused ? value : memory.text;
-
-    if (s.Repaint()) {
-        const ControlState state = focused ? ControlState::Focused : s.StateOf(id, rect);
-        s.Draw(rect, {}, style, state);
-        look.color = style.Look(state).text;
-        Shown shown = MakeShown(value, options.mask, composition, focused ? memory.caret : value.size());
-        const float line = s.text->LineHeight(look);
-        if (focused) {
-            // Keeps the caret in sight.
-            const std::size_t caretShown = shown.FromValue(memory.caret) + composition.size();
-            const Rect still = options.multiline ? Rect{inner.x, inner.y, inner.width, 1e6f} : Rect{inner.x, inner.y, 1e6f, inner.height};
-            const glm::vec2 p = s.text->CaretPosition(still, shown.text, look, caretShown);
-            if (options.multiline) {
-                const float at = p.y - inner.y;
-                if (at - memory.scroll.y > inner.height - line) memory.scroll.y = at - inner.height + line;
-                if (at < memory.scroll.y) memory.scroll.y = at;
-                const float h = s.text->Height(shown.text, look, std::max(inner.width, 1.0f));
-                memory.scroll.y = std::clamp(memory.scroll.y, 0.0f, std::max(0.0f, h - inner.height));
-                memory.scroll.x = 0;
-            } else {
-                const float at = p.x - inner.x, w = s.text->Width(shown.text, look) + 2;
-                if (at - memory.scroll.x > inner.width - 2) memory.scroll.x = at - inner.width + 2;
-                if (at < memory.scroll.x) memory.scroll.x = at;
-                memory.scroll.x = std::clamp(memory.scroll.x, 0.0f, std::max(0.0f, w - inner.width));
-                memory.scroll.y = 0;
-            }
-        }
-        const Rect r = layoutRect(shown);
-        s.batch.PushClip(inner);
-        if (focused && editor.HasSelection()) {
-            const glm::vec2 a = s.text->CaretPosition(r, shown.text, look, shown.FromValue(editor.From()));
-            const glm::vec2 b = s.text->CaretPosition(r, shown.text, look, shown.FromValue(editor.To()));
-            const Color select{0.35f, 0.55f, 1, 0.45f};
-            if (std::abs(a.y - b.y) < line / 2) {
-                s.batch.DrawRect({a.x, a.y, b.x - a.x, line}, select);
-            } else {
-                s.batch.DrawRect({a.x, a.y, inner.XMax() - a.x, line}, select);
-                if (b.y - a.y > line * 1.5f) s.batch.DrawRect({inner.x, a.y + line, inner.width, b.y - a.y - line}, select);
-                s.batch.DrawRect({inner.x, b.y, b.x - inner.x, line}, select);
-            }
-        }
-        s.text->Draw(r, shown.text, look);
-        s.Read(r, shown.text);
-        const float hair = 1.5f / std::max(s.batch.PixelScale(), 1e-3f);
-        if (focused && !composition.empty()) {
-            const std::size_t start = shown.FromValue(memory.caret);
-            const glm::vec2 a = s.text->CaretPosition(r, shown.text, look, start);
-            const glm::vec2 b = s.text->CaretPosition(r, shown.text, look, start + composition.size());
-            s.batch.DrawRect({a.x, a.y + line - hair, b.x - a.x, hair}, look.color);
-        }
-        if (focused) {
-            const glm::vec2 p = s.text->CaretPosition(r, shown.text, look, shown.FromValue(memory.caret) + composition.size());
-            s.batch.DrawRect({p.x, p.y, hair, line}, look.color);
-        }
-        s.batch.PopClip();
-    }
+    FieldPass field(s, id, std::move(name), value, rect, style, options);
+    field.Handle();
+    if (s.Repaint()) field.Draw();
     return value;
 }
 

@@ -78,6 +78,31 @@ std::optional<BossRow> Latest(SQLite::Database& db) {
                    q.getColumn(3).getDouble(), q.getColumn(4).getDouble()};
 }
 
+// Each blow on the boss (the last unit of the replay) counts for the owner of the squad that struck it.
+std::map<int, double> DamageByAccount(const core::ArenaReply& replay, const std::vector<MarchSquad>& squads) {
+    const int bossIndex = static_cast<int>(replay.units.size()) - 1;
+    std::map<int, double> dealt;
+    if (!replay.events) return dealt;
+    for (const auto& e : *replay.events) {
+        if (e.target != bossIndex || e.source < 0 || e.source >= bossIndex || e.amount <= 0) continue;
+        const auto squad = static_cast<std::size_t>(e.source / 5);
+        if (squad < squads.size()) dealt[squads[squad].account] += e.amount;
+    }
+    return dealt;
+}
+
+void AddDamage(SQLite::Database& db, int bossId, const std::map<int, double>& dealt) {
+    for (const auto& [account, damage] : dealt) {
+        SQLite::Statement add(db,
+                              "INSERT INTO boss_damage (boss, account, damage) VALUES (?, ?, ?) ON CONFLICT (boss, "
+                              "account) DO UPDATE SET damage = damage + excluded.damage");
+        add.bind(1, bossId);
+        add.bind(2, account);
+        add.bind(3, damage);
+        add.exec();
+    }
+}
+
 }  // namespace
 
 double WorldBoss::NextSpawn(double now) {
@@ -223,52 +248,18 @@ void WorldBoss::Resolve(SQLite::Database& db, const MarchRecord& m, double now) 
     foe.defense = 120;
     foe.enemy = true;
     auto replay = Marches::Fight(m.squads, {foe});
-    // Each blow on the boss counts for the owner of the squad that struck it.
-    const int bossIndex = static_cast<int>(replay.units.size()) - 1;
-    std::map<int, double> dealt;
+    const auto dealt = DamageByAccount(replay, m.squads);
     double total = 0;
-    for (const auto& e : *replay.events) {
-        if (e.target != bossIndex || e.source < 0 || e.source >= bossIndex || e.amount <= 0) continue;
-        const auto squad = static_cast<std::size_t>(e.source / 5);
-        if (squad >= m.squads.size()) continue;
-        dealt[m.squads[squad].account] += e.amount;
-        total += e.amount;
-    }
+    for (const auto& [account, damage] : dealt) total += damage;
     total = std::min(total, left);
-    for (const auto& [account, damage] : dealt) {
-        SQLite::Statement add(db,
-                              "INSERT INTO boss_damage (boss, account, damage) VALUES (?, ?, ?) ON CONFLICT (boss, "
-                              "account) DO UPDATE SET damage = damage + excluded.damage");
-        add.bind(1, boss->id);
-        add.bind(2, account);
-        add.bind(3, damage);
-        add.exec();
-    }
+    AddDamage(db, boss->id, dealt);
     const bool defeated = boss->damage + total >= boss->maximum - 0.5;
     SQLite::Statement hurt(db, "UPDATE bosses SET damage = ?, defeated = ? WHERE id = ?");
     hurt.bind(1, std::min<double>(boss->maximum, boss->damage + total));
     hurt.bind(2, defeated ? m.arrival : 0.0);
     hurt.bind(3, boss->id);
     hurt.exec();
-    if (defeated) {
-        SQLite::Statement who(db, "SELECT account FROM boss_damage WHERE boss = ? AND damage > 0 ORDER BY account");
-        who.bind(1, boss->id);
-        std::vector<int> winners;
-        while (who.executeStep()) winners.push_back(who.getColumn(0).getInt());
-        for (const int account : winners) {
-            SQLite::Statement reward(db, "INSERT OR IGNORE INTO boss_rewards (boss, account) VALUES (?, ?)");
-            reward.bind(1, boss->id);
-            reward.bind(2, account);
-            reward.exec();
-            const core::BossReward grant{static_cast<int>(db.getLastInsertRowid()), boss->id, kRewardEssence,
-                                         kRewardCharms};
-            realm::AddSupplies(settlements_, db, account,
-                               {kRewardSupplies, kRewardSupplies, kRewardSupplies, kRewardSupplies}, now);
-            settlements_.RunRules(db, account, now, [&](core::GameService& game) {
-                return game.ApplyBossReward(&grant);
-            });
-        }
-    }
+    if (defeated) RewardParticipants(db, boss->id, now);
     replay.boss = true;
     replay.damage = static_cast<int>(total);
     replay.bossId = boss->id;
@@ -278,6 +269,25 @@ void WorldBoss::Resolve(SQLite::Database& db, const MarchRecord& m, double now) 
     report.amount = static_cast<int>(total);
     report.replay = std::move(replay);
     marches_.File(db, report, readers);
+}
+
+// Everyone who dealt damage to the fallen boss earns its reward once: supplies, and essence and charms through
+// the rules.
+void WorldBoss::RewardParticipants(SQLite::Database& db, int bossId, double now) const {
+    SQLite::Statement who(db, "SELECT account FROM boss_damage WHERE boss = ? AND damage > 0 ORDER BY account");
+    who.bind(1, bossId);
+    std::vector<int> winners;
+    while (who.executeStep()) winners.push_back(who.getColumn(0).getInt());
+    for (const int account : winners) {
+        SQLite::Statement reward(db, "INSERT OR IGNORE INTO boss_rewards (boss, account) VALUES (?, ?)");
+        reward.bind(1, bossId);
+        reward.bind(2, account);
+        reward.exec();
+        const core::BossReward grant{static_cast<int>(db.getLastInsertRowid()), bossId, kRewardEssence, kRewardCharms};
+        realm::AddSupplies(settlements_, db, account,
+                           {kRewardSupplies, kRewardSupplies, kRewardSupplies, kRewardSupplies}, now);
+        settlements_.RunRules(db, account, now, [&](core::GameService& game) { return game.ApplyBossReward(&grant); });
+    }
 }
 
 HttpReply WorldBoss::Rewards(const Call& call) const {

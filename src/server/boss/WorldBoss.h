@@ -33,6 +33,7 @@ private:
     HttpReply Rewards(const Call& call) const;
     HttpReply ReportOf(const Call& call) const;
     void Resolve(SQLite::Database& db, const MarchRecord& march, double now) const;
+    void RewardParticipants(SQLite::Database& db, int bossId, double now) const;
     void Spawn(SQLite::Database& db, double now) const;
 
     const Store& store_;

@@ -86,6 +86,36 @@ std::optional<Anchor> AnchorOf(SQLite::Database& db, int guild) {
 
 int Radius(int radius) { return radius < 1 ? 10 : radius; }
 
+// When the player's settlement may move again; 0 before it has a tile.
+double MoveReady(SQLite::Database& db, int account) {
+    SQLite::Statement moved(db, "SELECT moved FROM realm_bases WHERE account = ?");
+    moved.bind(1, account);
+    return moved.executeStep() ? moved.getColumn(0).getDouble() + World::kTeleportCooldown : 0;
+}
+
+std::vector<protocol::RealmAnchor> Anchors(SQLite::Database& db) {
+    SQLite::Statement q(db,
+                        "SELECT r.guild, r.x, r.y, r.radius, g.owner, g.name FROM realm_anchors r JOIN guilds g "
+                        "ON g.id = r.guild ORDER BY r.guild");
+    std::vector<protocol::RealmAnchor> anchors;
+    while (q.executeStep())
+        anchors.push_back({q.getColumn(0).getInt(), q.getColumn(1).getInt(), q.getColumn(2).getInt(),
+                           q.getColumn(4).getInt(), 0, q.getColumn(3).getInt(), q.getColumn(5).getString()});
+    return anchors;
+}
+
+std::vector<protocol::RealmGift> UnclaimedGifts(SQLite::Database& db, int guild, int account) {
+    SQLite::Statement q(db,
+                        "SELECT id, credits, label FROM realm_gifts WHERE guild = ? AND id NOT IN (SELECT gift "
+                        "FROM realm_gift_claims WHERE account = ?) ORDER BY id");
+    q.bind(1, guild);
+    q.bind(2, account);
+    std::vector<protocol::RealmGift> gifts;
+    while (q.executeStep())
+        gifts.push_back({q.getColumn(0).getInt(), q.getColumn(1).getInt(), q.getColumn(2).getString()});
+    return gifts;
+}
+
 bool InTerritory(const Anchor& a, int x, int y) {
     const int r = Radius(a.radius);
     return std::abs(x - a.x) <= r && std::abs(y - a.y) <= r;
@@ -297,7 +327,7 @@ bool World::Help(SQLite::Database& db, int helper, int owner, const std::string&
 protocol::RealmReply World::State(SQLite::Database& db, int account, double now,
                                   const std::optional<Viewport>& view) const {
     marches_.Settle(db, now);
-    const auto own = realm::BaseTile(db, account);
+    realm::BaseTile(db, account);  // a newcomer's settlement is placed on the first visit
     const auto player = LoadPlayer(db, account);
     protocol::RealmReply reply;
     reply.ok = true;
@@ -311,14 +341,18 @@ protocol::RealmReply World::State(SQLite::Database& db, int account, double now,
     reply.teleports = player.teleports;
     reply.dailyClaimed = player.daily == Day(now);
     reply.donationsRemaining = Advancement::DonationsRemaining(db, account, now);
-    {
-        SQLite::Statement moved(db, "SELECT moved FROM realm_bases WHERE account = ?");
-        moved.bind(1, account);
-        reply.moveReady = moved.executeStep() ? moved.getColumn(0).getDouble() + kTeleportCooldown : 0;
-    }
-    const bool overview = view && (view->x1 - view->x0 > kOverviewSpan || view->y1 - view->y0 > kOverviewSpan);
-    reply.overview = overview;
-    Viewport area = view.value_or(Viewport{0, 0, realm::kSize, realm::kSize});
+    reply.moveReady = MoveReady(db, account);
+    reply.overview = view && (view->x1 - view->x0 > kOverviewSpan || view->y1 - view->y0 > kOverviewSpan);
+    AddBases(db, account, now, view.value_or(Viewport{0, 0, realm::kSize, realm::kSize}), reply);
+    reply.anchors = Anchors(db);
+    reply.jobs = Jobs(db, account, now);
+    const auto facts = realm::GuildFactsOf(db, account);
+    if (facts.id > 0) reply.guild = PlayerGuild(db, account, facts.id, facts.name, HuntsLeft(player, now), now);
+    return reply;
+}
+
+void World::AddBases(SQLite::Database& db, int account, double now, const Viewport& area,
+                     protocol::RealmReply& reply) const {
     SQLite::Statement bases(db,
                             "SELECT b.account, b.x, b.y, a.name FROM realm_bases b JOIN accounts a ON a.id = "
                             "b.account WHERE (b.x BETWEEN ? AND ? AND b.y BETWEEN ? AND ?) OR b.account = ? "
@@ -328,118 +362,120 @@ protocol::RealmReply World::State(SQLite::Database& db, int account, double now,
     bases.bind(3, area.y0 - 2);
     bases.bind(4, area.y1 + 2);
     bases.bind(5, account);
-    std::map<std::pair<int, int>, int> groups;
     std::vector<std::tuple<int, int, int, std::string>> rows;
     while (bases.executeStep())
         rows.emplace_back(bases.getColumn(0).getInt(), bases.getColumn(1).getInt(), bases.getColumn(2).getInt(),
                           bases.getColumn(3).getString());
+    // In an overview every other settlement counts towards the group of its cell.
+    std::map<std::pair<int, int>, int> groups;
     for (const auto& [id, x, y, name] : rows) {
-        if (overview && id != account) {
+        if (reply.overview && id != account)
             ++groups[{x / kClusterCell, y / kClusterCell}];
-            continue;
-        }
-        protocol::RealmBase b;
-        b.id = id;
-        b.x = x;
-        b.y = y;
-        const auto guild = realm::GuildFactsOf(db, id);
-        const auto profile = realm::LoadProfile(db, id);
-        b.manor = realm::Manor(settlements_, db, id, now);
-        b.guild = guild.id;
-        b.guildName = guild.name;
-        if (guild.id > 0) b.guildRole = guild.role;
-        b.name = guild.tag.empty() ? name : name + " - " + guild.tag;
-        b.nameColor = guild.id > 0 ? guild.color : "#E9E4FF";
-        const auto defence = realm::Defence(settlements_, db, id, now);
-        b.power = realm::Power(defence);
-        b.basePower = static_cast<int>(std::min<long long>(2'000'000'000, settlements_.Power(id))) + b.power;
-        b.shieldUntil = profile.protectedUntil;
-        b.defenseSections = defence.empty() ? 0 : 3;
-        reply.bases.push_back(std::move(b));
+        else
+            reply.bases.push_back(Base(db, id, x, y, name, now));
     }
     for (const auto& [cell, count] : groups)
         reply.clusters.push_back({cell.first * kClusterCell + kClusterCell / 2,
                                   cell.second * kClusterCell + kClusterCell / 2, count});
-    SQLite::Statement anchors(db,
-                              "SELECT r.guild, r.x, r.y, r.radius, g.owner, g.name FROM realm_anchors r JOIN guilds g "
-                              "ON g.id = r.guild ORDER BY r.guild");
-    while (anchors.executeStep())
-        reply.anchors.push_back({anchors.getColumn(0).getInt(), anchors.getColumn(1).getInt(),
-                                 anchors.getColumn(2).getInt(), anchors.getColumn(4).getInt(), 0,
-                                 anchors.getColumn(3).getInt(), anchors.getColumn(5).getString()});
-    reply.jobs = Jobs(db, account, now);
-    const auto facts = realm::GuildFactsOf(db, account);
-    if (facts.id > 0) {
-        auto& g = reply.guild.emplace();
-        g.guild = facts.id;
-        g.name = facts.name;
-        SQLite::Statement owner(db, "SELECT owner FROM guilds WHERE id = ?");
-        owner.bind(1, facts.id);
-        if (owner.executeStep()) g.owner = owner.getColumn(0).getInt();
-        if (const auto a = AnchorOf(db, facts.id)) {
-            g.placed = true;
-            g.x = a->x;
-            g.y = a->y;
-            g.radius = a->radius;
-            g.moved = a->moved;
-        }
-        g.aidLimit = kAidLimit;
-        g.aidPercent = kAidPercent;
-        g.huntDailyLimit = kHuntDailyLimit;
-        g.huntsRemaining = HuntsLeft(player, now);
-        g.huntsReset = (Day(now) + 1) * 86400.0;
-        SQLite::Statement mates(db, "SELECT player FROM guild_members WHERE guild = ? AND player <> ? ORDER BY player");
-        mates.bind(1, facts.id);
-        mates.bind(2, account);
-        std::vector<int> others;
-        while (mates.executeStep()) others.push_back(mates.getColumn(0).getInt());
-        for (const int mate : others)
-            for (auto& job : Jobs(db, mate, now)) {
-                if (now >= job.finish - job.saved) continue;
-                job.helped = std::any_of(job.aidEvents.begin(), job.aidEvents.end(),
-                                         [&](const auto& e) { return e.helper == account; })
-                                 ? 1
-                                 : 0;
-                g.aid.push_back(std::move(job));
-            }
-        SQLite::Statement gifts(db,
-                                "SELECT id, credits, label FROM realm_gifts WHERE guild = ? AND id NOT IN (SELECT gift "
-                                "FROM realm_gift_claims WHERE account = ?) ORDER BY id");
-        gifts.bind(1, facts.id);
-        gifts.bind(2, account);
-        while (gifts.executeStep())
-            g.gifts.push_back({gifts.getColumn(0).getInt(), gifts.getColumn(1).getInt(), gifts.getColumn(2).getString()});
-        for (const auto& m : marches_.Running(db, march::kHunt)) {
-            if (m.guild != facts.id) continue;
-            protocol::RealmRally r;
-            r.id = m.id;
-            r.tier = m.tier;
-            r.leader = m.owner;
-            r.participants = static_cast<int>(m.squads.size());
-            for (const auto& s : m.squads) {
-                r.gatheringPower += realm::Power(s.team);
-                if (s.account == account) r.joined = 1;
-            }
-            r.depart = m.created;
-            r.finish = m.arrival;
-            g.rallies.push_back(r);
-        }
-        for (const auto& report : marches_.Reports(db, account, march::kHunt, 10)) {
-            protocol::RealmRally r;
-            r.id = report.march;
-            r.tier = report.tier;
-            r.leader = report.attacker;
-            r.resolved = 1;
-            r.win = report.win ? 1 : 0;
-            r.power = report.amount;
-            r.joined = 1;
-            r.finish = report.arrival;
-            r.depart = report.created;
-            g.rallies.push_back(r);
-        }
+}
+
+protocol::RealmBase World::Base(SQLite::Database& db, int id, int x, int y, const std::string& name, double now) const {
+    protocol::RealmBase b;
+    b.id = id;
+    b.x = x;
+    b.y = y;
+    const auto guild = realm::GuildFactsOf(db, id);
+    const auto profile = realm::LoadProfile(db, id);
+    b.manor = realm::Manor(settlements_, db, id, now);
+    b.guild = guild.id;
+    b.guildName = guild.name;
+    if (guild.id > 0) b.guildRole = guild.role;
+    b.name = guild.tag.empty() ? name : name + " - " + guild.tag;
+    b.nameColor = guild.id > 0 ? guild.color : "#E9E4FF";
+    const auto defence = realm::Defence(settlements_, db, id, now);
+    b.power = realm::Power(defence);
+    b.basePower = static_cast<int>(std::min<long long>(2'000'000'000, settlements_.Power(id))) + b.power;
+    b.shieldUntil = profile.protectedUntil;
+    b.defenseSections = defence.empty() ? 0 : 3;
+    return b;
+}
+
+protocol::RealmGuild World::PlayerGuild(SQLite::Database& db, int account, int guild, const std::string& name,
+                                        int huntsRemaining, double now) const {
+    protocol::RealmGuild g;
+    g.guild = guild;
+    g.name = name;
+    SQLite::Statement owner(db, "SELECT owner FROM guilds WHERE id = ?");
+    owner.bind(1, guild);
+    if (owner.executeStep()) g.owner = owner.getColumn(0).getInt();
+    if (const auto a = AnchorOf(db, guild)) {
+        g.placed = true;
+        g.x = a->x;
+        g.y = a->y;
+        g.radius = a->radius;
+        g.moved = a->moved;
     }
-    (void)own;
-    return reply;
+    g.aidLimit = kAidLimit;
+    g.aidPercent = kAidPercent;
+    g.huntDailyLimit = kHuntDailyLimit;
+    g.huntsRemaining = huntsRemaining;
+    g.huntsReset = (Day(now) + 1) * 86400.0;
+    g.aid = AidFor(db, guild, account, now);
+    g.gifts = UnclaimedGifts(db, guild, account);
+    g.rallies = Rallies(db, guild, account);
+    return g;
+}
+
+std::vector<protocol::RealmJob> World::AidFor(SQLite::Database& db, int guild, int account, double now) const {
+    SQLite::Statement mates(db, "SELECT player FROM guild_members WHERE guild = ? AND player <> ? ORDER BY player");
+    mates.bind(1, guild);
+    mates.bind(2, account);
+    std::vector<int> others;
+    while (mates.executeStep()) others.push_back(mates.getColumn(0).getInt());
+    std::vector<protocol::RealmJob> aid;
+    for (const int mate : others)
+        for (auto& job : Jobs(db, mate, now)) {
+            if (now >= job.finish - job.saved) continue;
+            const bool helped = std::any_of(job.aidEvents.begin(), job.aidEvents.end(),
+                                            [&](const auto& e) { return e.helper == account; });
+            job.helped = helped ? 1 : 0;
+            aid.push_back(std::move(job));
+        }
+    return aid;
+}
+
+// The guild's running hunts, then the player's last ten hunt reports.
+std::vector<protocol::RealmRally> World::Rallies(SQLite::Database& db, int guild, int account) const {
+    std::vector<protocol::RealmRally> rallies;
+    for (const auto& m : marches_.Running(db, march::kHunt)) {
+        if (m.guild != guild) continue;
+        protocol::RealmRally r;
+        r.id = m.id;
+        r.tier = m.tier;
+        r.leader = m.owner;
+        r.participants = static_cast<int>(m.squads.size());
+        for (const auto& s : m.squads) {
+            r.gatheringPower += realm::Power(s.team);
+            if (s.account == account) r.joined = 1;
+        }
+        r.depart = m.created;
+        r.finish = m.arrival;
+        rallies.push_back(r);
+    }
+    for (const auto& report : marches_.Reports(db, account, march::kHunt, 10)) {
+        protocol::RealmRally r;
+        r.id = report.march;
+        r.tier = report.tier;
+        r.leader = report.attacker;
+        r.resolved = 1;
+        r.win = report.win ? 1 : 0;
+        r.power = report.amount;
+        r.joined = 1;
+        r.finish = report.arrival;
+        r.depart = report.created;
+        rallies.push_back(r);
+    }
+    return rallies;
 }
 
 HttpReply World::Read(const Call& call) const {

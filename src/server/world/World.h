@@ -10,6 +10,8 @@
 #include <SQLiteCpp/Database.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace server {
 
@@ -54,6 +56,15 @@ private:
     std::string Hunt(SQLite::Database& db, int account, const protocol::RealmRequest& r, double now) const;
     void ResolveHunt(SQLite::Database& db, const MarchRecord& march, double now) const;
     std::vector<protocol::RealmJob> Jobs(SQLite::Database& db, int account, double now) const;
+    // The parts of `State`: the settlements in view (or their groups), one settlement, and the player's guild.
+    void AddBases(SQLite::Database& db, int account, double now, const Viewport& area,
+                  protocol::RealmReply& reply) const;
+    protocol::RealmBase Base(SQLite::Database& db, int id, int x, int y, const std::string& name, double now) const;
+    protocol::RealmGuild PlayerGuild(SQLite::Database& db, int account, int guild, const std::string& name,
+                                     int huntsRemaining, double now) const;
+    // Guildmates' unfinished jobs, each marked when the player has helped it.
+    std::vector<protocol::RealmJob> AidFor(SQLite::Database& db, int guild, int account, double now) const;
+    std::vector<protocol::RealmRally> Rallies(SQLite::Database& db, int guild, int account) const;
 
     const Store& store_;
     Marches& marches_;

@@ -358,15 +358,7 @@ bool EncounterScreen::MeetButton(int creature, int savedShards) {
 
 void EncounterScreen::WorldBossEncounter018() {
     auto* client = Client<online::WorldBossClient>(ui);
-    {
-        const Rect stage = gui::Reserve(0, 250, {.stretchWidth = true});
-        ui.kit.Art018(stage, "building-stage", engine::ScaleMode::ScaleAndCrop);
-        BossPortrait(ui, {stage.x + stage.width / 2 - 95, stage.y + 6, 190, 190});
-        ui.kit.Ribbon({stage.x + 20, stage.y + 196, stage.width - 40, 30}, {.18f, .07f, .28f, .95f});
-        ui.kit.ShadowText({stage.x + 20, stage.y + 196, stage.width - 40, 30}, "Quilltory Dreadmaw", 18, TalloryUI::gold);
-        ui.kit.ShadowText({stage.x, stage.y + 226, stage.width, 22}, Locale020::T("11 AM & 11 PM · Central Time"), 13,
-                          kWhite);
-    }
+    BossStage();
     if (!client || !client->State || !client->State->boss) {
         ui.kit.Text(client && !client->Status.empty() ? Locale020::T(client->Status)
                                                       : Locale020::T("Connecting to the world boss…"));
@@ -381,63 +373,85 @@ void EncounterScreen::WorldBossEncounter018() {
     }
     {
         const Card card{ui.kit};
-        ui.kit.Text(Locale020::F("{0} Keepers participating · Your damage: {1}", std::to_string(boss.participants), Whole(boss.contribution)));
+        ui.kit.Text(Locale020::F("{0} Keepers participating · Your damage: {1}", std::to_string(boss.participants),
+                                 Whole(boss.contribution)));
     }
-    if (boss.defeated != 0) {
-        ui.kit.Text(Locale020::F("Defeated · Next appearance in {0}", Duration(std::max(0.0, nextSpawn - client->Now()))),
-                    ui.styles.subtitle);
-    } else {
-        EncounterSquad018();
-        const auto* raid = Client<online::RaidClient>(ui);
-        const bool allowed = EncounterSquadReady018() && !client->Busy && !(raid && raid->ActionBusy());
-        const int pressed = ButtonPair(ui, "Attack · 30s March", allowed, "Guild Rally · 60s", allowed && InGuild(ui), true);
-        if (pressed >= 0) client->StartMarch(pressed == 1);
-        Note(Locale020::T("30-second travel from every Tallory. Allies can join during rally assembly."));
-    }
-    {
-        const Card card{ui.kit};
-        ui.kit.Text(Locale020::T("Every Participant Earns"), ui.styles.subtitle);
-        static constexpr int kIcons[] = {6, 0, 1, 2, 3, 4};
-        static constexpr const char* kLabels[] = {"50 Summons", "5,000 Crowns", "5,000 Timber",
-                                                  "5,000 Stone", "5,000 Food",  "5,000 Essence"};
-        for (int row = 0; row < 2; ++row) {
-            const Rect r = gui::Reserve(0, 86, {.stretchWidth = true});
-            const float tw = (r.width - 12) / 3;
-            for (int k = 0; k < 3; ++k) {
-                const int i = row * 3 + k;
-                const Rect tile{r.x + (tw + 6) * static_cast<float>(k), r.y, tw, 80};
-                ui.kit.Tile018(tile);
-                ui.kit.Icon(FitCentred({tile.x + 4, tile.y + 4, tile.width - 8, 48}, 1), kIcons[i]);
-                ui.kit.ShadowText({tile.x, tile.y + 54, tile.width, 22}, Locale020::T(kLabels[i]), 12, kWhite);
-            }
-        }
-    }
+    if (boss.defeated != 0)
+        ui.kit.Text(
+            Locale020::F("Defeated · Next appearance in {0}", Duration(std::max(0.0, nextSpawn - client->Now()))),
+            ui.styles.subtitle);
+    else
+        BossAttack(*client);
+    BossRewards();
     Note(Locale020::T("Qualify by dealing damage, alone or in a rally. Rewards arrive once per boss after defeat, even "
                       "while offline. Damage stays saved; your resources are safe if your squad falls."));
     if (!client->Status.empty()) ui.kit.Text(Locale020::T(client->Status), ui.styles.small);
-    if (client->State && !client->State->reports.empty()) {
-        ui.kit.Text(Locale020::T("Recent Boss Battles"), ui.styles.subtitle);
-        const std::vector<protocol::BossReport> reports(
-            client->State->reports.begin(),
-            client->State->reports.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(5, client->State->reports.size())));
-        for (const auto& r : reports) {
-            const Rect card = gui::Reserve(0, 64, {.stretchWidth = true});
-            ui.kit.ServicePanel018(card);
-            const std::string text = r.cancelled ? Locale020::T("Squad returned")
-                                     : r.win     ? Locale020::T("World boss defeated")
-                                                 : Locale020::F("Damage saved · {0}", Whole(r.damage));
-            ui.kit.ShadowText({card.x + 14, card.y + 8, card.width - 190, 48}, text, 15, kWhite,
-                              engine::TextAlign::MiddleLeft);
-            const int id = r.id;
-            if (ui.kit.Action018({card.x + card.width - 166, card.y + 10, 156, 44}, "Watch Battle", {},
-                                 !r.cancelled && !client->Busy))
-                client->Replay(id);
-            gui::Gap(6);
-        }
-    }
+    if (client->State && !client->State->reports.empty()) BossBattles(*client);
     if (ui.kit.Btn("Guild Rallies", {}, InGuild(ui))) {
         ui.nav.marchTab018 = 1;
         ui.ShowMarches();
+    }
+}
+
+void EncounterScreen::BossStage() {
+    const Rect stage = gui::Reserve(0, 250, {.stretchWidth = true});
+    ui.kit.Art018(stage, "building-stage", engine::ScaleMode::ScaleAndCrop);
+    BossPortrait(ui, {stage.x + stage.width / 2 - 95, stage.y + 6, 190, 190});
+    ui.kit.Ribbon({stage.x + 20, stage.y + 196, stage.width - 40, 30}, {.18f, .07f, .28f, .95f});
+    ui.kit.ShadowText({stage.x + 20, stage.y + 196, stage.width - 40, 30}, "Quilltory Dreadmaw", 18, TalloryUI::gold);
+    ui.kit.ShadowText({stage.x, stage.y + 226, stage.width, 22}, Locale020::T("11 AM & 11 PM · Central Time"), 13,
+                      kWhite);
+}
+
+void EncounterScreen::BossAttack(online::WorldBossClient& client) {
+    EncounterSquad018();
+    const auto* raid = Client<online::RaidClient>(ui);
+    const bool allowed = EncounterSquadReady018() && !client.Busy && !(raid && raid->ActionBusy());
+    const int pressed =
+        ButtonPair(ui, "Attack · 30s March", allowed, "Guild Rally · 60s", allowed && InGuild(ui), true);
+    if (pressed >= 0) client.StartMarch(pressed == 1);
+    Note(Locale020::T("30-second travel from every Tallory. Allies can join during rally assembly."));
+}
+
+// What every participant earns: two rows of three tiles.
+void EncounterScreen::BossRewards() {
+    const Card card{ui.kit};
+    ui.kit.Text(Locale020::T("Every Participant Earns"), ui.styles.subtitle);
+    static constexpr int kIcons[] = {6, 0, 1, 2, 3, 4};
+    static constexpr const char* kLabels[] = {"50 Summons",  "5,000 Crowns", "5,000 Timber",
+                                              "5,000 Stone", "5,000 Food",   "5,000 Essence"};
+    for (int row = 0; row < 2; ++row) {
+        const Rect r = gui::Reserve(0, 86, {.stretchWidth = true});
+        const float tw = (r.width - 12) / 3;
+        for (int k = 0; k < 3; ++k) {
+            const int i = row * 3 + k;
+            const Rect tile{r.x + (tw + 6) * static_cast<float>(k), r.y, tw, 80};
+            ui.kit.Tile018(tile);
+            ui.kit.Icon(FitCentred({tile.x + 4, tile.y + 4, tile.width - 8, 48}, 1), kIcons[i]);
+            ui.kit.ShadowText({tile.x, tile.y + 54, tile.width, 22}, Locale020::T(kLabels[i]), 12, kWhite);
+        }
+    }
+}
+
+// The five latest boss battles, each with its replay.
+void EncounterScreen::BossBattles(online::WorldBossClient& client) {
+    ui.kit.Text(Locale020::T("Recent Boss Battles"), ui.styles.subtitle);
+    const auto& all = client.State->reports;
+    const std::vector<protocol::BossReport> reports(
+        all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(5, all.size())));
+    for (const auto& r : reports) {
+        const Rect card = gui::Reserve(0, 64, {.stretchWidth = true});
+        ui.kit.ServicePanel018(card);
+        const std::string text = r.cancelled ? Locale020::T("Squad returned")
+                                 : r.win     ? Locale020::T("World boss defeated")
+                                             : Locale020::F("Damage saved · {0}", Whole(r.damage));
+        ui.kit.ShadowText({card.x + 14, card.y + 8, card.width - 190, 48}, text, 15, kWhite,
+                          engine::TextAlign::MiddleLeft);
+        const int id = r.id;
+        if (ui.kit.Action018({card.x + card.width - 166, card.y + 10, 156, 44}, "Watch Battle", {},
+                             !r.cancelled && !client.Busy))
+            client.Replay(id);
+        gui::Gap(6);
     }
 }
 

@@ -9,6 +9,10 @@
 #include <optional>
 #include <string>
 
+namespace online {
+class WorldBossClient;
+}
+
 namespace protocol {
 struct FrontierSite;
 }
@@ -48,6 +52,10 @@ private:
     void LegendCreature(int featured);
     // The button into the capture scene of a won encounter; true when it was pressed and the page changed.
     bool MeetButton(int creature, int savedShards);
+    void BossStage();
+    void BossAttack(online::WorldBossClient& client);
+    void BossRewards();
+    void BossBattles(online::WorldBossClient& client);
     void FrontierKinds();
     void FrontierLevel();
     void FrontierCard(const protocol::FrontierSite& site);

@@ -60,38 +60,50 @@ void WorldMapScreen::MapSearchTray() {
     }
     const Rect view{12, y0 + 48, W() - 24, 101};
     const float most = std::max(0.0f, kStripWidth - (W() - 24));
-    // With the mouse (no touch down) the GUI events steer the strip: a drag of more than 6 units scrolls it and
-    // chooses nothing.
-    if (engine::Input::TouchCount() == 0) {
-        const auto type = gui::EventType();
-        const glm::vec2 pointer = gui::PointerPosition();
-        const bool inView = pointer.x >= view.x && pointer.x < view.x + view.width && pointer.y >= view.y &&
-                            pointer.y < view.y + view.height;
-        if (type == engine::GuiEventType::MouseDown) {
-            mapSearchPointer018 = inView;
-            mapSearchDragged018 = false;
-            mapSearchStart018 = pointer;
-        } else if (type == engine::GuiEventType::MouseDrag && mapSearchPointer018) {
-            if (mapSearchDragged018 || std::abs(pointer.x - mapSearchStart018.x) > 6) {
-                mapSearchDragged018 = true;
-                mapSearchScroll.x = std::clamp(mapSearchScroll.x - gui::PointerDelta().x, 0.0f, most);
-                gui::ReleasePointer();
-                gui::UseEvent();
-            }
-        } else if (type == engine::GuiEventType::MouseUp && mapSearchPointer018) {
-            mapSearchPointer018 = false;
-            if (mapSearchDragged018) {
-                gui::ReleasePointer();
-                gui::UseEvent();
-            }
-            mapSearchDragged018 = false;
-        } else if (type == engine::GuiEventType::ScrollWheel && inView) {
-            const glm::vec2 delta = gui::CurrentEvent().delta;
-            mapSearchScroll.x = std::clamp(mapSearchScroll.x + (delta.x + delta.y) * 30, 0.0f, most);
+    if (engine::Input::TouchCount() == 0) SteerSearchStrip(view, most);
+    mapSearchScroll.x = std::clamp(mapSearchScroll.x, 0.0f, most);
+    SearchKinds(view);
+    if (mapSearchKind == kLegendKind)
+        LegendSearchNote(y0);
+    else
+        SearchLevel(y0);
+    if (ui.kit.Action018({W() / 2 - 125, y0 + 245, 250, 47}, "Search")) SearchMapTarget();
+}
+
+// With the mouse (no touch down) the GUI events steer the strip: a drag of more than 6 units scrolls it and
+// chooses nothing.
+void WorldMapScreen::SteerSearchStrip(const Rect& view, float most) {
+    const auto type = gui::EventType();
+    const glm::vec2 pointer = gui::PointerPosition();
+    const bool inView = pointer.x >= view.x && pointer.x < view.x + view.width && pointer.y >= view.y &&
+                        pointer.y < view.y + view.height;
+    if (type == engine::GuiEventType::MouseDown) {
+        mapSearchPointer018 = inView;
+        mapSearchDragged018 = false;
+        mapSearchStart018 = pointer;
+    } else if (type == engine::GuiEventType::MouseDrag && mapSearchPointer018) {
+        if (mapSearchDragged018 || std::abs(pointer.x - mapSearchStart018.x) > 6) {
+            mapSearchDragged018 = true;
+            mapSearchScroll.x = std::clamp(mapSearchScroll.x - gui::PointerDelta().x, 0.0f, most);
+            gui::ReleasePointer();
             gui::UseEvent();
         }
+    } else if (type == engine::GuiEventType::MouseUp && mapSearchPointer018) {
+        mapSearchPointer018 = false;
+        if (mapSearchDragged018) {
+            gui::ReleasePointer();
+            gui::UseEvent();
+        }
+        mapSearchDragged018 = false;
+    } else if (type == engine::GuiEventType::ScrollWheel && inView) {
+        const glm::vec2 delta = gui::CurrentEvent().delta;
+        mapSearchScroll.x = std::clamp(mapSearchScroll.x + (delta.x + delta.y) * 30, 0.0f, most);
+        gui::UseEvent();
     }
-    mapSearchScroll.x = std::clamp(mapSearchScroll.x, 0.0f, most);
+}
+
+// The strip of target kinds; the legend's card shows the featured creature.
+void WorldMapScreen::SearchKinds(const Rect& view) {
     gui::OpenScrollView(view, mapSearchScroll, {0, 0, kStripWidth, 83},
                         {.horizontalBar = gui::BarMode::Never, .verticalBar = gui::BarMode::Never});
     const auto* legends = Legends();
@@ -112,32 +124,39 @@ void WorldMapScreen::MapSearchTray() {
         }
     }
     gui::CloseScrollView();
+}
+
+// The tray's panel is dark, so its texts are light.
+gui::Style WorldMapScreen::SearchInk() const {
     gui::Style ink = ui.styles.subtitle;
     ink.size = 17;
     ink.align = engine::TextAlign::MiddleCenter;
-    // The tray's panel is dark, so its texts are light.
     ink.SetTextColor(TalloryUI::cream);
-    if (mapSearchKind == kLegendKind) {
-        gui::Style note = ink;
-        note.size = 16;
-        note.wrap = true;
-        ui.kit.Label({24, y0 + 158, W() - 48, 61},
-                     Locale020::T("One featured legend at a time. Saved capture progress stays with each creature."), note);
-    } else {
-        const int top = TopLevel(mapSearchKind);
-        ui.kit.Label({20, y0 + 158, W() - 40, 25},
-                     Locale020::F("MINIMUM LEVEL {0}", std::to_string(mapSearchLevel)), ink);
-        gui::Style plain = ui.styles.button;
-        plain.padding = {0, 0, 0, 0};
-        if (gui::PushButton({20, y0 + 192, 42, 37}, gui::Content("−"), plain))
-            mapSearchLevel = std::max(1, mapSearchLevel - 1);
-        const float value = gui::Slider({76, y0 + 204, W() - 152, 24}, static_cast<float>(mapSearchLevel), 1,
-                                        static_cast<float>(top));
-        mapSearchLevel = std::clamp(static_cast<int>(base::RoundEven(value)), 1, top);
-        if (gui::PushButton({W() - 62, y0 + 192, 42, 37}, gui::Content("+"), plain))
-            mapSearchLevel = std::min(top, mapSearchLevel + 1);
-    }
-    if (ui.kit.Action018({W() / 2 - 125, y0 + 245, 250, 47}, "Search")) SearchMapTarget();
+    return ink;
+}
+
+void WorldMapScreen::LegendSearchNote(float y0) {
+    gui::Style note = SearchInk();
+    note.size = 16;
+    note.wrap = true;
+    ui.kit.Label({24, y0 + 158, W() - 48, 61},
+                 Locale020::T("One featured legend at a time. Saved capture progress stays with each creature."), note);
+}
+
+// The minimum level: minus, a slider and plus, between 1 and the kind's top level.
+void WorldMapScreen::SearchLevel(float y0) {
+    const int top = TopLevel(mapSearchKind);
+    ui.kit.Label({20, y0 + 158, W() - 40, 25}, Locale020::F("MINIMUM LEVEL {0}", std::to_string(mapSearchLevel)),
+                 SearchInk());
+    gui::Style plain = ui.styles.button;
+    plain.padding = {0, 0, 0, 0};
+    if (gui::PushButton({20, y0 + 192, 42, 37}, gui::Content("−"), plain))
+        mapSearchLevel = std::max(1, mapSearchLevel - 1);
+    const float value =
+        gui::Slider({76, y0 + 204, W() - 152, 24}, static_cast<float>(mapSearchLevel), 1, static_cast<float>(top));
+    mapSearchLevel = std::clamp(static_cast<int>(base::RoundEven(value)), 1, top);
+    if (gui::PushButton({W() - 62, y0 + 192, 42, 37}, gui::Content("+"), plain))
+        mapSearchLevel = std::min(top, mapSearchLevel + 1);
 }
 
 void WorldMapScreen::SearchMapTarget() {

@@ -58,6 +58,109 @@ void Label(TalloryUI& ui, const Rect& r, const std::string& text, float size,
     ui.kit.Label(r, text, style);
 }
 
+// ---- One service's reports as rows of the merged list --------------------------------------------------------
+
+void RaidReports(TalloryUI& page, std::vector<MarchReport018>& rows) {
+    auto* raid = Client<online::RaidClient>(page);
+    if (!raid || !raid->State) return;
+    for (const auto& r : raid->State->reports) {
+        const bool won = r.attacking == r.win;
+        MarchReport018 row;
+        row.time = r.arrival;
+        row.title = r.cancelled ? "March returned" : won ? "Victory" : "Defeat";
+        row.target = r.attackerName + " → " + r.defenderName;
+        row.detail = r.cancelled ? r.reason : Locale020::T(won ? "Supplies gained" : "Supplies lost");
+        const int defender = r.defender, id = r.id;
+        row.picture = [&page, defender](const Rect& at) { page.portraits.KeeperAvatar(at, defender); };
+        if (!r.cancelled) {
+            row.loot = r.loot;
+            row.replay = [raid, id] { raid->Replay(id); };
+            row.replayEnabled = !raid->ActionBusy();
+        }
+        rows.push_back(std::move(row));
+    }
+}
+
+void FrontierReports(TalloryUI& page, std::vector<MarchReport018>& rows) {
+    auto* frontier = Client<online::FrontierClient>(page);
+    if (!frontier || !frontier->State) return;
+    for (const auto& r : frontier->State->reports) {
+        MarchReport018 row;
+        row.time = r.arrival;
+        row.title = r.cancelled ? "Squad returned" : r.kind < 4 ? "Harvest delivered" : r.win ? "Victory" : "Defeat";
+        const std::string site = r.kind <= 3   ? FrontierName(std::clamp(r.kind, 0, 3))
+                                 : r.kind == 5 ? "Chapel warden"
+                                               : "Whisperwood shades";
+        row.target = site + " · Level " + std::to_string(r.tier);
+        row.detail = r.cancelled  ? Locale020::T("Expedition cancelled")
+                     : r.kind < 4 ? Amount018(std::to_string(r.amount)) + Locale020::T(" resources delivered")
+                     : r.win      ? Locale020::T("Expedition rewards saved")
+                                  : Locale020::T("Your squad returned");
+        const int kind = r.kind, id = r.id;
+        row.picture = [&page, kind](const Rect& at) { FrontierArt(page, at, kind); };
+        if (!r.cancelled && r.kind >= 4) {
+            row.replay = [frontier, id] { frontier->Replay(id); };
+            row.replayEnabled = !frontier->ActionBusy();
+        }
+        rows.push_back(std::move(row));
+    }
+}
+
+void LegendReports(TalloryUI& page, std::vector<MarchReport018>& rows) {
+    auto* legends = Client<online::LegendClient>(page);
+    if (!legends || !legends->State) return;
+    for (const auto& r : legends->State->reports) {
+        MarchReport018 row;
+        row.time = r.arrival;
+        row.title = r.cancelled ? "Squad returned" : r.win ? "Victory · Bond increased" : "Defeat";
+        row.target = CreatureName(std::clamp(r.creature, 0, std::max(0, core::MonsterCatalog::Count() - 1)));
+        row.detail = Locale020::T("Legendary encounter");
+        const int creature = r.creature, id = r.id;
+        row.picture = [&page, creature](const Rect& at) { page.kit.CreaturePicture(at, creature); };
+        if (!r.cancelled) {
+            row.replay = [legends, id] { legends->Replay(id); };
+            row.replayEnabled = !legends->ActionBusy();
+        }
+        rows.push_back(std::move(row));
+    }
+}
+
+void BossReports(TalloryUI& page, std::vector<MarchReport018>& rows) {
+    auto* boss = Client<online::WorldBossClient>(page);
+    if (!boss || !boss->State) return;
+    for (const auto& r : boss->State->reports) {
+        MarchReport018 row;
+        row.time = r.arrival;
+        row.title = r.cancelled ? "Squad returned" : r.win ? "World boss defeated" : "Damage saved";
+        row.target = "Quilltory Dreadmaw · #" + std::to_string(r.bossId);
+        row.detail = r.cancelled ? r.reason : Amount018(std::to_string(r.damage)) + Locale020::T(" damage contributed");
+        row.picture = [&page](const Rect& at) { BossPortrait(page, at); };
+        if (!r.cancelled) {
+            const int id = r.id;
+            row.replay = [boss, id] { boss->Replay(id); };
+            row.replayEnabled = !boss->Busy;
+        }
+        rows.push_back(std::move(row));
+    }
+}
+
+// The guild's raven hunts that the player joined and that have ended.
+void HuntReports(TalloryUI& page, std::vector<MarchReport018>& rows) {
+    const auto* realm = Client<online::RealmClient>(page);
+    if (!realm || !realm->State || !realm->State->guild) return;
+    for (const auto& r : realm->State->guild->rallies) {
+        if (r.resolved == 0 || r.joined == 0) continue;
+        MarchReport018 row;
+        row.time = r.finish;
+        row.title = r.win != 0 ? "Raven Hunt victory" : "Raven Hunt defeat";
+        row.target = "Raven Hunt · Tier " + std::to_string(r.tier);
+        row.detail = Amount018(std::to_string(r.power)) + Locale020::T(" combined power");
+        if (r.win != 0) row.detail += " · " + std::to_string(15 * r.tier) + Locale020::T(" participant credits saved");
+        row.picture = [](const Rect& at) { RavenPortrait018(at); };
+        rows.push_back(std::move(row));
+    }
+}
+
 }  // namespace
 
 // ---- Shared march operations ----------------------------------------------------------------------------------
@@ -271,88 +374,11 @@ void MarchesScreen::DrawMarchCard018(const protocol::RaidMarch& m) {
 
 std::vector<MarchReport018> MarchesScreen::BuildReports() const {
     std::vector<MarchReport018> rows;
-    TalloryUI& page = ui;
-    if (auto* raid = Client<online::RaidClient>(ui); raid && raid->State)
-        for (const auto& r : raid->State->reports) {
-            const bool won = r.attacking == r.win;
-            MarchReport018 row;
-            row.time = r.arrival;
-            row.title = r.cancelled ? "March returned" : won ? "Victory" : "Defeat";
-            row.target = r.attackerName + " → " + r.defenderName;
-            row.detail = r.cancelled ? r.reason : Locale020::T(won ? "Supplies gained" : "Supplies lost");
-            const int defender = r.defender, id = r.id;
-            row.picture = [&page, defender](const Rect& at) { page.portraits.KeeperAvatar(at, defender); };
-            if (!r.cancelled) {
-                row.loot = r.loot;
-                row.replay = [raid, id] { raid->Replay(id); };
-                row.replayEnabled = !raid->ActionBusy();
-            }
-            rows.push_back(std::move(row));
-        }
-    if (auto* frontier = Client<online::FrontierClient>(ui); frontier && frontier->State)
-        for (const auto& r : frontier->State->reports) {
-            MarchReport018 row;
-            row.time = r.arrival;
-            row.title = r.cancelled ? "Squad returned" : r.kind < 4 ? "Harvest delivered" : r.win ? "Victory" : "Defeat";
-            const std::string site = r.kind <= 3 ? FrontierName(std::clamp(r.kind, 0, 3))
-                                     : r.kind == 5 ? "Chapel warden"
-                                                   : "Whisperwood shades";
-            row.target = site + " · Level " + std::to_string(r.tier);
-            row.detail = r.cancelled  ? Locale020::T("Expedition cancelled")
-                         : r.kind < 4 ? Amount018(std::to_string(r.amount)) + Locale020::T(" resources delivered")
-                         : r.win      ? Locale020::T("Expedition rewards saved")
-                                      : Locale020::T("Your squad returned");
-            const int kind = r.kind, id = r.id;
-            row.picture = [&page, kind](const Rect& at) { FrontierArt(page, at, kind); };
-            if (!r.cancelled && r.kind >= 4) {
-                row.replay = [frontier, id] { frontier->Replay(id); };
-                row.replayEnabled = !frontier->ActionBusy();
-            }
-            rows.push_back(std::move(row));
-        }
-    if (auto* legends = Client<online::LegendClient>(ui); legends && legends->State)
-        for (const auto& r : legends->State->reports) {
-            MarchReport018 row;
-            row.time = r.arrival;
-            row.title = r.cancelled ? "Squad returned" : r.win ? "Victory · Bond increased" : "Defeat";
-            row.target = CreatureName(std::clamp(r.creature, 0, std::max(0, core::MonsterCatalog::Count() - 1)));
-            row.detail = Locale020::T("Legendary encounter");
-            const int creature = r.creature, id = r.id;
-            row.picture = [&page, creature](const Rect& at) { page.kit.CreaturePicture(at, creature); };
-            if (!r.cancelled) {
-                row.replay = [legends, id] { legends->Replay(id); };
-                row.replayEnabled = !legends->ActionBusy();
-            }
-            rows.push_back(std::move(row));
-        }
-    if (auto* boss = Client<online::WorldBossClient>(ui); boss && boss->State)
-        for (const auto& r : boss->State->reports) {
-            MarchReport018 row;
-            row.time = r.arrival;
-            row.title = r.cancelled ? "Squad returned" : r.win ? "World boss defeated" : "Damage saved";
-            row.target = "Quilltory Dreadmaw · #" + std::to_string(r.bossId);
-            row.detail = r.cancelled ? r.reason : Amount018(std::to_string(r.damage)) + Locale020::T(" damage contributed");
-            row.picture = [&page](const Rect& at) { BossPortrait(page, at); };
-            if (!r.cancelled) {
-                const int id = r.id;
-                row.replay = [boss, id] { boss->Replay(id); };
-                row.replayEnabled = !boss->Busy;
-            }
-            rows.push_back(std::move(row));
-        }
-    if (const auto* realm = Client<online::RealmClient>(ui); realm && realm->State && realm->State->guild)
-        for (const auto& r : realm->State->guild->rallies) {
-            if (r.resolved == 0 || r.joined == 0) continue;
-            MarchReport018 row;
-            row.time = r.finish;
-            row.title = r.win != 0 ? "Raven Hunt victory" : "Raven Hunt defeat";
-            row.target = "Raven Hunt · Tier " + std::to_string(r.tier);
-            row.detail = Amount018(std::to_string(r.power)) + Locale020::T(" combined power");
-            if (r.win != 0)
-                row.detail += " · " + std::to_string(15 * r.tier) + Locale020::T(" participant credits saved");
-            row.picture = [](const Rect& at) { RavenPortrait018(at); };
-            rows.push_back(std::move(row));
-        }
+    RaidReports(ui, rows);
+    FrontierReports(ui, rows);
+    LegendReports(ui, rows);
+    BossReports(ui, rows);
+    HuntReports(ui, rows);
     std::stable_sort(rows.begin(), rows.end(), [](const auto& l, const auto& r) { return l.time > r.time; });
     return rows;
 }

@@ -65,113 +65,158 @@ void DispatchCard::DispatchCard018(const protocol::FrontierSite* site, const pro
                                    const protocol::RaidProfile* raid, bool rally, int& closeTarget) {
     auto* game = Game(ui);
     if (!game) return;
+    Target t{.site = site, .legend = legend, .raid = raid, .rally = rally};
+    t.harvest = site && site->kind >= 0 && site->kind < 4;
+    t.lodge = t.harvest ? game->HarvestFormation() : game->ActivityFormation();
     const Rect card = DispatchRect018();
     const float x = card.x, y = card.y, w = card.width, e = card.height, ch = 0.81f * e;
-    const bool harvest = site && site->kind >= 0 && site->kind < 4;
-    const int lodge = harvest ? game->HarvestFormation() : game->ActivityFormation();
-    const bool full = harvest ? game->FormationComplete(lodge) : FullActivitySquad(ui);
-    if (!dispatchFrame018) dispatchFrame018 = world::LoadArt("Art/UI018/dispatch-frame");
-    if (dispatchFrame018) gui::DrawPicture({x, y, w, ch}, *dispatchFrame018);
-    else ui.kit.ServicePanel018({x, y, w, ch});
+    Frame({x, y, w, ch});
     if (ui.kit.Action018({x + w - 49, y + 0.05f * ch, 34, 34}, "×")) {
         closeTarget = -1;
         return;
     }
-    // Names are the server's and the players' own text, drawn as they are.
-    const std::string title = raid   ? raid->name
-                              : site ? site->name + " · Lv " + std::to_string(site->tier)
-                                     : CreatureName(legend ? legend->creature : -1);
-    ui.kit.ShadowText({x + 22, y + 0.11f * ch, w - 44, 0.08f * ch}, title, 23, kWhite);
-    Lodge(x, y, w, ch, lodge);
+    ui.kit.ShadowText({x + 22, y + 0.11f * ch, w - 44, 0.08f * ch}, Title(t), 23, kWhite);
+    Lodge(x, y, w, ch, t.lodge);
     Sentinels({x + 17, y + 0.48f * ch, w - 34, 0.105f * ch});
-
-    const float rowY = y + 0.605f * ch, rowH = 0.08f * ch;
-    const int own = game->ActivityPower();
-    if (harvest) {
-        const int carry = online::FrontierClient::Carry(*site);
-        ui.kit.ShadowText({x + 24, rowY, w - 48, rowH},
-                          Locale020::F("{0} {1} to gather", Amount018(std::to_string(carry)),
-                                       Locale020::T(FrontierName(site->kind))),
-                          19, kWhite);
-    } else {
-        const int enemy = raid ? raid->power : site ? site->power : own;
-        ui.kit.WaveBanner017({x + 21, rowY, w - 42, rowH}, true);
-        ui.kit.ShadowText({x + 26, rowY, 0.4f * w, rowH}, Compact(own), 24, kWhite);
-        ui.kit.ShadowText({x + 0.5f * w - 25, rowY, 50, rowH}, Locale020::T("VS"), 21, TalloryUI::gold);
-        ui.kit.ShadowText({x + 0.5f * w + 30, rowY, 0.38f * w - 20, rowH}, Compact(enemy), 24, kWhite);
-    }
-
-    std::string rule;
-    if (raid) rule = DifficultyLabel(ui, static_cast<float>(raid->power)) + " · Travel " +
-                     Duration(raid->travel);
-    else if (harvest) rule = "30s outward · gathering · 30s home";
-    else if (site) rule = DifficultyLabel(ui, static_cast<float>(site->power)) +
-                          (site->kind == 5 ? " · Guild assembly 1 minute" : " · Solo encounter");
-    else if (legend) rule = std::to_string(legend->shards) + " / 50 shards · " + std::to_string(legend->remaining) +
-                            " / 4 today";
-    ui.kit.ShadowText({x + 22, y + 0.68f * ch, w - 44, 0.05f * ch}, rule, 13, {.86f, .9f, 1, 1});
-
-    const bool marching = FormationMarching(ui, lodge), requesting = FormationRequestBusy(ui);
-    auto* raidClient = Client<online::RaidClient>(ui);
-    const double raidNow = raidClient ? raidClient->Now() : 0;
-    std::string status;
-    if (!full) status = "Assign five creatures before dispatching.";
-    else if (marching) status = "Lodge marching · Choose another below.";
-    else if (requesting) status = "Saving your march…";
-    else if (raid) status = raid->friendly                  ? "Guildmate · Attacks blocked"
-                            : raid->protectedUntil > raidNow ? "Protected · " + Duration(raid->protectedUntil - raidNow)
-                            : raid->ready                    ? "Win / lose: 10% resources · Maximum 5,000 each"
-                                                             : "Waiting for defender update";
-    else if (site && site->kind == 5 && !InGuild(ui)) status = "Join a guild to start a rally.";
-    else if (harvest) status = "Send Lodge " + std::to_string(lodge + 1) + " · Tallory Lodge " +
-                               std::to_string(game->S->selectedFormation + 1) + " stays active";
-    else {
-        const int tx = site ? site->x : legend ? legend->x : raid->x, ty = site ? site->y : legend ? legend->y : raid->y;
-        status = "X:" + std::to_string(tx) + " Y:" + std::to_string(ty);
-    }
-    ui.kit.ShadowText({x + 25, y + 0.73f * ch, w - 50, 0.045f * ch}, status, 11, kWhite);
-
-    bool canSend = full && !marching && !requesting;
-    if (canSend && raid)
-        canSend = raidClient && !raidClient->ActionBusy() && raid->id != (ui.app ? ui.app->AccountId() : 0) &&
-                  !raid->friendly && raid->ready && raid->protectedUntil <= raidNow && (!rally || InGuild(ui));
-    auto* frontier = Client<online::FrontierClient>(ui);
-    auto* legends = Client<online::LegendClient>(ui);
-    if (canSend && site)
-        canSend = frontier && !frontier->ActionBusy() && !site->occupied && site->stock >= 1 &&
-                  (site->kind != 5 || InGuild(ui));
-    if (canSend && legend) canSend = legends && !legends->ActionBusy() && legend->remaining > 0;
-
-    const Rect send{x + 25, y + 0.79f * ch, w - 50, 0.1f * ch};
-    if (site) {
-        const char* label = site->occupied ? "In progress" : site->stock == 0 ? "Depleted" : harvest ? "Send to harvest"
-                            : site->kind == 5                                ? "Start Rally"
-                                                                             : "Attack";
-        const int id = site->id;
-        if (ui.kit.GoldAction018(send, label, {}, canSend)) {
-            frontier->Act(std::string(online::FrontierClient::kStart), id, 0, harvest ? lodge : -1);
-            closeTarget = -1;
-        }
-    } else if (raid) {
-        const int id = raid->id;
-        if (ui.kit.GoldAction018(send, rally ? "Start Guild Rally · 60s" : "Send attack", {}, canSend)) {
-            raidClient->March(id, rally);
-            closeTarget = -1;
-        }
-    } else if (legend) {
-        const int creature = legend->creature;
-        const float bw = (w - 60) / 2;
-        if (ui.kit.GoldAction018({send.x, send.y, bw, send.height}, "Attack", {}, canSend)) {
-            legends->Act(std::string(online::LegendClient::kStart), creature, 0, false);
-            closeTarget = -1;
-        } else if (ui.kit.Action018({send.x + bw + 10, send.y, bw, send.height}, "Guild Rally", {},
-                                    canSend && InGuild(ui))) {
-            legends->Act(std::string(online::LegendClient::kStart), creature, 0, true);
-            closeTarget = -1;
-        }
-    }
+    PowerRow(t, {x, y + 0.605f * ch, w, 0.08f * ch});
+    ui.kit.ShadowText({x + 22, y + 0.68f * ch, w - 44, 0.05f * ch}, Rule(t), 13, {.86f, .9f, 1, 1});
+    const Readiness ready = ReadinessOf(t);
+    ui.kit.ShadowText({x + 25, y + 0.73f * ch, w - 50, 0.045f * ch}, Status(t, ready), 11, kWhite);
+    if (Send(t, {x + 25, y + 0.79f * ch, w - 50, 0.1f * ch}, CanSend(t, ready))) closeTarget = -1;
     if (closeTarget < 0) return;
-    DispatchSquads018({x, y + 0.835f * e, w, 0.16f * e}, harvest);
+    DispatchSquads018({x, y + 0.835f * e, w, 0.16f * e}, t.harvest);
+}
+
+void DispatchCard::Frame(const Rect& r) {
+    if (!dispatchFrame018) dispatchFrame018 = world::LoadArt("Art/UI018/dispatch-frame");
+    if (dispatchFrame018)
+        gui::DrawPicture(r, *dispatchFrame018);
+    else
+        ui.kit.ServicePanel018(r);
+}
+
+// Names are the server's and the players' own text, drawn as they are.
+std::string DispatchCard::Title(const Target& t) const {
+    if (t.raid) return t.raid->name;
+    if (t.site) return t.site->name + " · Lv " + std::to_string(t.site->tier);
+    return CreatureName(t.legend ? t.legend->creature : -1);
+}
+
+// What a harvest gathers, or the squad's power against the enemy's.
+void DispatchCard::PowerRow(const Target& t, const Rect& row) {
+    const float x = row.x, w = row.width;
+    if (t.harvest) {
+        const int carry = online::FrontierClient::Carry(*t.site);
+        ui.kit.ShadowText({x + 24, row.y, w - 48, row.height},
+                          Locale020::F("{0} {1} to gather", Amount018(std::to_string(carry)),
+                                       Locale020::T(FrontierName(t.site->kind))),
+                          19, kWhite);
+        return;
+    }
+    const int own = Game(ui)->ActivityPower();
+    const int enemy = t.raid ? t.raid->power : t.site ? t.site->power : own;
+    ui.kit.WaveBanner017({x + 21, row.y, w - 42, row.height}, true);
+    ui.kit.ShadowText({x + 26, row.y, 0.4f * w, row.height}, Compact(own), 24, kWhite);
+    ui.kit.ShadowText({x + 0.5f * w - 25, row.y, 50, row.height}, Locale020::T("VS"), 21, TalloryUI::gold);
+    ui.kit.ShadowText({x + 0.5f * w + 30, row.y, 0.38f * w - 20, row.height}, Compact(enemy), 24, kWhite);
+}
+
+// The terms of the march: difficulty and travel, the harvest's timing, or the legend's shards and tries.
+std::string DispatchCard::Rule(const Target& t) const {
+    if (t.raid) return DifficultyLabel(ui, static_cast<float>(t.raid->power)) + " · Travel " + Duration(t.raid->travel);
+    if (t.harvest) return "30s outward · gathering · 30s home";
+    if (t.site)
+        return DifficultyLabel(ui, static_cast<float>(t.site->power)) +
+               (t.site->kind == 5 ? " · Guild assembly 1 minute" : " · Solo encounter");
+    if (t.legend)
+        return std::to_string(t.legend->shards) + " / 50 shards · " + std::to_string(t.legend->remaining) +
+               " / 4 today";
+    return {};
+}
+
+DispatchCard::Readiness DispatchCard::ReadinessOf(const Target& t) const {
+    const auto* game = Game(ui);
+    const auto* raids = Client<online::RaidClient>(ui);
+    return {.full = t.harvest ? game->FormationComplete(t.lodge) : FullActivitySquad(ui),
+            .marching = FormationMarching(ui, t.lodge),
+            .requesting = FormationRequestBusy(ui),
+            .raidNow = raids ? raids->Now() : 0};
+}
+
+// The first thing that holds the march back, else where it goes.
+std::string DispatchCard::Status(const Target& t, const Readiness& r) const {
+    if (!r.full) return "Assign five creatures before dispatching.";
+    if (r.marching) return "Lodge marching · Choose another below.";
+    if (r.requesting) return "Saving your march…";
+    if (t.raid) {
+        if (t.raid->friendly) return "Guildmate · Attacks blocked";
+        if (t.raid->protectedUntil > r.raidNow) return "Protected · " + Duration(t.raid->protectedUntil - r.raidNow);
+        return t.raid->ready ? "Win / lose: 10% resources · Maximum 5,000 each" : "Waiting for defender update";
+    }
+    if (t.site && t.site->kind == 5 && !InGuild(ui)) return "Join a guild to start a rally.";
+    if (t.harvest)
+        return "Send Lodge " + std::to_string(t.lodge + 1) + " · Tallory Lodge " +
+               std::to_string(Game(ui)->S->selectedFormation + 1) + " stays active";
+    const int tx = t.site     ? t.site->x
+                   : t.legend ? t.legend->x
+                              : 0,
+              ty = t.site     ? t.site->y
+                   : t.legend ? t.legend->y
+                              : 0;
+    return "X:" + std::to_string(tx) + " Y:" + std::to_string(ty);
+}
+
+bool DispatchCard::CanSend(const Target& t, const Readiness& r) const {
+    if (!r.full || r.marching || r.requesting) return false;
+    if (t.raid) {
+        const auto* raids = Client<online::RaidClient>(ui);
+        return raids && !raids->ActionBusy() && t.raid->id != (ui.app ? ui.app->AccountId() : 0) && !t.raid->friendly &&
+               t.raid->ready && t.raid->protectedUntil <= r.raidNow && (!t.rally || InGuild(ui));
+    }
+    if (t.site) {
+        const auto* frontier = Client<online::FrontierClient>(ui);
+        return frontier && !frontier->ActionBusy() && !t.site->occupied && t.site->stock >= 1 &&
+               (t.site->kind != 5 || InGuild(ui));
+    }
+    if (t.legend) {
+        const auto* legends = Client<online::LegendClient>(ui);
+        return legends && !legends->ActionBusy() && t.legend->remaining > 0;
+    }
+    return true;
+}
+
+// The send buttons of the target; true when the march left.
+bool DispatchCard::Send(const Target& t, const Rect& send, bool canSend) {
+    if (t.site) {
+        const char* label = t.site->occupied     ? "In progress"
+                            : t.site->stock == 0 ? "Depleted"
+                            : t.harvest          ? "Send to harvest"
+                            : t.site->kind == 5  ? "Start Rally"
+                                                 : "Attack";
+        const int id = t.site->id;
+        if (!ui.kit.GoldAction018(send, label, {}, canSend)) return false;
+        Client<online::FrontierClient>(ui)->Act(std::string(online::FrontierClient::kStart), id, 0,
+                                                t.harvest ? t.lodge : -1);
+        return true;
+    }
+    if (t.raid) {
+        const int id = t.raid->id;
+        const bool rally = t.rally;
+        if (!ui.kit.GoldAction018(send, rally ? "Start Guild Rally · 60s" : "Send attack", {}, canSend)) return false;
+        Client<online::RaidClient>(ui)->March(id, rally);
+        return true;
+    }
+    if (!t.legend) return false;
+    const int creature = t.legend->creature;
+    const float bw = (send.width - 10) / 2;
+    bool guild = false;
+    if (!ui.kit.GoldAction018({send.x, send.y, bw, send.height}, "Attack", {}, canSend)) {
+        guild =
+            ui.kit.Action018({send.x + bw + 10, send.y, bw, send.height}, "Guild Rally", {}, canSend && InGuild(ui));
+        if (!guild) return false;
+    }
+    Client<online::LegendClient>(ui)->Act(std::string(online::LegendClient::kStart), creature, 0, guild);
+    return true;
 }
 
 void DispatchCard::Lodge(float x, float y, float w, float ch, int lodge) {

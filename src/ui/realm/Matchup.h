@@ -50,6 +50,30 @@ public:
     void DispatchSquads018(const engine::Rect& bounds, bool harvesting);
 
 private:
+    // The one target of the card and the lodge that would march to it.
+    struct Target {
+        const protocol::FrontierSite* site = nullptr;
+        const protocol::LegendarySite* legend = nullptr;
+        const protocol::RaidProfile* raid = nullptr;
+        bool rally = false;
+        bool harvest = false;
+        int lodge = 0;
+    };
+    struct Readiness {
+        bool full = false;  // the lodge holds five creatures
+        bool marching = false;
+        bool requesting = false;
+        double raidNow = 0;
+    };
+
+    void Frame(const engine::Rect& r);
+    std::string Title(const Target& t) const;
+    void PowerRow(const Target& t, const engine::Rect& row);
+    std::string Rule(const Target& t) const;
+    Readiness ReadinessOf(const Target& t) const;
+    std::string Status(const Target& t, const Readiness& r) const;
+    bool CanSend(const Target& t, const Readiness& r) const;
+    bool Send(const Target& t, const engine::Rect& send, bool canSend);
     void Lodge(float x, float y, float w, float ch, int lodge);
     void Sentinels(const engine::Rect& row);
 

@@ -24,6 +24,10 @@ class Texture;
 struct Sprite;
 }
 
+namespace engine::gui {
+struct Style;
+}
+
 namespace protocol {
 struct RealmBase;
 struct RaidMarch;
@@ -124,6 +128,11 @@ public:
     // ---- search and target ------------------------------------------------------------------------------------
     void ToggleMapSearch();
     void MapSearchTray();
+    void SteerSearchStrip(const engine::Rect& view, float most);
+    void SearchKinds(const engine::Rect& view);
+    engine::gui::Style SearchInk() const;
+    void LegendSearchNote(float y0);
+    void SearchLevel(float y0);
     void SearchMapTarget();
     void MapTargetCard();
     void MapRaidPicker018();

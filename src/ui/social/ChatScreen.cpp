@@ -27,15 +27,7 @@ void ChatScreen018::ChatOverlay() {
     if (!chat) return;
     const Rect canvas = CommunicationCanvas018(ui);
     const float x = canvas.x, W = canvas.width, H = canvas.height;
-    if (chatDraftOwner018 != ui.app->AccountId()) {
-        chatDraftOwner018 = ui.app->AccountId();
-        draft.clear();
-        chatFollow = true;
-        chatUnread = false;
-        visibleChannel.clear();
-        chatScroll = {0, 0};
-        gui::DropFocus();
-    }
+    if (chatDraftOwner018 != ui.app->AccountId()) ForgetAccount();
     Header(x, W);
     Channels(x, W);
     ChannelBand(x, W);
@@ -43,21 +35,40 @@ void ChatScreen018::ChatOverlay() {
     const float composerHeight = DraftHeight(ui, draft, W - 140) + 41;
     const float composerTop = H - composerHeight - 75;
     const Rect viewport{x + 15, 216, W - 30, std::max(100.0f, composerTop - 230)};
-    const float contentWidth = W - 48;
-
     // Layout of every message, oldest first.
     float contentHeight = 52;
     for (const auto& message : chat->Messages) contentHeight += Bubble(message, 0, W, true) + 13;
-    if (chat->Channel != visibleChannel) {
-        visibleChannel = chat->Channel;
+    FollowMessages(*chat, viewport, contentHeight);
+    Conversation(*chat, viewport, contentHeight, W);
+    JumpToLatest({x + W - 173, viewport.y + viewport.height - 39, 145, 34});
+    Composer(*chat, {x + 11, composerTop, W - 22, composerHeight});
+    Footer(x, W, H);
+}
+
+// Another account's draft, scroll and channel are not this one's.
+void ChatScreen018::ForgetAccount() {
+    chatDraftOwner018 = ui.app->AccountId();
+    draft.clear();
+    chatFollow = true;
+    chatUnread = false;
+    visibleChannel.clear();
+    chatScroll = {0, 0};
+    gui::DropFocus();
+}
+
+// Keeps the reader's place when the list changes: older messages loaded above keep the same message in view, new
+// ones scroll to the end while the reader follows it and are announced otherwise.
+void ChatScreen018::FollowMessages(const online::ChatClient& chat, const Rect& viewport, float contentHeight) {
+    if (chat.Channel != visibleChannel) {
+        visibleChannel = chat.Channel;
         visibleFirst = 0;
         chatFollow = true;
         chatUnread = false;
         chatRevision = -1;
     }
     chatMax = std::max(0.0f, contentHeight - viewport.height);
-    if (chat->Revision != chatRevision) {
-        const int oldest = chat->Messages.empty() ? 0 : chat->Messages.front().id;
+    if (chat.Revision != chatRevision) {
+        const int oldest = chat.Messages.empty() ? 0 : chat.Messages.front().id;
         if (visibleFirst > 0 && oldest > 0 && oldest < visibleFirst)
             chatScroll.y += std::max(0.0f, contentHeight - oldContentHeight);
         else if (chatFollow)
@@ -65,9 +76,9 @@ void ChatScreen018::ChatOverlay() {
         else
             chatUnread = true;
         visibleFirst = oldest;
-        chatRevision = chat->Revision;
+        chatRevision = chat.Revision;
     }
-    if (chat->Messages.empty()) {
+    if (chat.Messages.empty()) {
         chatFollow = true;
         chatUnread = false;
         chatScroll = {0, 0};
@@ -75,44 +86,48 @@ void ChatScreen018::ChatOverlay() {
     ConversationWheel018(viewport, chatScroll, chatMax, chatFollow);
     if (chatFollow) chatScroll.y = chatMax;
     oldContentHeight = contentHeight;
+}
 
+void ChatScreen018::Conversation(online::ChatClient& chat, const Rect& viewport, float contentHeight, float W) {
+    const float contentWidth = W - 48;
     const float before = chatScroll.y;
     {
         const gui::ScrollScope scroll(viewport, chatScroll, {0, 0, contentWidth, contentHeight},
                                       {.horizontalBar = gui::BarMode::Never, .drag = true});
-        if (chat->HasOlder && chat->Messages.size() > 99 &&
-            ui.kit.Action018({60, 0, contentWidth - 120, 38}, chat->LoadingOlder ? "Loading…" : "Load older messages",
-                             {}, !chat->LoadingOlder)) {
+        if (chat.HasOlder && chat.Messages.size() > 99 &&
+            ui.kit.Action018({60, 0, contentWidth - 120, 38}, chat.LoadingOlder ? "Loading…" : "Load older messages",
+                             {}, !chat.LoadingOlder)) {
             chatFollow = false;
-            chat->Older();
+            chat.Older();
         }
-        if (chat->Messages.empty())
+        if (chat.Messages.empty())
             ui.kit.Label({15, 55, contentWidth - 30, 90}, Locale020::T("Your conversation starts here. Say hello!"),
                          ui.kit.Label018(16, TextAlign::MiddleCenter));
         float top = 49;
-        const auto messages = chat->Messages;  // a button may change the list mid-pass
+        const auto messages = chat.Messages;  // a button may change the list mid-pass
         for (const auto& message : messages) top += Bubble(message, top, W, false) + 13;
     }
+    // Scrolling by hand follows the end only when it reaches it.
     if (std::abs(chatScroll.y - before) > 0.5f) chatFollow = chatScroll.y >= chatMax - 0.5f;
+}
 
-    const Rect jump{x + W - 173, viewport.y + viewport.height - 39, 145, 34};
-    const char* jumpLabel = chatUnread ? "New messages ↓" : (!chatFollow && chatMax > 0 ? "Latest ↓" : nullptr);
-    if (jumpLabel && ui.kit.Action018(jump, jumpLabel)) {
-        chatFollow = true;
-        chatUnread = false;
-        chatScroll.y = chatMax;
-    }
+void ChatScreen018::JumpToLatest(const Rect& jump) {
+    const char* label = chatUnread ? "New messages ↓" : (!chatFollow && chatMax > 0 ? "Latest ↓" : nullptr);
+    if (!label || !ui.kit.Action018(jump, label)) return;
+    chatFollow = true;
+    chatUnread = false;
+    chatScroll.y = chatMax;
+}
 
-    draft = Composer018(ui, {x + 11, composerTop, W - 22, composerHeight}, draft, 280, "message", chat->Busy,
-                        [this, chat](std::string text) {
-                            chat->Send(text, [this, text](bool ok) {
-                                if (!ok) return;
-                                if (draft == text) draft.clear();
-                                chatFollow = true;
-                                chatUnread = false;
-                            });
-                        });
-    Footer(x, W, H);
+void ChatScreen018::Composer(online::ChatClient& chat, const Rect& r) {
+    draft = Composer018(ui, r, draft, 280, "message", chat.Busy, [this, client = &chat](std::string text) {
+        client->Send(text, [this, text](bool ok) {
+            if (!ok) return;
+            if (draft == text) draft.clear();
+            chatFollow = true;
+            chatUnread = false;
+        });
+    });
 }
 
 void ChatScreen018::Header(float x, float W) {

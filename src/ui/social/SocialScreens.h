@@ -21,6 +21,10 @@
 #include <string_view>
 #include <vector>
 
+namespace online {
+class ChatClient;
+}
+
 namespace protocol {
 struct ChatMessage;
 struct PrivateMessage;
@@ -53,6 +57,11 @@ public:
     float oldContentHeight = 0;
 
 private:
+    void ForgetAccount();
+    void FollowMessages(const online::ChatClient& chat, const engine::Rect& viewport, float contentHeight);
+    void Conversation(online::ChatClient& chat, const engine::Rect& viewport, float contentHeight, float W);
+    void JumpToLatest(const engine::Rect& jump);
+    void Composer(online::ChatClient& chat, const engine::Rect& r);
     void Header(float x, float W);
     void Channels(float x, float W);
     void ChannelBand(float x, float W);
