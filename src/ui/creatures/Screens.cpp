@@ -10,6 +10,7 @@
 #include "ui/creatures/CreatureWidgets.h"
 #include "ui/creatures/HalloweenScreen019.h"
 #include "ui/creatures/KeeperScreen018.h"
+#include "ui/frame/MakeScreen.h"
 #include "ui/frame/TalloryUI.h"
 
 #include <memory>
@@ -52,13 +53,13 @@ void BindReview(TalloryUI& ui, const std::shared_ptr<creatures::CaptureState>& c
 void AddCreatureScreens(TalloryUI& ui) {
     using namespace creatures;
     auto capture = std::make_shared<CaptureState>();
-    ui.router.Provide(Slot::Creatures, std::make_unique<CreatureScreens018>(ui));
-    ui.router.Provide(Slot::CreatureDetail, std::make_unique<CreatureDetailScreen018>(ui, capture));
-    ui.router.Provide(Slot::Keeper, std::make_unique<KeeperScreen018>(ui));
-    ui.router.Provide(Slot::Capture, std::make_unique<CaptureScene>(ui, capture));
+    MakeScreen<CreatureScreens018>(ui.router, Slot::Creatures, ui);
+    MakeScreen<CreatureDetailScreen018>(ui.router, Slot::CreatureDetail, ui, capture);
+    MakeScreen<KeeperScreen018>(ui.router, Slot::Keeper, ui);
+    MakeScreen<CaptureScene>(ui.router, Slot::Capture, ui, capture);
+    MakeScreen<HalloweenScreen019>(ui.router, Slot::Halloween, ui);
+    MakeScreen<ClimbScreens018>(ui.router, Slot::Climb, ui);
     ui.entries.beginCapture = [&ui, capture](int creature) { BeginCapture(ui, *capture, creature); };
-    ui.router.Provide(Slot::Halloween, std::make_unique<HalloweenScreen019>(ui));
-    ui.router.Provide(Slot::Climb, std::make_unique<ClimbScreens018>(ui));
     BindReview(ui, capture);
     // What opening a page of this area resets (Back returns without it).
     ui.WhenOpened("Formation", [&ui] {

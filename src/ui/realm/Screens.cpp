@@ -3,6 +3,7 @@
 #include "online/GameHost.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
+#include "ui/frame/MakeScreen.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/realm/ArenaScreen.h"
 #include "ui/realm/EncounterScreen.h"
@@ -12,8 +13,6 @@
 #include "ui/realm/PlayerTalloryScreen.h"
 #include "ui/realm/RealmArt.h"
 #include "ui/realm/WorldMapScreen.h"
-
-#include <memory>
 
 namespace ui {
 
@@ -67,24 +66,18 @@ TalloryUI::MarchFacts Facts(const TalloryUI& ui) {
 }  // namespace
 
 void AddRealmScreens(TalloryUI& ui) {
-    auto map = std::make_unique<WorldMapScreen>(ui);
-    WorldMapScreen& mapRef = *map;
-    BindReview(ui, mapRef);
-    ui.realmQuery = [&mapRef] { return mapRef.RealmQuery018(); };
-    auto join = std::make_unique<JoinRallyScreen>(ui);
-    JoinRallyScreen& joinRef = *join;
-    ui.entries.guildBase = [&mapRef](bool teleport) { mapRef.FocusGuildBase(teleport); };
-    ui.entries.joinHunt = [&joinRef](const protocol::RealmRally& rally) { joinRef.JoinHunt018(rally); };
-    auto marches = std::make_unique<MarchesScreen>(ui, *join);
-    auto encounter = std::make_unique<EncounterScreen>(ui, mapRef.frontierChoice);
-    ui.entries.frontierFilter = [&encounterRef = *encounter](int kind) { encounterRef.FilterFrontier(kind); };
-    ui.router.Provide(Slot::Encounter, std::move(encounter));
-    ui.router.Provide(Slot::WorldMap, std::move(map));
-    ui.router.Provide(Slot::GuildActivities, std::make_unique<GuildActivitiesScreen>(ui, *marches, *join));
-    ui.router.Provide(Slot::JoinRaid, std::move(join));
-    ui.router.Provide(Slot::Marches, std::move(marches));
-    ui.router.Provide(Slot::Arena, std::make_unique<ArenaScreen>(ui));
-    ui.router.Provide(Slot::PlayerTallory, std::make_unique<PlayerTalloryScreen>(ui));
+    auto& map = MakeScreen<WorldMapScreen>(ui.router, Slot::WorldMap, ui);
+    auto& join = MakeScreen<JoinRallyScreen>(ui.router, Slot::JoinRaid, ui);
+    auto& marches = MakeScreen<MarchesScreen>(ui.router, Slot::Marches, ui, join);
+    auto& encounter = MakeScreen<EncounterScreen>(ui.router, Slot::Encounter, ui, map.frontierChoice);
+    MakeScreen<GuildActivitiesScreen>(ui.router, Slot::GuildActivities, ui, marches, join);
+    MakeScreen<ArenaScreen>(ui.router, Slot::Arena, ui);
+    MakeScreen<PlayerTalloryScreen>(ui.router, Slot::PlayerTallory, ui);
+    BindReview(ui, map);
+    ui.realmQuery = [&map] { return map.RealmQuery018(); };
+    ui.entries.guildBase = [&map](bool teleport) { map.FocusGuildBase(teleport); };
+    ui.entries.joinHunt = [&join](const protocol::RealmRally& rally) { join.JoinHunt018(rally); };
+    ui.entries.frontierFilter = [&encounter](int kind) { encounter.FilterFrontier(kind); };
     ui.entries.inspectPlayer = [&ui](int player) {
         if (auto* raid = ui.app ? ui.app->Find<online::RaidClient>() : nullptr) raid->Inspect(player);
     };

@@ -2,21 +2,20 @@
 
 #include "online/GameHost.h"
 #include "online/sentinel/SentinelClient.h"
+#include "ui/frame/MakeScreen.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/settlement/BuildingScreen018.h"
 #include "ui/settlement/ConstructionScreen018.h"
 #include "ui/settlement/GardenHudScreen.h"
 #include "ui/settlement/HudScreen.h"
-#include "ui/settlement/PlacementHudScreen.h"
-#include "ui/settlement/WorldLabelsScreen.h"
 #include "ui/settlement/InventoryScreen018.h"
 #include "ui/settlement/ObjectivesScreen018.h"
+#include "ui/settlement/PlacementHudScreen.h"
 #include "ui/settlement/ResidentScreen018.h"
 #include "ui/settlement/ServicesScreen018.h"
 #include "ui/settlement/SpeedupsScreen018.h"
 #include "ui/settlement/TalloryLayouts021.h"
-
-#include <memory>
+#include "ui/settlement/WorldLabelsScreen.h"
 
 namespace ui {
 
@@ -56,25 +55,21 @@ void BindEntries(TalloryUI& ui, ServicesScreen018& services, SpeedupsScreen018& 
 }  // namespace
 
 void AddSettlementScreens(TalloryUI& ui) {
-    ui.router.Provide(Slot::Hud, std::make_unique<HudScreen>(ui));
-    ui.router.Provide(Slot::WorldLabels, std::make_unique<WorldLabelsScreen>(ui));
-    ui.router.Provide(Slot::Building, std::make_unique<BuildingScreen018>(ui));
-    ui.router.Provide(Slot::Construction, std::make_unique<ConstructionScreen018>(ui));
-    ui.router.Provide(Slot::PlacementHud, std::make_unique<PlacementHudScreen>(ui));
-    auto garden = std::make_unique<GardenHudScreen>(ui);
-    ui.router.Provide(Slot::Resident, std::make_unique<ResidentScreen018>(ui));
-    ui.router.Provide(Slot::Objectives, std::make_unique<ObjectivesScreen018>(ui));
-    auto inventory = std::make_unique<InventoryScreen018>(ui);
-    ui.review.Bind("supplyTab", inventory->supplyTab);
-    ui.review.Bind("selectedSupply", inventory->selectedSupply);
-    auto services = std::make_unique<ServicesScreen018>(ui);
-    auto speedups = std::make_unique<SpeedupsScreen018>(ui, services->Controls(), *inventory);
-    BindEntries(ui, *services, *speedups, *garden);
-    ui.router.Provide(Slot::GardenHud, std::move(garden));
-    ui.router.Provide(Slot::Bag, std::move(inventory));
-    ui.router.Provide(Slot::Services, std::move(services));
-    ui.router.Provide(Slot::Speedups, std::move(speedups));
-    ui.router.Provide(Slot::Layouts, std::make_unique<TalloryLayouts021>(ui));
+    MakeScreen<HudScreen>(ui.router, Slot::Hud, ui);
+    MakeScreen<WorldLabelsScreen>(ui.router, Slot::WorldLabels, ui);
+    MakeScreen<BuildingScreen018>(ui.router, Slot::Building, ui);
+    MakeScreen<ConstructionScreen018>(ui.router, Slot::Construction, ui);
+    MakeScreen<PlacementHudScreen>(ui.router, Slot::PlacementHud, ui);
+    MakeScreen<ResidentScreen018>(ui.router, Slot::Resident, ui);
+    MakeScreen<ObjectivesScreen018>(ui.router, Slot::Objectives, ui);
+    MakeScreen<TalloryLayouts021>(ui.router, Slot::Layouts, ui);
+    auto& garden = MakeScreen<GardenHudScreen>(ui.router, Slot::GardenHud, ui);
+    auto& inventory = MakeScreen<InventoryScreen018>(ui.router, Slot::Bag, ui);
+    auto& services = MakeScreen<ServicesScreen018>(ui.router, Slot::Services, ui);
+    auto& speedups = MakeScreen<SpeedupsScreen018>(ui.router, Slot::Speedups, ui, services.Controls(), inventory);
+    ui.review.Bind("supplyTab", inventory.supplyTab);
+    ui.review.Bind("selectedSupply", inventory.selectedSupply);
+    BindEntries(ui, services, speedups, garden);
 }
 
 }  // namespace ui
