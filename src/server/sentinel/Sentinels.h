@@ -1,6 +1,6 @@
 #pragma once
 // The sentinel troops of each account: four training huts (buildings 13 to 16) and the infirmary (17). The
-// settlement decides which huts stand and at what level; this feature keeps the troops, the running jobs and the
+// settlement decides which huts stand and at what level; this feature keeps the troops and the
 // running jobs, settles finished jobs whenever it is read, and charges orders to the settlement in the same
 // transaction as the order's nonce. The 30-minute speed-up tokens are kept in the player's guild wallet, where the
 // guild shop and the store add them.
