@@ -238,8 +238,10 @@ SpriteRef ExpansionArt::Decoration(int kind) {
     const float height = static_cast<float>(caches.props->Height());
     const int column = (kind - 12) % 4;
     const auto row = static_cast<std::size_t>((kind - 12) / 4);
-    const Rect cell{static_cast<float>(column * width / 4), (1 - kBorders[row + 1] / 1086) * height,
-                    static_cast<float>(width / 4), (kBorders[row + 1] - kBorders[row]) / 1086 * height};
+    // The sheet's four columns start and span whole pixels.
+    const int left = column * width / 4, span = width / 4;
+    const Rect cell{static_cast<float>(left), (1 - kBorders[row + 1] / 1086) * height, static_cast<float>(span),
+                    (kBorders[row + 1] - kBorders[row]) / 1086 * height};
     const float units = kind <= 15 ? 4.2f : kind <= 19 ? 2.5f : kind == 20 ? 3.5f : kind == 21 ? 4.0f : 2.8f;
     return caches.cache.emplace(kind, Trim(caches.props, cell, units)).first->second;
 }

@@ -1,5 +1,6 @@
 #include "world/PortraitGallery.h"
 
+#include "base/Grid.h"
 #include "base/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -30,7 +31,8 @@ PortraitGallery::PortraitGallery() : texture_(std::make_unique<engine::RenderTar
         const auto id = scene_.Create("Animated resident " + std::to_string(i));
         auto& node = *scene_.Get(id);
         node.layer = kLayer;
-        node.position = {997 + 3.0f * static_cast<float>(i % 3), 1001.55f - 3.0f * static_cast<float>(i / 3), 0};
+        const base::GridCell at = base::CellOf(i, 3);
+        node.position = {997 + 3.0f * at.column, 1001.55f - 3.0f * at.row, 0};
         if (const auto sprite = MobileArt::Get("residents", i))
             node.sprite = engine::SpriteRenderer{.sprite = *sprite, .deform = engine::SpriteDeform{.kind = i == 4 ? 2 : 0}};
         figures_[static_cast<std::size_t>(i)] = id;
@@ -69,7 +71,7 @@ void PortraitGallery::Draw(const engine::Rect& r, int id) {
         w = r.height * aspect;
     }
     engine::DrawOptions options;
-    const float column = static_cast<float>(id % 3), row = static_cast<float>(id / 3);
+    const auto [column, row] = base::CellOf(id, 3);
     options.uv = {column / 3 + 1.0f / 6 - a / 18, (2 - row) / 3, a / 9, kShownHeight / 9};
     graphics->Gui().DrawTexture({r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h}, *gallery.texture_->Colour(),
                                 options);

@@ -157,7 +157,7 @@ core::GardenPtr WorldView::PickGardenAtPointer(glm::vec3 h, glm::vec2 s) const {
                                   0, pixels.Width() - 1);
         const int ty = std::clamp(static_cast<int>(sprite.rect.y + (local.y - bounds.y) / bounds.height * sprite.rect.height),
                                   0, pixels.Height() - 1);
-        if (pixels.Get(tx, ty).a < 0.15f * 255) continue;
+        if (pixels.Get(tx, ty).a * 100 < 15 * 255) continue;  // under 15 % opacity the tap goes through
         if (!winner || node->sprite->order >= best) {
             winner = &entry;
             best = node->sprite->order;

@@ -57,10 +57,15 @@ void WorldView::ShowEditGrid() {
     const float across = std::max(kGridLine, 1.5f * gridPixel_), deep = across / kSin55;
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
-    for (float x = land.x + 0.5f; x < land.x + land.width; x += 1)
+    // One line through the middle of every column and every row of tiles.
+    for (int k = 0; static_cast<float>(k) + 0.5f < land.width; ++k) {
+        const float x = land.x + 0.5f + static_cast<float>(k);
         Strip(vertices, indices, x - across / 2, land.z + 0.5f, across, land.depth - 1);
-    for (float z = land.z + 0.5f; z < land.z + land.depth; z += 1)
+    }
+    for (int k = 0; static_cast<float>(k) + 0.5f < land.depth; ++k) {
+        const float z = land.z + 0.5f + static_cast<float>(k);
         Strip(vertices, indices, land.x + 0.5f, z - deep / 2, land.width - 1, deep);
+    }
     editGrid = scene.Create("Tallory placement grid");
     auto& node = *scene.Get(editGrid);
     node.position = {0, 0.13f, 0};
@@ -85,7 +90,9 @@ NodeId WorldView::PlacementOutline018(glm::vec3 c, float size, Color color, Node
     Strip(vertices, indices, -h, h - 0.065f, size, 0.065f);
     Strip(vertices, indices, -h, -h, 0.065f, size);
     Strip(vertices, indices, h - 0.065f, -h, 0.065f, size);
-    for (float v = 1 - h; v < h - 0.1f; v += 1) {
+    // Inner lines a unit apart from one edge, none within a tenth of the other.
+    for (int k = 1; static_cast<float>(k) < size - 0.1f; ++k) {
+        const float v = static_cast<float>(k) - h;
         Strip(vertices, indices, v, -h, 0.018f, size);
         Strip(vertices, indices, -h, v, size, 0.018f);
     }

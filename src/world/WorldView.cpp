@@ -1,5 +1,6 @@
 #include "world/WorldView.h"
 
+#include "base/Grid.h"
 #include "base/Random.h"
 #include "base/Rounding.h"
 #include "core/Catalog.h"
@@ -187,7 +188,7 @@ void WorldView::BuildCommon() {
     }
     const int slots = zone == 0 ? (management ? 0 : 2) : 4;
     for (int i = 0; i < slots; ++i) {
-        const glm::vec3 position{i % 2 == 0 ? 18.0f : 24.0f, 0, 7.0f * static_cast<float>(i / 2) + 2};
+        const glm::vec3 position{i % 2 == 0 ? 18.0f : 24.0f, 0, 7.0f * base::CellOf(i, 2).row + 2};
         const bool boss = i == 3 && chapel;
         auto& enemy = boss ? Entity("enemy", "Raven Warden", 3, position, Art(false, 8), 1.7f)
                            : Entity("enemy", "Curse Shade", i, position, ShadeArt(), 0.4f);

@@ -1,5 +1,6 @@
 #include "ui/creatures/CreatureDetailScreen018.h"
 
+#include "base/Grid.h"
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
 #include "online/GameHost.h"
@@ -184,8 +185,8 @@ void CreatureDetailScreen018::TalentCard(int id, int card, int n, float w) {
     const int resources = 20000 + 5000 * n, charms = n + 10;
     const float t = (w - 30) / 3 - 3;
     for (int j = 0; j < 6; ++j) {
-        const Rect tile{x + 15 + (w - 30) * static_cast<float>(j % 3) / 3, y + 100 + 57.0f * static_cast<float>(j / 3),
-                        t, 51};
+        const base::GridCell at = base::CellOf(j, 3);
+        const Rect tile{x + 15 + (w - 30) * at.column / 3, y + 100 + 57.0f * at.row, t, 51};
         ui.kit.Tile018(tile);
         ui.kit.Icon({tile.x + 4, tile.y + 7, 28, 32}, j == 5 ? 6 : j);
         Label(ui, {tile.x + 36, tile.y + 4, t - 39, 43}, N0(j == 5 ? charms : resources), 15);

@@ -1,6 +1,7 @@
 #include "ui/creatures/CreatureWidgets.h"
 
 #include "base/Format.h"
+#include "base/Grid.h"
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
 #include "engine/core/Time.h"
@@ -180,8 +181,8 @@ void CreatureCost018(TalloryUI& ui, const Rect& r, const core::Cost& cost) {
     for (int resource = 0; resource < static_cast<int>(parts.size()); ++resource) {
         const int amount = parts[static_cast<std::size_t>(resource)];
         if (amount == 0) continue;
-        const Rect tile{r.x + static_cast<float>(shown % 3) * (tw + 6), r.y + 64.0f * static_cast<float>(shown / 3), tw,
-                        58};
+        const base::GridCell at = base::CellOf(shown, 3);
+        const Rect tile{r.x + at.column * (tw + 6), r.y + 64.0f * at.row, tw, 58};
         ++shown;
         ui.kit.Tile018(tile);
         ui.kit.Icon({tile.x + 6, tile.y + 9, 36, 40}, resource);

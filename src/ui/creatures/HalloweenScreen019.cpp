@@ -1,5 +1,6 @@
 #include "ui/creatures/HalloweenScreen019.h"
 
+#include "base/Grid.h"
 #include "base/Rounding.h"
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
@@ -118,10 +119,12 @@ void HalloweenScreen019::ShardBand(const protocol::CreatureEventReply019& event,
 void HalloweenScreen019::GroupFilter(float w) {
     const Rect r = Row(w, 84);
     const float b = (w - 12) / 4;
-    for (int i = 0; i < 8; ++i)
-        if (ui.kit.Action018({r.x + (b + 4) * static_cast<float>(i % 4), r.y + 42.0f * static_cast<float>(i / 4), b, 37},
+    for (int i = 0; i < 8; ++i) {
+        const base::GridCell at = base::CellOf(i, 4);
+        if (ui.kit.Action018({r.x + (b + 4) * at.column, r.y + 42.0f * at.row, b, 37},
                              eventGroups019[static_cast<std::size_t>(i)], {}, true, i == eventGroup019))
             eventGroup019 = i;
+    }
 }
 
 void HalloweenScreen019::Tasks(const protocol::CreatureEventReply019& event, float w) {

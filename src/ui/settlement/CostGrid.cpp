@@ -30,16 +30,17 @@ std::vector<int> CostParts(const core::Cost& cost) {
 
 float CreatureCostHeight018(const core::Cost& cost) {
     const auto n = static_cast<int>(CostParts(cost).size());
-    return kRow * static_cast<float>((n + 2) / kPerRow);
+    const int rows = (n + kPerRow - 1) / kPerRow;  // a row that is not full still takes its height
+    return kRow * static_cast<float>(rows);
 }
 
 void CreatureCost018(TalloryUI& ui, const Rect& r, const core::Cost& cost) {
     const std::vector<int> parts = CostParts(cost);
     const auto& wallet = ui.app->Game->S->wallet;
-    for (std::size_t start = 0; start < parts.size(); start += kPerRow) {
+    for (std::size_t start = 0, line = 0; start < parts.size(); start += kPerRow, ++line) {
         const std::size_t k = std::min<std::size_t>(kPerRow, parts.size() - start);
         const float width = (r.width - kGap * static_cast<float>(k - 1)) / static_cast<float>(k);
-        const float y = r.y + kRow * static_cast<float>(start / kPerRow);
+        const float y = r.y + kRow * static_cast<float>(line);
         for (std::size_t j = 0; j < k; ++j) {
             const int part = parts[start + j];
             const float x = r.x + (width + kGap) * static_cast<float>(j);

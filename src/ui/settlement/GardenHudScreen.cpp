@@ -1,5 +1,6 @@
 #include "ui/settlement/GardenHudScreen.h"
 
+#include "base/Grid.h"
 #include "core/GameService.h"
 #include "online/GameHost.h"
 #include "online/settlement/AuthorityClient020.h"
@@ -154,7 +155,8 @@ void GardenHudScreen::Catalogue(float d, float c, float y, int tool) {
     }
     const auto kinds = Kinds(gardenCategory);
     for (std::size_t j = 0; j < kinds.size(); ++j) {
-        const float x = d + 15 + w4 * static_cast<float>(j % 4), ty = y + 94 + 112 * static_cast<float>(j / 4);
+        const base::GridCell at = base::CellOf(j, 4);
+        const float x = d + 15 + w4 * at.column, ty = y + 94 + 112 * at.row;
         Tile({x, ty, w4 - 5, 106}, kinds[j], tool);
         if (!ui.gardenCatalog0181) return;
     }

@@ -1,5 +1,6 @@
 #include "ui/settlement/HudScreen.h"
 
+#include "base/Grid.h"
 #include "core/GameService.h"
 #include "engine/core/Time.h"
 #include "online/GameHost.h"
@@ -7,8 +8,8 @@
 #include "online/campaign/CampaignClient.h"
 #include "online/climb/ClimbClient.h"
 #include "online/commerce/CommerceClient.h"
-#include "online/event/HalloweenClient019.h"
 #include "online/community/CommunityClient.h"
+#include "online/event/HalloweenClient019.h"
 #include "online/realm/RealmClient.h"
 #include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
@@ -94,7 +95,8 @@ void HudScreen::Wallet() {
     const auto* commerce = ui.app->Find<online::CommerceClient>();
     const float c = (HeaderWidth() - 18) / 3;
     for (int i = 0; i < kWalletCells; ++i) {
-        const Rect cell{9 + c * static_cast<float>(i % 3), 6 + 42 * static_cast<float>(i / 3), c - 4, 39};
+        const base::GridCell at = base::CellOf(i, 3);
+        const Rect cell{9 + c * at.column, 6 + 42 * at.row, c - 4, 39};
         ui.kit.HudArt018(cell, 0);
         ui.kit.Icon({cell.x + 8, cell.y + 3, 31, 31}, i);
         const int amount = WalletCell(i, wallet, commerce ? commerce->State : std::nullopt);

@@ -1,6 +1,7 @@
 #include "ui/settlement/InventoryScreen018.h"
 
 #include "base/Format.h"
+#include "base/Grid.h"
 #include "core/Catalog.h"
 #include "core/GameService.h"
 #include "online/GameHost.h"
@@ -128,15 +129,18 @@ void InventoryScreen018::Grid(float a, float b, float tray, const std::vector<Sh
     const gui::AreaScope inside(content);
     if (resources) ResourceTiles(c);
     const float first = resources ? 2 : 0;
-    for (std::size_t j = 0; j < listed.size(); ++j)
-        ItemTile({(c + 6) * static_cast<float>(j % 4), (c + 15) * (first + static_cast<float>(j / 4)), c, c}, listed[j]);
+    for (std::size_t j = 0; j < listed.size(); ++j) {
+        const base::GridCell at = base::CellOf(j, 4);
+        ItemTile({(c + 6) * at.column, (c + 15) * (first + at.row), c, c}, listed[j]);
+    }
 }
 
 void InventoryScreen018::ResourceTiles(float c) {
     const auto& wallet = ui.app->Game->S->wallet;
     const auto* reply = Reply();
     for (int i = 0; i < core::kResourceCount; ++i) {
-        const Rect r{(c + 6) * static_cast<float>(i % 4), (c + 15) * static_cast<float>(i / 4), c, c};
+        const base::GridCell at = base::CellOf(i, 4);
+        const Rect r{(c + 6) * at.column, (c + 15) * at.row, c, c};
         ui.kit.Tile018(r);
         ui.kit.Icon({r.x + 8, r.y + 5, c - 16, c - 29}, i);
         const long long amount = i == kMoonSlot ? (reply ? reply->moon : 0)

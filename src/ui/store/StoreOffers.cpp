@@ -2,6 +2,7 @@
 // the seven-day supplies and the Moon Stone packs.
 
 #include "base/Format.h"
+#include "base/Grid.h"
 #include "core/Catalog.h"
 #include "engine/gui/Gui.h"
 #include "online/commerce/CommerceClient.h"
@@ -197,7 +198,10 @@ void StoreScreen018::StoreBundle018(const CommerceReply& reply, const ShopProduc
     ui.kit.ShadowText({r.x + 14, r.y + 16, w - 28, 28}, Locale020::T(p.name), 20, Color::White(), TextAlign::MiddleLeft);
     const float c = (0.61f * w - 25) / 3;
     int position = 0;
-    const auto cell = [&](int k) { return Rect{r.x + 15 + static_cast<float>(k % 3) * c, r.y + 53 + static_cast<float>(k / 3) * 66, c - 4, 62}; };
+    const auto cell = [&](int k) {
+        const base::GridCell at = base::CellOf(k, 3);
+        return Rect{r.x + 15 + at.column * c, r.y + 53 + at.row * 66, c - 4, 62};
+    };
     if (!p.slotKind.empty()) {
         const int building = p.slotKind == "researchers" ? 18 : p.slotKind == "builders" ? 2 : 10;
         ui.kit.ArtIn({r.x + 23, r.y + 51, 0.3f * w, 95}, true, building);
