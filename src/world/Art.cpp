@@ -131,8 +131,8 @@ std::vector<SpriteRef> CutMobileSheet(const std::string& name, const std::shared
                 MobileArt::MainSilhouette(pixels.Row(0), width, left, right, bottom, top, *box, name == "buildings");
             const PixelBox grown{std::max(left, box->minX - 1), std::max(bottom, box->minY - 1),
                                  std::min(right - 1, box->maxX + 1), std::min(top - 1, box->maxY + 1)};
-            cells[static_cast<std::size_t>(3 * (rows - 1 - k) + c)] =
-                CutSprite(texture, BoxRect(grown), {0.5f, 0.035f}, units);
+            const int cell = 3 * (rows - 1 - k) + c;  // the sheet's bands run from the top
+            cells[static_cast<std::size_t>(cell)] = CutSprite(texture, BoxRect(grown), {0.5f, 0.035f}, units);
         }
     }
     return cells;
@@ -304,6 +304,10 @@ void MobileArt::MainSilhouette(const engine::Rgba8* pixels, int stride, int left
     const int w = right - left, h = top - bottom;
     if (w <= 0 || h <= 0) return;
     const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * stride + x]; };
+    // The index of a pixel of the band, counted in the width of the band.
+    const auto indexOf = [&](int x, int y) {
+        return static_cast<std::size_t>(y - bottom) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x - left);
+    };
     std::vector<std::uint8_t> visited(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     std::vector<int> queue(visited.size());
     struct Island {
@@ -313,7 +317,7 @@ void MobileArt::MainSilhouette(const engine::Rgba8* pixels, int stride, int left
     std::vector<Island> islands;
     for (int y = bottom; y < top; ++y) {
         for (int x = left; x < right; ++x) {
-            const auto cell = static_cast<std::size_t>((y - bottom) * w + (x - left));
+            const std::size_t cell = indexOf(x, y);
             if (visited[cell] || at(x, y).a <= 90) continue;
             visited[cell] = 1;
             Island island{0, {x, y, x, y}};
@@ -329,7 +333,7 @@ void MobileArt::MainSilhouette(const engine::Rgba8* pixels, int stride, int left
                 for (const auto& [dx, dy] : steps) {
                     const int nx = px + dx, ny = py + dy;
                     if (nx < left || nx >= right || ny < bottom || ny >= top) continue;
-                    const auto next = static_cast<std::size_t>((ny - bottom) * w + (nx - left));
+                    const std::size_t next = indexOf(nx, ny);
                     if (visited[next] || at(nx, ny).a <= 90) continue;
                     visited[next] = 1;
                     queue[tail++] = static_cast<int>(next);
@@ -385,7 +389,8 @@ SpriteRef WorldScenery018::Get(int index) {
             for (int band = 0; band < 2; ++band) {
                 const auto box = OpaqueBox(pixels, left, right, bands[static_cast<std::size_t>(band)][0],
                                            bands[static_cast<std::size_t>(band)][1], 90);
-                if (box) cut[static_cast<std::size_t>(band * 2 + half)] = CutSprite(texture, BoxRect(*box), {0.5f, 0.12f}, 6);
+                const int slot = band * 2 + half;
+                if (box) cut[static_cast<std::size_t>(slot)] = CutSprite(texture, BoxRect(*box), {0.5f, 0.12f}, 6);
             }
         }
         if (!std::all_of(cut.begin(), cut.end(), [](const SpriteRef& s) { return s.has_value(); })) return std::nullopt;

@@ -244,10 +244,11 @@ void DispatchCard::Lodge(float x, float y, float w, float ch, int lodge) {
 void DispatchCard::Sentinels(const Rect& row) {
     ui.kit.Tile018(row);
     const auto* sentinels = Client<online::SentinelClient>(ui);
-    const bool known = sentinels && sentinels->State && sentinels->State->huts;
+    const auto* huts = sentinels && sentinels->State && sentinels->State->huts ? &*sentinels->State->huts : nullptr;
+    const bool known = huts != nullptr;
     int ready = 0, capacity = 0, top = 0;
     if (known)
-        for (const auto& hut : *sentinels->State->huts) {
+        for (const auto& hut : *huts) {
             ready += std::min(hut.available, hut.marchCapacity);
             capacity += hut.marchCapacity;
             if (hut.available > 0) top = std::max(top, hut.tier);

@@ -18,6 +18,8 @@ using engine::TextAlign;
 
 namespace {
 
+constexpr float kInviteRowHeight = 52;
+
 bool HasInviteRow(const protocol::ChatMessage& m) { return !m.guildInvite.empty() || m.inviteExpired; }
 
 }  // namespace
@@ -181,7 +183,7 @@ float ChatScreen018::Bubble(const protocol::ChatMessage& message, float top, flo
                  textWidth);
     const float textHeight = gui::MeasureHeight(shown, style, textWidth);
     const bool inviteRow = HasInviteRow(message);
-    const float height = std::max(107.0f, textHeight + 91) + (inviteRow ? 52 : 0);
+    const float height = std::max(107.0f, textHeight + 91) + (inviteRow ? kInviteRowHeight : 0);
     if (layoutOnly) return height;
 
     const bool own = chat->Profile && message.player == chat->Profile->id;
@@ -198,7 +200,7 @@ float ChatScreen018::Bubble(const protocol::ChatMessage& message, float top, flo
     ui.kit.Label({bubbleX + B - 66, top + 9, 56, 20}, LocalClock(message.created),
                  ui.kit.Label018(10, TextAlign::MiddleRight));
     ui.kit.Label({bubbleX + 12, top + 33, textWidth, textHeight}, shown, style);
-    const float line = top + height - 49 - (inviteRow ? 52 : 0);
+    const float line = top + height - 49 - (inviteRow ? kInviteRowHeight : 0);
     Translation018(ui, {bubbleX + 12, line, own ? B - 24 : B - 110, 42}, chat->Channel, message.id, message.body);
     if (!own && ui.kit.Action018({bubbleX + B - 92, line, 80, 42}, "Report"))
         ui.OpenSafety020(message.player, message.name, chat->Channel, message.id);

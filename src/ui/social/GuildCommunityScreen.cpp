@@ -416,10 +416,10 @@ void GuildCommunityScreen018::FinishedHunts(float w, const RealmGuild& guild) {
                      Locale020::F("Tier {0} · {1}", rally.tier,
                                   Locale020::T(rally.win != 0 ? "Victory · Guild gift ready" : "Defeat")),
                      ui.kit.Label018(16, TextAlign::MiddleLeft));
-        ui.kit.Label({card.x + 16, card.y + 36, w - 32, 26},
-                     Locale020::F("Combined power {0} / {1}", Grouped(rally.power),
-                                  Grouped(rally.tier * rally.tier * 2500)),
-                     ui.kit.Label018(13, TextAlign::MiddleLeft));
+        ui.kit.Label(
+            {card.x + 16, card.y + 36, w - 32, 26},
+            Locale020::F("Combined power {0} / {1}", Grouped(rally.power), Grouped(2500LL * rally.tier * rally.tier)),
+            ui.kit.Label018(13, TextAlign::MiddleLeft));
     }
 }
 

@@ -28,6 +28,12 @@ std::string GuildTitle(const protocol::GuildInfo& guild) {
     return guild.tag.empty() ? guild.name : "[" + guild.tag + "] " + guild.name;
 }
 
+// The player's own guild, or null outside one.
+const protocol::GuildInfo* OwnGuild(const online::ChatClient* chat) {
+    if (!chat || !chat->InGuild() || !chat->Profile || !chat->Profile->guild) return nullptr;
+    return &*chat->Profile->guild;
+}
+
 }  // namespace
 
 bool GuildNameReady(std::string_view name) { return base::utf8::Utf16Length(base::utf8::Trim(name)) >= 3; }
@@ -152,8 +158,8 @@ void SocialScreen018::NotificationArt018(const Rect& r, const protocol::TalloryN
         return;
     }
     if (n.kind == "guild") {
-        const bool inGuild = ui.app && ui.app->Chat && ui.app->Chat->InGuild();
-        GuildBanner018(ui, r, inGuild ? ui.app->Chat->Profile->guild->badge : 0);
+        const auto* own = OwnGuild(ui.app ? ui.app->Chat : nullptr);
+        GuildBanner018(ui, r, own ? own->badge : 0);
     } else if (n.kind == "raid") {
         GuildIcon018(r, GuildIcon::Battles);
     } else if (n.kind == "resource") {
@@ -264,7 +270,8 @@ void SocialScreen018::GuildInvitationContent018(float w) {
                                             : "Open guild · Join immediately."),
                 line);
     ui.kit.Text(Locale020::F("Invite code: {0}", guild.invite), ui.styles.small);
-    const int own = chat->InGuild() ? chat->Profile->guild->id : 0;
+    const auto* mine = OwnGuild(chat);
+    const int own = mine ? mine->id : 0;
     if (own == guild.id) ui.kit.Text(Locale020::T("You are a member of this guild."), ui.styles.small);
     else if (!chat->DirectoryStatus.empty()) ui.kit.Text(chat->DirectoryStatus, ui.styles.small);
     if (own == guild.id) {
@@ -300,8 +307,9 @@ void SocialScreen018::PlayerFooter(float column) {
     auto* raid = ui.app ? ui.app->Find<online::RaidClient>() : nullptr;
     if (ui.kit.Action018({c + column - 264, H - 69, 101, 48}, "Refresh", {}, raid && !raid->ActionBusy()))
         raid->Inspect(raid->RequestedProfile);
-    if (ui.kit.Action018({c + column - 151, H - 69, 135, 48}, "Show on Map", {}, raid && raid->Profile)) {
-        const protocol::RaidProfile shown = *raid->Profile;
+    const protocol::RaidProfile* profile = raid && raid->Profile ? &*raid->Profile : nullptr;
+    if (ui.kit.Action018({c + column - 151, H - 69, 135, 48}, "Show on Map", {}, profile != nullptr)) {
+        const protocol::RaidProfile shown = *profile;
         ui.Open(Navigation::kWorld);
         ui.nav.realm.ShowSettlement(shown.id, shown.x, shown.y);
     }

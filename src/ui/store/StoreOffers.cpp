@@ -223,8 +223,10 @@ void StoreScreen018::StoreBundle018(const CommerceReply& reply, const ShopProduc
 void StoreScreen018::SupplyCardArt018(const Rect& r, int index) {
     // The sheet holds four cells; later products repeat its last cell.
     const int k = std::clamp(index, 0, 3);
-    if (const auto sheet = world::LoadArt("Art/UI018/supply-cards"))
-        gui::DrawPicture(r, *sheet, {.uv = {0.5f * static_cast<float>(k % 2), 0.5f * static_cast<float>(1 - k / 2), 0.5f, 0.5f}});
+    const auto sheet = world::LoadArt("Art/UI018/supply-cards");
+    if (!sheet) return;
+    const base::GridCell at = base::CellOf(k, 2);
+    gui::DrawPicture(r, *sheet, {.uv = {0.5f * at.column, 0.5f * (1 - at.row), 0.5f, 0.5f}});
 }
 
 void StoreScreen018::StoreSupplies018(const CommerceReply& reply, float w) {

@@ -1,12 +1,13 @@
 #include "ui/widgets/GuildWidgets.h"
 
+#include "base/Grid.h"
 #include "engine/core/Time.h"
 #include "engine/render/Texture.h"
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
 #include "online/platform/BrowserPlatform.h"
-#include "world/Art.h"
 #include "ui/frame/TalloryUI.h"
+#include "world/Art.h"
 
 #include <array>
 #include <charconv>
@@ -66,7 +67,8 @@ engine::Color RankColor(std::string_view text) {
     const auto channel = [&](int shift, int bits) {
         const unsigned mask = (1u << bits) - 1;
         const unsigned v = (*value >> shift) & mask;
-        return bits == 4 ? (v * 17) / 255.0f : v / 255.0f;
+        // A single hexadecimal digit stands for itself repeated: "f" is "ff".
+        return static_cast<float>(bits == 4 ? v * 17 : v) / 255.0f;
     };
     switch (digits.size()) {
     case 3: return {channel(8, 4), channel(4, 4), channel(0, 4), 1};
@@ -80,9 +82,10 @@ engine::Color RankColor(std::string_view text) {
 void GuildIcon018(const Rect& r, int index) {
     const auto atlas = world::LoadArt("Art/UI018/guild-icons");
     if (!atlas || index < 0 || index > 7) return;
-    gui::DrawPicture(r, *atlas,
-                     {.mode = engine::ScaleMode::ScaleToFit,
-                      .uv = {(index % 4) * 0.25f, (1 - index / 4) * 0.5f, 0.25f, 0.5f}});
+    const base::GridCell at = base::CellOf(index, 4);
+    gui::DrawPicture(
+        r, *atlas,
+        {.mode = engine::ScaleMode::ScaleToFit, .uv = {at.column * 0.25f, (1 - at.row) * 0.5f, 0.25f, 0.5f}});
 }
 
 void GuildFeature018(TalloryUI& ui, const Rect& r, int icon, std::string_view label,
@@ -97,7 +100,9 @@ void GuildFeature018(TalloryUI& ui, const Rect& r, int icon, std::string_view la
 
 void CopyGuildInvite018(TalloryUI& ui) {
     if (!ui.app || !ui.app->Chat || !ui.app->Chat->InGuild()) return;
-    const auto& invite = ui.app->Chat->Profile->guild->invite;
+    const auto& profile = ui.app->Chat->Profile;
+    if (!profile || !profile->guild) return;
+    const auto& invite = profile->guild->invite;
     if (invite.empty()) return;
     online::BrowserPlatform::CopyText("QuillmoorTallory", invite);
     ui.app->Notice("Invite copied.");

@@ -1,6 +1,7 @@
 #include "ui/widgets/StoreItems.h"
 
 #include "base/Format.h"
+#include "base/Grid.h"
 #include "base/Rounding.h"
 #include "core/Catalog.h"
 #include "engine/core/Input.h"
@@ -215,7 +216,7 @@ std::string ShopDetails020::Describe(const ShopItem* item, int count, int resour
         if (resource >= 0 && resource <= 7) return Locale020::F("{0}: {1:N0} total", ResourceName(resource), Grouped(n));
         return Locale020::T("Item details unavailable. Refresh the Store.");
     }
-    const std::string title = Locale020::T(item->name);
+    std::string title = Locale020::T(item->name);
     switch (KindOf(*item)) {
         case ItemKind::ResourcePack: {
             const std::string name = ResourceName(item->resource);
@@ -275,7 +276,8 @@ int VipLevel(const TalloryUI& ui) {
 void ResearchIcon017(const Rect& r, int icon) {
     const auto atlas = world::LoadArt("Art/UI017/research-icons");
     if (!atlas || icon < 0) return;
-    const float u = static_cast<float>(icon % 6) / 6, v = 1 - static_cast<float>(icon / 6 + 1) / 3;
+    const base::GridCell at = base::CellOf(icon, 6);
+    const float u = at.column / 6, v = 1 - (at.row + 1) / 3;
     engine::gui::DrawPicture(r, *atlas, {.uv = {u, v, 1.0f / 6, 1.0f / 3}});
 }
 
