@@ -32,6 +32,7 @@
 #include "online/event/HalloweenClient019.h"
 #include "online/pact/PactClient.h"
 #include "online/content/RemoteContent.h"
+#include "online/platform/BrowserPlatform.h"
 #include "online/safety/SafetyClient020.h"
 #include "online/sentinel/SentinelClient.h"
 #include "online/settlement/AuthorityClient020.h"
@@ -230,8 +231,13 @@ void QuillmoorGame::WireRequests() {
     requests.endpoint = [this, api = std::string()]() mutable {
         if (api.empty()) {
             std::string origin;
-            if (const char* named = std::getenv("QUILLMOOR_SERVER"); named && *named) origin = named;
-            else origin = LocalServerOrigin();
+            if (const char* named = std::getenv("QUILLMOOR_SERVER"); named && *named) {
+                origin = named;
+            } else {
+                origin = LocalServerOrigin();
+                // The policy and terms pages the player opens come from the same server.
+                online::BrowserPlatform::SetLocalOrigin(origin);
+            }
             while (!origin.empty() && origin.back() == '/') origin.pop_back();
             api = origin + "/quillmoor/api";
         }

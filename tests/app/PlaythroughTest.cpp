@@ -16,6 +16,7 @@
 #include "online/clock/TrustedClock.h"
 #include "protocol/Account.h"
 #include "server/GameServer.h"
+#include "ui/frame/OperatorLinks.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/frame/WrennaGuide018.h"
 #include "world/BattleController.h"
@@ -142,6 +143,7 @@ TEST(Playthrough, ANewPlayerFollowsTheGuideRestartsAndUsesEveryArea) {
         Player p;
         playtest::FoundRivalGuild(p);
         p.SignUp(kName, kEmail, kPassword);
+        if (ui::OperatorPage(ui::kPrivacyPage).empty()) p.Fail("the privacy page having an address");
         playtest::FollowGuide(p);
     });
     ASSERT_EQ(first, "") << "first launch";
