@@ -117,6 +117,11 @@ void SendAChatMessage(Player& p) {
     p.Tap((p.Sees("WORLD") ? p.Find("WORLD") : p.Find("GUILD"))->Centre());
     p.TapText("Type your message…", "the chat's message box");
     p.Type(kLine);
+    // Escape while typing ends the typing and leaves the page open.
+    const std::string page = Interface(p).Page();
+    p.Key(SDLK_ESCAPE);
+    p.Frames(2);
+    if (Interface(p).Page() != page) p.Fail("Escape in the message box keeping the chat open");
     p.TapText("Send", "the chat's send button");
     p.Until([&] {
         return std::any_of(chat->Messages.begin(), chat->Messages.end(), [&](const auto& m) { return m.body == kLine; });

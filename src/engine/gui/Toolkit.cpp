@@ -375,7 +375,7 @@ bool ReturnPressed(std::string_view field) {
 }
 void Focus(std::string_view name) { Current().pendingFocus = std::string(name); }
 std::string FocusedName() { return Current().focus ? Current().focusName : std::string(); }
-bool HasFocus() { return Current().focus != 0; }
+bool HasFocus() { return current && current->State().focus != 0; }  // without a toolkit nothing has it
 void DropFocus() {
     ToolkitState& s = Current();
     s.focus = 0;

@@ -155,6 +155,11 @@ void TalloryUI::DragScroll() {
 }
 
 void TalloryUI::BackStep() {
+    // Escape while typing ends the typing first; the page stays.
+    if (gui::HasFocus()) {
+        gui::DropFocus();
+        return;
+    }
     if (vipSpending018) {
         vipSpending018 = false;
         return;

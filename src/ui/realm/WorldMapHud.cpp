@@ -68,7 +68,9 @@ void WorldMapScreen::Shortcuts() {
         if (ui.app && ui.app->Chat) ui.app->Chat->RefreshGuild();
     }
     if (ui.kit.GameIconButton({W() - 65, H() - 251, 56, 68}, "Bag", 4)) ui.Open("Bag");
-    if (ui.kit.GameIconButton({8, H() - 338, 58, 70}, "My tallory", 0)) {
+    // The two lower buttons rise with a short screen, but never into the search button above them.
+    const float low = std::max(H() - 338, 445.0f);
+    if (ui.kit.GameIconButton({8, low, 58, 70}, "My tallory", 0)) {
         if (const auto* s = RealmState())
             for (const auto& base : s->bases)
                 if (base.id == s->self) {
@@ -79,7 +81,7 @@ void WorldMapScreen::Shortcuts() {
                 }
         Sel().realmMode = Browse;
     }
-    if (ui.kit.GameIconButton({8, H() - 260, 58, 70}, "Guild base", 6)) FocusGuildBase(false);
+    if (ui.kit.GameIconButton({8, low + 78, 58, 70}, "Guild base", 6)) FocusGuildBase(false);
 }
 
 void WorldMapScreen::LateShortcuts() {
