@@ -8,6 +8,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
+#include "../DiskLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -96,26 +98,6 @@ TEST_F(RootTest, ASaveFailurePausesPlayUntilARetrySucceeds) {
     EXPECT_TRUE(game.LoggedIn());
 }
 
-// Files cannot grow past their first byte while it lives, as on a full disk; such a write fails instead of
-// ending the process.
-class FullDisk {
-public:
-    FullDisk() {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = 1;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 TEST_F(RootTest, AFullDiskShowsTheSaveProblemKeepsTheSaveOnDiskAndSavesOnceThereIsRoom) {
     engine::Application::SetCommandLine(std::vector<std::string>{"quillmoor", "-quillmoorVisual"});
@@ -125,7 +107,7 @@ TEST_F(RootTest, AFullDiskShowsTheSaveProblemKeepsTheSaveOnDiskAndSavesOnceThere
     ASSERT_TRUE(game.SaveError.empty());
     const core::GameState saved = *game.Game->S;
     {
-        const FullDisk full;
+        const DiskLimit full;
         game.Game->S->level = saved.level + 1;
         game.Save();
         EXPECT_EQ(game.SaveError, app::QuillmoorGame::kSaveFailure) << "the player is told";

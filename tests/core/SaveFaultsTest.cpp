@@ -6,6 +6,8 @@
 #include "core/SaveMigration.h"
 #include "core/SaveStore.h"
 
+#include "../DiskLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -113,26 +115,6 @@ TEST_F(SaveFaultsTest, ASaveKilledAtRandomMomentsLoadsTheLastReturnedStateOrTheN
     EXPECT_GE(acknowledged, 12) << "every round saw a save return";
 }
 
-// Files cannot grow past `bytes` while it lives, as on a full disk; a write past it fails instead of ending the
-// process.
-class DiskLimit {
-public:
-    explicit DiskLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~DiskLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 TEST_F(SaveFaultsTest, AFullDiskFailsTheSaveLoudlyKeepsTheOldStateAndSavesOnceThereIsRoom) {
     GameState s = AtLevel(3);

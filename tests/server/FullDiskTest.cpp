@@ -9,6 +9,8 @@
 #include "protocol/Tallory.h"
 #include "server/GameServer.h"
 
+#include "../DiskLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -19,26 +21,6 @@
 
 namespace {
 
-// No file can be written past its first byte while it lives, as on a full disk; such a write fails instead of
-// ending the process.
-class FullDisk {
-public:
-    FullDisk() {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = 1;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 class FullDiskTest : public ::testing::Test {
 protected:
@@ -82,7 +64,7 @@ TEST_F(FullDiskTest, WritesFailReadablyAndStoreNothingAndTheResentActionIsApplie
     const std::string action =
         base::ToJson(core::TalloryAction020{.kind = "selectFormation", .nonce = base::NewGuid(), .index = 0});
     {
-        const FullDisk full;
+        const DiskLimit full;
         for (const auto& [path, body] : std::vector<std::pair<std::string, std::string>>{
                  {"/tallory/action", action},
                  {"/messages", base::ToJson(protocol::ChatRequest{.channel = "world", .body = "hi", .nonce = "m1"})},
