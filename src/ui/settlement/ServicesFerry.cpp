@@ -30,8 +30,8 @@ using protocol::AirshipVoyage;
 
 namespace {
 
-constexpr int kResourceTiles = 4;
-constexpr int kMoonIcon = 5, kPactCharmIcon = 6;
+constexpr std::size_t kCargoPerRow = 4;
+constexpr int kMoonSlot = core::Slot(core::Resource::Gems), kPactCharmIcon = core::Slot(core::Resource::Charms);
 constexpr int kSquadSize = 5;
 
 std::string T(std::string_view key) { return Locale020::T(key); }
@@ -75,6 +75,19 @@ std::string ServicesScreen018::LaunchHint(bool built, bool available, int manor,
     if (!complete) return T("Arrange five creatures in this squad first.");
     if (!affordable) return T("Collect more resources for this route.");
     return T("Your squad remains available for battles and other activities.");
+}
+
+std::vector<ServicesScreen018::CargoTile> ServicesScreen018::CargoTiles(const AirshipRoute& route) {
+    std::vector<CargoTile> tiles;
+    for (int slot = 0; slot < core::kResourceCount; ++slot) {
+        const auto at = static_cast<std::size_t>(slot);
+        long long amount = at < route.resources.size() ? route.resources[at] : 0;
+        if (slot == kMoonSlot) amount += route.moon;
+        if (amount > 0) tiles.push_back({.resource = slot, .amount = static_cast<int>(std::min<long long>(amount, 2000000000))});
+    }
+    for (const auto& stack : route.items)
+        if (stack.count > 0) tiles.push_back({.item = stack.ItemId(), .amount = stack.count});
+    return tiles;
 }
 
 // ---- body -----------------------------------------------------------------------------------------------------
@@ -224,54 +237,44 @@ void ServicesScreen018::FreeLodge(const std::vector<AirshipRoute>& routes, const
 void ServicesScreen018::FerryCargo018(const AirshipRoute& route) {
     const Rect heading = Row(35);
     ui.kit.Heading018(heading, "Rewards", 21, TextAlign::MiddleLeft);
-    const Rect row = Row(81);
-    const float tw = (row.width - 15) / kResourceTiles;
-    for (int i = 0; i < kResourceTiles; ++i) {
-        const Rect t{row.x + static_cast<float>(i) * (tw + 5), row.y + 3, tw, 75};
-        ui.kit.Tile018(t);
-        ui.kit.Icon({t.x + t.width / 2 - 22, t.y + 4, 45, 45}, i);
-        const int amount =
-            static_cast<std::size_t>(i) < route.resources.size() ? route.resources[static_cast<std::size_t>(i)] : 0;
-        ui.kit.Label({t.x + 2, t.y + 50, t.width - 4, 22}, N0(amount), ui.kit.Label018(14, TextAlign::MiddleCenter));
-    }
-    const int extras = (route.moon > 0 ? 1 : 0) + static_cast<int>(route.items.size());
-    if (extras > 0) CargoExtras(route, extras);
+    const auto tiles = CargoTiles(route);
+    const float tileWidth = (heading.width - 5 * (kCargoPerRow - 1)) / kCargoPerRow;
+    for (std::size_t first = 0; first < tiles.size(); first += kCargoPerRow)
+        CargoRow(tiles, first, std::min(kCargoPerRow, tiles.size() - first), tileWidth);
 }
 
-void ServicesScreen018::CargoExtras(const AirshipRoute& route, int extras) {
-    const Rect row = Row(85);
-    const auto n = static_cast<float>(extras);
-    const float tw = std::min(109.0f, (row.width - 6 * (n - 1)) / n);
-    float x = row.x + (row.width - (tw * n + 6 * (n - 1))) / 2;
-    const auto tile = [&] {
-        const Rect t{x, row.y + 3, tw, 79};
-        x += tw + 6;
+// One row of reward tiles, centred as a group.
+void ServicesScreen018::CargoRow(const std::vector<CargoTile>& tiles, std::size_t first, std::size_t count,
+                                 float tileWidth) {
+    const Rect row = Row(81);
+    const auto n = static_cast<float>(count);
+    float x = row.x + (row.width - (tileWidth * n + 5 * (n - 1))) / 2;
+    for (std::size_t i = first; i < first + count; ++i) {
+        const Rect t{x, row.y + 3, tileWidth, 75};
+        x += tileWidth + 5;
         ui.kit.Tile018(t);
-        return t;
-    };
-    const auto caption = [&](const Rect& t, const std::string& text) {
-        ui.kit.Label({t.x + 2, t.y + t.height - 24, t.width - 4, 22}, text,
-                     ui.kit.Label018(14, TextAlign::MiddleCenter));
-    };
-    if (route.moon > 0) {
-        const Rect t = tile();
-        ui.kit.Icon({t.x + t.width / 2 - 22, t.y + 5, 45, 45}, kMoonIcon);
-        caption(t, N0(route.moon));
+        CargoTileContent(t, tiles[i]);
+    }
+}
+
+void ServicesScreen018::CargoTileContent(const Rect& t, const CargoTile& tile) {
+    const Rect picture{t.x + 8, t.y + 4, t.width - 16, 45};
+    const Rect caption{t.x + 2, t.y + 50, t.width - 4, 22};
+    const auto style = ui.kit.Label018(14, TextAlign::MiddleCenter);
+    if (tile.resource >= 0) {
+        ui.kit.Icon(FitCentred(picture, 1), tile.resource);
+        ui.kit.Label(caption, N0(tile.amount), style);
+        return;
     }
     auto* commerce = Commerce(ui);
-    const auto* reply = commerce && commerce->State ? &*commerce->State : nullptr;
-    for (const auto& stack : route.items) {
-        const Rect t = tile();
-        const Rect picture{t.x + 8, t.y + 5, t.width - 16, 45};
-        const std::string count = "×" + N0(stack.count);
-        if (const auto* item = FindItem(reply, stack.id)) {
-            SupplyArt(ui, picture, item, -1);
-            caption(t, item->seconds > 0 ? SupplyDuration016(item->seconds) + " " + count : count);
-        } else {
-            if (stack.id == "summon_1") ui.kit.Icon(FitCentred(picture, 1), kPactCharmIcon);
-            caption(t, count);
-        }
+    const std::string count = "×" + N0(tile.amount);
+    if (const auto* item = FindItem(commerce && commerce->State ? &*commerce->State : nullptr, tile.item)) {
+        SupplyArt(ui, picture, item, -1);
+        ui.kit.Label(caption, item->seconds > 0 ? SupplyDuration016(item->seconds) + " " + count : count, style);
+        return;
     }
+    if (tile.item == "summon_1") ui.kit.Icon(FitCentred(picture, 1), kPactCharmIcon);
+    ui.kit.Label(caption, count, style);
 }
 
 void ServicesScreen018::FerryTeam018(const std::vector<core::ArenaCreature>& team, int lodge) {

@@ -76,6 +76,16 @@ public:
     static std::vector<int> AirshipLodges(const protocol::AirshipReply& airship, const std::vector<int>& lodgeLevels);
     // A voyage that carries no rewards record.
     static bool RouteMissing(const protocol::AirshipRoute& route) { return route == protocol::AirshipRoute{}; }
+    // One tile of a route's rewards: a wallet resource and its amount, or a supply item and its count.
+    struct CargoTile {
+        int resource = -1;  // wallet slot; -1 for an item
+        std::string item;
+        int amount = 0;
+        bool operator==(const CargoTile&) const = default;
+    };
+    // What the route brings, as the cargo grants it: every resource with a positive amount in slot order (the
+    // route's Moon Stones added to their slot), then each supply item.
+    static std::vector<CargoTile> CargoTiles(const protocol::AirshipRoute& route);
     // The hint under the launch button.
     static std::string LaunchHint(bool built, bool available, int manor, bool complete, bool affordable);
 
@@ -115,7 +125,8 @@ private:
     void FreeLodge(const std::vector<protocol::AirshipRoute>& routes, const protocol::AirshipRoute& route, int slot,
                    bool built);
     void FerryCargo018(const protocol::AirshipRoute& route);
-    void CargoExtras(const protocol::AirshipRoute& route, int extras);
+    void CargoRow(const std::vector<CargoTile>& tiles, std::size_t first, std::size_t count, float tileWidth);
+    void CargoTileContent(const engine::Rect& t, const CargoTile& tile);
     void FerryTeam018(const std::vector<core::ArenaCreature>& team, int lodge);
     void LoadingRow(std::string_view text);
 

@@ -95,5 +95,23 @@ TEST(Ferry, TheLodgeItsTabsAndItsHint) {
     EXPECT_FALSE(S::RouteMissing({.tier = 1, .name = "Moonlit Drift"}));
 }
 
+TEST(Ferry, TheRewardsShowWhatTheCargoGrantsAndNoZeros) {
+    using Tile = S::CargoTile;
+    protocol::AirshipRoute route{.moon = 40, .resources = {0, 6000, 4000, 0, 400, 0, 1, 0}};
+    route.items = {{.id = "research_60", .count = 2}, {.id = "route", .item = "building_5", .count = 1},
+                   {.id = "empty", .count = 0}};
+    EXPECT_EQ(S::CargoTiles(route), (std::vector<Tile>{{.resource = 1, .amount = 6000},
+                                                       {.resource = 2, .amount = 4000},
+                                                       {.resource = 4, .amount = 400},
+                                                       {.resource = 5, .amount = 40},
+                                                       {.resource = 6, .amount = 1},
+                                                       {.item = "research_60", .amount = 2},
+                                                       {.item = "building_5", .amount = 1}}));
+    // Moon Stones listed among the resources and as the route's own figure are one tile.
+    EXPECT_EQ(S::CargoTiles({.moon = 5, .resources = {0, 0, 0, 0, 0, 3}}),
+              (std::vector<Tile>{{.resource = 5, .amount = 8}}));
+    EXPECT_TRUE(S::CargoTiles({.resources = {0, 0, 0, 0}}).empty());
+}
+
 }  // namespace
 }  // namespace ui
