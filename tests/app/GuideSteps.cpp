@@ -77,8 +77,14 @@ bool GuideMove(Player& p) {
         p.Tap(*target);
         return true;
     }
+    // The panel's own button answers a tap, Return and the keypad's Enter alike: the moves take them in turn.
+    static int presses = 0;
     if (const auto button = GuideButton(p)) {
-        p.Tap(*button);
+        switch (presses++ % 3) {
+            case 0: p.Tap(*button); break;
+            case 1: p.Key(SDLK_RETURN); break;
+            default: p.Key(SDLK_KP_ENTER); break;
+        }
         return true;
     }
     return false;

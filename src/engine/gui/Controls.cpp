@@ -127,8 +127,10 @@ struct ScrollBars {
     Rect visible;
 };
 
-glm::vec2 WheelScroll(ToolkitState& s, ControlId id, glm::vec2 position, glm::vec2 most, float step) {
+glm::vec2 WheelScroll(ToolkitState& s, ControlId id, glm::vec2 position, glm::vec2 most, const Rect& visible,
+                      float step) {
     if (!s.EventIs(GuiEventType::ScrollWheel) || s.wheelTarget != id) return position;
+    if (step <= 0) step = std::max(30.0f, (most.y > 0 ? visible.height : visible.width) / 5);
     const glm::vec2 d = s.event.delta * step;
     if (most.y > 0)
         position += d;
@@ -303,7 +305,7 @@ glm::vec2 OpenScrollView(const Rect& view, glm::vec2 position, const Rect& conte
     const glm::vec2 most{std::max(0.0f, content.width - visible.width),
                          std::max(0.0f, content.height - visible.height)};
     if (!s.Measuring()) {
-        position = WheelScroll(s, id, position, most, options.wheelStep);
+        position = WheelScroll(s, id, position, most, visible, options.wheelStep);
         if (options.drag && s.dragTarget == id) position = DragScroll(s, position, most);
         position = glm::clamp(position, glm::vec2{0, 0}, most);
         if (bars.showV && most.y > 0) position.y = bars.DragThumb(s, id, position.y, most.y);

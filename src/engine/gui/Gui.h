@@ -189,8 +189,9 @@ enum class BarMode { Auto, Always, Never };
 struct ScrollOptions {
     BarMode horizontalBar = BarMode::Auto;
     BarMode verticalBar = BarMode::Auto;
-    // Wheel units move this many GUI units.
-    float wheelStep = 30;
+    // Wheel units move this many GUI units; 0: a fifth of the visible length the view scrolls along (about three
+    // rows of a page), at least 30.
+    float wheelStep = 0;
     // The pointer drags the content (views that no touch step scrolls); a drag that starts on a button then
     // clicks nothing.
     bool drag = false;

@@ -44,6 +44,16 @@ bool Inside(const Rect& r, float x, float y) { return x >= r.x && y >= r.y && x 
 
 double Now() { return engine::Time::Unscaled(); }
 
+// Return (or the keypad's Enter) while no text field has the keyboard and the controls answer: taken here, so that
+// one key presses one button.
+bool ReturnKey() {
+    const engine::GuiEvent& event = gui::CurrentEvent();
+    if (event.type != engine::GuiEventType::KeyDown || event.key != engine::Key::Return) return false;
+    if (gui::HasFocus() || !gui::Enabled()) return false;
+    gui::UseEvent();
+    return true;
+}
+
 engine::Image ArrowImage() {
     engine::Image image(48, 32);
     for (int r = 0; r < 32; ++r)
@@ -478,7 +488,8 @@ void WrennaGuide018::ActionRow(const Rect& row) {
     const auto game = ui.app->Game;
     const int step = game->TutorialStep018();
     if (ui.Page() == "Formation" && step == 7 && game->TutorialTrainReady018() && !game->TutorialFormationReady018()) {
-        if (ui.kit.GoldAction018(row, "Squad Ready") && game->AcknowledgeTutorialFormation018()) ui.nav.Close();
+        const bool pressed = ui.kit.GoldAction018(row, "Squad Ready") || ReturnKey();
+        if (pressed && game->AcknowledgeTutorialFormation018()) ui.nav.Close();
         return;
     }
     const bool claimed = game->TutorialRewardClaimed018();
@@ -492,7 +503,7 @@ void WrennaGuide018::ActionRow(const Rect& row) {
         ui.kit.Label(row, Locale020::T(text), ui.kit.Label018(13, TextAlign::MiddleCenter));
         return;
     }
-    if (!ui.kit.GoldAction018(row, text)) return;
+    if (!ui.kit.GoldAction018(row, text) && !ReturnKey()) return;
     if (claimed) {
         finalClaim_.Tap();
         game->ClaimTutorial018(true);

@@ -58,7 +58,9 @@ std::string WrapChat(std::string_view text, const gui::Style& style, float width
 
 void ConversationWheel018(const Rect& viewport, glm::vec2& scroll, float maximum, bool& follow) {
     if (gui::EventType() != engine::GuiEventType::ScrollWheel || !viewport.Contains(gui::PointerPosition())) return;
-    scroll.y = std::clamp(scroll.y + gui::CurrentEvent().delta.y * 20, 0.0f, maximum);
+    // A notch moves a fifth of the list, as the toolkit's own scroll views do.
+    const float step = std::max(30.0f, viewport.height / 5);
+    scroll.y = std::clamp(scroll.y + gui::CurrentEvent().delta.y * step, 0.0f, maximum);
     follow = scroll.y >= maximum - 0.5f;
     gui::UseEvent();
 }

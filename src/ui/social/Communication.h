@@ -18,7 +18,7 @@ class TalloryUI;
 engine::Rect CommunicationCanvas018(TalloryUI& ui);
 // Breaks every run of non-space characters wider than `width` before the element that would overflow it.
 std::string WrapChat(std::string_view text, const engine::gui::Style& style, float width);
-// The wheel over a message list: scrolls by 20 a unit within 0..maximum and sets follow at the bottom.
+// The wheel over a message list: a fifth of the list a notch, within 0..maximum; sets follow at the bottom.
 void ConversationWheel018(const engine::Rect& viewport, glm::vec2& scroll, float maximum, bool& follow);
 void CommunicationAvatar018(TalloryUI& ui, const engine::Rect& r, int player);
 void Translation018(TalloryUI& ui, const engine::Rect& r, const std::string& channel, int id, const std::string& text);

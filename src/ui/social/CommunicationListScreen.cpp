@@ -114,7 +114,6 @@ void CommunicationListScreen018::RequestList(float w) {
     }
     ui.kit.KeeperNote018(
         Locale020::T("Describe a problem or suggest a feature. Only you and the admin can see your requests."));
-    if (ui.kit.Btn("New Feature / Issue Request", {}, !feedback->Busy())) ui.Open("New request");
     if (feedback->Reviewer()) {
         gui::OpenRow();
         if (ui.kit.Btn("My Requests", {}, !feedback->Busy())) feedback->Refresh(false, false);
@@ -122,6 +121,9 @@ void CommunicationListScreen018::RequestList(float w) {
         gui::CloseRow();
     }
     const auto requests = feedback->Requests;
+    if (requests.empty() && !feedback->Busy())
+        ui.kit.Text(Locale020::T(feedback->All ? "No player has sent a request yet." : "You have sent no requests yet."),
+                    ui.styles.subtitle);
     for (const auto& request : requests) {
         const Rect card = gui::Reserve(w, 150);
         ui.kit.ServicePanel018(card);

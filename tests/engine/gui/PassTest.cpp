@@ -80,9 +80,9 @@ TEST_F(PassTest, DraggingAScrollViewScrollsItAndClicksNoRowWhileTheWheelScrollsT
     EXPECT_EQ(clicked, -1);
     EXPECT_NEAR(scroll.y, 80, 0.5f);
 
-    Wheel(2);
+    Wheel(2);  // a notch moves a fifth of the view
     Frame();
-    EXPECT_NEAR(scroll.y, 140, 0.5f);
+    EXPECT_NEAR(scroll.y, 160, 0.5f);
     Wheel(-100);  // clamped at the top
     Frame();
     EXPECT_EQ(scroll.y, 0);
@@ -99,7 +99,7 @@ TEST_F(PassTest, DraggingAScrollViewScrollsItAndClicksNoRowWhileTheWheelScrollsT
     EXPECT_EQ(clicked, 16);
 }
 
-TEST_F(PassTest, TheWheelMovesTheInnermostViewThatCanScroll) {
+TEST_F(PassTest, TheWheelMovesTheInnermostViewThatCanScrollByAShareOfIt) {
     glm::vec2 outer{0, 0}, inner{0, 0};
     AddPanel([&] {
         outer = OpenScrollView({0, 0, 300, 300}, outer, {0, 0, 280, 900});
@@ -111,13 +111,13 @@ TEST_F(PassTest, TheWheelMovesTheInnermostViewThatCanScroll) {
     Move(50, 50);
     Wheel(1);
     Frame();
-    EXPECT_EQ(inner.y, 30);
+    EXPECT_EQ(inner.y, 30) << "a small view still moves a few lines a notch";
     EXPECT_EQ(outer.y, 0);
     Move(50, 250);
     Wheel(1);
     Frame();
     EXPECT_EQ(inner.y, 30);
-    EXPECT_EQ(outer.y, 30);
+    EXPECT_EQ(outer.y, 60) << "a fifth of the view's 300";
 }
 
 TEST_F(PassTest, ControlIdsSurviveButtonsThatComeAndGoBetweenPressAndRelease) {
