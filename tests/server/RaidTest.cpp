@@ -1,5 +1,6 @@
 #include "ServerFixture.h"
 #include "core/GameService.h"
+#include "core/MonsterCatalog.h"
 #include "protocol/Commerce.h"
 #include "protocol/Community.h"
 #include "protocol/Frontier.h"
@@ -421,6 +422,23 @@ TEST_F(RaidTest, TheWorldBossAppearsOnCentralTimeAndKeepsItsDamage) {
     const auto replay = base::FromJson<core::ArenaReply>(
         Get("/boss/report?id=" + std::to_string(state.reports[0].id), mira.token).body);
     EXPECT_EQ(replay.units.back().id, 1003);
+    EXPECT_EQ(replay.opponent, core::MonsterCatalog::WorldBoss.name) << "the replay names whom it fought";
+}
+
+TEST_F(RaidTest, AnExpeditionAgainstShadesFilesAReplayNamedAfterItsSite) {
+    const auto sites = base::FromJson<protocol::FrontierReply>(Get("/frontier", mira.token).body).sites;
+    const auto site = std::find_if(sites.begin(), sites.end(), [](const auto& s) { return s.kind == 4; });
+    ASSERT_NE(site, sites.end());
+    protocol::FrontierAction a{.site = site->id, .slot = 0, .nonce = base::NewGuid(), .path = "/frontier/start"};
+    ASSERT_EQ(Send("/frontier/start", base::ToJson(a), mira).status, 200);
+    game->Clock().Set(Poll(mira).marches.at(0).arrival + 1);
+    const auto after = base::FromJson<protocol::FrontierReply>(Get("/frontier", mira.token).body);
+    ASSERT_EQ(after.reports.size(), 1u);
+    const auto replay =
+        base::FromJson<core::ArenaReply>(Get("/frontier/report?id=" + std::to_string(after.reports[0].id), mira.token).body);
+    EXPECT_TRUE(replay.frontier);
+    EXPECT_EQ(replay.opponent, "Whisperwood shades");
+    EXPECT_FALSE(replay.units.empty());
 }
 
 TEST_F(RaidTest, HelpAllHelpsEveryGuildConstructionThePlayerMayStillHelp) {

@@ -261,6 +261,7 @@ void WorldBoss::Resolve(SQLite::Database& db, const MarchRecord& m, double now) 
     hurt.exec();
     if (defeated) RewardParticipants(db, boss->id, now);
     replay.boss = true;
+    replay.opponent = std::string(core::MonsterCatalog::WorldBoss.name);
     replay.damage = static_cast<int>(total);
     replay.bossId = boss->id;
     replay.bossMaximum = boss->maximum;

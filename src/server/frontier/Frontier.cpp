@@ -252,6 +252,7 @@ void Frontier::Resolve(SQLite::Database& db, const MarchRecord& m, double now) c
     auto replay = Marches::Fight(m.squads, foes);
     report.win = replay.win;
     replay.frontier = true;
+    replay.opponent = std::string(protocol::kFrontierSiteNames[static_cast<std::size_t>(m.siteKind)]);
     if (report.win) {
         const int each = m.tier * 150 * (m.siteKind == kWarden ? 3 : 1);
         for (const auto& s : m.squads) {
