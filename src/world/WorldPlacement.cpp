@@ -135,6 +135,7 @@ void WorldView::BeginPlacement(int id) {
     PlacementId = id;
     PlacementPoint = {Game()->BuildingPosition(id).x, 0, Game()->BuildingPosition(id).z};
     StartPlacementNavigation();
+    BringPlacementIntoView();
 
     preview = scene.Create("Building placement preview");
     const std::string name(core::Catalog::Buildings[static_cast<std::size_t>(id)].name);
@@ -198,6 +199,27 @@ void WorldView::StartPlacementNavigation() {
     lookAt = placementCenter;
     ClearPlacementGesture();
     placementDistance = glm::dot(placementCenter - Cam.position, Cam.Forward());
+}
+
+// A building's cell can lie off the screen or under the panels when placement starts (a catalogue default far from
+// the camera): the camera then moves so that the cell stands in the middle of the placement view, and the player
+// sees the building they are about to place.
+void WorldView::BringPlacementIntoView() {
+    UpdateEditViewport0181();
+    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
+    const engine::Rect view = Cam.PixelViewport(w, h);
+    const glm::vec3 at = Cam.WorldToScreenPoint(PlacementPoint, w, h);
+    const float margin = 0.12f * std::min(view.width, view.height);
+    const bool inside = at.z > 0 && at.x >= view.x + margin && at.x <= view.x + view.width - margin &&
+                        at.y >= view.y + margin && at.y <= view.y + view.height - margin;
+    if (inside && !PlacementCovered({at.x, at.y})) return;
+    const glm::vec2 middle{view.x + view.width / 2, view.y + view.height / 2};
+    const engine::Ray ray = Cam.ScreenPointToRay(middle, w, h);
+    const auto hit = engine::Plane::Through({0, 1, 0}, {0, 0, 0}).Raycast(ray);
+    if (!hit || *hit <= 0) return;
+    const glm::vec3 shift = PlacementPoint - ray.At(*hit);
+    placementCenter += glm::vec3(shift.x, 0, shift.z);
+    ApplyPlacementCamera();
 }
 
 void WorldView::PlacementUpdate() {

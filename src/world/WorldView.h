@@ -164,6 +164,7 @@ public:
     void PanPlacement(float dx, float dz);
     void ApplyPlacementCamera();
     void StartPlacementNavigation();
+    void BringPlacementIntoView();
     void PlacementUpdate();
     void HandlePlacementNavigation();
     bool GrabPlacement018(glm::vec2 s) const;

@@ -517,6 +517,33 @@ TEST_F(WorldViewTest, PlacementMovesTheBuildingOnlyWhenConfirmed) {
     EXPECT_FALSE(view->Placing());
 }
 
+TEST_F(WorldViewTest, PlacementStartsWithTheBuildingInSight) {
+    Frame();
+    const int w = engine::Screen::Width(), h = engine::Screen::Height();
+    const auto onScreen = [&](glm::vec3 p) {
+        const glm::vec3 s = view->Cam.WorldToScreenPoint(p, w, h);
+        return s.z > 0 && s.x > 0 && s.x < static_cast<float>(w) && s.y > 0 && s.y < static_cast<float>(h);
+    };
+    // A building already in sight leaves the camera where it was, centred on the middle of the screen.
+    const engine::Ray ray = view->Cam.ScreenPointToRay({w / 2.0f, h / 2.0f}, w, h);
+    const auto hit = engine::Plane::Through({0, 1, 0}, {0, 0, 0}).Raycast(ray);
+    ASSERT_TRUE(hit);
+    const auto middle = ray.At(*hit);
+    view->BeginPlacement(core::Building::Manor);
+    ASSERT_TRUE(onScreen(view->PlacementPoint));
+    EXPECT_GT(glm::distance(view->PlacementPoint, middle), 1) << "the building is not at the middle";
+    EXPECT_LT(glm::distance(view->placementCenter, middle), 0.01f);
+    view->CancelPlacement();
+    Frame();
+
+    // A far lodge's catalogue cell lies off the screen: the camera goes to it.
+    const core::Point3 far = host->Game->BuildingPosition(core::Building::FormationLodge5);
+    ASSERT_FALSE(onScreen({far.x, 0, far.z}));
+    view->BeginPlacement(core::Building::FormationLodge5);
+    EXPECT_EQ(view->PlacementPoint, glm::vec3(far.x, 0, far.z)) << "the building keeps its cell";
+    EXPECT_TRUE(onScreen(view->PlacementPoint));
+}
+
 }  // namespace
 }  // namespace world
 
