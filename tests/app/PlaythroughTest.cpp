@@ -1,7 +1,8 @@
 // The whole game played as a new player would, through the window's event queue against the game's own local
 // server: an account, the guide's ten lessons followed where the guide points, a restart on the same data folder,
 // then every area used once, and after another restart the tallory kept: objectives, a land, the airship, a
-// speed-up and a decoration. Each launch runs in a process of its own, so that a restart starts from the disk.
+// speed-up, sentinels trained, marched and healed, and a decoration. Each launch runs in a process of its own,
+// so that a restart starts from the disk.
 
 #include "GuideSteps.h"
 #include "SettlementSteps.h"
@@ -171,6 +172,7 @@ TEST(Playthrough, ANewPlayerFollowsTheGuideRestartsAndUsesEveryArea) {
         playtest::BuyALandAndMakeItHome(p);
         playtest::SendTheAirship(p);
         playtest::SpeedUpAConstruction(p);
+        playtest::TrainAndHealSentinels(p);
         playtest::Decorate(p);
     });
     ASSERT_EQ(third, "") << "third launch";

@@ -2,7 +2,6 @@
 
 #include "base/Grid.h"
 #include "core/GameService.h"
-#include "engine/core/Time.h"
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
 #include "online/campaign/CampaignClient.h"
@@ -183,10 +182,9 @@ void HudScreen::RightColumn() {
         ui.Open("Guild");
         if (ui.app->Chat) ui.app->Chat->RefreshGuild();
     }
-    Rect airship = RightSlot(1);
-    airship.y += 3 * std::sin(static_cast<float>(engine::Time::Unscaled()) * 2);
+    // The airship's picture bobs inside the button; the button itself stays put, so a tap lands on it.
     const auto* commerce = ui.app->Find<online::CommerceClient>();
-    if (ui.kit.GameIconButton(airship, "Airship", 15, false, commerce && commerce->AirshipCargoReady()))
+    if (ui.kit.GameIconButton(RightSlot(1), "Airship", 15, false, commerce && commerce->AirshipCargoReady()))
         ui.Open("Airship");
     if (ui.kit.GameIconButton(RightSlot(2), "Store", 5)) ui.Open("Store");
     HalloweenShortcut019(RightSlot(3));
