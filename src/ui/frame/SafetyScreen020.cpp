@@ -85,7 +85,7 @@ void SafetyScreen020::Frame(const std::string& heading, bool required, online::S
         const bool suspended = c.State && c.State->suspended;
         if (required && !c.Ready) Waiting(c);
         else if (required && suspended) Suspended(c);
-        else if (required) Welcome();
+        else if (required) Welcome(c);
         else if (ui.Page() == "Player safety") PlayerSafety(c);
         else PrivacyControls020(c);
         ui.kit.Text(Locale020::T(c.Status), ui.styles.small);
@@ -114,7 +114,7 @@ void SafetyScreen020::Suspended(online::SafetyClient020& c) {
     PrivacyControls020(c);
 }
 
-void SafetyScreen020::Welcome() {
+void SafetyScreen020::Welcome(online::SafetyClient020& c) {
     ui.kit.Text(Locale020::T("This realm is intended for adults (18+)."), ui.styles.subtitle);
     ui.kit.Text(Locale020::T("Keep chat respectful. No harassment, hateful content, threats, cheating or sharing other "
                           "people's personal information. Use Report or Block on a message or player profile if "
@@ -123,8 +123,8 @@ void SafetyScreen020::Welcome() {
                       "either participant deletes the conversation or their account. Reported content may be "
                       "retained separately for moderation."), ui.styles.small);
     PolicyLinks020();
-    // The one accept button is the bottom band's, which stays in view however far the rules scroll.
     ui.kit.Text(Locale020::T("By continuing, you confirm you are at least 18 and accept the Terms and Privacy Policy."), ui.styles.small);
+    if (ui.kit.Btn("I AM 18+ · ACCEPT & CONTINUE", {}, !c.Busy)) Accept(c);
     ui.kit.Text(Locale020::T("Optional analytics is off. You can choose it later in Privacy & Safety."), ui.styles.small);
 }
 

@@ -59,7 +59,7 @@ private:
     void Frame(const std::string& heading, bool required, online::SafetyClient020& c);
     void Waiting(online::SafetyClient020& c);
     void Suspended(online::SafetyClient020& c);
-    void Welcome();
+    void Welcome(online::SafetyClient020& c);
     void PlayerSafety(online::SafetyClient020& c);
     void ConversationDeletion(online::SafetyClient020& c);
     void BottomButton(bool required, online::SafetyClient020& c, float x, float w);

@@ -114,6 +114,7 @@ void CommunicationListScreen018::RequestList(float w) {
     }
     ui.kit.KeeperNote018(
         Locale020::T("Describe a problem or suggest a feature. Only you and the admin can see your requests."));
+    if (ui.kit.Btn("New Feature / Issue Request", {}, !feedback->Busy())) ui.Open("New request");
     if (feedback->Reviewer()) {
         gui::OpenRow();
         if (ui.kit.Btn("My Requests", {}, !feedback->Busy())) feedback->Refresh(false, false);
