@@ -129,6 +129,20 @@ float WorldMapScreen::LabelTextWidth(const std::string& text, float size) const 
     return gui::MeasureSize(gui::Content(text), style).x;
 }
 
+void WorldMapScreen::MapText(const Rect& r, std::string_view text, float size, Color colour) {
+    constexpr Color kShadow{.06f, .08f, .14f, 1};
+    gui::Style style = ui.styles.hudText;
+    style.size = size;
+    style.align = engine::TextAlign::MiddleCenter;
+    style.richText = false;
+    style.wrap = false;
+    style.clip = true;
+    style.SetTextColor({kShadow.r, kShadow.g, kShadow.b, colour.a * .95f});
+    ui.kit.Label({r.x, r.y + 1.5f, r.width, r.height}, text, style);
+    style.SetTextColor(colour);
+    ui.kit.Label(r, text, style);
+}
+
 void WorldMapScreen::EnsureMarchArt() {
     if (!marchDot) marchDot = MarchDotTexture();
     // Room for both walking poses of every creature with the escorts and the dot, at the largest size a squad
@@ -256,6 +270,10 @@ void WorldMapScreen::DrawRaidMarches(bool squads) {
         if (squads) MarchSquad(m, colour, a, d);
         else if (gui::IsRepaint()) MarchLine(m, colour, a, d);
     }
+    // The countdown bands over every squad: their panels, then their texts.
+    for (const auto& band : marchBands_) ui.kit.Surface(band.rect, {.07f, .17f, .24f, .96f}, band.colour);
+    for (const auto& band : marchBands_) MapText(band.rect, band.text, 12, kWhite);
+    marchBands_.clear();
 }
 
 void WorldMapScreen::HuntTargets() {
@@ -291,6 +309,8 @@ void WorldMapScreen::MarchSquad(const protocol::RaidMarch& m, Color colour, glm:
     const glm::vec2 u = length > 0 ? (d - a) / length : glm::vec2(0, 0);
     const glm::vec2 P = a + (d - a) * t;
     const double time = engine::Time::Unscaled();
+    // The squad's rows and escorts stay within three creature widths of its head.
+    const bool shown = !OffScreen(P, 3 * w, W(), H());
     int j = 0;
     const auto walk = [&](const core::ArenaCreature& creature) {
         const int k = j % 5, row = j / 5;
@@ -310,22 +330,23 @@ void WorldMapScreen::MarchSquad(const protocol::RaidMarch& m, Color colour, glm:
         }
         ++j;
     };
-    if (!m.members.empty()) {
-        for (const auto& member : m.members)
-            for (const auto& creature : member.team) walk(creature);
-    } else {
-        for (const auto& creature : m.team) walk(creature);
+    if (shown) {
+        if (!m.members.empty()) {
+            for (const auto& member : m.members)
+                for (const auto& creature : member.team) walk(creature);
+        } else {
+            for (const auto& creature : m.team) walk(creature);
+        }
     }
     if (Sel().realmZoom > 0.35f && MarchConcernsPlayer(m)) {
         // Clear of the HUD's side button columns as well as of the screen's edges.
         const Rect above{LabelLeft(P.x, 156, W(), kSideButtons), P.y - w - 25, 156, 24};
         const Rect band = ClearOfNamePlates(above, P.y + 0.45f * w);
         if (!RealmLabelVisible018(band.y, band.height)) return;
-        ui.kit.Surface(band, {.07f, .17f, .24f, .96f}, colour);
-        ui.kit.ShadowText(band,
-                          Locale020::T(online::MarchTiming::Stage(m, now)) + " · " +
-                              Duration(online::MarchTiming::Remaining(m, now)),
-                          12, kWhite);
+        marchBands_.push_back({band,
+                               Locale020::T(online::MarchTiming::Stage(m, now)) + " · " +
+                                   Duration(online::MarchTiming::Remaining(m, now)),
+                               colour});
     }
 }
 
@@ -490,33 +511,58 @@ void WorldMapScreen::DrawFrontierTargets() {
 
 // ---- Labels, the selected tile and the boss button ------------------------------------------------------------
 
+WorldMapScreen::NamePlate& WorldMapScreen::NamePlateFor(const protocol::RealmBase& base) {
+    auto& plate = namePlateTexts_[base.id];
+    const std::string& language = Locale020::Language();
+    if (plate.laidOut && plate.source == base.name && plate.language == language) return plate;
+    const RealmName split = SplitRealmName(base.name);
+    plate = {.laidOut = true, .source = base.name, .language = language, .name = split.name, .tag = split.tag,
+             .measured = std::max(LabelTextWidth(split.name, 12), LabelTextWidth(split.tag, 10)) + 14};
+    return plate;
+}
+
+void WorldMapScreen::FitNamePlate(NamePlate& plate, float width) const {
+    if (plate.width == width) return;
+    plate.width = width;
+    plate.shownName = ui.kit.FitRealmLabel(plate.name, width - 6, 12);
+    plate.shownTag = plate.tag.empty() ? std::string() : ui.kit.FitRealmLabel(plate.tag, width - 6, 10);
+}
+
 void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
     namePlates_.clear();
     if (!s || Sel().realmZoom < 0.24f) return;
     const float c = RealmCell();
+    // The plates draw in layers, ribbons, badges and then every text, so that each layer is one batch.
+    struct Shown {
+        const protocol::RealmBase* base;
+        const NamePlate* plate;
+        Rect ribbon, marker;
+    };
+    std::vector<Shown> shown;
     for (const auto& b : s->bases) {
         const bool own = b.id == s->self;
         if (!((own && Sel().realmPlayer < 0) || Sel().realmZoom >= 0.7f || b.id == Sel().realmPlayer)) continue;
         const glm::vec2 p = RealmPoint({static_cast<float>(b.x), static_cast<float>(b.y)});
         if (p.x < 0 || p.x > W() || p.y < 0 || p.y > H()) continue;
-        const RealmName name = SplitRealmName(b.name);
+        NamePlate& plate = NamePlateFor(b);
         // The ribbon grows to the name (up to its widest) so that short names of neighbours read whole.
-        const float text = std::max(LabelTextWidth(name.name, 12), LabelTextWidth(name.tag, 10)) + 14;
-        const float w = std::clamp(std::max(1.78f * c, text), 64.0f, 175.0f), size = std::max(12.0f, 2.05f * c);
-        const float y = p.y + 0.26f * size, height = name.tag.empty() ? 23.0f : 37.0f;
+        const float w = std::clamp(std::max(1.78f * c, plate.measured), 64.0f, 175.0f), size = std::max(12.0f, 2.05f * c);
+        const float y = p.y + 0.26f * size, height = plate.tag.empty() ? 23.0f : 37.0f;
         if (!RealmLabelVisible018(y, height)) continue;
+        FitNamePlate(plate, w);
         const float left = LabelLeft(p.x, w, W(), kScreenEdge);
-        ui.kit.Ribbon({left, y, w, height}, {.035f, .09f, .13f, .91f});
-        namePlates_.push_back({left, y, w, height});
-        ui.kit.ShadowText({left + 3, y, w - 6, 21}, ui.kit.FitRealmLabel(name.name, w - 6, 12), 12,
-                          ParseRankColour(b.nameColor));
-        if (!name.tag.empty())
-            ui.kit.ShadowText({left + 3, y + 20, w - 6, 16}, ui.kit.FitRealmLabel(name.tag, w - 6, 10), 10,
-                              {.77f, .89f, 1, 1});
-        const Rect marker{p.x + 0.19f * size, p.y - 0.66f * size, 23, 22};
-        namePlates_.push_back(marker);
-        ui.kit.Surface(marker, {.08f, .18f, .43f, .95f}, own ? TalloryUI::gold : Color{.45f, .71f, 1, 1});
-        ui.kit.ShadowText(marker, std::to_string(std::max(1, b.manor)), 11, kWhite);
+        shown.push_back({&b, &plate, {left, y, w, height}, {p.x + 0.19f * size, p.y - 0.66f * size, 23, 22}});
+        namePlates_.push_back(shown.back().ribbon);
+        namePlates_.push_back(shown.back().marker);
+    }
+    for (const auto& [b, plate, ribbon, marker] : shown) ui.kit.Ribbon(ribbon, {.035f, .09f, .13f, .91f});
+    for (const auto& [b, plate, ribbon, marker] : shown)
+        ui.kit.Surface(marker, {.08f, .18f, .43f, .95f}, b->id == s->self ? TalloryUI::gold : Color{.45f, .71f, 1, 1});
+    for (const auto& [b, plate, ribbon, marker] : shown) {
+        MapText({ribbon.x + 3, ribbon.y, ribbon.width - 6, 21}, plate->shownName, 12, ParseRankColour(b->nameColor));
+        if (!plate->tag.empty())
+            MapText({ribbon.x + 3, ribbon.y + 20, ribbon.width - 6, 16}, plate->shownTag, 10, {.77f, .89f, 1, 1});
+        MapText(marker, std::to_string(std::max(1, b->manor)), 11, kWhite);
     }
 }
 

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -204,10 +206,35 @@ private:
     // one the atlas has no room for draws from its own texture.
     void MarchPicture(const engine::Rect& r, const std::optional<engine::Sprite>& sprite);
     void MarchDot(const engine::Rect& r, engine::Color tint);
+    // A bold single-line label with one dark shadow under it: the map draws hundreds of these a frame, so each
+    // glyph is drawn twice rather than four times.
+    void MapText(const engine::Rect& r, std::string_view text, float size, engine::Color colour);
+
+    // A settlement's name plate: the name split from its guild tag, measured, and shortened to the plate's width.
+    // Kept between frames by settlement, since names and plate widths change far less often than frames are drawn.
+    struct NamePlate {
+        bool laidOut = false;
+        std::string source, language;  // what it was laid out from
+        std::string name, tag;
+        float measured = 0;  // the wider of the name and the tag at their sizes, with the ribbon's margins
+        float width = -1;    // the plate width that the shown texts fit
+        std::string shownName, shownTag;
+    };
+    NamePlate& NamePlateFor(const protocol::RealmBase& base);
+    void FitNamePlate(NamePlate& plate, float width) const;
+
+    // A countdown band over a squad, drawn after every squad so that the bands share their batches.
+    struct MarchBand {
+        engine::Rect rect;
+        std::string text;
+        engine::Color colour;
+    };
 
     TalloryUI& ui;
     std::unique_ptr<DispatchCard> dispatch_;
     std::vector<engine::Rect> namePlates_;  // the settlements' name plates and manor badges drawn in this pass
+    std::vector<MarchBand> marchBands_;     // the bands of the squads drawn in this pass
+    std::unordered_map<int, NamePlate> namePlateTexts_;  // by settlement id
 };
 
 }  // namespace ui
