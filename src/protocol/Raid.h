@@ -142,11 +142,12 @@ struct RaidStart {
     bool operator==(const RaidStart&) const = default;
 };
 
-// The body of a rally join: only these two keys.
+// The body of a rally join. Its nonce is the journaled start's, so a resend after a lost reply joins once.
 struct RaidJoinRally {
+    std::string nonce;
     int slot = 0;
     int rally = 0;  // the rally march's id
-    JSON_FIELDS(slot, rally);
+    JSON_FIELDS(nonce, slot, rally);
     bool operator==(const RaidJoinRally&) const = default;
 };
 

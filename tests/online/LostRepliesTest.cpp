@@ -1,6 +1,6 @@
 // The game's own clients through a line to the server that loses replies after the server acted and delivers
 // resent requests twice: each action the player took (a construction, a collection, a summon, a purchase at the
-// night market, a march) is kept once by the server and once in the player's wallet.
+// night market, a march, a rally join) is kept once by the server and once in the player's wallet.
 
 #include "ScenarioFixture.h"
 #include "core/Catalog.h"
@@ -39,6 +39,11 @@ public:
         const std::lock_guard lock(mutex_);
         return actions_;
     }
+    // Runs after each lost reply, before the resend: what the realm does while the line is down.
+    void WhileDown(std::function<void()> meanwhile) {
+        const std::lock_guard lock(mutex_);
+        meanwhile_ = std::move(meanwhile);
+    }
 
 private:
     struct Nonce {
@@ -46,7 +51,7 @@ private:
         JSON_FIELDS(nonce);
     };
     static constexpr std::string_view kFaulted[] = {"/tallory/action", "/pacts/summon", "/commerce/exchange",
-                                                    "/raids/start"};
+                                                    "/raids/start", "/raids/join-rally"};
 
     server::HttpReply Pass(const server::HttpRequest& request) {
         const auto nonce = Faulted(request) ? base::TryFromJson<Nonce>(request.body) : std::nullopt;
@@ -57,6 +62,7 @@ private:
         server::HttpReply reply = game_.Handle(request);
         if (seen.sent == 1) {
             seen.revision = revision_();
+            if (meanwhile_) meanwhile_();
             return {.status = 502, .body = R"({"error":"Bad gateway"})"};
         }
         if (seen.sent == 2) reply = game_.Handle(request);
@@ -71,6 +77,7 @@ private:
     std::function<int()> revision_;
     std::mutex mutex_;
     std::map<std::string, Seen> actions_;
+    std::function<void()> meanwhile_;
     server::HttpServer http_;
 };
 
@@ -114,6 +121,31 @@ protected:
         }
         EXPECT_EQ(session->S().wallet, now.state.wallet) << "the game's wallet is the server's";
     }
+    // The keeper has been on the realm once, with a tile and a saved defence.
+    void OnTheRealm(Player& keeper) {
+        Play(keeper);
+        auto& realm = session->Get<online::RealmClient>();
+        realm.Refresh();
+        Frame();
+        ASSERT_TRUE(RunUntil([&] { return realm.State.has_value() && !realm.Busy; })) << realm.Status;
+        RaidsSynced();
+    }
+    online::RaidClient& RaidsSynced() {
+        auto& raids = session->Get<online::RaidClient>();
+        raids.Refresh();
+        Frame();
+        EXPECT_TRUE(RunUntil([&] { return raids.State.has_value() && !raids.Busy && !raids.ActionBusy(); }))
+            << raids.Status;
+        return raids;
+    }
+    // Waits until the raid client's journaled march is answered and settled.
+    void MarchAnswered(online::RaidClient& raids) {
+        Frame();
+        ASSERT_TRUE(RunUntil([&] {
+            return !raids.Busy && !raids.ActionBusy() && !current->settings->HasKey(raids.StartKey());
+        })) << raids.Status;
+        Synced();
+    }
 
     std::unique_ptr<FaultyLine> line;
     std::set<std::string> checked;
@@ -122,17 +154,7 @@ protected:
 TEST_F(LostRepliesTest, EveryActionIsKeptOnceThroughLostAndRepeatedReplies) {
     Player& ada = NewPlayer("Ada");
     Player& bram = NewPlayer("Bram");
-    for (Player* keeper : {&bram, &ada}) {
-        Play(*keeper);
-        auto& realm = session->Get<online::RealmClient>();
-        realm.Refresh();
-        Frame();
-        ASSERT_TRUE(RunUntil([&] { return realm.State.has_value() && !realm.Busy; })) << realm.Status;
-        auto& raids = session->Get<online::RaidClient>();
-        raids.Refresh();
-        Frame();
-        ASSERT_TRUE(RunUntil([&] { return raids.State.has_value() && !raids.Busy && !raids.ActionBusy(); }));
-    }
+    for (Player* keeper : {&bram, &ada}) OnTheRealm(*keeper);
     session.reset();
     Edit(ada, [](core::GameState& s) {
         for (std::size_t slot = 0; slot < 4; ++slot) s.wallet[slot] = 50'000;
@@ -222,20 +244,78 @@ TEST_F(LostRepliesTest, EveryActionIsKeptOnceThroughLostAndRepeatedReplies) {
         SCOPED_TRACE("a march on a neighbour");
         auto& raids = session->Get<online::RaidClient>();
         raids.March(bram.id, false);
-        Frame();
-        ASSERT_TRUE(RunUntil([&] { return !raids.Busy && !raids.ActionBusy() && !current->settings->HasKey(raids.StartKey()); }))
-            << raids.Status;
-        Synced();
+        MarchAnswered(raids);
         ExpectTheActionOnce();
-        raids.Refresh();
-        Frame();
-        ASSERT_TRUE(RunUntil([&] { return !raids.Busy && !raids.ActionBusy(); }));
+        RaidsSynced();
         ASSERT_TRUE(raids.State);
         const auto marches = std::count_if(raids.State->marches.begin(), raids.State->marches.end(),
                                            [&](auto& m) { return m.attacker == ada.id && m.defender == bram.id; });
         EXPECT_EQ(marches, 1) << raids.Status;
         EXPECT_TRUE(raids.LodgeMarching(0));
     }
+}
+
+// The join's reply is lost and the rally marches and fights before the resend arrives: the resend is answered as
+// the join was, not refused as a join of a closed rally.
+TEST_F(LostRepliesTest, ARallyJoinResentAfterTheRallyFoughtIsAnsweredAsTheJoinWas) {
+    Player& ada = NewPlayer("Ada");
+    Player& bram = NewPlayer("Bram");
+    for (Player* keeper : {&bram, &ada}) OnTheRealm(*keeper);
+    session.reset();
+    for (Player* keeper : {&bram, &ada}) Edit(*keeper, [](core::GameState& s) { testing_support::ReadyLodge(s, 80); });
+
+    Play(bram);
+    auto& chat = session->Chat();
+    chat.Guild("create", "Nightjars");
+    Frame();
+    ASSERT_TRUE(RunUntil([&] { return !chat.Busy && chat.InGuild(); })) << chat.GuildNotice;
+    const std::string code = chat.Profile->guild->invite;
+    auto& realm = session->Get<online::RealmClient>();
+    realm.Refresh();
+    Frame();
+    ASSERT_TRUE(RunUntil([&] { return realm.State.has_value() && !realm.Busy; })) << realm.Status;
+    const auto& bases = realm.State->bases;
+    const auto practice =
+        std::find_if(bases.begin(), bases.end(), [&](auto& b) { return b.id != ada.id && b.id != bram.id; });
+    ASSERT_NE(practice, bases.end()) << "no practice settlement on the realm";
+    const int target = practice->id;
+    auto& opener = session->Get<online::RaidClient>();
+    opener.March(target, true);
+    MarchAnswered(opener);
+    ExpectTheActionOnce();
+    const auto& opened = RaidsSynced().State->marches;
+    const auto rally = std::find_if(opened.begin(), opened.end(), [&](auto& m) { return m.rallyGuild > 0; });
+    ASSERT_NE(rally, opened.end()) << opener.Status;
+    const int rallyId = rally->id;
+    const double arrival = rally->arrival;
+
+    Play(ada);
+    auto& hers = session->Chat();
+    hers.PreviewGuild(code);
+    ASSERT_TRUE(RunUntil([&] { return hers.PublicGuild.has_value(); })) << hers.DirectoryStatus;
+    hers.JoinPublicGuild();
+    Frame();
+    ASSERT_TRUE(RunUntil([&] { return !hers.Busy && hers.InGuild(); })) << hers.DirectoryStatus;
+    auto& raids = RaidsSynced();
+    line->WhileDown([this, arrival] { server->Clock().Set(arrival + 1); });
+    raids.JoinRally(rallyId);
+    Frame();
+    ASSERT_TRUE(RunUntil([&] {
+        return !raids.Busy && !raids.ActionBusy() && !current->settings->HasKey(raids.StartKey());
+    })) << raids.Status;
+    line->WhileDown({});
+    EXPECT_EQ(raids.Status, "Your squad joined the guild raid.");
+    const auto seen = line->Actions();
+    EXPECT_EQ(seen.size(), 2u) << "the opening and the join, each with one nonce";
+    for (const auto& [nonce, action] : seen) EXPECT_GE(action.sent, 2) << nonce << " was never resent";
+
+    Later(0);
+    const auto& reports = RaidsSynced().State->reports;
+    const auto fought =
+        std::find_if(reports.begin(), reports.end(), [&](auto& r) { return r.rally && r.defender == target; });
+    ASSERT_NE(fought, reports.end()) << "Ada's squad fought in the rally";
+    EXPECT_TRUE(fought->attacking);
+    EXPECT_FALSE(raids.LodgeMarching(session->Game().ActivityFormation())) << "the squad is home";
 }
 
 }  // namespace

@@ -149,8 +149,10 @@ TEST_F(RealmClientsTest, AStoredStartGoesBeforeANewOneAndAnUnreadableOneIsDelete
     raids.JoinRally(12);
     ASSERT_TRUE(RunUntil([&] { return !raids.ActionBusy() && !raids.Busy && scripted.Received().size() == 4; }));
     EXPECT_EQ(PathOf(scripted.Received()[3]), "/raids/join-rally");
-    EXPECT_EQ(scripted.Received()[3].body,
-              R"({"slot":)" + std::to_string(host->Game->ActivityFormation()) + R"(,"rally":12})");
+    const auto join = base::FromJson<protocol::RaidJoinRally>(scripted.Received()[3].body);
+    EXPECT_EQ(join.slot, host->Game->ActivityFormation());
+    EXPECT_EQ(join.rally, 12);
+    EXPECT_EQ(join.nonce.size(), 32u) << "a fresh nonce, not the unreadable start's";
     EXPECT_EQ(raids.Status, "Your squad joined the guild raid.");
 }
 

@@ -48,7 +48,8 @@ TEST(RealmRecords, RequestsWriteEveryFieldInOrder) {
     const protocol::RealmPending pending{.path = "/world/help", .request = {.nonce = "cd", .job = "b1-2"}};
     EXPECT_EQ(base::FromJson<protocol::RealmPending>(base::ToJson(pending)), pending);
 
-    EXPECT_EQ(base::ToJson(protocol::RaidJoinRally{.slot = 2, .rally = 41}), R"({"slot":2,"rally":41})");
+    EXPECT_EQ(base::ToJson(protocol::RaidJoinRally{.nonce = "9a", .slot = 2, .rally = 41}),
+              R"({"nonce":"9a","slot":2,"rally":41})");
     EXPECT_EQ(base::ToJson(protocol::RaidStart{.nonce = "ef", .opponent = 7, .slot = 1}),
               R"({"nonce":"ef","opponent":7,"joinRally":0,"slot":1,"rally":false})");
     EXPECT_EQ(base::ToJson(protocol::BossAction{.boss = 4, .nonce = "01"}),

@@ -324,11 +324,15 @@ TEST_F(RaidTest, AGuildRallyGathersFiveSquadsAndClosesAtDeparture) {
     const auto rally = base::FromJson<RaidReply>(open.body).marches.at(0);
     EXPECT_EQ(rally.created, kStart + 60);
     EXPECT_GT(rally.rallyGuild, 0);
-    const auto join = [&](const Who& who) {
-        return Send("/raids/join-rally", R"({"slot":0,"rally":)" + std::to_string(rally.id) + "}", who);
+    const auto join = [&](const Who& who, const std::string& nonce = base::NewGuid()) {
+        return Send("/raids/join-rally",
+                    base::ToJson(protocol::RaidJoinRally{.nonce = nonce, .slot = 0, .rally = rally.id}), who);
     };
-    for (int i = 1; i <= 4; ++i) ASSERT_EQ(join(guild[static_cast<std::size_t>(i)]).status, 200);
+    const std::string first = base::NewGuid();
+    ASSERT_EQ(join(guild[1], first).status, 200);
+    for (int i = 2; i <= 4; ++i) ASSERT_EQ(join(guild[static_cast<std::size_t>(i)]).status, 200);
     EXPECT_EQ(join(guild[1]).status, 200) << "a repeat by a member already in it succeeds";
+    EXPECT_EQ(join(guild[5], "").status, 400) << "no nonce";
     EXPECT_EQ(join(guild[5]).status, 409) << "full";
     const Who stranger = Player("Stranger", "s@example.org");
     EXPECT_EQ(join(stranger).status, 403);
@@ -341,6 +345,9 @@ TEST_F(RaidTest, AGuildRallyGathersFiveSquadsAndClosesAtDeparture) {
     const auto done = Poll(oren);
     ASSERT_EQ(done.reports.size(), 1u);
     EXPECT_TRUE(done.reports[0].rally);
+    const auto resent = join(guild[1], first);
+    EXPECT_EQ(resent.status, 200) << "a join resent after the fight is answered, not refused: " << resent.body;
+    EXPECT_EQ(base::FromJson<RaidReply>(resent.body).reports.size(), 1u);
 }
 
 TEST_F(RaidTest, AHarvestTakesThreeLegsHoldsItsSiteAndCarriesWhatTheSiteHas) {

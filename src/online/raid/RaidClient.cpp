@@ -304,10 +304,9 @@ base::Task<> RaidClient::SendMarch(int id, bool rally, int join, int navigation)
         start = RaidStart{.nonce = base::NewGuid(), .opponent = id, .joinRally = join, .slot = slot, .rally = rally};
         journal_.Store(account, base::ToJson(*start));
     }
-    auto reply = start->joinRally > 0
-                     ? co_await Post<RaidReply>("/raids/join-rally",
-                                                RaidJoinRally{.slot = start->slot, .rally = start->joinRally}, kRules)
-                     : co_await Post<RaidReply>("/raids/start", *start, kRules);
+    const RaidJoinRally joining{.nonce = start->nonce, .slot = start->slot, .rally = start->joinRally};
+    auto reply = start->joinRally > 0 ? co_await Post<RaidReply>("/raids/join-rally", joining, kRules)
+                                      : co_await Post<RaidReply>("/raids/start", *start, kRules);
     if (reply.stale) co_return;
     const bool succeeded = reply.Succeeded(kRules);
     journal_.Settle(account, reply.status, succeeded, false);

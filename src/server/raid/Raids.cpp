@@ -195,9 +195,11 @@ void Raids::Join(SQLite::Database& db, int account, int slot, int rally, double 
 
 HttpReply Raids::JoinRally(const Call& call) const {
     const auto join = call.Body<protocol::RaidJoinRally>();
+    if (!ValidToken(join.nonce)) throw ApiError(400, "The march has no nonce.");
     return Reply(store_.Write([&](SQLite::Database& db) {
         marches_.Settle(db, call.now);
-        Join(db, call.account, join.slot, join.rally, call.now);
+        if (ClaimNonce(db, call.account, std::string(kStartNonces), join.nonce, call.now))
+            Join(db, call.account, join.slot, join.rally, call.now);
         return State(db, call.account, call.now);
     }));
 }
