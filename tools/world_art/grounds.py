@@ -187,9 +187,10 @@ def meadow_ground():
 
 
 def grass():
-    # Light and nearly neutral: the world tints it green, or blue-grey in the stone template.
-    t = meadow(544, 512, 62, "#b6ccbc", ["#c9dccb", "#aac6b2", "#e4efe2", "#98b4a6"], ["#b7cdbb", "#d8e6d6"],
-               ["#ffffff", "#fff0c8"], None, .35, (6.8, 6.4))
+    # Night forest grass, a shade bluer than the home meadow: the world's light tint (green, or blue-grey in the
+    # stone template) leaves it as deep as the home grounds, so the lamps and the shades' glow stand out.
+    t = meadow(544, 512, 62, "#27485e", ["#2f5f68", "#27505f", "#3c6f70", "#1f4256"], ["#244a5c", "#2b5562"],
+               ["#86bccc", "#cdb88c"], None, .35, (6.8, 6.4))
     return t.done("Grass of the content areas, seamless.")
 
 
@@ -329,8 +330,9 @@ def expansion_road(kind):
 
 def stone_path():
     """The mossy stone avenue: big worn flags with moss in the joints (tinted pale green by the world)."""
-    t = Tile(300, 300, 320, 320, "#4a5a58", 95)
-    t.doc.define(gradient("w-flag", [(0, "#d8dcd8"), (.6, "#aab0b0"), (1, "#7a8488")], "linear"))
+    # Moonlit slate: the flags catch the moon's blue-grey light and stay below the lamps and windows.
+    t = Tile(300, 300, 320, 320, "#2e3a44", 95)
+    t.doc.define(gradient("w-flag", [(0, "#a4afbd"), (.6, "#77849a"), (1, "#535e72")], "linear"))
     cobbles(t, 3, 3, "url(#w-flag)", .08, 0, 10)
     tufts(t, 40, ["#5a9a6a", "#3f7f5a"], 8, "moss", 24)
     return t.done("Mossy stone avenue, seamless.", inked=("items",), plain=(), glow=("moss",))
