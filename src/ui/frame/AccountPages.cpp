@@ -1,7 +1,9 @@
 #include "ui/frame/AccountPages.h"
 
 #include "core/ContentCatalog.h"
+#include "core/Catalog.h"
 #include "core/GameService.h"
+#include "core/MonsterCatalog.h"
 #include "engine/gui/Gui.h"
 #include "online/GameHost.h"
 #include "online/Hooks.h"
@@ -9,11 +11,15 @@
 #include "ui/frame/AccountScreen.h"
 #include "ui/frame/Kit.h"
 #include "ui/frame/Locale020.h"
+#include "ui/frame/LocalizedGUI020.h"
+#include "ui/frame/PageLayout.h"
 #include "ui/frame/TalloryUI.h"
 
 namespace ui {
 
 namespace gui = engine::gui;
+using engine::Rect;
+using engine::TextAlign;
 
 // ---- Password ----
 
@@ -68,22 +74,52 @@ void PasswordPage::Draw() {
 // ---- Regions ----
 
 void RegionsPage::Draw() {
-    ui.kit.Text(Locale020::T("BEYOND YOUR TALLORY"), ui.styles.title);
-    ui.kit.Text(Locale020::T("New regions can arrive with a resource download."), ui.styles.small);
-    const auto areas = core::ContentCatalog::Current().areas;  // a travel may bring new content
-    for (const core::ContentArea& area : areas) {
-        const Card card(ui.kit);
-        ui.kit.Text(area.name, ui.styles.subtitle);
-        ui.kit.Text(area.description, ui.styles.small);
-        ui.kit.Text(Locale020::F("Tallory Manor {0} required", area.manor), ui.styles.small);
-        const auto game = ui.app->Game;
-        if (game->S->zone == area.id) {
-            ui.kit.Btn("CURRENT REGION", {}, false);
-        } else if (ui.kit.Btn("TRAVEL") && game->Travel(area.id)) {
-            ui.app->World->Rebuild(false);
-            ui.nav.ResetAccountNavigation();
+    ServicePage(ui, "Regions", [this] {
+        Intro();
+        const auto areas = core::ContentCatalog::Current().areas;  // a travel may bring new content
+        for (const core::ContentArea& area : areas) {
+            Region(area);
+            gui::Gap(7);
         }
+    });
+}
+
+void RegionsPage::Intro() {
+    ui.kit.Text(Locale020::T("BEYOND YOUR TALLORY"), ui.styles.subtitle);
+    ui.kit.Text(Locale020::T("New regions can arrive with a resource download."), ui.styles.small);
+    gui::Gap(8);
+}
+
+// A framed row: the area's picture, its name, description and Manor requirement, and the travel button.
+void RegionsPage::Region(const core::ContentArea& area) {
+    const Rect row = gui::Reserve(100, 136, {.stretchWidth = true});
+    ui.kit.SettingsRow018(row);
+    Picture({row.x + 12, row.y + 12, 96, row.height - 24}, area);
+    const float x = row.x + 120, w = row.width - 134;
+    gui::Style name = ui.kit.Label018(21, TextAlign::MiddleLeft);
+    name.wrap = false;
+    name.clip = true;
+    LocalizedGUI020::Label({x, row.y + 10, w, 30}, Locale020::T(area.name), name);
+    gui::Style small = ui.kit.Label018(13, TextAlign::UpperLeft);
+    small.wrap = true;
+    LocalizedGUI020::Label({x, row.y + 40, w, 36}, area.description, small);
+    LocalizedGUI020::Label({x, row.y + 78, w, 18}, Locale020::F("Tallory Manor {0} required", area.manor), small);
+    const Rect button{row.XMax() - 196, row.YMax() - 46, 182, 36};
+    const auto game = ui.app->Game;
+    if (game->S->zone == area.id) {
+        ui.kit.Action018(button, "CURRENT REGION", {}, false);
+    } else if (ui.kit.GoldAction018(button, "TRAVEL") && game->Travel(area.id)) {
+        ui.app->World->Rebuild(false);
+        ui.nav.ResetAccountNavigation();
     }
+}
+
+// The home's Manor, the shades of a trail or the warden of a chapel ground.
+void RegionsPage::Picture(const Rect& r, const core::ContentArea& area) {
+    if (area.template_ == 0) ui.kit.ArtIn(r, true, core::Building::Manor);
+    else
+        ui.kit.CreaturePicture(r, area.template_ == 2 ? core::MonsterCatalog::ChapelWardenId
+                                                      : core::MonsterCatalog::WildShadeId);
 }
 
 // ---- Account block ----

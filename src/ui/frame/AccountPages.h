@@ -5,7 +5,13 @@
 
 #include "ui/frame/Screen.h"
 
+#include "engine/render/Geometry.h"
+
 #include <string>
+
+namespace core {
+struct ContentArea;
+}
 
 namespace ui {
 
@@ -31,13 +37,16 @@ private:
     TalloryUI& ui;
 };
 
-// The body of the page "Regions".
+// The page "Regions": every area of the content catalogue, with the button that travels there.
 class RegionsPage final : public Screen {
 public:
     explicit RegionsPage(TalloryUI& owner) : ui(owner) {}
     void Draw() override;
 
 private:
+    void Intro();
+    void Region(const core::ContentArea& area);
+    void Picture(const engine::Rect& r, const core::ContentArea& area);
     TalloryUI& ui;
 };
 

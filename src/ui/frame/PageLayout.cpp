@@ -42,6 +42,24 @@ void PageHeader(TalloryUI& ui, const Rect& top, std::string_view titleKey) {
     if (ui.kit.Action018({top.XMax() - 44 - kBandGap, y, 44, kBandButton}, "×")) ui.nav.Close();
 }
 
+void ServicePage(TalloryUI& ui, std::string_view titleKey, const std::function<void()>& body) {
+    const float W = ui.layout.W, H = ui.layout.H;
+    const float p = std::min(W, 620.0f), a = (W - p) / 2;
+    ui.Modal = {0, 0, W, H};
+    ui.kit.Art018(ui.Modal, "research-background", engine::ScaleMode::ScaleAndCrop);
+    ui.kit.Heading018({a + 26, 32, p - 91, 56}, titleKey, 34, engine::TextAlign::MiddleLeft);
+    if (ui.kit.Action018({a + p - 61, 39, 42, 42}, "×")) ui.nav.Back();
+    ui.kit.ServicePanel018({a + 9, 101, p - 18, H - 193});
+    {
+        const gui::AreaScope area({a + 28, 128, p - 56, H - 244});
+        const gui::LayoutScrollScope scroll(ui.nav.scroll, {.horizontalBar = gui::BarMode::Never});
+        const gui::ColumnScope column(gui::EmptyStyle(), {.width = p - 72});
+        body();
+        gui::Gap(15);
+    }
+    if (ui.kit.Action018({a + 17, H - 73, 99, 49}, "Back")) ui.nav.Back();
+}
+
 ScrollColumn::ScrollColumn(TalloryUI& ui, const Rect& view) : ScrollColumn(ui, view, ui.nav.scroll) {}
 
 ScrollColumn::ScrollColumn(TalloryUI& ui, const Rect& view, glm::vec2& position) : position_(position) {

@@ -20,6 +20,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <functional>
 #include <string_view>
 
 namespace ui {
@@ -53,6 +54,10 @@ public:
 
 // The standard heading band: "‹" back, the translated title, "×" close.
 void PageHeader(TalloryUI& ui, const engine::Rect& top, std::string_view titleKey);
+
+// The framed page of the settings and the regions: the page backdrop, the translated title with "×" (back), a
+// framed panel whose column scrolls with the page and holds what `body` lays out, and "Back" at the foot.
+void ServicePage(TalloryUI& ui, std::string_view titleKey, const std::function<void()>& body);
 
 // A vertical layout column that scrolls inside `view`, on `position` (the page's scroll when none is given).
 class ScrollColumn {

@@ -14,6 +14,7 @@
 #include "ui/frame/Locale020.h"
 #include "ui/frame/LocalizedGUI020.h"
 #include "ui/frame/OperatorLinks.h"
+#include "ui/frame/PageLayout.h"
 #include "ui/frame/TalloryUI.h"
 #include "world/Art.h"
 #include "world/TalloryAudio020.h"
@@ -56,23 +57,11 @@ void SettingsScreen018::SettingsIcon018(const Rect& rect, int index) {
 }
 
 void SettingsScreen018::Draw() {
-    const float W = ui.layout.W, H = ui.layout.H;
-    const float p = std::min(W, 620.0f), a = (W - p) / 2;
-    ui.Modal = {0, 0, W, H};
-    ui.kit.Art018(ui.Modal, "research-background", engine::ScaleMode::ScaleAndCrop);
     const std::string page = ui.Page();
-    ui.kit.Heading018({a + 26, 32, p - 91, 56}, Heading(page), 34, TextAlign::MiddleLeft);
-    if (ui.kit.Action018({a + p - 61, 39, 42, 42}, "×")) ui.nav.Back();
-    ui.kit.ServicePanel018({a + 9, 101, p - 18, H - 193});
-    {
-        const gui::AreaScope area({a + 28, 128, p - 56, H - 244});
-        const gui::LayoutScrollScope scroll(ui.nav.scroll, {.horizontalBar = gui::BarMode::Never});
-        const gui::ColumnScope column(gui::EmptyStyle(), {.width = p - 72});
+    ServicePage(ui, Heading(page), [&] {
         if (page == "Settings") Root();
         else Section(std::string_view(page).substr(kPrefix.size()));
-        gui::Gap(15);
-    }
-    if (ui.kit.Action018({a + 17, H - 73, 99, 49}, "Back")) ui.nav.Back();
+    });
 }
 
 // ---- Root page ----
