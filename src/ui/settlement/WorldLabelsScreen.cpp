@@ -69,6 +69,7 @@ void WorldLabelsScreen::Draw() {
     const std::string targetId = target ? target->id : std::string();
     // A tap on a "Full" bubble changes the state and may rebuild the entities: walk a copy.
     const std::vector<world::WorldEntity> entities = view->Entities;
+    const std::vector<Rect> bars = EnemyBars(*view, entities);
     for (const auto& entity : entities) {
         if (!view->scene.ActiveInHierarchy(entity.root)) continue;
         if (IsBuilding(entity)) {
@@ -79,7 +80,7 @@ void WorldLabelsScreen::Draw() {
         const auto gui = ToGui(*view, entity.pos);
         if (!gui || !InLabelArea(gui->x, gui->y, ui.layout.W, ui.layout.H)) continue;
         if (IsBuilding(entity)) Building(*view, entity, *gui);
-        else if (entity.kind == "node") Deposit(entity, *gui);
+        else if (entity.kind == "node") Deposit(entity, *gui, bars);
         else if (entity.kind == "enemy") Enemy(*view, entity);
         else if (entity.kind == "resident" || entity.kind == "guide" || entity.id == targetId) Name(entity, *gui);
     }
@@ -121,10 +122,35 @@ void WorldLabelsScreen::FullBubble(const world::WorldView& view, const world::Wo
     }
 }
 
-void WorldLabelsScreen::Deposit(const world::WorldEntity& entity, glm::vec2 at) {
+void WorldLabelsScreen::Deposit(const world::WorldEntity& entity, glm::vec2 at, const std::vector<Rect>& bars) {
     const std::string text = Locale020::F("COLLECT +{0} {1}", DepositYield(entity.resource), Locale020::T(entity.name));
     // Wider than the tag under it, so that a long resource name is not clipped.
-    ui.kit.ShadowText({at.x - 70, at.y + 5, 140, 20}, text, 10, kDepositInk);
+    const Rect label = ClearOfBars({at.x - 70, at.y + 5, 140, 20}, bars);
+    ui.kit.ShadowText(label, text, 10, kDepositInk);
+}
+
+Rect WorldLabelsScreen::ClearOfBars(Rect label, const std::vector<Rect>& bars) {
+    // The letters fill the middle of the label's box; only they need to stay clear.
+    const auto letters = [&] { return Rect{label.x + 25, label.y + 4, label.width - 50, label.height - 8}; };
+    for (std::size_t moved = 0; moved <= bars.size(); ++moved) {
+        const auto hit = std::find_if(bars.begin(), bars.end(), [&](const Rect& bar) {
+            const Rect both = engine::Intersect(bar, letters());
+            return both.width > 0 && both.height > 0;
+        });
+        if (hit == bars.end()) break;
+        label.y = hit->y - 3 - (label.height - 4);
+    }
+    return label;
+}
+
+std::vector<Rect> WorldLabelsScreen::EnemyBars(const world::WorldView& view,
+                                               const std::vector<world::WorldEntity>& entities) const {
+    std::vector<Rect> bars;
+    for (const auto& entity : entities)
+        if (entity.kind == "enemy" && view.scene.ActiveInHierarchy(entity.root))
+            if (const auto at = ToGui(view, entity.pos + glm::vec3(0, entity.boss ? kBossLift : kEnemyLift, 0)))
+                bars.push_back({at->x - 25, at->y, 50, 5});
+    return bars;
 }
 
 void WorldLabelsScreen::Enemy(const world::WorldView& view, const world::WorldEntity& entity) {

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace world {
 class WorldView;
@@ -40,13 +41,18 @@ public:
     static bool StorageFull(int level, double stock, int capacity, int output);
     // The name tag of a non-building entity: a resident's name gets "  +".
     static std::string NameTag(const world::WorldEntity& entity);
+    // A deposit's label box, raised until its letters clear every enemy's health bar (GUI rectangles).
+    static engine::Rect ClearOfBars(engine::Rect label, const std::vector<engine::Rect>& bars);
 
 private:
     // The GUI point of a world point, or none behind the camera.
     std::optional<glm::vec2> ToGui(const world::WorldView& view, glm::vec3 point) const;
     void Building(const world::WorldView& view, const world::WorldEntity& entity, glm::vec2 at);
     void FullBubble(const world::WorldView& view, const world::WorldEntity& entity, int output);
-    void Deposit(const world::WorldEntity& entity, glm::vec2 at);
+    // The health bars of the enemies in sight, where `Enemy` draws them.
+    std::vector<engine::Rect> EnemyBars(const world::WorldView& view,
+                                        const std::vector<world::WorldEntity>& entities) const;
+    void Deposit(const world::WorldEntity& entity, glm::vec2 at, const std::vector<engine::Rect>& bars);
     void Enemy(const world::WorldView& view, const world::WorldEntity& entity);
     void Name(const world::WorldEntity& entity, glm::vec2 at);
 

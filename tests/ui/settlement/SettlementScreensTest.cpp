@@ -17,6 +17,37 @@
 namespace ui {
 namespace {
 
+TEST(WorldLabels, ADepositLabelRisesClearOfEnemyHealthBars) {
+    using engine::Rect;
+    const Rect label{100, 200, 140, 20};
+    const auto clear = [](const Rect& a, const std::vector<Rect>& bars) {
+        const Rect letters{a.x + 25, a.y + 4, a.width - 50, a.height - 8};
+        for (const Rect& bar : bars) {
+            const Rect both = engine::Intersect(bar, letters);
+            if (both.width > 0 && both.height > 0) return false;
+        }
+        return true;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Rect> bars;
+        float y;  // where the label ends up
+    };
+    const Case cases[] = {
+        {"no bar", {}, 200},
+        {"a bar beside the letters", {{30, 208, 50, 5}}, 200},
+        {"a bar across the letters", {{145, 208, 50, 5}}, 189},
+        {"a bar just under the letters", {{145, 216, 50, 5}}, 200},
+        {"a second bar where the first pushed it", {{145, 208, 50, 5}, {150, 196, 50, 5}}, 177},
+    };
+    for (const Case& c : cases) {
+        const Rect moved = WorldLabelsScreen::ClearOfBars(label, c.bars);
+        EXPECT_FLOAT_EQ(moved.y, c.y) << c.what;
+        EXPECT_EQ(moved.x, label.x) << c.what;
+        EXPECT_TRUE(clear(moved, c.bars)) << c.what;
+    }
+}
+
 TEST(WorldLabels, DepositYieldsAndTheLabelArea) {
     EXPECT_EQ(WorldLabelsScreen::DepositYield(1), 80);
     EXPECT_EQ(WorldLabelsScreen::DepositYield(2), 60);
