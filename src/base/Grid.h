@@ -18,4 +18,11 @@ constexpr GridCell CellOf(I index, std::type_identity_t<I> columns) {
     return {static_cast<float>(index - row * columns), static_cast<float>(row)};
 }
 
+// The rows that `count` items fill at `columns` to a row, the last one perhaps part-filled.
+template <std::integral I>
+constexpr float RowsFor(I count, std::type_identity_t<I> columns) {
+    const I rows = (count + columns - 1) / columns;
+    return static_cast<float>(rows);
+}
+
 }  // namespace base

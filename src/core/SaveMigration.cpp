@@ -140,6 +140,7 @@ Point3 FindSite(const GameState& s, const std::vector<Point3>& found, int n) {
 void PlaceResourceSites(GameState& s) {
     if (s.resourceSites && !s.resourceSites->empty()) return;
     std::vector<Point3> found;
+    found.reserve(kSiteCount);
     for (int n = 0; n < kSiteCount; ++n) found.push_back(FindSite(s, found, n));
     s.resourceSites = std::move(found);
 }

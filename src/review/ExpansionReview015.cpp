@@ -169,9 +169,11 @@ void ExpansionReview015::SeedTallory() {
 
 void ExpansionReview015::SeedGarden() {
     auto& garden = app->Game->S->garden;
-    for (int k = 12; k <= 23; ++k)
+    for (int k = 12; k <= 23; ++k) {
+        const int column = (k - 12) % 4, row = (k - 12) / 4;  // four to a row
         garden.push_back(std::make_shared<core::GardenItem>(core::GardenItem{
-            .kind = k, .x = static_cast<float>(-7 + 7 * ((k - 12) % 4)), .z = static_cast<float>(35 + 8 * ((k - 12) / 4))}));
+            .kind = k, .x = static_cast<float>(-7 + 7 * column), .z = static_cast<float>(35 + 8 * row)}));
+    }
     for (int x = -7; x <= 18; ++x)
         garden.push_back(std::make_shared<core::GardenItem>(
             core::GardenItem{.kind = 8 + (x + 7) % 4, .x = static_cast<float>(x), .z = 32}));

@@ -109,6 +109,7 @@ HttpReply Api::Dispatch(const HttpRequest& request) const {
 
 std::vector<std::pair<std::string, std::string>> Api::Routes() const {
     std::vector<std::pair<std::string, std::string>> list;
+    list.reserve(routes_.size() + prefixes_.size());
     for (const auto& [key, route] : routes_) list.push_back(key);
     for (const auto& [key, route] : prefixes_) list.emplace_back(key.first, key.second + "1");
     return list;

@@ -173,6 +173,7 @@ void GameService::AcknowledgeCreatureUpgrades() {
     auto& seen = state->upgradeAcknowledged;
     const int count = state->monsters ? static_cast<int>(state->monsters->size()) : 0;
     std::vector<std::string> current;
+    current.reserve(static_cast<std::size_t>(count));
     for (int id = 0; id < count; ++id) current.push_back(UpgradeSignature(id));
     std::erase_if(seen,
                   [&](const std::string& s) { return std::find(current.begin(), current.end(), s) == current.end(); });

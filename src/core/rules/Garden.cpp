@@ -145,9 +145,9 @@ bool GameService::RemoveGarden(const GardenPtr& item) {
     if (store.size() < GardenKinds) store.resize(GardenKinds, 0);
     auto& count = store[static_cast<std::size_t>(item->kind)];
     count = count < std::numeric_limits<int>::max() ? count + 1 : count;
-    const GardenPtr keep = item;  // the caller's pointer may be the list's own entry
+    const auto kind = static_cast<std::size_t>(item->kind);  // the caller's pointer may be the list's own entry
     garden.erase(at);
-    Touch(std::string(GardenNames[static_cast<std::size_t>(keep->kind)]) + " stored");
+    Touch(std::string(GardenNames[kind]) + " stored");
     return true;
 }
 

@@ -26,7 +26,7 @@ std::vector<float> ToMixer(std::span<const float> samples, int channels, int rat
         return stereo;
     }
     const auto at = [&](std::ptrdiff_t frame, std::size_t side) {
-        const std::size_t clamped = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(frame, 0, frames - 1));
+        const std::size_t clamped = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(frame, 0, static_cast<std::ptrdiff_t>(frames) - 1));
         return samples[clamped * step + std::min(side, step - 1)];
     };
     if (rate == AudioClip::kRate) {

@@ -250,7 +250,7 @@ HttpCall Http::Start(HttpRequest request) {
             base::LogWarning("HTTP header {} refused: it holds a line break or a colon in its name", name);
             continue;
         }
-        transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).c_str());
+        transfer->headers = curl_slist_append(transfer->headers, std::string(name).append(": ").append(value).c_str());
     }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
     multi().Add(transfer);

@@ -92,7 +92,7 @@ Batch2D::Batch2D() {
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, halfWidth)));
     std::vector<std::uint16_t> indices;
-    indices.reserve(kMaxQuads * 6);
+    indices.reserve(static_cast<std::size_t>(kMaxQuads) * 6);
     for (int q = 0; q < kMaxQuads; ++q) {
         const auto base = static_cast<std::uint16_t>(q * 4);
         for (const int corner : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<std::uint16_t>(base + corner));

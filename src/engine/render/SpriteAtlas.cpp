@@ -47,7 +47,7 @@ std::optional<Rect> SpriteAtlas::Copy(const Texture& source, const Rect& part) {
 
 Image SpriteAtlas::Scaled(const Image& pixels, const Rect& part, int width, int height) {
     Image out(width, height);
-    const double sx = part.width / width, sy = part.height / height;
+    const double sx = static_cast<double>(part.width) / width, sy = static_cast<double>(part.height) / height;
     for (int ty = 0; ty < height; ++ty) {
         const int ya = static_cast<int>(part.y + ty * sy);
         const int yb = std::max(ya + 1, static_cast<int>(std::ceil(part.y + (ty + 1) * sy)));

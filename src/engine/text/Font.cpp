@@ -75,8 +75,10 @@ std::shared_ptr<Font> FontLibrary::Open(std::string_view name) {
         descriptor = *parsed;
         bytes = File(std::string(Folder(name)) + descriptor.file);
     } else {
-        for (const char* extension : {".ttf", ".otf", ".ttc"})
-            if ((bytes = File(std::string(name) + extension))) break;
+        for (const char* extension : {".ttf", ".otf", ".ttc"}) {
+            bytes = File(std::string(name) + extension);
+            if (bytes) break;
+        }
     }
     if (!bytes) {
         base::LogWarning("Font {} is missing", name);

@@ -97,7 +97,7 @@ private:
             return entry;
         Image block(entry.width, entry.height);
         for (int row = 0; row < entry.height; ++row) {
-            const unsigned char* source = bitmap.buffer + row * bitmap.pitch;
+            const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
             // Bitmap rows run top down; texture rows bottom up.
             Rgba8* target = block.Row(entry.height - 1 - row);
             for (int col = 0; col < entry.width; ++col) target[col] = {255, 255, 255, source[col]};

@@ -38,6 +38,16 @@ bool LeadingJamo(char32_t c) { return (c >= 0x1100 && c <= 0x115f) || (c >= 0xa9
 bool HangulSyllable(char32_t c) { return c >= 0xac00 && c <= 0xd7a3; }
 bool TrailingJamo(char32_t c) { return (c >= 0x1160 && c <= 0x11ff) || (c >= 0xd7b0 && c <= 0xd7ff); }
 
+// Whether c continues the cluster that p ends; regionalRun counts the regional indicators just before c.
+bool JoinsCluster(char32_t p, char32_t c, int regionalRun) {
+    if (p == '\r' && c == '\n') return true;
+    if (p == '\r' || p == '\n' || c == '\r' || c == '\n') return false;
+    return ExtendsCluster(c) || p == 0x200d  // a joined emoji sequence
+           || (RegionalIndicator(c) && RegionalIndicator(p) && regionalRun % 2 == 1) ||
+           ((LeadingJamo(p) || HangulSyllable(p) || Jamo(p)) && TrailingJamo(c)) ||
+           (LeadingJamo(p) && (Jamo(c) || HangulSyllable(c)));
+}
+
 }  // namespace
 
 std::vector<std::size_t> GraphemeBoundaries(std::string_view text) {
@@ -48,14 +58,7 @@ std::vector<std::size_t> GraphemeBoundaries(std::string_view text) {
         const char32_t c = chars[i].code;
         bool boundary = true;
         if (i > 0) {
-            const char32_t p = chars[i - 1].code;
-            if (p == '\r' && c == '\n') boundary = false;
-            else if (p == '\r' || p == '\n' || c == '\r' || c == '\n') boundary = true;
-            else if (ExtendsCluster(c)) boundary = false;
-            else if (p == 0x200d) boundary = false;  // a joined emoji sequence
-            else if (RegionalIndicator(c) && RegionalIndicator(p) && regionalRun % 2 == 1) boundary = false;
-            else if ((LeadingJamo(p) || HangulSyllable(p) || Jamo(p)) && TrailingJamo(c)) boundary = false;
-            else if (LeadingJamo(p) && (Jamo(c) || HangulSyllable(c))) boundary = false;
+            boundary = !JoinsCluster(chars[i - 1].code, c, regionalRun);
         }
         regionalRun = RegionalIndicator(c) ? regionalRun + 1 : 0;
         if (boundary) out.push_back(chars[i].offset);

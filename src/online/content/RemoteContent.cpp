@@ -148,7 +148,7 @@ base::Routine RemoteContent::Download() {
         const auto hashes = ContentCatalog::Assets(content);
         const std::size_t count = hashes.size();
         for (std::size_t i = 0; i < count; ++i) {
-            const std::string hash = hashes[i];
+            const std::string& hash = hashes[i];
             Progress = static_cast<float>(i) / static_cast<float>(std::max<std::size_t>(1, count));
             if (ContentCatalog::HaveAsset(hash)) continue;
             Status = fmt::format("Downloading game resources · {} / {}", i + 1, count);

@@ -318,6 +318,7 @@ base::Routine FeedbackClient::SubmitRoutine() {
     Status = "Submitting your request…";
     const RequestDraft sent = Draft;
     std::vector<int> ids;
+    ids.reserve(sent.photos.size());
     for (const auto& photo : sent.photos) ids.push_back(photo.id);
     const auto reply = co_await Call("/feedback", FeedbackPost{.nonce = sent.nonce,
                                                                .kind = sent.kind,

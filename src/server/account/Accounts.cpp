@@ -120,7 +120,7 @@ protocol::ChatProfile Accounts::RequireProfile(int account) const {
 
 std::string Accounts::IssueToken(SQLite::Database& db, int account, double now) const {
     const std::string raw = base::RandomBytes(32);
-    const std::string secret = base::HexEncode({reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()});
+    std::string secret = base::HexEncode({reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()});
     SQLite::Statement insert(db, "INSERT INTO tokens (hash, account, created) VALUES (?, ?, ?)");
     insert.bind(1, base::Sha256Hex(secret));
     insert.bind(2, account);

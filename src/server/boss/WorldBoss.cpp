@@ -45,8 +45,8 @@ long long NthSunday(long long year, unsigned month, int n) {
 int CentralOffset(double utc) {
     const long long days = static_cast<long long>(std::floor(utc / 86400));
     const long long year = YearOf(days);
-    const double start = NthSunday(year, 3, 2) * 86400.0 + 8 * 3600;  // 2:00 CST
-    const double end = NthSunday(year, 11, 1) * 86400.0 + 7 * 3600;   // 2:00 CDT
+    const double start = static_cast<double>(NthSunday(year, 3, 2)) * 86400.0 + 8 * 3600;  // 2:00 CST
+    const double end = static_cast<double>(NthSunday(year, 11, 1)) * 86400.0 + 7 * 3600;   // 2:00 CDT
     return utc >= start && utc < end ? -5 : -6;
 }
 
@@ -56,7 +56,7 @@ std::vector<double> Appearances(double around) {
     const long long day = static_cast<long long>(std::floor(around / 86400));
     for (long long d = day - 1; d <= day + 1; ++d)
         for (const int hour : {11, 23}) {
-            const double local = d * 86400.0 + hour * 3600.0;
+            const double local = static_cast<double>(d) * 86400.0 + hour * 3600.0;
             list.push_back(local - CentralOffset(local + 6 * 3600) * 3600.0);
         }
     std::sort(list.begin(), list.end());
@@ -231,6 +231,7 @@ void WorldBoss::Resolve(SQLite::Database& db, const MarchRecord& m, double now) 
     report.created = m.created;
     report.arrival = m.arrival;
     std::vector<int> readers;
+    readers.reserve(m.squads.size());
     for (const auto& s : m.squads) readers.push_back(s.account);
     const auto boss = Latest(db);
     if (!boss || boss->id != m.target || boss->defeated > 0) {

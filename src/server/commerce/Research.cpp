@@ -38,6 +38,7 @@ long long Growth(int level) { return static_cast<long long>(level + 1) * (level 
 
 std::vector<int> LevelCost(const ResearchNode& node, int level) {
     std::vector<int> cost;
+    cost.reserve(node.cost.size());
     for (const int part : node.cost) cost.push_back(static_cast<int>(std::min<long long>(part * Growth(level), 2000000000)));
     return cost;
 }
@@ -130,6 +131,7 @@ protocol::ResearchReply ResearchPart(const Session& s) {
     }
     reply.bonuses = Bonuses(s.catalogue, s.record, s.now);
     std::vector<protocol::ResearchJob> jobs;
+    jobs.reserve(s.record.jobs.size());
     for (const auto& job : s.record.jobs) jobs.push_back({.id = job.id, .target = LevelOf(s.record, job.node) + 1, .node = job.node, .finish = job.finish});
     std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.finish < b.finish; });
     if (!jobs.empty()) reply.job = jobs.front();

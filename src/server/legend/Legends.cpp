@@ -204,6 +204,7 @@ void Legends::Resolve(SQLite::Database& db, const MarchRecord& m, double) const 
     report.arrival = m.arrival;
     report.replay = replay;
     std::vector<int> readers;
+    readers.reserve(m.squads.size());
     for (const auto& s : m.squads) readers.push_back(s.account);
     const int id = marches_.File(db, report, readers);
     if (!report.win) return;

@@ -1,6 +1,7 @@
 // The battle result: outcome and trophy, rewards, the damage tabs, tips after a defeat and the way back.
 
 #include "base/Format.h"
+#include "base/Grid.h"
 #include "base/Rounding.h"
 #include "core/Catalog.h"
 #include "core/GameService.h"
@@ -160,7 +161,7 @@ float BattleHudScreen::RewardsTabHeight(bool won, bool boss) {
     auto& battle = *Battle();
     const std::size_t n = battle.ResultRewards().size();
     const std::size_t k = std::min<std::size_t>(3, n);
-    float h = n ? kRewardRow * static_cast<float>((n + k - 1) / k) : 0;
+    float h = n ? kRewardRow * base::RowsFor(n, k) : 0;
     h += StatusHeight(Locale020::T(battle.Status));
     if (ReplayNote()) h += kReplayNote;
     if (!won && !boss) h += 3 * kImproveRow;

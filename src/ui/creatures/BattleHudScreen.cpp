@@ -239,7 +239,8 @@ void BattleHudScreen::BottomPanel() {
     const float cw = (c_ - 30) / 5;
     std::vector<std::pair<BattleUnit*, Rect>> cards;
     for (int k = 0; k < 5; ++k) {
-        const std::size_t i = static_cast<std::size_t>(battleSquad * 5 + k);
+        const int index = battleSquad * 5 + k;
+        const auto i = static_cast<std::size_t>(index);
         if (i >= units.size()) break;
         cards.emplace_back(units[i], Rect{b_ + 17 + cw * static_cast<float>(k), H - 193, cw - 4, 112});
     }

@@ -1,5 +1,6 @@
 #include "ui/creatures/CaptureScene.h"
 
+#include "base/Grid.h"
 #include "core/MonsterCatalog.h"
 #include "engine/core/Time.h"
 #include "online/GameHost.h"
@@ -197,8 +198,8 @@ void CaptureScene::CaptureFrame(const engine::Rect& r, const std::shared_ptr<eng
                                 int columns, int rows) {
     if (!sheet || frame < 0 || !gui::IsRepaint()) return;
     const float w = 1.0f / static_cast<float>(columns), h = 1.0f / static_cast<float>(rows);
-    const engine::Rect uv{static_cast<float>(frame % columns) * w,
-                          static_cast<float>(rows - 1 - frame / columns) * h, w, h};
+    const auto cell = base::CellOf(frame, columns);  // frames run left to right, top row first
+    const engine::Rect uv{cell.column * w, (static_cast<float>(rows - 1) - cell.row) * h, w, h};
     gui::DrawPicture(r, *sheet, {.uv = uv});
 }
 

@@ -142,7 +142,8 @@ void CreatureScreens018::RosterScreen018(float left, float width) {
     });
     const int pages = std::max(1, static_cast<int>((list.size() + kCardsPerPage - 1) / kCardsPerPage));
     creaturePage = std::clamp(creaturePage, 0, pages - 1);
-    const auto first = static_cast<std::size_t>(creaturePage * kCardsPerPage);
+    const int firstIndex = creaturePage * kCardsPerPage;
+    const auto first = static_cast<std::size_t>(firstIndex);
     const auto last = std::min(list.size(), first + kCardsPerPage);
 
     const float viewHeight = ui.layout.H - 353;

@@ -170,7 +170,7 @@ std::array<int, 6> Parts(const core::Cost& cost) {
 float CreatureCostHeight018(const core::Cost& cost) {
     const auto parts = Parts(cost);
     const auto count = std::count_if(parts.begin(), parts.end(), [](int v) { return v != 0; });
-    return 64.0f * static_cast<float>((count + 2) / 3);
+    return 64.0f * base::RowsFor(count, 3);
 }
 
 void CreatureCost018(TalloryUI& ui, const Rect& r, const core::Cost& cost) {

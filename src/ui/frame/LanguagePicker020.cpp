@@ -59,7 +59,7 @@ void LanguagePicker020::Draw() {
             if (ui.kit.Action018(row, "")) Choose(static_cast<int>(i));
             const std::string_view code = Locale020::Codes[i];
             std::string name(Locale020::Names[i]);
-            if (code == Locale020::Language()) name = "● " + name;
+            if (code == Locale020::Language()) name.insert(0, "● ");
             gui::Style style = ui.kit.Label018(19, TextAlign::MiddleCenter);
             if (auto font = Locale020::FontFor(code)) style.font = std::move(font);
             LocalizedGUI020::Label(row, name, style);
