@@ -4,14 +4,35 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace engine {
 
 namespace {
 
 constexpr int kMaxQuads = 16384;  // 4 corners each stay within 16-bit indices
+// How far back a quad looks for a run to join: runs, and quads of the runs in between tested for overlap.
+constexpr int kLookBack = 32;
+constexpr int kOverlapTests = 256;
+
+// The batches begun and not yet ended, which a texture change or a framebuffer change must flush.
+std::vector<Batch2D*>& Begun() {
+    static std::vector<Batch2D*> begun;
+    return begun;
+}
+
+// Whether two rectangles share any area (touching edges share none).
+bool Meet(const Rect& a, const Rect& b) {
+    return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax();
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    const float left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    return {left, top, std::max(a.XMax(), b.XMax()) - left, std::max(a.YMax(), b.YMax()) - top};
+}
 
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec2 aPosition;
@@ -106,6 +127,7 @@ Batch2D::Batch2D() {
 }
 
 Batch2D::~Batch2D() {
+    std::erase(Begun(), this);
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteBuffers(1, &indexBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
@@ -119,13 +141,24 @@ void Batch2D::Begin(int widthPixels, int heightPixels) {
     color_ = Color::White();
     clips_.clear();
     drawCalls_ = 0;
+    if (!active_) Begun().push_back(this);
     active_ = true;
 }
 
 void Batch2D::End() {
     Flush();
+    if (active_) std::erase(Begun(), this);
     active_ = false;
     clips_.clear();
+}
+
+void Batch2D::BeforeTextureChange(unsigned textureId) {
+    for (Batch2D* batch : Begun())
+        if (batch->Uses(textureId)) batch->Draw();
+}
+
+void Batch2D::FlushAll() {
+    for (Batch2D* batch : Begun()) batch->Flush();
 }
 
 float Batch2D::PixelScale() const { return glm::length(glm::vec3(matrix_[0])); }
@@ -138,15 +171,11 @@ glm::vec2 Batch2D::ToPixels(glm::vec2 gui) const {
 void Batch2D::PushClip(const Rect& rect) {
     const glm::vec2 a = ToPixels({rect.x, rect.y}), b = ToPixels({rect.XMax(), rect.YMax()});
     Rect pixels{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-    pixels = Intersect(pixels, ClipPixels());
-    Draw();
-    clips_.push_back(pixels);
+    clips_.push_back(Intersect(pixels, ClipPixels()));
 }
 
 void Batch2D::PopClip() {
-    if (clips_.empty()) return;
-    Draw();
-    clips_.pop_back();
+    if (!clips_.empty()) clips_.pop_back();
 }
 
 Rect Batch2D::ClipPixels() const {
@@ -265,18 +294,67 @@ void Batch2D::Quad(const Rect& rect, const Texture& texture, const Rect& uv, Col
 }
 
 void Batch2D::Push(const Texture& texture, const Vertex2D (&corners)[4]) {
-    const unsigned id = texture.Id();
-    if (id != currentTexture_ || vertices_.size() >= static_cast<std::size_t>(kMaxQuads) * 4) Draw();
-    currentTexture_ = id;
+    const unsigned id = texture.Id();  // uploads pending edits, which sends what is queued with it first
+    if (vertices_.size() >= static_cast<std::size_t>(kMaxQuads) * 4) Draw();
+    float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+    for (const Vertex2D& corner : corners) {
+        left = std::min(left, corner.x);
+        right = std::max(right, corner.x);
+        top = std::min(top, corner.y);
+        bottom = std::max(bottom, corner.y);
+    }
+    const Rect bounds{left, top, right - left, bottom - top};
+    const int quad = static_cast<int>(quadBounds_.size());
+    if (const int joined = RunFor(id, bounds); joined >= 0) {
+        Run& run = runs_[static_cast<std::size_t>(joined)];
+        nextQuad_[static_cast<std::size_t>(run.last)] = quad;
+        run.last = quad;
+        run.bounds = Union(run.bounds, bounds);
+    } else {
+        runs_.push_back({.texture = id,
+                         .clipped = !clips_.empty(),
+                         .clip = clips_.empty() ? Rect{} : clips_.back(),
+                         .bounds = bounds,
+                         .first = quad,
+                         .last = quad});
+    }
     vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));
+    quadBounds_.push_back(bounds);
+    nextQuad_.push_back(-1);
 }
 
-void Batch2D::ApplyClip() {
-    if (clips_.empty()) {
+int Batch2D::RunFor(unsigned texture, const Rect& bounds) const {
+    const bool clipped = !clips_.empty();
+    const Rect clip = clipped ? clips_.back() : Rect{};
+    int budget = kOverlapTests;
+    const int oldest = std::max(0, static_cast<int>(runs_.size()) - kLookBack);
+    for (int r = static_cast<int>(runs_.size()) - 1; r >= oldest; --r) {
+        const Run& run = runs_[static_cast<std::size_t>(r)];
+        if (run.texture == texture && run.clipped == clipped && run.clip == clip) return r;
+        if (Overlaps(run, bounds, budget)) return -1;
+    }
+    return -1;
+}
+
+bool Batch2D::Overlaps(const Run& run, const Rect& bounds, int& budget) const {
+    if (!Meet(run.bounds, bounds)) return false;
+    for (int q = run.first; q >= 0; q = nextQuad_[static_cast<std::size_t>(q)]) {
+        if (--budget < 0) return true;  // too many to look through: taken as overlapping
+        if (Meet(quadBounds_[static_cast<std::size_t>(q)], bounds)) return true;
+    }
+    return false;
+}
+
+bool Batch2D::Uses(unsigned texture) const {
+    return std::any_of(runs_.begin(), runs_.end(), [&](const Run& run) { return run.texture == texture; });
+}
+
+void Batch2D::ApplyClip(const Run& run) {
+    if (!run.clipped) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const Rect& c = clips_.back();
+    const Rect& c = run.clip;
     const int x0 = static_cast<int>(std::floor(c.x + 0.5f)), x1 = static_cast<int>(std::floor(c.XMax() + 0.5f));
     const int y0 = static_cast<int>(std::floor(c.y + 0.5f)), y1 = static_cast<int>(std::floor(c.YMax() + 0.5f));
     glEnable(GL_SCISSOR_TEST);
@@ -293,7 +371,17 @@ void Batch2D::Flush() {
 }
 
 void Batch2D::Draw() {
-    if (vertices_.empty()) return;
+    if (runs_.empty()) return;
+    // The queue in run order, each run's quads in the order they came.
+    upload_.resize(vertices_.size());
+    int at = 0;
+    for (Run& run : runs_) {
+        run.start = at;
+        for (int q = run.first; q >= 0; q = nextQuad_[static_cast<std::size_t>(q)], ++at)
+            std::copy_n(vertices_.begin() + static_cast<std::ptrdiff_t>(q) * 4, 4,
+                        upload_.begin() + static_cast<std::ptrdiff_t>(at) * 4);
+        run.quads = at - run.start;
+    }
     // Between the batch's own draws its vertex array and scissor stay bound: taking them away and back before
     // every draw makes the driver check its vertex and raster state anew each time.
     glViewport(0, 0, screenWidth_, screenHeight_);
@@ -301,20 +389,28 @@ void Batch2D::Draw() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    ApplyClip();
     glUseProgram(program_->Id());
     glUniform2f(uScreen_, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
     glUniform1i(uTexture_, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, currentTexture_);
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex2D)), vertices_.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Vertex2D)), upload_.data(),
                  GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    const Run* previous = nullptr;
+    for (const Run& run : runs_) {
+        if (!previous || previous->clipped != run.clipped || previous->clip != run.clip) ApplyClip(run);
+        if (!previous || previous->texture != run.texture) glBindTexture(GL_TEXTURE_2D, run.texture);
+        const auto firstIndex = static_cast<std::uintptr_t>(run.start) * 6 * sizeof(std::uint16_t);
+        glDrawElements(GL_TRIANGLES, run.quads * 6, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(firstIndex));
+        ++drawCalls_;
+        previous = &run;
+    }
     bound_ = true;
-    ++drawCalls_;
     vertices_.clear();
+    quadBounds_.clear();
+    nextQuad_.clear();
+    runs_.clear();
 }
 
 }  // namespace engine

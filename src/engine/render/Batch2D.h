@@ -4,6 +4,12 @@
 // by the global GUI colour. Texture coordinates count y from the bottom, and go beyond 0..1 on REPEAT textures.
 // Clip rectangles nest and cut by scissor; a corner radius rounds a quad's corners (half the size gives a disc). Colour
 // and shape are the same at a quad's four corners.
+//
+// Quads are queued, not drawn: the card gets them all in one upload at Flush or End, as one draw call for each run of
+// one texture and clip. A quad joins the latest run of its texture and clip when no quad queued after that run
+// overlaps it, so that a row of icons with their labels takes two draw calls rather than two a button, while every
+// overlap keeps the order it was drawn in. A texture that is about to change or go, and a framebuffer about to be
+// bound (RenderTarget::Bind), first sends what is queued, so that the queue never outlives what it draws with.
 
 #include "engine/render/Geometry.h"
 #include "engine/render/Texture.h"
@@ -96,19 +102,42 @@ public:
     // Draw calls issued since Begin; a measure of how well quads batch.
     int DrawCalls() const { return drawCalls_; }
 
+    // Sends what the begun batches queued with that texture before it changes on the card or is deleted.
+    static void BeforeTextureChange(unsigned textureId);
+    // Sends what every begun batch queued, into the framebuffer bound now (before another one is bound).
+    static void FlushAll();
+
 private:
+    // A run of quads drawn in one call: one texture, one clip; its quads chained in the order they came.
+    struct Run {
+        unsigned texture = 0;
+        bool clipped = false;
+        Rect clip;    // screen pixels, when clipped
+        Rect bounds;  // of its quads, screen pixels
+        int first = -1, last = -1;
+        int start = 0, quads = 0;  // where the upload put it
+    };
+
     void Quad(const Rect& rect, const Texture& texture, const Rect& uv, Color color, float radius);
     void Push(const Texture& texture, const Vertex2D (&corners)[4]);
-    // Draws what is queued, leaving the batch's state bound for its next draw.
+    // The run a quad of that texture and clip covering `bounds` may join: the latest one of them with no later run's
+    // quad overlapping it; -1 for a new run.
+    int RunFor(unsigned texture, const Rect& bounds) const;
+    bool Overlaps(const Run& run, const Rect& bounds, int& budget) const;
+    bool Uses(unsigned texture) const;
+    // Uploads what is queued and draws it, leaving the batch's state bound for its next draw.
     void Draw();
-    void ApplyClip();
+    void ApplyClip(const Run& run);
 
     std::unique_ptr<gl::Program> program_;
     std::unique_ptr<Texture> white_;
     unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
     int uScreen_ = -1, uTexture_ = -1;
-    std::vector<Vertex2D> vertices_;
-    unsigned currentTexture_ = 0;
+    std::vector<Vertex2D> vertices_;  // four a quad, in the order they came
+    std::vector<Rect> quadBounds_;     // screen pixels
+    std::vector<int> nextQuad_;        // the next quad of the same run, or -1
+    std::vector<Run> runs_;
+    std::vector<Vertex2D> upload_;     // the queue in run order
     glm::mat4 matrix_{1.0f};
     Color color_ = Color::White();
     std::vector<Rect> clips_;

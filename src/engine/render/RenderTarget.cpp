@@ -1,5 +1,6 @@
 #include "engine/render/RenderTarget.h"
 
+#include "engine/render/Batch2D.h"
 #include "engine/render/Gl.h"
 
 #include <stdexcept>
@@ -51,6 +52,7 @@ RenderTarget::~RenderTarget() {
 }
 
 void RenderTarget::Bind() {
+    Batch2D::FlushAll();  // queued quads belong to the framebuffer bound until now
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
     glViewport(0, 0, width_, height_);
     colour_->pixelsStale_ = true;
@@ -67,6 +69,7 @@ void RenderTarget::Clear(Color color) {
 }
 
 void RenderTarget::Resolve() {
+    Batch2D::FlushAll();  // what is queued may be for this framebuffer
     colour_->pixelsStale_ = true;
     if (drawFramebuffer_ == resolveFramebuffer_) return;
     GLint previousRead = 0, previousDraw = 0;

@@ -1,5 +1,6 @@
 #include "engine/render/Texture.h"
 
+#include "engine/render/Batch2D.h"
 #include "engine/render/Gl.h"
 
 #include <algorithm>
@@ -29,7 +30,10 @@ Texture::Texture(GpuOnly, int width, int height)
     ApplyParameters();
 }
 
-Texture::~Texture() { glDeleteTextures(1, &id_); }
+Texture::~Texture() {
+    Batch2D::BeforeTextureChange(id_);
+    glDeleteTextures(1, &id_);
+}
 
 void Texture::ApplyParameters() const {
     glBindTexture(GL_TEXTURE_2D, id_);
@@ -91,6 +95,7 @@ void Texture::SetRegion(int x, int y, const Image& block) {
     for (int row = 0; row < block.Height(); ++row)
         std::copy(block.Row(row), block.Row(row) + block.Width(), pixels_.Row(y + row) + x);
     if (dirty_) return;  // the whole texture goes up at the next Apply anyway
+    Batch2D::BeforeTextureChange(id_);
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, block.Width(), block.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
@@ -100,6 +105,7 @@ void Texture::SetRegion(int x, int y, const Image& block) {
 void Texture::Apply() {
     if (!dirty_) return;
     dirty_ = false;
+    Batch2D::BeforeTextureChange(id_);
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.Pixels().data());
@@ -112,11 +118,13 @@ void Texture::Apply() {
 
 void Texture::SetWrap(TextureWrap wrap) {
     options_.wrap = wrap;
+    Batch2D::BeforeTextureChange(id_);
     ApplyParameters();
 }
 
 void Texture::SetFilter(TextureFilter filter) {
     options_.filter = filter;
+    Batch2D::BeforeTextureChange(id_);
     ApplyParameters();
 }
 

@@ -158,6 +158,59 @@ TEST_F(Batch2DTest, QuadsOfOneTextureShareADrawCall) {
     EXPECT_EQ(batch->DrawCalls(), 3);
 }
 
+TEST_F(Batch2DTest, QuadsApartJoinTheRunOfTheirTextureWhileOverlapsKeepTheirOrder) {
+    Texture red(Image(1, 1, {255, 0, 0, 255})), blue(Image(1, 1, {0, 0, 255, 255}));
+    // Four buttons in a row, each a red face under a blue label: two runs.
+    for (int i = 0; i < 4; ++i) {
+        const float x = static_cast<float>(i) * 16;
+        batch->DrawTexture({x, 0, 14, 14}, red);
+        batch->DrawTexture({x + 2, 4, 10, 6}, blue);
+    }
+    // A red quad over the last label must come after it, and the blue one over that after it again.
+    batch->DrawTexture({48, 20, 14, 14}, blue);
+    batch->DrawTexture({50, 22, 10, 10}, red);
+    batch->DrawTexture({52, 24, 6, 6}, blue);
+    batch->Flush();
+    EXPECT_EQ(batch->DrawCalls(), 4);
+    for (const int x : {1, 17, 33, 49}) {
+        EXPECT_EQ(At(x, 1), (Rgba8{255, 0, 0, 255})) << x;
+        EXPECT_EQ(At(x + 4, 6), (Rgba8{0, 0, 255, 255})) << x;
+    }
+    EXPECT_EQ(At(49, 21), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(At(51, 23), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(At(55, 27), (Rgba8{0, 0, 255, 255}));
+}
+
+TEST_F(Batch2DTest, RunsOfOneTextureUnderOtherClipsStayApart) {
+    batch->PushClip({0, 0, 32, 64});
+    batch->DrawRect({0, 0, 64, 8}, Color::White());  // cut at x 32
+    batch->PopClip();
+    batch->DrawRect({0, 16, 64, 8}, Color::White());  // whole
+    EXPECT_EQ(At(40, 4).a, 0);
+    EXPECT_EQ(At(40, 20).a, 255);
+}
+
+TEST_F(Batch2DTest, QueuedQuadsSurviveTheirTextureChangingOrGoing) {
+    Texture changing(Image(1, 1, {255, 0, 0, 255}));
+    batch->DrawTexture({0, 0, 8, 8}, changing);
+    changing.SetPixel(0, 0, Rgba8{0, 255, 0, 255});
+    batch->DrawTexture({16, 0, 8, 8}, changing);
+    {
+        Texture going(Image(1, 1, {0, 0, 255, 255}));
+        batch->DrawTexture({32, 0, 8, 8}, going);
+    }
+    // A framebuffer bound in between gets none of the quads queued before it.
+    batch->DrawRect({48, 0, 8, 8}, Color::White());
+    RenderTarget other(8, 8);
+    other.Clear(Color::Clear());
+    EXPECT_EQ(other.ReadPixels().Get(0, 0).a, 0);
+    target->Bind();
+    EXPECT_EQ(At(4, 4), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(At(20, 4), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(At(36, 4), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(At(52, 4).a, 255);
+}
+
 TEST_F(Batch2DTest, FrameTargetReadBackIsOpaqueAndAntiAliasingResolves) {
     batch->End();
     for (const bool aa : {false, true}) {
