@@ -8,11 +8,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace core {
 namespace {
 
 int RoundStat(float value) { return base::RoundToInt(static_cast<double>(value)); }
+
+// A stat from its catalogue base, grown by the creature's level and evolution.
+int Grown(const MonsterState& m, int base) {
+    const float grown = (1.0f + 0.12f * static_cast<float>(m.level - 1)) * static_cast<float>(base);
+    return RoundStat((1.0f + 0.3f * static_cast<float>(m.evolution)) * grown);
+}
+
+int Mastered(int mastery, int stat) {
+    return RoundStat((1.0f + 0.02f * static_cast<float>(mastery)) * static_cast<float>(stat));
+}
+
+int Health(const MonsterState& m, const MonsterDef& def) { return Mastered(m.healthMastery, Grown(m, def.health)); }
+
+int Defense(const MonsterState& m, const MonsterDef& def) { return Mastered(m.defenseMastery, Grown(m, def.defense)); }
+
+int Power(const MonsterState& m, const MonsterDef& def) {
+    const long long whole = 10LL * Grown(m, def.attack) + 8LL * Defense(m, def);
+    return RoundStat(static_cast<float>(whole) + 0.5f * static_cast<float>(Health(m, def)));
+}
+
+// The creature's own state; a fresh one for a creature the save does not list.
+const MonsterState& StateOr(const MonsterState* m) {
+    static const MonsterState fresh;
+    return m ? *m : fresh;
+}
 
 }  // namespace
 
@@ -26,32 +52,31 @@ MonsterState* GameService::MonsterAt(int id) {
     return &(*S->monsters)[static_cast<std::size_t>(id)];
 }
 
-int GameService::MonsterStat(int id, int base) const {
-    const MonsterState fresh;
-    const auto* found = MonsterAt(id);
-    const auto& m = found ? *found : fresh;
-    const float grown = (1.0f + 0.12f * static_cast<float>(m.level - 1)) * static_cast<float>(base);
-    return RoundStat((1.0f + 0.3f * static_cast<float>(m.evolution)) * grown);
-}
+int GameService::MonsterStat(int id, int base) const { return Grown(StateOr(MonsterAt(id)), base); }
 
 int GameService::MonsterHealth(int id) const {
-    if (!MonsterCatalog::Known(id)) return 0;
-    const auto* m = MonsterAt(id);
-    const float mastery = 1.0f + 0.02f * static_cast<float>(m ? m->healthMastery : 0);
-    return RoundStat(mastery * static_cast<float>(MonsterStat(id, MonsterCatalog::Definition(id).health)));
+    return MonsterCatalog::Known(id) ? Health(StateOr(MonsterAt(id)), MonsterCatalog::Definition(id)) : 0;
 }
 
 int GameService::MonsterDefense(int id) const {
-    if (!MonsterCatalog::Known(id)) return 0;
-    const auto* m = MonsterAt(id);
-    const float mastery = 1.0f + 0.02f * static_cast<float>(m ? m->defenseMastery : 0);
-    return RoundStat(mastery * static_cast<float>(MonsterStat(id, MonsterCatalog::Definition(id).defense)));
+    return MonsterCatalog::Known(id) ? Defense(StateOr(MonsterAt(id)), MonsterCatalog::Definition(id)) : 0;
 }
 
 int GameService::MonsterPower(int id) const {
-    if (!MonsterCatalog::Known(id)) return 0;
-    const long long whole = 10LL * MonsterStat(id, MonsterCatalog::Definition(id).attack) + 8LL * MonsterDefense(id);
-    return RoundStat(static_cast<float>(whole) + 0.5f * static_cast<float>(MonsterHealth(id)));
+    return MonsterCatalog::Known(id) ? Power(StateOr(MonsterAt(id)), MonsterCatalog::Definition(id)) : 0;
+}
+
+int GameService::CreatureCollectionPower() const {
+    if (!S->monsters) return 0;
+    // The catalogue is read once here: the HUD shows this sum every frame, and each creature asked of the
+    // catalogue alone takes its locks several times.
+    const auto definitions = MonsterCatalog::Shared();
+    const auto& monsters = *S->monsters;
+    const std::size_t count = std::min(monsters.size(), definitions->size());
+    long long power = 0;
+    for (std::size_t id = 0; id < count; ++id)
+        if (monsters[id].owned) power += Power(monsters[id], (*definitions)[id]);
+    return static_cast<int>(std::clamp<long long>(power, 0, std::numeric_limits<int>::max()));
 }
 
 int GameService::TeamElementBonus() const { return S->team ? CreatureElements::Bonus(*S->team) : 0; }

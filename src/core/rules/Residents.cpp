@@ -256,15 +256,6 @@ int GameService::TownPower() const {
     return Saturating(power);
 }
 
-int GameService::CreatureCollectionPower() const {
-    if (!S->monsters) return 0;
-    long long power = 0;
-    const int count = std::min(static_cast<int>(S->monsters->size()), MonsterCatalog::Count());
-    for (int id = 0; id < count; ++id)
-        if ((*S->monsters)[static_cast<std::size_t>(id)].owned) power += MonsterPower(id);
-    return Saturating(power);
-}
-
 int GameService::TotalPower() const {
     return Saturating(static_cast<long long>(TownPower()) + CreatureCollectionPower());
 }

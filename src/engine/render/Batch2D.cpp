@@ -152,9 +152,9 @@ void Batch2D::End() {
     clips_.clear();
 }
 
-void Batch2D::BeforeTextureChange(unsigned textureId) {
+void Batch2D::BeforeTextureChange(unsigned textureId, const Rect* region) {
     for (Batch2D* batch : Begun())
-        if (batch->Uses(textureId)) batch->Draw();
+        if (batch->Uses(textureId, region)) batch->Draw();
 }
 
 void Batch2D::FlushAll() {
@@ -345,8 +345,23 @@ bool Batch2D::Overlaps(const Run& run, const Rect& bounds, int& budget) const {
     return false;
 }
 
-bool Batch2D::Uses(unsigned texture) const {
-    return std::any_of(runs_.begin(), runs_.end(), [&](const Run& run) { return run.texture == texture; });
+bool Batch2D::Uses(unsigned texture, const Rect* region) const {
+    for (const Run& run : runs_) {
+        if (run.texture != texture) continue;
+        if (!region) return true;
+        for (int q = run.first; q >= 0; q = nextQuad_[static_cast<std::size_t>(q)]) {
+            const Vertex2D* corners = &vertices_[static_cast<std::size_t>(q) * 4];
+            float u0 = corners[0].u, u1 = u0, v0 = corners[0].v, v1 = v0;
+            for (int c = 1; c < 4; ++c) {
+                u0 = std::min(u0, corners[c].u);
+                u1 = std::max(u1, corners[c].u);
+                v0 = std::min(v0, corners[c].v);
+                v1 = std::max(v1, corners[c].v);
+            }
+            if (Meet({u0, v0, u1 - u0, v1 - v0}, *region)) return true;
+        }
+    }
+    return false;
 }
 
 void Batch2D::ApplyClip(const Run& run) {

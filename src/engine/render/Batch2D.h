@@ -102,8 +102,9 @@ public:
     // Draw calls issued since Begin; a measure of how well quads batch.
     int DrawCalls() const { return drawCalls_; }
 
-    // Sends what the begun batches queued with that texture before it changes on the card or is deleted.
-    static void BeforeTextureChange(unsigned textureId);
+    // Sends what the begun batches queued with that texture before it changes on the card or is deleted; with a
+    // region (texture coordinates), only when a queued quad samples near it.
+    static void BeforeTextureChange(unsigned textureId, const Rect* region = nullptr);
     // Sends what every begun batch queued, into the framebuffer bound now (before another one is bound).
     static void FlushAll();
 
@@ -124,7 +125,7 @@ private:
     // quad overlapping it; -1 for a new run.
     int RunFor(unsigned texture, const Rect& bounds) const;
     bool Overlaps(const Run& run, const Rect& bounds, int& budget) const;
-    bool Uses(unsigned texture) const;
+    bool Uses(unsigned texture, const Rect* region) const;
     // Uploads what is queued and draws it, leaving the batch's state bound for its next draw.
     void Draw();
     void ApplyClip(const Run& run);

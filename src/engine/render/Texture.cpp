@@ -95,7 +95,12 @@ void Texture::SetRegion(int x, int y, const Image& block) {
     for (int row = 0; row < block.Height(); ++row)
         std::copy(block.Row(row), block.Row(row) + block.Width(), pixels_.Row(y + row) + x);
     if (dirty_) return;  // the whole texture goes up at the next Apply anyway
-    Batch2D::BeforeTextureChange(id_);
+    // Queued quads that sample elsewhere (glyphs beside a new one) need not be drawn first; filtering reaches half
+    // a texel past the coordinates a quad spans.
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    const Rect region{(static_cast<float>(x) - 0.5f) / w, (static_cast<float>(y) - 0.5f) / h,
+                      static_cast<float>(block.Width() + 1) / w, static_cast<float>(block.Height() + 1) / h};
+    Batch2D::BeforeTextureChange(id_, &region);
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, block.Width(), block.Height(), GL_RGBA, GL_UNSIGNED_BYTE,

@@ -199,6 +199,13 @@ TEST_F(Batch2DTest, QueuedQuadsSurviveTheirTextureChangingOrGoing) {
         Texture going(Image(1, 1, {0, 0, 255, 255}));
         batch->DrawTexture({32, 0, 8, 8}, going);
     }
+    // A region written over what a queued quad samples; then one beside what another samples.
+    Texture pair(Image(2, 1, {255, 255, 0, 255}), {.filter = TextureFilter::Point});
+    batch->DrawTexture({0, 16, 8, 8}, pair, {.uv = {0, 0, 0.5f, 1}});
+    pair.SetRegion(0, 0, Image(2, 1, {0, 255, 255, 255}));
+    batch->DrawTexture({16, 16, 8, 8}, pair, {.uv = {0, 0, 0.5f, 1}});
+    pair.SetRegion(1, 0, Image(1, 1, {255, 0, 255, 255}));
+    batch->DrawTexture({32, 16, 8, 8}, pair, {.uv = {0.5f, 0, 0.5f, 1}});
     // A framebuffer bound in between gets none of the quads queued before it.
     batch->DrawRect({48, 0, 8, 8}, Color::White());
     RenderTarget other(8, 8);
@@ -208,6 +215,9 @@ TEST_F(Batch2DTest, QueuedQuadsSurviveTheirTextureChangingOrGoing) {
     EXPECT_EQ(At(4, 4), (Rgba8{255, 0, 0, 255}));
     EXPECT_EQ(At(20, 4), (Rgba8{0, 255, 0, 255}));
     EXPECT_EQ(At(36, 4), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(At(4, 20), (Rgba8{255, 255, 0, 255}));
+    EXPECT_EQ(At(20, 20), (Rgba8{0, 255, 255, 255}));
+    EXPECT_EQ(At(36, 20), (Rgba8{255, 0, 255, 255}));
     EXPECT_EQ(At(52, 4).a, 255);
 }
 
