@@ -255,11 +255,19 @@ float SpeedupsScreen018::Quantity(const Rect& card, float row, const ShopTimer& 
     return row + 203;
 }
 
+std::string SpeedupsScreen018::FinishCaption(int price) {
+    return price == 1 ? T("Finish · 1 Moon Stone") : Locale020::F("Finish · {0} Moon Stones", N0(price));
+}
+
+std::string SpeedupsScreen018::FinishQuestion(int price) {
+    return price == 1 ? T("Spend 1 Moon Stone?") : Locale020::F("Spend {0} Moon Stones?", N0(price));
+}
+
 void SpeedupsScreen018::Finish(const Rect& card, float row, const ShopTimer& timer, int price, int moon) {
     const bool affordable = !ActionBusy(ui) && moon >= price;
     if (ui.nav.confirm == FinishKey(timer)) {
         const float h2 = (card.width - 51) / 2;
-        ui.kit.Label({card.x + 20, row - 3, card.width - 40, 27}, Locale020::F("Spend {0} Moon Stones?", N0(price)),
+        ui.kit.Label({card.x + 20, row - 3, card.width - 40, 27}, FinishQuestion(price),
                      ui.kit.Label018(17, TextAlign::MiddleCenter));
         if (ui.kit.GoldAction018({card.x + 19, row + 30, h2, 42}, "Confirm", {}, affordable)) {
             ui.nav.confirm.clear();
@@ -270,8 +278,7 @@ void SpeedupsScreen018::Finish(const Rect& card, float row, const ShopTimer& tim
         return;
     }
     ui.kit.Icon({card.x + 23, row + 7, 47, 48}, kMoonIcon);
-    const std::string label = T("Finish · ") + N0(price) + T(" Moon Stones");
-    if (ui.kit.GoldAction018({card.x + 77, row + 10, card.width - 100, 46}, label, {}, affordable))
+    if (ui.kit.GoldAction018({card.x + 77, row + 10, card.width - 100, 46}, FinishCaption(price), {}, affordable))
         ui.nav.confirm = FinishKey(timer);
 }
 

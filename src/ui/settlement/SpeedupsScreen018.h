@@ -39,6 +39,9 @@ public:
     static std::string SpeedupTime0181(double seconds);
     // Moon Stones to finish `remaining` seconds at a rate never taken below a minute a stone.
     static int MoonPrice(double remaining, int secondsPerMoon);
+    // The finish button and its confirmation for that price, one stone named in the singular.
+    static std::string FinishCaption(int price);
+    static std::string FinishQuestion(int price);
     // The running timers the page shows, in reply order.
     static std::vector<protocol::ShopTimer> Cards(const protocol::CommerceReply* reply, const std::string& kind,
                                                   int building, double now);

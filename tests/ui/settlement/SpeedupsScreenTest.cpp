@@ -34,6 +34,10 @@ TEST(SpeedupsScreen, MoonStonePriceNeverTakesTheRateBelowAMinute) {
     EXPECT_EQ(S::MoonPrice(61, 60), 2);
     EXPECT_EQ(S::MoonPrice(0, 120), 1);
     EXPECT_EQ(S::MoonPrice(600, 120), 5);
+    EXPECT_EQ(S::FinishCaption(1), "Finish · 1 Moon Stone");
+    EXPECT_EQ(S::FinishQuestion(1), "Spend 1 Moon Stone?");
+    EXPECT_EQ(S::FinishCaption(1200), "Finish · 1,200 Moon Stones");
+    EXPECT_EQ(S::FinishQuestion(2), "Spend 2 Moon Stones?");
 }
 
 TEST(SpeedupsScreen, CardsItemsAndTitles) {
