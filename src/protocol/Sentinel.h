@@ -4,11 +4,18 @@
 
 #include "base/Json.h"
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace protocol {
+
+// The five sentinel forms; form k opens at hut level 2k + 2. The server names a hut's form from this table, so the
+// training stage and the infirmary's rows call one form by one name.
+inline constexpr std::array<std::string_view, 5> kSentinelForms{"Lantern Recruit", "Moon Guard", "Silver Vanguard",
+                                                                 "Astral Guardian", "Sovereign Sentinel"};
 
 // One running job: a hut's training or the infirmary's healing.
 struct SentinelTraining {

@@ -98,6 +98,9 @@ TEST_F(TroopsTest, FourHutsInOrderWithFormsAndStatsFromTheHutLevel) {
     EXPECT_EQ(huts[1].tier, 1) << "level 5 trains the second form";
     EXPECT_FLOAT_EQ(huts[1].hp, 200) << "each form doubles the first";
     EXPECT_FLOAT_EQ(huts[1].attack, 32);
+    // The form names are the training stage's, so the infirmary's rows call a form what the stage calls it.
+    EXPECT_EQ(huts[0].form, "Lantern Recruit");
+    EXPECT_EQ(huts[1].form, "Moon Guard");
     EXPECT_EQ(reply.record.hospitalLevel, 0);
     EXPECT_GE(reply.record.now, 1'600'000'000);
     EXPECT_FALSE(reply.tallory) << "a read changes no settlement";

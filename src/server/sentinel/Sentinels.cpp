@@ -21,7 +21,6 @@ using protocol::SentinelTraining;
 
 // What one sentinel of a hut's first form is and costs; each later form doubles the stats and adds the base price.
 struct HutTable {
-    std::string_view word;
     float hp;
     float attack;
     float defense;
@@ -30,12 +29,11 @@ struct HutTable {
 };
 
 constexpr std::array<HutTable, Sentinels::kHuts> kHutTable{{
-    {"Lantern", 120, 12, 8, 6, {4, 3, 0, 5}},
-    {"Moon", 100, 16, 6, 8, {5, 0, 3, 6}},
-    {"Star", 90, 20, 5, 10, {6, 4, 2, 6}},
-    {"Crown", 160, 14, 14, 12, {8, 3, 3, 8}},
+    {120, 12, 8, 6, {4, 3, 0, 5}},
+    {100, 16, 6, 8, {5, 0, 3, 6}},
+    {90, 20, 5, 10, {6, 4, 2, 6}},
+    {160, 14, 14, 12, {8, 3, 3, 8}},
 }};
-constexpr std::array<std::string_view, 5> kRanks{"Watch", "Guard", "Warden", "Sentinel", "Paragon"};
 constexpr int kMaxHutLevel = 10;
 constexpr int kCapacityPerLevel = 40;
 constexpr int kMarchPerLevel = 10;
@@ -117,7 +115,7 @@ SentinelReply Sentinels::Describe(const core::GameState& state, const Book& book
         hut.attack = table.attack * strength;
         hut.defense = table.defense * strength;
         hut.name = HutName(i);
-        hut.form = std::string(table.word) + " " + std::string(kRanks[static_cast<std::size_t>(hut.tier)]);
+        hut.form = std::string(protocol::kSentinelForms[static_cast<std::size_t>(hut.tier)]);
         hut.cost = std::vector<int>(6, 0);
         for (std::size_t r = 0; r < table.cost.size(); ++r) hut.cost[r] = table.cost[r] * (hut.tier + 1);
         hut.training = troops.training;

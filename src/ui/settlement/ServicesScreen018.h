@@ -30,8 +30,7 @@ public:
     static constexpr int kHealCrowns = 5, kHealFood = 10;
     static constexpr std::array<std::string_view, kHuts> kHutLabels{"Lantern", "Moon", "Star", "Crown"};
     // `SentinelForms`: form k opens at hut level 2k + 2.
-    static constexpr std::array<std::string_view, kForms> SentinelForms{
-        "Lantern Recruit", "Moon Guard", "Silver Vanguard", "Astral Guardian", "Sovereign Sentinel"};
+    static constexpr std::array<std::string_view, kForms> SentinelForms = protocol::kSentinelForms;
 
     explicit ServicesScreen018(TalloryUI& ui) : ui(ui), controls(ui) {}
 
