@@ -20,10 +20,12 @@ def grain(w, h, content):
 
 def quiet_night(w, h, seed, tint="#1b2456"):
     """The calm night of most pages: a hazy moon at the upper left, faint stars, far hills
-    and mist at the foot, and nothing in the middle."""
+    and mist at the foot, and nothing in the middle. The pages crop the square to their shape,
+    and their headings and columns run across its upper middle, so the moon keeps to the left
+    edge: beside the column on a wide screen, cropped away on a tall one."""
     parts = [sky(w, h, "ui-qn-sky", "#080b26", tint, "#27336a", .5),
              star_field(w, h, 70, seed, .6, 2.4, .7),
-             moon(w * .36, h * .12, min(w, h) * .032, 5),
+             moon(w * .05, h * .3, min(w, h) * .032, 5),
              mist(w, h * .3, h * .18, "#6f7fe0", .1, seed + 1, 4)]
     far = ridge(w, h * .86, h * .06, seed + 2, 7, h=h)
     near = ridge(w, h * .93, h * .04, seed + 3, 9, h=h)

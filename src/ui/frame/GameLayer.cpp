@@ -23,7 +23,9 @@ namespace gui = engine::gui;
 using engine::Rect;
 
 namespace {
-constexpr float kNoticeY = 128;
+// A page's notice stands at the top of its heading band, between the back and close buttons, where it hides only
+// the title that the player already knows, for the few seconds it shows.
+constexpr float kNoticeY = 8;
 constexpr float kGardenTop = 122, kGardenGap = 10;
 constexpr int kHome = 0;
 constexpr const char* kResetText =

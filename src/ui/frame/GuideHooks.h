@@ -16,6 +16,12 @@ public:
     virtual void WrennaObserve018(const engine::Rect& r, std::string_view key) = 0;
     // After the button has drawn: the guide highlights it when it is the target.
     virtual void WrennaHighlight018(const engine::Rect& r, std::string_view key) = 0;
+    // In the pass of a Return key that no text field takes: true for a button the guide points at, which then
+    // counts as pressed and takes the key.
+    virtual bool WrennaReturn018(std::string_view key) {
+        (void)key;
+        return false;
+    }
     // Once a frame, first in the input step.
     virtual void UpdateWrenna018() {}
     // First in the game layer; may dock the guide panel and shorten the layout's height for this pass.

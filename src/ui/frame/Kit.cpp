@@ -237,7 +237,8 @@ bool Kit::ArtButton(const Rect& r, std::string_view key, const Action& action, b
         if (primary && enabled) caption.SetTextColor(kGoldCaption);
         Label(CaptionArea(r, key), T(key), caption);
         if (ui.guide) ui.guide->WrennaHighlight018(ui.InterfaceRect(r), key);
-        return gui::PushButton(r, gui::Content(), gui::EmptyStyle());
+        const bool clicked = gui::PushButton(r, gui::Content(), gui::EmptyStyle());
+        return clicked || (ui.guide && ui.guide->WrennaReturn018(key));
     }();
     if (pressed && action) action();
     return pressed;
@@ -474,14 +475,24 @@ void Kit::WaveBanner017(const Rect& r, bool purple) {
 
 void Kit::HudNotice(float y) {
     if (!ui.app || ui.app->Toast.empty()) return;
-    const float W = ui.layout.W;
-    Surface({70, y, W - 140, 52}, {.05f, .13f, .24f, .94f}, {.51f, .72f, .92f, 1});
+    const std::string text = Locale020::T(ui.app->Toast);
     gui::Style style = ui.styles.body;
     style.size = 13;
     style.align = TextAlign::MiddleCenter;
     style.richText = false;
+    style.wrap = true;
     style.SetTextColor(Color::White());
-    Label({78, y + 4, W - 156, 44}, Locale020::T(ui.app->Toast), style);
+    // The strip hugs its text, centred, so that it hides as little as it can of what lies under it.
+    constexpr float kWidest = 420, kNarrowest = 160, kPadding = 16;
+    const float W = ui.layout.W;
+    const float most = std::max(0.0f, std::min(W - 140, kWidest));
+    const float textWidth = gui::MeasureSize(gui::Content(text), LocalizedGUI020::Style(text, style)).x;
+    const float width = std::clamp(textWidth + 2 * kPadding, std::min(kNarrowest, most), most);
+    const float x = (W - width) / 2;
+    const bool oneLine = textWidth <= width - 2 * kPadding;
+    const float height = oneLine ? 36 : 52;
+    Surface({x, y, width, height}, {.05f, .13f, .24f, .94f}, {.51f, .72f, .92f, 1});
+    Label({x + 8, y + 4, width - 16, height - 8}, text, style);
 }
 
 // ---- Drawing helpers -----------------------------------------------------------------------------------------------

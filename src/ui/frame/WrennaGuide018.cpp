@@ -44,12 +44,16 @@ bool Inside(const Rect& r, float x, float y) { return x >= r.x && y >= r.y && x 
 
 double Now() { return engine::Time::Unscaled(); }
 
-// Return (or the keypad's Enter) while no text field has the keyboard and the controls answer: taken here, so that
-// one key presses one button.
-bool ReturnKey() {
+// The pass of Return (or the keypad's Enter) while no text field has the keyboard and the controls answer.
+bool ReturnPass() {
     const engine::GuiEvent& event = gui::CurrentEvent();
-    if (event.type != engine::GuiEventType::KeyDown || event.key != engine::Key::Return) return false;
-    if (gui::HasFocus() || !gui::Enabled()) return false;
+    return event.type == engine::GuiEventType::KeyDown && event.key == engine::Key::Return && !gui::HasFocus() &&
+           gui::Enabled();
+}
+
+// Takes the Return key for one button, so that one key presses one button.
+bool ReturnKey() {
+    if (!ReturnPass()) return false;
     gui::UseEvent();
     return true;
 }
@@ -311,6 +315,10 @@ void WrennaGuide018::WrennaHighlight018(const Rect& r, std::string_view key) {
     gui::DrawPicture(local(r.x + r.width / 2 - 16, r.y - 25 + bob, 32, 22), *wrennaArrow018);
 }
 
+bool WrennaGuide018::WrennaReturn018(std::string_view key) {
+    return ReturnPass() && WrennaMatches018(key) && ReturnKey();
+}
+
 // ---- Show Me and Track ----
 
 void WrennaGuide018::WrennaGo018() {
@@ -469,6 +477,7 @@ void WrennaGuide018::WrennaOverlay018() {
     const bool high = wrennaHasTarget018 && wrennaTarget018.y + wrennaTarget018.height / 2 > 0.48f * H;
     const float wished = high ? 112 : H - height - 99;
     float top = std::max(110.0f, std::min(Placing() ? 113.0f : wished, H - height - 95));
+    if (wrennaHasTarget018) top = ClearOf(wrennaTarget018, top, height, H);
     if (wrennaDocked018) top = H - height - 12;
     wrennaPanel018 = {x, top, w, height};
     ui.kit.ServicePanel018(wrennaPanel018);
@@ -482,6 +491,20 @@ void WrennaGuide018::WrennaOverlay018() {
     LocalizedGUI020::Label({x + 134, top + 50, w - 142, textHeight}, words, style);
     ActionRow({x + 135, top + height - 47, w - 144, 35});
     wrennaDrawing018 = false;
+}
+
+float WrennaGuide018::ClearOf(const Rect& target, float top, float height, float H) {
+    // The arrow bobs above the target and the portrait stands out above the panel's top.
+    constexpr float kArrow = 30, kPortrait = 34, kEdge = 4;
+    const float above = target.y - kArrow - height, below = target.y + target.height + kPortrait;
+    const bool covers = top < below && top + height > target.y - kArrow;
+    if (!covers) return top;
+    const float lowest = H - height - kEdge;
+    const float roomAbove = target.y, roomBelow = H - (target.y + target.height);
+    if (below <= lowest && (above < kEdge || roomBelow >= roomAbove)) return below;
+    if (above >= kEdge) return above;
+    // Neither side holds the whole panel: it keeps to the roomier side, as far from the target as the screen lets.
+    return roomBelow >= roomAbove ? std::max(kEdge, lowest) : kEdge;
 }
 
 void WrennaGuide018::ActionRow(const Rect& row) {

@@ -49,6 +49,7 @@ public:
     void UpdateWrenna018() override;
     void WrennaObserve018(const engine::Rect& r, std::string_view key) override;
     void WrennaHighlight018(const engine::Rect& r, std::string_view key) override;
+    bool WrennaReturn018(std::string_view key) override;
     void WrennaBegin018() override;
     void WrennaOverlay018() override;
     bool WrennaBlocks018(float x, float y) const override;
@@ -60,6 +61,9 @@ public:
     void WrennaGo018();
     void Track();
     float WrennaHeight018(float width) const;
+    // The top of a panel `height` high on a screen `H` high: `top` when the panel leaves the target (with its
+    // arrow) clear, else the side of the target with room for it.
+    static float ClearOf(const engine::Rect& target, float top, float height, float H);
 
     int wrennaObservedOwner018 = -1;
     int wrennaObservedStep018 = -1;

@@ -152,4 +152,21 @@ TEST(WrennaGuide, InactiveWithoutAGameMatchesNothing) {
     EXPECT_FALSE(guide.WrennaBlocks018(10, 10));
 }
 
+TEST(WrennaGuide, ThePanelLeavesItsTargetAndTheTargetsArrowClear) {
+    struct Case {
+        engine::Rect target;
+        float top, height, H, expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{40, 600, 80, 40}, 112, 200, 853, 112, "a panel well above the target stays"},
+        {{40, 300, 80, 40}, 112, 200, 853, 374, "a panel over a target moves below it, where there is more room"},
+        {{40, 250, 80, 40}, 210, 200, 512, 20, "no room below: above it, clear of the arrow"},
+        {{40, 260, 80, 40}, 200, 230, 480, 4, "no side holds it: the roomier side above, to the screen's edge"},
+        {{40, 180, 80, 40}, 200, 230, 480, 246, "no side holds it: the roomier side below, to the screen's edge"},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(ui::WrennaGuide018::ClearOf(c.target, c.top, c.height, c.H), c.expected) << c.why;
+}
+
 }  // namespace
