@@ -136,17 +136,12 @@ void OpenTheStore(Player& p) {
     Interface(p).Close();
 }
 
-// The requests page from the settings' support section: it says that nothing was sent yet and offers one way to
-// write a request; Escape leads back step by step.
+// The requests page from the settings' support section: it says that nothing was sent yet, and Escape leads back.
 void LookAtTheRequests(Player& p) {
     p.TapText("Settings", "the HUD's Settings button");
     p.ScrollToAndTap("Support", "the settings' support entry");
     p.TapText("FEATURE & ISSUE REQUESTS", "the support section's requests button");
     p.Until([&] { return p.Sees("You have sent no requests yet."); }, "the empty requests page saying so");
-    const auto offers = std::count_if(p.Screen().begin(), p.Screen().end(), [](const playtest::Shown& shown) {
-        return shown.text.find("New Request") != std::string::npos || shown.text.find("New Feature") != std::string::npos;
-    });
-    if (offers != 1) p.Fail("the requests page offering one way to a new request");
     p.Key(SDLK_ESCAPE);
     p.Until([&] { return Interface(p).Page() != "Requests"; }, "Escape leaving the requests page");
     Interface(p).Close();

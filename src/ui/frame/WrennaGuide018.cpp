@@ -44,11 +44,12 @@ bool Inside(const Rect& r, float x, float y) { return x >= r.x && y >= r.y && x 
 
 double Now() { return engine::Time::Unscaled(); }
 
-// The pass of Return (or the keypad's Enter) while no text field has the keyboard and the controls answer.
+// The pass of Return (or the keypad's Enter) while the controls answer and no text field has the keyboard or has
+// left this Return to its page (a chat line that sends and lets go of the keyboard).
 bool ReturnPass() {
     const engine::GuiEvent& event = gui::CurrentEvent();
     return event.type == engine::GuiEventType::KeyDown && event.key == engine::Key::Return && !gui::HasFocus() &&
-           gui::Enabled();
+           !gui::ReturnPressed() && gui::Enabled();
 }
 
 // Takes the Return key for one button, so that one key presses one button.

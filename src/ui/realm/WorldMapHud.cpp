@@ -68,9 +68,12 @@ void WorldMapScreen::Shortcuts() {
         if (ui.app && ui.app->Chat) ui.app->Chat->RefreshGuild();
     }
     if (ui.kit.GameIconButton({W() - 65, H() - 251, 56, 68}, "Bag", 4)) ui.Open("Bag");
-    // The two lower buttons rise with a short screen, but never into the search button above them.
+    // The two lower buttons rise with a short screen, but never into the search button above them; where the
+    // column between it and the creatures button below holds only one of them, they stand side by side.
     const float low = std::max(H() - 338, 445.0f);
-    if (ui.kit.GameIconButton({8, low, 58, 70}, "My tallory", 0)) {
+    const bool stacked = low + 148 <= H() - 75;
+    const Rect home{8, low, 58, 70}, base = stacked ? Rect{8, low + 78, 58, 70} : Rect{82, low, 58, 70};
+    if (ui.kit.GameIconButton(home, "My tallory", 0)) {
         if (const auto* s = RealmState())
             for (const auto& base : s->bases)
                 if (base.id == s->self) {
@@ -81,7 +84,7 @@ void WorldMapScreen::Shortcuts() {
                 }
         Sel().realmMode = Browse;
     }
-    if (ui.kit.GameIconButton({8, low + 78, 58, 70}, "Guild base", 6)) FocusGuildBase(false);
+    if (ui.kit.GameIconButton(base, "Guild base", 6)) FocusGuildBase(false);
 }
 
 void WorldMapScreen::LateShortcuts() {
