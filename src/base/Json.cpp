@@ -1,8 +1,10 @@
 #include "base/Json.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 #include <simdjson.h>
 
+#include <charconv>
 #include <cmath>
 #include <new>
 
@@ -160,15 +162,44 @@ void ParseJsonDocument(std::string_view text, void (*use)(const JsonNode&, void*
 
 // ---- JsonWriter ---------------------------------------------------------------------------------------------
 
-void JsonWriter::Signed(long long value) { fmt::format_to(std::back_inserter(out_), "{}", value); }
-void JsonWriter::Unsigned(unsigned long long value) { fmt::format_to(std::back_inserter(out_), "{}", value); }
+namespace {
+
+// A number's text goes through a buffer on the stack rather than an iterator over the document.
+template <class Number>
+void AppendInteger(std::string& out, Number value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// The shortest text that reads back as the same number.
+template <class Number>
+void AppendShortest(std::string& out, Number value) {
+    char digits[40];
+    const auto end = fmt::format_to(digits, FMT_COMPILE("{}"), value);
+    out.append(digits, end);
+}
+
+// Whether a text can be written as it stands: printable ASCII without quotes or backslashes.
+bool Plain(std::string_view value) {
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void JsonWriter::Signed(long long value) { AppendInteger(out_, value); }
+void JsonWriter::Unsigned(unsigned long long value) { AppendInteger(out_, value); }
 
 void JsonWriter::Double(double value) {
     if (!std::isfinite(value)) {
         if (style_.nonFiniteAsNull) return Null();
         throw JsonError("a number that is not finite has no JSON form");
     }
-    fmt::format_to(std::back_inserter(out_), "{}", value);
+    AppendShortest(out_, value);
 }
 
 void JsonWriter::Float(float value) {
@@ -176,11 +207,16 @@ void JsonWriter::Float(float value) {
         if (style_.nonFiniteAsNull) return Null();
         throw JsonError("a number that is not finite has no JSON form");
     }
-    fmt::format_to(std::back_inserter(out_), "{}", value);
+    AppendShortest(out_, value);
 }
 
 void JsonWriter::String(std::string_view value) {
     out_ += '"';
+    if (Plain(value)) {
+        out_ += value;
+        out_ += '"';
+        return;
+    }
     const bool valid = simdjson::validate_utf8(value.data(), value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
         const auto c = static_cast<unsigned char>(value[i]);

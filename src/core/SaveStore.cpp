@@ -49,6 +49,23 @@ std::optional<GameState> ParseState(std::string_view text) {
     return std::move(target.state);
 }
 
+// Whether a save-style text reads back as a state that passes the upgrade and the validation.
+bool ReadsBackValid(std::string_view text) {
+    try {
+        auto copy = base::FromJson<GameState>(text);
+        return SaveStore::Valid(SaveMigration::Upgrade(copy));
+    } catch (const base::JsonError&) {
+        return false;
+    }
+}
+
+// Whether a save-style text reads back as exactly the state it was written from: it is small enough to be read,
+// and no text in it was changed on the way out (the writer puts U+FFFD for bytes that are not UTF-8, so a text
+// without one holds every text as it stood).
+bool ReadsBackUnchanged(std::string_view text) {
+    return text.size() <= base::kJsonMaxBytes && text.find("\xEF\xBF\xBD") == std::string_view::npos;
+}
+
 bool Suspicious(const GameState& state) {
     return !state.intentionalReset && state.level <= 2 && state.quest <= 8 && !state.buildings.empty() &&
            state.buildings[0].level == 1;
@@ -182,13 +199,13 @@ void SaveStore::Save(GameState& state, double now) {
     state.savedUtc = now;
     const auto text = Serialise(state);
     bool valid = false;
-    if (text) {
-        try {
-            auto copy = base::FromJson<GameState>(*text);
-            valid = Valid(SaveMigration::Upgrade(copy));
-        } catch (const base::JsonError&) {
-            valid = false;
-        }
+    if (text && ReadsBackUnchanged(*text)) {
+        // Such a text reads back as the same state, field by field (every member is a field and numbers
+        // round-trip), so an upgraded copy is validated as a reading of the file would be, without the parse.
+        GameState copy = state;
+        valid = Valid(SaveMigration::Upgrade(copy));
+    } else if (text) {
+        valid = ReadsBackValid(*text);
     }
     if (!valid) {
         // A number without a JSON form is written as null here only, so that the rejected state can be read.

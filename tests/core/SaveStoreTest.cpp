@@ -186,6 +186,20 @@ TEST_F(SaveStoreTest, SavesKeepPreviousAndOneCopyPerAppVersion) {
     EXPECT_EQ(SaveStore(folder_, "1.1").Load(), s);
 }
 
+TEST_F(SaveStoreTest, TextThatIsNotUtf8IsSavedAsItReadsBack) {
+    GameState s = Played(3, 2, 1, 0);
+    s.upgradeAcknowledged = {"1.0 \xff", "1.1"};
+    SaveStore store(folder_, "1.0");
+    store.Save(s, 10);
+    const auto loaded = SaveStore(folder_, "1.0").Load();
+    EXPECT_EQ(loaded.upgradeAcknowledged, (std::vector<std::string>{"1.0 \xEF\xBF\xBD", "1.1"}));
+    EXPECT_EQ(loaded.level, 3);
+    // A state that fails the validation is refused whichever way it is checked.
+    s.wallet[0] = -5;
+    EXPECT_THROW(store.Save(s, 20), InvalidDataError);
+    EXPECT_EQ(SaveStore(folder_, "1.0").Load().wallet[0], loaded.wallet[0]);
+}
+
 TEST_F(SaveStoreTest, InvalidStatesGoAsideAndLeaveTheSaveAlone) {
     GameState s = Played(3, 2, 1, 0);
     SaveStore store(folder_, "1.0");
@@ -379,20 +393,21 @@ GameState FullState() {
 TEST_F(SaveStoreTest, SavingAFullStateTakesUnderTwoMillisecondsBeforeTheDiskFlush) {
     GameState s = FullState();
     ASSERT_TRUE(SaveStore::Valid(s));
-    // The work of every save before it touches a file: serialise, parse back, upgrade and validate the copy.
-    const auto prepare = [&] {
-        const auto text = SaveStore::Serialise(s);
-        auto copy = base::FromJson<GameState>(*text);
-        return SaveStore::Valid(SaveMigration::Upgrade(copy));
-    };
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(prepare());
+    // The work of every save before it hands its text to the disk: serialise, upgrade and validate.
+    std::chrono::steady_clock::time_point start;
     double best = 1e9;
-    for (int run = 0; run < 20; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        prepare();
+    SaveFiles files;
+    files.write = [&](const base::Path& path, std::string_view text) {
         best =
             std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        base::files::WriteDurably(path, text);
+    };
+    SaveStore store(folder_, "1.0", files);
+    for (int run = 0; run < 25; ++run) {
+        start = std::chrono::steady_clock::now();
+        store.Save(s, 1766000000.0 + run);
     }
+    EXPECT_EQ(SaveStore(folder_, "1.0").Load().savedUtc, 1766000024.0);
     RecordProperty("save_prepare_ms", std::to_string(best));
     std::printf("save of a full state before the disk flush: %.3f ms (%zu bytes)\n", best,
                 SaveStore::Serialise(s)->size());
