@@ -7,11 +7,14 @@
 #include "core/Combat.h"
 
 #include <string>
+#include <vector>
 
 namespace core {
 
 class GameService;
 
+// What a won fight pays. As the rows of a battle result: crowns, stone, essence, food, moonstones, pact charms and
+// then keeper experience (resource -1), with no row for a figure of 0.
 struct BattleRewards {
     int gold = 0;  // crowns
     int essence = 0;
@@ -21,6 +24,10 @@ struct BattleRewards {
     int xp = 0;
     int moon = 0;  // moonstones
     bool operator==(const BattleRewards&) const = default;
+
+    std::vector<BattleReward018> Rows() const;
+    // The figures that result rows name; rows of any other resource pay nothing here.
+    static BattleRewards FromRows(const std::vector<BattleReward018>& rows);
 };
 
 struct LocalBattle {

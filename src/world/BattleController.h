@@ -5,6 +5,7 @@
 // battle HUD draws over the scene and drives it through the operations below.
 
 #include "core/Combat.h"
+#include "core/LocalBattle.h"
 #include "engine/core/Component.h"
 #include "engine/render/Scene.h"
 #include "online/Hooks.h"
@@ -125,8 +126,7 @@ public:
     bool Boss = false;
     engine::Camera Cam;
     int Floor = 0;
-    int RewardGold = 0, RewardEssence = 0, RewardFood = 0, RewardCharms = 0, RewardStone = 0, RewardXP = 0,
-        RewardMoon = 0;
+    core::BattleRewards Reward;  // what the fight pays when won
     bool Climb = false;
     bool PvP = false;
     bool AutoClimb = false;

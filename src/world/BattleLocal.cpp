@@ -37,9 +37,7 @@ bool BattleController::Begin(const WorldEntity& enemy) {
     Climb = PvP = false;
     Boss = enemy.boss;
     auto battle = core::LocalBattle::World(*game, enemy.index, enemy.boss);
-    const auto& r = battle.rewards;
-    RewardGold = r.gold, RewardEssence = r.essence, RewardStone = r.stone, RewardXP = r.xp, RewardMoon = r.moon;
-    RewardFood = r.food, RewardCharms = r.charms;
+    Reward = battle.rewards;
     sim = std::move(battle.sim);
     SetUp(battle.title);
     for (const auto& u : sim.Units) AddUnit(u.resident, u.enemy, u.slot, u.maxHP, u.attack, u.defense);
@@ -60,9 +58,7 @@ bool BattleController::BeginClimb() {
     encounter.reset();
     auto battle = core::LocalBattle::Climb(*game);
     Floor = battle.floor;
-    const auto& r = battle.rewards;
-    RewardGold = r.gold, RewardEssence = r.essence, RewardFood = r.food, RewardCharms = r.charms, RewardXP = r.xp;
-    RewardStone = r.stone, RewardMoon = r.moon;
+    Reward = battle.rewards;
     sim = std::move(battle.sim);
     SetUp(battle.title);
     for (const auto& u : sim.Units) AddUnit(u.resident, u.enemy, u.slot, u.maxHP, u.attack, u.defense);

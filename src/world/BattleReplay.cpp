@@ -59,21 +59,6 @@ std::string SkillName(int creature) {
     return core::MonsterCatalog::Known(creature) ? core::MonsterCatalog::Definition(creature).SkillName() : std::string();
 }
 
-// A world fight's rows as the reward figures of a local fight: crowns, stone, essence, food, moonstones, pact charms
-// and keeper experience (-1).
-void TakeWorldRewards(BattleController& b, const std::vector<core::BattleReward018>& rows) {
-    for (const auto& row : rows) {
-        using core::Resource;
-        if (row.resource == -1) b.RewardXP += row.amount;
-        else if (row.resource == core::Slot(Resource::Coins)) b.RewardGold += row.amount;
-        else if (row.resource == core::Slot(Resource::Stone)) b.RewardStone += row.amount;
-        else if (row.resource == core::Slot(Resource::Essence)) b.RewardEssence += row.amount;
-        else if (row.resource == core::Slot(Resource::Food)) b.RewardFood += row.amount;
-        else if (row.resource == core::Slot(Resource::Gems)) b.RewardMoon += row.amount;
-        else if (row.resource == core::Slot(Resource::Charms)) b.RewardCharms += row.amount;
-    }
-}
-
 }  // namespace
 
 bool BattleController::WorldFight(const core::ArenaReply& r) {
@@ -90,15 +75,15 @@ bool BattleController::BeginArena(std::shared_ptr<const core::ArenaReply> reply)
     Climb = r.climb;
     encounter.reset();
     sim = core::CombatSim{};
-    RewardGold = RewardEssence = RewardFood = RewardCharms = RewardStone = RewardXP = RewardMoon = 0;
+    Reward = {};
     if (r.climb && r.HasClimbRewards()) {
-        RewardGold = r.stageRewards[0];
-        RewardEssence = r.stageRewards[1];
-        RewardFood = r.stageRewards[2];
-        RewardCharms = r.stageRewards[3];
-        if (r.win) RewardXP = std::min(100, 3 * r.stage) + 20;
+        Reward.gold = r.stageRewards[0];
+        Reward.essence = r.stageRewards[1];
+        Reward.food = r.stageRewards[2];
+        Reward.charms = r.stageRewards[3];
+        if (r.win) Reward.xp = std::min(100, 3 * r.stage) + 20;
     }
-    if (WorldFight(r) && r.win) TakeWorldRewards(*this, r.serverRewards);
+    if (WorldFight(r) && r.win) Reward = core::BattleRewards::FromRows(r.serverRewards);
     SetUp(Title(r));
     for (const auto& u : r.units) {
         auto& unit = AddUnit(u.id, u.enemy, u.slot, u.hp, u.attack, u.defense);
@@ -239,16 +224,7 @@ std::vector<core::BattleReward018> BattleController::ResultRewards() const {
         return rows;
     }
     if (Phase != Won) return rows;
-    const std::array<core::BattleReward018, 7> figures{{{0, RewardGold},
-                                                        {2, RewardStone},
-                                                        {4, RewardEssence},
-                                                        {3, RewardFood},
-                                                        {5, RewardMoon},
-                                                        {6, RewardCharms},
-                                                        {-1, RewardXP}}};
-    for (const auto& f : figures)
-        if (f.amount > 0) rows.push_back(f);
-    return rows;
+    return Reward.Rows();
 }
 
 }  // namespace world

@@ -31,6 +31,17 @@ CombatOutcome FightClimb(GameService& g, int floor) {
     return battle.sim.Run();
 }
 
+// The result rows of a fight's rewards and the figures read back from them: one row a figure in the result's order,
+// none for a figure of 0, and nothing from rows of resources a fight never pays (timber, potions).
+TEST(LocalBattles, RewardRowsAndTheFiguresReadBackFromThem) {
+    using Rows = std::vector<BattleReward018>;
+    const BattleRewards all{.gold = 1, .essence = 2, .food = 3, .charms = 4, .stone = 5, .xp = 6, .moon = 7};
+    EXPECT_EQ(all.Rows(), (Rows{{0, 1}, {2, 5}, {4, 2}, {3, 3}, {5, 7}, {6, 4}, {-1, 6}}));
+    EXPECT_EQ(BattleRewards::FromRows(all.Rows()), all);
+    EXPECT_EQ((BattleRewards{.gold = 9}).Rows(), (Rows{{0, 9}}));
+    EXPECT_EQ(BattleRewards::FromRows({{1, 50}, {7, 2}, {0, 3}, {0, 4}}), (BattleRewards{.gold = 7}));
+}
+
 TEST(LocalBattles, StartersWinTheHomeFightsAtLevelOne) {
     auto g = StartersAt(1);
     for (int index = 0; index < 2; ++index) {

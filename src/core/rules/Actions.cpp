@@ -24,19 +24,6 @@ std::pair<int, int> EnemyAt(const std::string& id) {
     return {zone, slot - '0'};
 }
 
-// What a won world fight paid, as the battle result lists it: crowns, stone, essence, food, moonstones, pact charms
-// and then keeper experience (resource -1); nothing for a figure of 0.
-std::vector<BattleReward018> RewardRows(const BattleRewards& r) {
-    const BattleReward018 figures[] = {{Slot(Resource::Coins), r.gold},   {Slot(Resource::Stone), r.stone},
-                                       {Slot(Resource::Essence), r.essence}, {Slot(Resource::Food), r.food},
-                                       {Slot(Resource::Gems), r.moon},    {Slot(Resource::Charms), r.charms},
-                                       {-1, r.xp}};
-    std::vector<BattleReward018> rows;
-    for (const auto& f : figures)
-        if (f.amount > 0) rows.push_back(f);
-    return rows;
-}
-
 // Gathers from a deposit "<zone>-node-<site>" of the current zone. Its resource follows from its site, as the world
 // lays the sites out.
 bool GatherAt(GameService& g, const std::string& target) {
@@ -68,7 +55,7 @@ bool BattleAt(GameService& g, const TalloryAction020& a, ActionOutcome& outcome)
     record.nonce = a.nonce;
     record.opponent = "Shadows on the trail";
     const bool ok = !won || g.Kill(a.target, boss);
-    if (won && ok) record.serverRewards = RewardRows(battle.rewards);
+    if (won && ok) record.serverRewards = battle.rewards.Rows();
     outcome.battle = std::move(record);
     return ok;
 }

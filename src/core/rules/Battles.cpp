@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace core {
 namespace {
@@ -24,6 +25,15 @@ bool EnemyId(const std::string& id) {
     if (zone.size() > 1 && zone[0] == '0') return false;
     return std::stoi(zone) < static_cast<int>(ContentCatalog::Current().areas.size());
 }
+
+// Each reward figure and the resource a result row names it by, in the order the result lists them.
+constexpr std::pair<int, int BattleRewards::*> kRewardResources[] = {{Slot(Resource::Coins), &BattleRewards::gold},
+                                                                     {Slot(Resource::Stone), &BattleRewards::stone},
+                                                                     {Slot(Resource::Essence), &BattleRewards::essence},
+                                                                     {Slot(Resource::Food), &BattleRewards::food},
+                                                                     {Slot(Resource::Gems), &BattleRewards::moon},
+                                                                     {Slot(Resource::Charms), &BattleRewards::charms},
+                                                                     {-1, &BattleRewards::xp}};
 
 int Plus(int value, int amount) {
     return static_cast<int>(
@@ -92,6 +102,21 @@ void LocalBattle::AddSquad(CombatSim& sim, const GameService& game) {
         unit.potency = game.SpecialPotency(id);
     }
     sim.PlayerInvulnerable = game.Invulnerable && AdminService::Allowed();
+}
+
+std::vector<BattleReward018> BattleRewards::Rows() const {
+    std::vector<BattleReward018> rows;
+    for (const auto& [resource, figure] : kRewardResources)
+        if (this->*figure > 0) rows.push_back({resource, this->*figure});
+    return rows;
+}
+
+BattleRewards BattleRewards::FromRows(const std::vector<BattleReward018>& rows) {
+    BattleRewards rewards;
+    for (const auto& row : rows)
+        for (const auto& [resource, figure] : kRewardResources)
+            if (row.resource == resource) rewards.*figure = Plus(rewards.*figure, row.amount);
+    return rewards;
 }
 
 LocalBattle LocalBattle::World(const GameService& game, int index, bool boss) {
