@@ -94,10 +94,7 @@ base::Routine CampaignClient::Poll() {
 
 void CampaignClient::StartAction(base::Task<> work) {
     if (!app || ActionBusy()) return;
-    const int account = app->AccountId();
-    StartRoutine(actions.Run([this] { return Busy; },
-                             [this, account] { return app->AccountId() == account && app->LoggedIn(); },
-                             std::move(work)));
+    StartRoutine(actions.RunSignedIn(*app, Busy, std::move(work)));
 }
 
 void CampaignClient::Claim(const std::string& period, int quest) {

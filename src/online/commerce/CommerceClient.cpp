@@ -106,10 +106,7 @@ void CommerceClient::Act(const std::string& kind, CommerceAction action) {
     CommercePending receipt{.path = std::string(kCommercePath) + "/" + kind, .data = std::move(action)};
     settings_.SetString(Key(), base::ToJson(receipt));
     settings_.Save();
-    const int account = app->AccountId();
-    StartRoutine(actions.Run([this] { return Busy; },
-                             [this, account] { return app->AccountId() == account && app->LoggedIn(); },
-                             Run(std::move(receipt))));
+    StartRoutine(actions.RunSignedIn(*app, Busy, Run(std::move(receipt))));
 }
 
 base::Routine CommerceClient::Request(std::optional<CommercePending> receipt) { co_await Run(std::move(receipt)); }

@@ -99,10 +99,7 @@ void HalloweenClient019::Act(std::string path, int target, std::string slot, int
 }
 
 void HalloweenClient019::Launch(CreatureEventAction019 action, bool fresh) {
-    const int account = app->AccountId();
-    StartRoutine(actions.Run([this] { return Busy; },
-                             [this, account] { return app->AccountId() == account && app->LoggedIn(); },
-                             Run(std::move(action), fresh)));
+    StartRoutine(actions.RunSignedIn(*app, Busy, Run(std::move(action), fresh)));
 }
 
 base::Routine HalloweenClient019::Refresh() {

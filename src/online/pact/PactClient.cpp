@@ -83,10 +83,7 @@ void PactClient::Capture(int creature, Captured done) {
 }
 
 void PactClient::Launch(PactAction action, bool fresh, Callback done) {
-    const int account = app->AccountId();
-    StartRoutine(actions.Run([this] { return Busy; },
-                             [this, account] { return app->AccountId() == account && app->LoggedIn(); },
-                             Act(std::move(action), fresh, std::move(done))));
+    StartRoutine(actions.RunSignedIn(*app, Busy, Act(std::move(action), fresh, std::move(done))));
 }
 
 void PactClient::Update() {

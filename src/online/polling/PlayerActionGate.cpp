@@ -1,6 +1,7 @@
 #include "online/polling/PlayerActionGate.h"
 
 #include "engine/core/Waits.h"
+#include "online/GameHost.h"
 
 namespace online {
 
@@ -23,6 +24,12 @@ base::Routine PlayerActionGate::Run(std::function<bool()> polling, std::function
     const GateHold hold{*this, generation};
     while (current() && polling()) co_await engine::NextFrame();
     if (current()) co_await std::move(action);
+}
+
+base::Routine PlayerActionGate::RunSignedIn(const GameHost& app, const bool& polling, base::Task<> action) {
+    const int account = app.AccountId();
+    return Run([&polling] { return polling; }, [&app, account] { return app.AccountId() == account && app.LoggedIn(); },
+               std::move(action));
 }
 
 }  // namespace online

@@ -147,12 +147,7 @@ private:
         next = 0;
     }
 
-    base::Routine RunAction(base::Task<> work) {
-        const int account = app->AccountId();
-        return actions.Run([this] { return Busy; },
-                           [this, account] { return app->AccountId() == account && app->LoggedIn(); },
-                           std::move(work));
-    }
+    base::Routine RunAction(base::Task<> work) { return actions.RunSignedIn(*app, Busy, std::move(work)); }
 
     base::Routine Refresh() {
         const ClearOnExit done{Busy};

@@ -177,12 +177,7 @@ void RaidClient::Refresh() {
 
 base::Routine RaidClient::SyncRoutine() { co_await Synchronize(); }
 
-void RaidClient::StartAction(base::Task<> work) {
-    const int account = app->AccountId();
-    StartRoutine(actions.Run([this] { return Busy; },
-                             [this, account] { return app->AccountId() == account && app->LoggedIn(); },
-                             std::move(work)));
-}
+void RaidClient::StartAction(base::Task<> work) { StartRoutine(actions.RunSignedIn(*app, Busy, std::move(work))); }
 
 base::Task<> RaidClient::Synchronize() {
     if (syncing || !app || !app->Game) co_return;

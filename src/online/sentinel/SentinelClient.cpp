@@ -109,9 +109,7 @@ void SentinelClient::Update() {
 base::Routine SentinelClient::Poll() { co_await Sync(std::nullopt); }
 
 base::Routine SentinelClient::RunAction(base::Task<> order) {
-    const int account = app->AccountId();
-    return actions.Run([this] { return Busy; },
-                       [this, account] { return app->AccountId() == account && app->LoggedIn(); }, std::move(order));
+    return actions.RunSignedIn(*app, Busy, std::move(order));
 }
 
 void SentinelClient::Act(const std::string& path, int hut, int quantity, const std::string& item) {
