@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace engine {
@@ -46,43 +47,35 @@ void ForgetOldPicks() {
     }
 }
 
-// The files the player chose, as the helper printed them one a line.
+// The non-empty lines of a helper's output.
+std::vector<std::string> Lines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        const auto end = std::min(out.find('\n', start), out.size());
+        if (end > start) lines.push_back(out.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The files the player chose in the first file dialog helper found, as it printed them one a line.
 std::vector<std::string> AskHelper(bool multiple) {
     if (!Desktop::HasDisplay()) return {};
-    if (const auto zenity = Desktop::FindProgram("zenity")) {
-        std::vector<std::string> args{"--file-selection", "--title=Choose a photo", "--separator=\n",
-                                      "--file-filter=Images | *.png *.jpg *.jpeg *.PNG *.JPG *.JPEG"};
+    std::optional<std::string> program;
+    std::vector<std::string> args;
+    if ((program = Desktop::FindProgram("zenity"))) {
+        args = {"--file-selection", "--title=Choose a photo", "--separator=\n",
+                "--file-filter=Images | *.png *.jpg *.jpeg *.PNG *.JPG *.JPEG"};
         if (multiple) args.emplace_back("--multiple");
-        if (const auto result = Desktop::Run(*zenity, args); result && result->exitCode == 0) {
-            std::vector<std::string> files;
-            std::size_t start = 0;
-            const auto& out = result->output;
-            while (start < out.size()) {
-                const auto end = std::min(out.find('\n', start), out.size());
-                if (end > start) files.push_back(out.substr(start, end - start));
-                start = end + 1;
-            }
-            return files;
-        }
+    } else if ((program = Desktop::FindProgram("kdialog"))) {
+        args = {"--title", "Choose a photo", "--getopenfilename", ".", "*.png *.jpg *.jpeg|Images"};
+        if (multiple) args.insert(args.end(), {"--multiple", "--separate-output"});
+    } else {
         return {};
     }
-    if (const auto kdialog = Desktop::FindProgram("kdialog")) {
-        std::vector<std::string> args{"--title", "Choose a photo", "--getopenfilename", ".",
-                                      "*.png *.jpg *.jpeg|Images"};
-        if (multiple) args.insert(args.end(), {"--multiple", "--separate-output"});
-        if (const auto result = Desktop::Run(*kdialog, args); result && result->exitCode == 0) {
-            std::vector<std::string> files;
-            std::size_t start = 0;
-            const auto& out = result->output;
-            while (start < out.size()) {
-                const auto end = std::min(out.find('\n', start), out.size());
-                if (end > start) files.push_back(out.substr(start, end - start));
-                start = end + 1;
-            }
-            return files;
-        }
-    }
-    return {};
+    const auto result = Desktop::Run(*program, args);
+    return result && result->exitCode == 0 ? Lines(result->output) : std::vector<std::string>{};
 }
 
 // Copies each chosen image into the pick folder under a fresh name; the player's own files stay untouched.

@@ -139,11 +139,7 @@ void RaidClient::Update() {
     if (!app || app->TestMode()) return;
     const bool ready = app->LoggedIn() && app->Chat && app->Chat->AccountReady();
     if (!ready) {
-        bound = 0;
-        pendingReplay = 0;
-        State.reset();
-        Profile.reset();
-        Online = false;
+        ResetAccount(0);
         return;
     }
     if (app->AccountId() != bound) ResetAccount(app->AccountId());

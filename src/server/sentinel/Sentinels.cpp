@@ -216,26 +216,14 @@ HttpReply Sentinels::Read(const Call& call) const {
     });
 }
 
-HttpReply Sentinels::Train(const Call& call) const {
-    const auto order = Order(call);
+HttpReply Sentinels::Ordered(const Call& call, const std::string& nonce,
+                             const std::function<void(core::GameService&, Book&)>& change) const {
     return store_.Write([&](SQLite::Database& db) {
         Book book = Load(db, call.account, call.now);
-        const bool fresh = ClaimNonce(db, call.account, "sentinels", order.nonce, call.now);
+        const bool fresh = ClaimNonce(db, call.account, "sentinels", nonce, call.now);
         const auto envelope = settlements_.Apply(db, call.account, call.now, [&](core::GameService& game) {
             if (!fresh) return false;
-            const auto hut = Describe(*game.S, book, call.now).huts->at(static_cast<std::size_t>(order.hut));
-            auto& troops = book.huts[static_cast<std::size_t>(order.hut)];
-            if (!hut.placed || hut.level < 2)
-                throw ApiError(409, "Upgrade the " + hut.name + " to level 2 to train Sentinels.");
-            if (troops.training) throw ApiError(409, "Training is already underway in the " + hut.name + ".");
-            const int room = std::min(kMaxOrder, hut.capacity - hut.total);
-            if (room <= 0) throw ApiError(409, "The " + hut.name + " is full. Upgrade it to house more Sentinels.");
-            if (order.quantity < 1 || order.quantity > room)
-                throw ApiError(409, "Choose between 1 and " + std::to_string(room) + " Sentinels.");
-            const auto price = Price(hut, order.quantity);
-            if (!game.CanPay(price)) throw ApiError(409, "Not enough resources: " + core::GameService::Price(price));
-            game.Pay(price);
-            troops.training = SentinelTraining{order.quantity, call.now + double(hut.seconds) * order.quantity};
+            change(game, book);
             return true;
         });
         Keep(db, call.account, book);
@@ -243,29 +231,40 @@ HttpReply Sentinels::Train(const Call& call) const {
     });
 }
 
+HttpReply Sentinels::Train(const Call& call) const {
+    const auto order = Order(call);
+    return Ordered(call, order.nonce, [&](core::GameService& game, Book& book) {
+        const auto hut = Describe(*game.S, book, call.now).huts->at(static_cast<std::size_t>(order.hut));
+        auto& troops = book.huts[static_cast<std::size_t>(order.hut)];
+        if (!hut.placed || hut.level < 2)
+            throw ApiError(409, "Upgrade the " + hut.name + " to level 2 to train Sentinels.");
+        if (troops.training) throw ApiError(409, "Training is already underway in the " + hut.name + ".");
+        const int room = std::min(kMaxOrder, hut.capacity - hut.total);
+        if (room <= 0) throw ApiError(409, "The " + hut.name + " is full. Upgrade it to house more Sentinels.");
+        if (order.quantity < 1 || order.quantity > room)
+            throw ApiError(409, "Choose between 1 and " + std::to_string(room) + " Sentinels.");
+        const auto price = Price(hut, order.quantity);
+        if (!game.CanPay(price)) throw ApiError(409, "Not enough resources: " + core::GameService::Price(price));
+        game.Pay(price);
+        troops.training = SentinelTraining{order.quantity, call.now + double(hut.seconds) * order.quantity};
+    });
+}
+
 HttpReply Sentinels::Heal(const Call& call) const {
     const auto order = Order(call);
-    return store_.Write([&](SQLite::Database& db) {
-        Book book = Load(db, call.account, call.now);
-        const bool fresh = ClaimNonce(db, call.account, "sentinels", order.nonce, call.now);
-        const auto envelope = settlements_.Apply(db, call.account, call.now, [&](core::GameService& game) {
-            if (!fresh) return false;
-            const auto view = Describe(*game.S, book, call.now);
-            if (view.hospitalLevel < 1) throw ApiError(409, "Build the Durerovu Infirmary to heal Sentinels.");
-            if (book.healing) throw ApiError(409, "Healing is already underway at the infirmary.");
-            if (view.injured <= 0) throw ApiError(409, "No Sentinels need healing.");
-            const int most = std::min({kMaxOrder, view.injured, view.healingCapacity});
-            if (order.quantity < 1 || order.quantity > most)
-                throw ApiError(409, "Choose between 1 and " + std::to_string(most) + " Sentinels to heal.");
-            const core::Cost price{kHealCrowns * order.quantity, 0, 0, kHealFood * order.quantity, 0, 0};
-            if (!game.CanPay(price)) throw ApiError(409, "Not enough resources: " + core::GameService::Price(price));
-            game.Pay(price);
-            book.healing = SentinelTraining{order.quantity, call.now + double(view.healingSeconds) * order.quantity};
-            Settle(book, call.now);
-            return true;
-        });
-        Keep(db, call.account, book);
-        return ReplyWithTallory(Describe(db, call.account, *envelope.tallory->state, book, call.now), envelope);
+    return Ordered(call, order.nonce, [&](core::GameService& game, Book& book) {
+        const auto view = Describe(*game.S, book, call.now);
+        if (view.hospitalLevel < 1) throw ApiError(409, "Build the Durerovu Infirmary to heal Sentinels.");
+        if (book.healing) throw ApiError(409, "Healing is already underway at the infirmary.");
+        if (view.injured <= 0) throw ApiError(409, "No Sentinels need healing.");
+        const int most = std::min({kMaxOrder, view.injured, view.healingCapacity});
+        if (order.quantity < 1 || order.quantity > most)
+            throw ApiError(409, "Choose between 1 and " + std::to_string(most) + " Sentinels to heal.");
+        const core::Cost price{kHealCrowns * order.quantity, 0, 0, kHealFood * order.quantity, 0, 0};
+        if (!game.CanPay(price)) throw ApiError(409, "Not enough resources: " + core::GameService::Price(price));
+        game.Pay(price);
+        book.healing = SentinelTraining{order.quantity, call.now + double(view.healingSeconds) * order.quantity};
+        Settle(book, call.now);
     });
 }
 

@@ -11,12 +11,15 @@
 #include <SQLiteCpp/Database.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace core {
+class GameService;
 struct GameState;
-}
+}  // namespace core
 
 namespace server {
 
@@ -71,6 +74,10 @@ private:
     HttpReply Train(const Call& call) const;
     HttpReply Heal(const Call& call) const;
     HttpReply Speedup(const Call& call) const;
+    // Runs an order once for its nonce: `change` checks it, pays for it in the settlement's rules and changes the
+    // troops; a repeated nonce changes nothing and is answered with the current state.
+    HttpReply Ordered(const Call& call, const std::string& nonce,
+                      const std::function<void(core::GameService&, Book&)>& change) const;
 
     // Takes one token of the kind from the guild wallet; false when there is none.
     static bool SpendToken(SQLite::Database& db, int account, bool training);
