@@ -176,21 +176,24 @@ std::string WrennaGuide018::TaskText(int step) const {
     case 6:
         return "Now welcome Bram. Each resident has a favorite workplace. Your five-creature squad handles battles, "
                "so your workers can keep the Tallory running.";
-    case 7:
-        if (!game->TutorialTrainReady018())
-            return "Time to toughen up a creature. Open Training and tap Train once. Manor level 1 allows creature "
-                   "level 5; each Manor level adds five to that limit.";
-        if (!game->TutorialFormationReady018())
-            return "Arrange your five-creature squad. Tap two positions to swap. Three of one element give +5% HP "
-                   "and attack; five give +15%. Happy with it? Tap Squad Ready.";
-        return "Banish two shades. Tap a shade, review your squad, then Enter Battle. Creature skills can run "
-               "automatically. Winning pays rewards; losing means train and try again.";
+    case 7: return SquadLessonText018(*game);
     case 8: return FoundingText();
     case 9:
         return "A Tallory needs allies. Join an open guild, or apply and wait for its leader to accept you. Just "
                "browsing doesn't count, darling. Already a member? You're all set.";
     default: return "Let's make this Tallory yours.";
     }
+}
+
+std::string WrennaGuide018::SquadLessonText018(const core::GameService& game) {
+    if (!game.TutorialTrainReady018())
+        return "Time to toughen up a creature. Open Training and tap Train once. Manor level 1 allows creature "
+               "level 5; each Manor level adds five to that limit.";
+    if (!game.TutorialFormationReady018())
+        return "Arrange your five-creature squad. Tap two positions to swap. Three of one element give +5% HP "
+               "and attack; five give +15%. Happy with it? Tap Squad Ready.";
+    return "Banish two shades. Tap a shade, review your squad, then Enter Battle. Creature skills can run "
+           "automatically. Winning pays rewards; losing means train and try again.";
 }
 
 std::string WrennaGuide018::FoundingText() const {

@@ -64,6 +64,8 @@ public:
     // The top of a panel `height` high on a screen `H` high: `top` when the panel leaves the target (with its
     // arrow) clear, else the side of the target with room for it.
     static float ClearOf(const engine::Rect& target, float top, float height, float H);
+    // What Wrenna asks for in the squad lesson (step 7): train a creature, then confirm the squad, then fight.
+    static std::string SquadLessonText018(const core::GameService& game);
 
     int wrennaObservedOwner018 = -1;
     int wrennaObservedStep018 = -1;

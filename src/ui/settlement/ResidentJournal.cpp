@@ -50,6 +50,10 @@ std::string ResidentScreen018::ObjectiveHint(const core::GameService& game) {
         return Progress("Collect essence: {0} / {1}", s.essenceCollected, 3);
     case 6: return "Invite Bram on the east path to help your tallory.";
     case 7:
+        // Until the squad is trained and confirmed the hint is what Wrenna teaches first, as the journal's button
+        // and her bubble lead there before the shades.
+        if (s.kills < 2 && (!game.TutorialTrainReady018() || !game.TutorialFormationReady018()))
+            return WrennaGuide018::SquadLessonText018(game);
         return Progress("Banish shades: {0} / {1}", s.kills, 2);
     case 8: {
         if (game.Ready()) return "Your Manor is ready. Claim your final chapter reward.";

@@ -1,4 +1,5 @@
 #include "ui/settlement/ResidentScreen018.h"
+#include "ui/frame/WrennaGuide018.h"
 
 #include "core/Catalog.h"
 #include "core/GameService.h"
@@ -54,6 +55,27 @@ TEST(ResidentScreenTest, JournalHintCountsProgressUpToTheTarget) {
     EXPECT_EQ(ResidentScreen018::ObjectiveHint(game), "Collect essence: 1 / 3");
     s.tutorialStep018 = 10;
     EXPECT_EQ(ResidentScreen018::ObjectiveHint(game), "The trails are open.");
+}
+
+TEST(ResidentScreenTest, TheSquadLessonsHintFollowsWrennaUntilTheShades) {
+    auto game = Fresh();
+    auto& s = *game.S;
+    s.tutorialStep018 = 7;
+    const auto hint = [&] { return ResidentScreen018::ObjectiveHint(game); };
+    EXPECT_EQ(hint(), ui::WrennaGuide018::SquadLessonText018(game));
+    EXPECT_TRUE(hint().starts_with("Time to toughen up a creature.")) << "training comes first";
+    auto& monsters = *s.monsters;
+    monsters[static_cast<std::size_t>(s.team->front())].level = 2;
+    EXPECT_TRUE(hint().starts_with("Arrange your five-creature squad.")) << "then the squad";
+    s.tutorialLessons018 = 1;
+    EXPECT_EQ(hint(), "Banish shades: 0 / 2");
+    s.kills = 1;
+    EXPECT_EQ(hint(), "Banish shades: 1 / 2");
+    // Shades banished before any training: the lesson is done, and the hint says so.
+    s.tutorialLessons018 = 0;
+    monsters[static_cast<std::size_t>(s.team->front())].level = 1;
+    s.kills = 2;
+    EXPECT_EQ(hint(), "Banish shades: 2 / 2");
 }
 
 TEST(ResidentScreenTest, FirstLessonIsReadyAtOnce) {
