@@ -24,7 +24,7 @@ constexpr Color kDepositInk{1, .95f, .76f, 1};
 constexpr Color kHealthInk{.87f, .26f, .39f, 1};
 // Wallet slots of the deposits' resources.
 enum DepositResource { kTimber = 1, kStone = 2, kFood = 3, kEssence = 4 };
-constexpr float kBubbleLift = 3.5f, kBossLift = 4, kEnemyLift = 1.4f;
+constexpr float kBubbleLift = 3.5f, kBossLift = 4, kEnemyLift = 1.6f;
 
 bool IsBuilding(const world::WorldEntity& e) { return e.kind == "building"; }
 
@@ -126,6 +126,7 @@ void WorldLabelsScreen::Deposit(const world::WorldEntity& entity, glm::vec2 at, 
     const std::string text = Locale020::F("COLLECT +{0} {1}", DepositYield(entity.resource), Locale020::T(entity.name));
     // Wider than the tag under it, so that a long resource name is not clipped.
     const Rect label = ClearOfBars({at.x - 70, at.y + 5, 140, 20}, bars);
+    if (UnderHud(label, 45)) return;
     ui.kit.ShadowText(label, text, 10, kDepositInk);
 }
 
@@ -148,19 +149,36 @@ std::vector<Rect> WorldLabelsScreen::EnemyBars(const world::WorldView& view,
     std::vector<Rect> bars;
     for (const auto& entity : entities)
         if (entity.kind == "enemy" && view.scene.ActiveInHierarchy(entity.root))
-            if (const auto at = ToGui(view, entity.pos + glm::vec3(0, entity.boss ? kBossLift : kEnemyLift, 0)))
-                bars.push_back({at->x - 25, at->y, 50, 5});
+            if (const auto at = BarAnchor(view, entity)) bars.push_back({at->x - 25, at->y, 50, 5});
     return bars;
 }
 
+// Over a boss's head along the world's up axis; over a shade's hood along the camera's up, the way its picture
+// stands, so that the bar clears the hood at any tilt instead of crossing its face.
+std::optional<glm::vec2> WorldLabelsScreen::BarAnchor(const world::WorldView& view,
+                                                      const world::WorldEntity& entity) const {
+    const glm::vec3 lift = entity.boss ? glm::vec3(0, kBossLift, 0) : kEnemyLift * view.Cam.Up();
+    return ToGui(view, entity.pos + lift);
+}
+
 void WorldLabelsScreen::Enemy(const world::WorldView& view, const world::WorldEntity& entity) {
-    const auto at = ToGui(view, entity.pos + glm::vec3(0, entity.boss ? kBossLift : kEnemyLift, 0));
+    const auto at = BarAnchor(view, entity);
     if (!at) return;
     ui.kit.Bar({at->x - 25, at->y, 50, 5}, entity.maxHP > 0 ? entity.hp / entity.maxHP : 0, kHealthInk);
 }
 
 void WorldLabelsScreen::Name(const world::WorldEntity& entity, glm::vec2 at) {
-    ui.kit.ShadowText({at.x - 70, at.y + 3, 140, 23}, NameTag(entity), 12, Color::White());
+    const Rect label{at.x - 70, at.y + 3, 140, 23};
+    if (UnderHud(label, 35)) return;
+    ui.kit.ShadowText(label, NameTag(entity), 12, Color::White());
+}
+
+// A label that would run under a HUD button is left out rather than drawn cut in two by it.
+bool WorldLabelsScreen::UnderHud(const Rect& label, float halfText) const {
+    const Screen* hud = ui.router.At(Slot::Hud);
+    if (!hud) return false;
+    const float x = label.x + label.width / 2, y = label.y + label.height / 2;
+    return hud->Covers(x - halfText, y) || hud->Covers(x, y) || hud->Covers(x + halfText, y);
 }
 
 }  // namespace ui

@@ -53,8 +53,12 @@ private:
     std::vector<engine::Rect> EnemyBars(const world::WorldView& view,
                                         const std::vector<world::WorldEntity>& entities) const;
     void Deposit(const world::WorldEntity& entity, glm::vec2 at, const std::vector<engine::Rect>& bars);
+    // Where an enemy's health bar sits, or none behind the camera.
+    std::optional<glm::vec2> BarAnchor(const world::WorldView& view, const world::WorldEntity& entity) const;
     void Enemy(const world::WorldView& view, const world::WorldEntity& entity);
     void Name(const world::WorldEntity& entity, glm::vec2 at);
+    // Whether the HUD covers a label's middle or its text's ends, `halfText` either side of its centre.
+    bool UnderHud(const engine::Rect& label, float halfText) const;
 
     TalloryUI& ui;
 };
