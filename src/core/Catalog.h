@@ -169,7 +169,8 @@ struct Catalog {
              "Visit the same market from your tallory or the Market button. This building does not produce crowns.",
          .sprite = Building::NightMarket,
          .cost = {160, 70, 40, 0, 0, 0},
-         .z = -8},
+         .x = 4,  // beside the trail that runs south from the Manor, not on it
+         .z = -11},
         {.name = "Moon Summoner",
          .role = "SUMMONING",
          .description = "Spend Pact Charms for creature shards. Capture a creature when its shards are ready; spare "

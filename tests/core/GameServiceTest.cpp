@@ -482,6 +482,18 @@ TEST_F(Rules, HomeBoundsAndFootprints) {
     EXPECT_EQ(last(), "Moonlit Tallory is now your home.");
 }
 
+TEST_F(Rules, TheGuidesBuildingsFitTheirCatalogueSpotsOneAfterAnother) {
+    // The Apothecary, then the founding checklist's order: each preview starts where the catalogue puts it, and
+    // that spot must take it beside the ones already standing there.
+    const int order[] = {Building::Apothecary, 2, 3, 4, 5, 6, Building::NightMarket, 9, 10, 11, 12};
+    for (const int id : order) {
+        std::string reason;
+        EXPECT_TRUE(g->CanPlace(id, g->BuildingPosition(id), reason))
+            << Catalog::Buildings[static_cast<std::size_t>(id)].name << ": " << reason;
+        building(id).level = 1;
+    }
+}
+
 TEST_F(Rules, PlacementRoundsAndRespectsTheBuilders) {
     s().garden.clear();
     s().sentinelHutGrant = 3;

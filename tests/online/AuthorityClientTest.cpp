@@ -83,11 +83,10 @@ TEST_F(AuthorityServerTest, AnActionIsJournaledPostedAndAdoptedOnceAndARefusalIs
     EXPECT_TRUE(base::files::Exists(authority->Pending())) << "journaled before it is sent";
     EXPECT_FALSE(host->Game->Recruit(1, 2)) << "one action at a time";
     EXPECT_EQ(host->notices.back(), "Saving your previous action…");
-    const auto noticed = host->notices.size();
     ASSERT_TRUE(Settled());
     EXPECT_EQ(authority->revision, 2);
     EXPECT_TRUE(host->Game->S->residents[0].recruited);
-    EXPECT_EQ(host->notices.size(), noticed) << "an action saved at its first send needs no word";
+    EXPECT_EQ(host->notices.back(), "Tallory saved.");
 
     // The reply to this action is lost: the same text goes out again and changes nothing more.
     const std::string squad = R"({"kind":"role","nonce":"0123456789abcdef0123456789abcdef","index":0,"value":-2})";

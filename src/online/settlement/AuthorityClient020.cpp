@@ -168,7 +168,6 @@ bool AuthorityClient020::Command(core::TalloryAction020 action) {
         app->ReportSaveFailure(failure);
         return false;
     }
-    firstSend_ = true;
     StartRoutine(Sync());
     return true;
 }
@@ -181,7 +180,6 @@ base::Task<void> AuthorityClient020::RunSync() {
     const int account = app->AccountId();
     const auto path = Pending();
     const bool pending = !path.empty() && base::files::Exists(path);
-    const bool firstSend = std::exchange(firstSend_, false);
     std::optional<std::string> body;
     if (pending) {
         try {
@@ -210,7 +208,7 @@ base::Task<void> AuthorityClient020::RunSync() {
                 app->ReportSaveFailure(failure);
                 co_return;
             }
-            if (!firstSend) app->Notice("Tallory saved.");
+            app->Notice("Tallory saved.");
         }
         if (envelope->result && envelope->result->battle && app->Battle && !app->Battle->Active()) {
             auto battle = std::make_shared<core::ArenaReply>(*envelope->result->battle);

@@ -83,9 +83,6 @@ public:
 
 private:
     GameHost* app = nullptr;
-    // The journaled action goes out for the first time: when it is saved at once the player needs no word of it.
-    // A save after an interruption, or of an action journaled before this launch, is told.
-    bool firstSend_ = false;
 
     bool Prepared() const;
     bool PendingExists() const;
