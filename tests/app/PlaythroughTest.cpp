@@ -130,9 +130,21 @@ void SendAChatMessage(Player& p) {
     Interface(p).Close();
 }
 
+// The store, and its long page scrolled by the keyboard: End to the foot, Page Up a screen back, Home to the top.
 void OpenTheStore(Player& p) {
     p.TapText("Store", "the HUD's Store button");
     p.Until([&] { return Interface(p).Page() == "Store"; }, "the store opening");
+    const float& scroll = Interface(p).nav.scroll.y;
+    p.Key(SDLK_END);
+    p.Frames(2);
+    const float end = scroll;
+    if (end <= 0 || end >= 1e5f) p.Fail("End scrolling the store to its foot");
+    p.Key(SDLK_PAGEUP);
+    p.Frames(2);
+    if (scroll >= end || scroll < 0) p.Fail("Page Up scrolling the store back");
+    p.Key(SDLK_HOME);
+    p.Frames(2);
+    if (scroll != 0) p.Fail("Home scrolling the store to its top");
     Interface(p).Close();
 }
 

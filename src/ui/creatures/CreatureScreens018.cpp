@@ -174,10 +174,12 @@ void CreatureScreens018::Card(float x, float y, float cw, float ch, int id, int 
     const bool owned = m && m->owned;
     const bool capturable = CanCapture018(ui, id);
     ui.kit.RarityCard018({x, y, cw, ch}, def.rarity);
-    Label(ui, {x + 8, y + 12, 0.4f * cw, 21},
+    // The corner labels keep inside the card's frame.
+    constexpr float kFrame = 15;
+    Label(ui, {x + kFrame, y + 12, 0.41f * cw - kFrame, 21},
           owned ? Locale020::F("Lv {0}", m->level) : T(capturable ? "Ready" : "Shards"), 12);
     if (owned)
-        Label(ui, {x + 0.41f * cw, y + 12, 0.52f * cw, 21}, Locale020::F("{0} spare", m->copies), 11,
+        Label(ui, {x + 0.41f * cw, y + 12, 0.59f * cw - kFrame, 21}, Locale020::F("{0} spare", m->copies), 11,
               TextAlign::MiddleRight);
     const auto tint = gui::Tint();
     if (!owned && !capturable) gui::SetTint({.45f, .51f, .63f, .8f});

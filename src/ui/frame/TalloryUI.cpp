@@ -31,6 +31,25 @@ namespace gui = engine::gui;
 namespace {
 constexpr float kPortraitWidth = 480, kLandscapeWidth = 1280, kLandscapeHeight = 800, kMinimumHeight = 420;
 constexpr float kMinimumScale = 0.1f;
+
+// The keyboard scrolls the open page as a desktop player expects: the arrows a few rows, Page Up and Page Down most
+// of a screen, Home and End to its ends (the page's scroll view holds the position within its content). A text
+// field with the keyboard keeps the keys for its caret.
+void KeyScroll(TalloryUI& ui) {
+    if (ui.nav.Page.empty() || ui.nav.Page == "World" || gui::HasFocus()) return;
+    using engine::Input;
+    using engine::Key;
+    constexpr float kArrowStep = 120, kFarEnd = 1e6f;
+    const float screen = 0.8f * ui.layout.H;
+    float& y = ui.nav.scroll.y;
+    if (Input::GetKeyDown(Key::Down)) y += kArrowStep;
+    if (Input::GetKeyDown(Key::Up)) y -= kArrowStep;
+    if (Input::GetKeyDown(Key::PageDown)) y += screen;
+    if (Input::GetKeyDown(Key::PageUp)) y -= screen;
+    if (Input::GetKeyDown(Key::End)) y = kFarEnd;
+    if (Input::GetKeyDown(Key::Home)) y = 0;
+    y = std::max(0.0f, y);
+}
 }  // namespace
 
 LayoutMeasures MeasureLayout(float x, float y, float width, float height, float screenHeight, float keyboard) {
@@ -134,6 +153,7 @@ void TalloryUI::Update() {
     if (nav.Page == "World")
         if (Screen* map = router.At(Slot::WorldMap)) map->Step();
     DragScroll();
+    KeyScroll(*this);
     if (engine::Input::BackPressed()) BackStep();
 }
 
