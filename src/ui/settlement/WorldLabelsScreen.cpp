@@ -24,7 +24,7 @@ constexpr Color kDepositInk{1, .95f, .76f, 1};
 constexpr Color kHealthInk{.87f, .26f, .39f, 1};
 // Wallet slots of the deposits' resources.
 enum DepositResource { kTimber = 1, kStone = 2, kFood = 3, kEssence = 4 };
-constexpr float kBubbleLift = 3.5f, kBossLift = 4, kEnemyLift = 1.6f;
+constexpr float kBubbleLift = 3.5f, kBossLift = 4, kEnemyLift = 1.4f;
 
 bool IsBuilding(const world::WorldEntity& e) { return e.kind == "building"; }
 
@@ -153,12 +153,10 @@ std::vector<Rect> WorldLabelsScreen::EnemyBars(const world::WorldView& view,
     return bars;
 }
 
-// Over a boss's head along the world's up axis; over a shade's hood along the camera's up, the way its picture
-// stands, so that the bar clears the hood at any tilt instead of crossing its face.
+// Over the enemy's head, higher over a boss.
 std::optional<glm::vec2> WorldLabelsScreen::BarAnchor(const world::WorldView& view,
                                                       const world::WorldEntity& entity) const {
-    const glm::vec3 lift = entity.boss ? glm::vec3(0, kBossLift, 0) : kEnemyLift * view.Cam.Up();
-    return ToGui(view, entity.pos + lift);
+    return ToGui(view, entity.pos + glm::vec3(0, entity.boss ? kBossLift : kEnemyLift, 0));
 }
 
 void WorldLabelsScreen::Enemy(const world::WorldView& view, const world::WorldEntity& entity) {
