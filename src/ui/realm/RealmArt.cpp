@@ -18,7 +18,7 @@ std::shared_ptr<engine::Texture> MarchDotTexture() {
         for (int x = 0; x < 16; ++x) {
             const float d = std::hypot(static_cast<float>(x) - 7.5f, static_cast<float>(y) - 7.5f);
             const float a = std::clamp(7.5f - d, 0.0f, 1.0f);
-            pixels.Set(x, y, {255, 255, 255, static_cast<std::uint8_t>(a * 255 + 0.5f)});
+            pixels.Set(x, y, {255, 255, 255, static_cast<std::uint8_t>(std::lround(a * 255))});
         }
     return std::make_shared<engine::Texture>(std::move(pixels));
 }

@@ -172,7 +172,8 @@ void WorldMapScreen::RealmSelectionCard() {
     const auto* s = RealmState();
     for (const auto& base : s->bases)
         if (base.id == Sel().realmPlayer) {
-            const protocol::RealmBase copy = base;  // a button of the card may replace the state
+            // A button of the card may replace the state, so the card reads a copy.
+            const protocol::RealmBase copy = base;  // NOLINT(performance-unnecessary-copy-initialization)
             CampProfile018(copy);
             return;
         }

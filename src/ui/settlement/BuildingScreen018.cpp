@@ -162,7 +162,8 @@ void BuildingScreen018::Effects() {
     ui.kit.Heading018({r.x + 20, r.y + 14, r.width - 40, 36}, "Upgrade Effects", 22);
     const int level = Game(ui).S->buildings.at(static_cast<std::size_t>(id_)).level;
     const Rect row{r.x + 17, r.y + 60, r.width - 34, 47};
-    BuildingEffect018(row, kPowerIcon, "Tallory power", kTownPower * level, kTownPower * next_);
+    BuildingEffect018(row, kPowerIcon, "Tallory power", static_cast<long long>(kTownPower) * level,
+                      static_cast<long long>(kTownPower) * next_);
     if (produces) {
         const long long capacity = Game(ui).Balance.resourceCapacity;
         BuildingEffect018({row.x, r.y + 116, row.width, 47}, kStorageIcon, "Storage", capacity * level,

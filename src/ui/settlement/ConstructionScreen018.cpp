@@ -122,7 +122,7 @@ void ConstructionScreen018::ConstructionSummary018(bool link) {
     const Rect r = Row(link ? 94 : 111);
     ui.kit.ServicePanel018(r);
     ui.portraits.HeadArt({r.x + 14, r.y + 15, 61, 61}, kBuilderArt);
-    ui.kit.Label({r.x + 83, r.y + 19, r.width - (link ? 228 : 103), 30},
+    ui.kit.Label({r.x + 83, r.y + 19, r.width - (link ? 228.0f : 103.0f), 30},
                  Locale020::F("{0} / {1} available", game.BuildersAvailable(), game.BuilderTotal()),
                  ui.kit.Label018(20, TextAlign::MiddleLeft));
     ui.kit.Label({r.x + 84, r.y + 52, r.width - 100, 24},

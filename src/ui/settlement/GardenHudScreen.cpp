@@ -97,7 +97,7 @@ void GardenHudScreen::Draw() {
         return;
     }
     if (ui.gardenCatalog0181) Catalogue(d, c, Y, view->GardenTool);
-    const float R = Y + (ui.gardenCatalog0181 ? 322 : 72);
+    const float R = Y + (ui.gardenCatalog0181 ? 322.0f : 72.0f);
     ToolRow(d, c, R, view->GardenTool);
     if (!View(ui) || !View(ui)->EditingGarden()) return;
 
