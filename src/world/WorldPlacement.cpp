@@ -125,9 +125,9 @@ void WorldView::BeginPlacement(int id) {
         return;
     }
     if (id < 0 || id >= core::Building::Count) return;
-    if (app && app->UI) app->UI->ResetNavigation();
     CancelPlacement();
     if (editingGarden_) EndGarden();
+    if (app && app->UI) app->UI->ResetNavigation();
     ShowEditGrid();
     route.clear();
     targetId.reset();
@@ -246,6 +246,7 @@ void WorldView::HandlePlacementNavigation() {
         placementMultiTouch = true;
         placementPressed = placementDragging = false;
         const auto a = Input::GetTouch(0), b = Input::GetTouch(1);
+        if (PlacementCovered(a.position) || PlacementCovered(b.position)) return;
         const float now = glm::distance(a.position, b.position);
         const float before = glm::distance(a.position - a.deltaPosition, b.position - b.deltaPosition);
         Zoom((now - before) * kPinchZoom);
@@ -270,12 +271,13 @@ void WorldView::HandlePlacementNavigation() {
         if (Input::GetMouseButtonDown(0)) PlacementPointerDown(mouse);
         if (Input::GetMouseButton(0)) PlacementPointerMove(mouse);
         if (Input::GetMouseButtonUp(0)) PlacementPointerUp(mouse);
-    }
-    const float wheel = Input::MouseScrollDelta().y;
-    if (wheel != 0) {
-        placementPressed = placementDragging = false;
-        Zoom(wheel * kWheelZoom);
-        ApplyPlacementCamera();
+        // The wheel over the HUD's bands belongs to the HUD.
+        const float wheel = Input::MouseScrollDelta().y;
+        if (wheel != 0 && !PlacementCovered(mouse)) {
+            placementPressed = placementDragging = false;
+            Zoom(wheel * kWheelZoom);
+            ApplyPlacementCamera();
+        }
     }
 }
 
@@ -325,6 +327,7 @@ void WorldView::PlacementPointerMove(glm::vec2 s) {
         ApplyPlacementCamera();
         return;
     }
+    if (PlacementCovered(s)) return;  // a building dragged under the HUD stays where it was last seen
     if (const auto h = GroundUnder(s)) PreviewPlacement(*h + placementGrabOffset018);
 }
 

@@ -303,12 +303,13 @@ public:
     void Close() override {}
     void OpenBuilding(int building) override { Open("Building:" + std::to_string(building)); }
     void OpenResident(int resident, bool) override { Open("Resident:" + std::to_string(resident)); }
-    bool PlacementBlocks(float, float) const override { return false; }
+    bool PlacementBlocks(float, float y) const override { return y > placementBandFrom; }
     bool Blocks(float, float) const override { return false; }
     void ResetAccountNavigation() override {}
     void MarchStarted(int) override {}
     std::string page;
     std::vector<std::string> opened;
+    float placementBandFrom = 1e9f;  // the placement HUD covers the screen above this height
 };
 
 TEST_F(WorldViewTest, WalkableEdgesAndObstacleSizes) {
@@ -515,6 +516,35 @@ TEST_F(WorldViewTest, PlacementMovesTheBuildingOnlyWhenConfirmed) {
     State().zone = 1;
     view->BeginPlacement(id);
     EXPECT_FALSE(view->Placing());
+}
+
+TEST_F(WorldViewTest, ThePlacementHudBandKeepsTheWheelAndTheDraggedBuilding) {
+    RecordingUI ui;
+    ui.placementBandFrom = 700;  // screen heights count from the bottom: the top band
+    host->UI = &ui;
+    Frame();
+    view->BeginPlacement(core::Building::Moonwell);
+    Frame();
+    const float size = view->Cam.orthographicSize;
+    engine::InputFeed::PointerMove({270, 100});  // window heights count from the top: over the band
+    engine::InputFeed::Wheel({0, 1});
+    Frame();
+    EXPECT_EQ(view->Cam.orthographicSize, size);
+    engine::InputFeed::PointerMove({270, 500});
+    engine::InputFeed::Wheel({0, 1});
+    Frame();
+    EXPECT_LT(view->Cam.orthographicSize, size);
+
+    // A building grabbed and dragged over the band waits there; back over the world it follows again.
+    const glm::vec3 point = view->PlacementPoint;
+    const glm::vec3 on = view->Cam.WorldToScreenPoint(point + glm::vec3(0, 1, 0), 540, 960);
+    view->PlacementPointerDown({on.x, on.y});
+    ASSERT_TRUE(view->placementObjectDrag018);
+    view->PlacementPointerMove({on.x, 900});
+    EXPECT_EQ(view->PlacementPoint, point);
+    view->PlacementPointerMove({on.x + 120, on.y});
+    EXPECT_NE(view->PlacementPoint, point);
+    view->CancelPlacement();
 }
 
 TEST_F(WorldViewTest, PlacementStartsWithTheBuildingInSight) {
