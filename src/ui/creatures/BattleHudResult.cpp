@@ -11,6 +11,7 @@
 #include "engine/render/Graphics.h"
 #include "online/GameHost.h"
 #include "ui/creatures/BattleHudScreen.h"
+#include "ui/creatures/CreatureDetailScreen018.h"
 #include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
@@ -98,12 +99,10 @@ void BattleHudScreen::BattleResult018() {
         gui::Gap(8);
     }
 
-    if (battle.AutoClimb) {
+    if (AutoClimbing()) {
         const double left = std::max(0.0, std::ceil(battle.NextFloorAt - engine::Time::Unscaled()));
         const std::string label = "Next stage in " + std::to_string(static_cast<int>(left)) + "s · Stop Auto";
-        ui.kit.Action018({b_ + 25, H - 98, c_ - 50, 29}, label, [this] {
-            if (auto* b = Battle()) b->AutoClimb = false;
-        });
+        ui.kit.Action018({b_ + 25, H - 98, c_ - 50, 29}, label, [this] { StopAutoClimb(); });
     }
     if (ui.kit.GoldAction018({b_ + 25, H - 65, c_ - 50, 50}, BattleReturnLabel018())) LeaveBattleResult();
 }
@@ -214,7 +213,11 @@ void BattleHudScreen::BattleImprove018(const std::string& title, const std::stri
     if (!ui.kit.Action018({r.x + r.width - 64, r.y + 22, 55, 38}, "Go")) return;
     LeaveBattleResult();
     ui.Open(page);
-    if (page == "Creature" && creature >= 0) ui.nav.Selected = creature;
+    if (page != "Creature" || creature < 0) return;
+    ui.nav.Selected = creature;
+    // The evolution tip lands on the creature's evolution panel; the others on the top of its page.
+    if (auto* detail = static_cast<creatures::CreatureDetailScreen018*>(ui.router.At(Slot::CreatureDetail)))
+        detail->creatureFocusEvolution018 = index == 1;
 }
 
 void BattleHudScreen::BattleDamageList018() {

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/gui/Gui.h"
 #include "online/GameHost.h"
+#include "online/climb/ClimbClient.h"
 #include "ui/creatures/CreatureWidgets.h"
 #include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
@@ -121,7 +122,7 @@ void BattleHudScreen::BattleHudMobile() {
     TopBand();
     if (battle->Phase == BattleController::Formation) SidePowers();
     else Timer();
-    if (battle->Phase == BattleController::Fighting && battle->AutoClimb) AutoClimbStop({b_ + 55, 124, c_ - 110, 32});
+    if (battle->Phase == BattleController::Fighting && AutoClimbing()) AutoClimbStop({b_ + 55, 124, c_ - 110, 32});
     if (battle->WorldBossReplay()) BossBar();
     UnitMarks();
     DamageNumbers();
@@ -161,9 +162,19 @@ void BattleHudScreen::Timer() {
 }
 
 void BattleHudScreen::AutoClimbStop(const Rect& r) {
-    ui.kit.Action018(r, "Auto Climb · Stop after this stage", [this] {
-        if (auto* battle = Battle()) battle->AutoClimb = false;
-    });
+    ui.kit.Action018(r, "Auto Climb · Stop after this stage", [this] { StopAutoClimb(); });
+}
+
+bool BattleHudScreen::AutoClimbing() const {
+    const auto* battle = Battle();
+    const auto* climb = creatures::Climb018(ui);
+    return (battle && battle->AutoClimb) || (climb && climb->Auto);
+}
+
+// Ends both chains: the local floors after this one, and the server's climb that goes on while the player is away.
+void BattleHudScreen::StopAutoClimb() {
+    if (auto* battle = Battle()) battle->AutoClimb = false;
+    if (auto* climb = creatures::Climb018(ui); climb && climb->Auto) climb->StopAuto();
 }
 
 void BattleHudScreen::BossBar() {

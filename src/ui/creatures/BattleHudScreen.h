@@ -78,6 +78,9 @@ private:
     void SidePowers();
     void Timer();
     void AutoClimbStop(const engine::Rect& r);
+    // A local auto-climb chain or the climb client's own auto-battle runs.
+    bool AutoClimbing() const;
+    void StopAutoClimb();
     void BossBar();
     void UnitMarks();
     void DamageNumbers();
