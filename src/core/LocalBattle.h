@@ -16,13 +16,13 @@ class GameService;
 // What a won fight pays. As the rows of a battle result: crowns, stone, essence, food, moonstones, pact charms and
 // then keeper experience (resource -1), with no row for a figure of 0.
 struct BattleRewards {
-    int gold = 0;  // crowns
-    int essence = 0;
-    int food = 0;
-    int charms = 0;
-    int stone = 0;
-    int xp = 0;
-    int moon = 0;  // moonstones
+    int RewardGold = 0;  // crowns
+    int RewardEssence = 0;
+    int RewardFood = 0;
+    int RewardCharms = 0;
+    int RewardStone = 0;
+    int RewardXP = 0;
+    int RewardMoon = 0;  // moonstones
     bool operator==(const BattleRewards&) const = default;
 
     std::vector<BattleReward018> Rows() const;

@@ -77,11 +77,11 @@ bool BattleController::BeginArena(std::shared_ptr<const core::ArenaReply> reply)
     sim = core::CombatSim{};
     Reward = {};
     if (r.climb && r.HasClimbRewards()) {
-        Reward.gold = r.stageRewards[0];
-        Reward.essence = r.stageRewards[1];
-        Reward.food = r.stageRewards[2];
-        Reward.charms = r.stageRewards[3];
-        if (r.win) Reward.xp = std::min(100, 3 * r.stage) + 20;
+        Reward.RewardGold = r.stageRewards[0];
+        Reward.RewardEssence = r.stageRewards[1];
+        Reward.RewardFood = r.stageRewards[2];
+        Reward.RewardCharms = r.stageRewards[3];
+        if (r.win) Reward.RewardXP = std::min(100, 3 * r.stage) + 20;
     }
     if (WorldFight(r) && r.win) Reward = core::BattleRewards::FromRows(r.serverRewards);
     SetUp(Title(r));

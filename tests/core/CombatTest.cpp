@@ -35,11 +35,11 @@ CombatOutcome FightClimb(GameService& g, int floor) {
 // none for a figure of 0, and nothing from rows of resources a fight never pays (timber, potions).
 TEST(LocalBattles, RewardRowsAndTheFiguresReadBackFromThem) {
     using Rows = std::vector<BattleReward018>;
-    const BattleRewards all{.gold = 1, .essence = 2, .food = 3, .charms = 4, .stone = 5, .xp = 6, .moon = 7};
+    const BattleRewards all{.RewardGold = 1, .RewardEssence = 2, .RewardFood = 3, .RewardCharms = 4, .RewardStone = 5, .RewardXP = 6, .RewardMoon = 7};
     EXPECT_EQ(all.Rows(), (Rows{{0, 1}, {2, 5}, {4, 2}, {3, 3}, {5, 7}, {6, 4}, {-1, 6}}));
     EXPECT_EQ(BattleRewards::FromRows(all.Rows()), all);
-    EXPECT_EQ((BattleRewards{.gold = 9}).Rows(), (Rows{{0, 9}}));
-    EXPECT_EQ(BattleRewards::FromRows({{1, 50}, {7, 2}, {0, 3}, {0, 4}}), (BattleRewards{.gold = 7}));
+    EXPECT_EQ((BattleRewards{.RewardGold = 9}).Rows(), (Rows{{0, 9}}));
+    EXPECT_EQ(BattleRewards::FromRows({{1, 50}, {7, 2}, {0, 3}, {0, 4}}), (BattleRewards{.RewardGold = 7}));
 }
 
 TEST(LocalBattles, StartersWinTheHomeFightsAtLevelOne) {
@@ -82,11 +82,11 @@ TEST(LocalBattles, ClimbFloorsDrawTheirFoesFromTheRarityBands) {
     for (int k = 5; k < 10; ++k) ids.insert(legendary.sim.Units[static_cast<std::size_t>(k)].resident);
     EXPECT_EQ(ids, (std::set<int>{170, 171, 172, 173, 174}));
     g.S->climbFloor = 5;
-    EXPECT_EQ(LocalBattle::Climb(g).rewards.charms, 2);
+    EXPECT_EQ(LocalBattle::Climb(g).rewards.RewardCharms, 2);
     g.S->climbFloor = 6;
-    EXPECT_EQ(LocalBattle::Climb(g).rewards.charms, 0);
+    EXPECT_EQ(LocalBattle::Climb(g).rewards.RewardCharms, 0);
     g.S->climbFloor = 34;
-    EXPECT_EQ(LocalBattle::Climb(g).rewards.xp, 120);
+    EXPECT_EQ(LocalBattle::Climb(g).rewards.RewardXP, 120);
 }
 
 TEST(LocalBattles, WonFightsPayOnceAndPutTheEnemyOnCooldown) {

@@ -27,13 +27,13 @@ bool EnemyId(const std::string& id) {
 }
 
 // Each reward figure and the resource a result row names it by, in the order the result lists them.
-constexpr std::pair<int, int BattleRewards::*> kRewardResources[] = {{Slot(Resource::Coins), &BattleRewards::gold},
-                                                                     {Slot(Resource::Stone), &BattleRewards::stone},
-                                                                     {Slot(Resource::Essence), &BattleRewards::essence},
-                                                                     {Slot(Resource::Food), &BattleRewards::food},
-                                                                     {Slot(Resource::Gems), &BattleRewards::moon},
-                                                                     {Slot(Resource::Charms), &BattleRewards::charms},
-                                                                     {-1, &BattleRewards::xp}};
+constexpr std::pair<int, int BattleRewards::*> kRewardResources[] = {{Slot(Resource::Coins), &BattleRewards::RewardGold},
+                                                                     {Slot(Resource::Stone), &BattleRewards::RewardStone},
+                                                                     {Slot(Resource::Essence), &BattleRewards::RewardEssence},
+                                                                     {Slot(Resource::Food), &BattleRewards::RewardFood},
+                                                                     {Slot(Resource::Gems), &BattleRewards::RewardMoon},
+                                                                     {Slot(Resource::Charms), &BattleRewards::RewardCharms},
+                                                                     {-1, &BattleRewards::RewardXP}};
 
 int Plus(int value, int amount) {
     return static_cast<int>(
