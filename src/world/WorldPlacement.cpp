@@ -136,6 +136,7 @@ void WorldView::BeginPlacement(int id) {
     PlacementPoint = {Game()->BuildingPosition(id).x, 0, Game()->BuildingPosition(id).z};
     StartPlacementNavigation();
     BringPlacementIntoView();
+    placementSettleFrames = 2;
 
     preview = scene.Create("Building placement preview");
     const std::string name(core::Catalog::Buildings[static_cast<std::size_t>(id)].name);
@@ -222,9 +223,42 @@ void WorldView::BringPlacementIntoView() {
     ApplyPlacementCamera();
 }
 
+void WorldView::KeepPlacementClearOfPanels() {
+    const auto box = PlacementScreenBox();
+    if (!box) return;
+    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
+    const engine::Rect view = Cam.PixelViewport(w, h);
+    const float x = std::clamp(box->x + box->width / 2, view.x + 1, view.x + view.width - 1);
+    const auto open = [&](float y) { return !PlacementCovered({x, y}); };
+    if (open(box->y) && open(box->y + box->height / 2) && open(box->y + box->height)) return;
+    // The tallest open stretch of this column of the screen.
+    constexpr float kStep = 4;
+    float bestTop = 0, bestHeight = 0, runTop = view.y;
+    for (float y = view.y; y <= view.y + view.height; y += kStep) {
+        const bool last = y + kStep > view.y + view.height;
+        if (open(y) && !last) continue;
+        if (y - runTop > bestHeight) bestTop = runTop, bestHeight = y - runTop;
+        runTop = y + kStep;
+    }
+    if (bestHeight <= 0) return;
+    // The shortest move that brings the whole building into that stretch, or its middle when it is too short.
+    const float middle = box->y + box->height / 2, half = box->height / 2 + kStep;
+    const float goal = bestHeight > 2 * half ? std::clamp(middle, bestTop + half, bestTop + bestHeight - half)
+                                             : bestTop + bestHeight / 2;
+    const auto from = GroundUnder({x, middle});
+    const auto to = GroundUnder({x, goal});
+    if (!from || !to) return;
+    placementCenter += glm::vec3(from->x - to->x, 0, from->z - to->z);
+    ApplyPlacementCamera();
+}
+
 void WorldView::PlacementUpdate() {
     HandlePlacementNavigation();
     if (!placing_) return;
+    if (placementSettleFrames > 0) {
+        --placementSettleFrames;
+        KeepPlacementClearOfPanels();
+    }
     const bool ok = Game()->CanPlace(PlacementId, {PlacementPoint.x, 0, PlacementPoint.z}, PlacementReason);
     if (ok) PlacementReason.clear();
     if (auto* art = scene.Get(previewArt)) {
@@ -284,8 +318,13 @@ void WorldView::HandlePlacementNavigation() {
 bool WorldView::PlacementCovered(glm::vec2 s) const { return app && app->UI && app->UI->PlacementBlocks(s.x, s.y); }
 
 bool WorldView::GrabPlacement018(glm::vec2 s) const {
+    const auto box = PlacementScreenBox();
+    return box && box->x <= s.x && s.x < box->x + box->width && box->y <= s.y && s.y < box->y + box->height;
+}
+
+std::optional<engine::Rect> WorldView::PlacementScreenBox() const {
     const auto bounds = scene.SpriteWorldBounds(previewArt);
-    if (!bounds) return false;
+    if (!bounds) return std::nullopt;
     const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
     glm::vec2 low{1e30f}, high{-1e30f};
     for (int corner = 0; corner < 8; ++corner) {
@@ -295,7 +334,7 @@ bool WorldView::GrabPlacement018(glm::vec2 s) const {
         low = glm::min(low, glm::vec2(screen));
         high = glm::max(high, glm::vec2(screen));
     }
-    return low.x <= s.x && s.x < high.x && low.y <= s.y && s.y < high.y;
+    return engine::Rect{low.x, low.y, high.x - low.x, high.y - low.y};
 }
 
 void WorldView::PlacementPointerDown(glm::vec2 s) {
@@ -304,6 +343,7 @@ void WorldView::PlacementPointerDown(glm::vec2 s) {
         placementPressed = false;
         return;
     }
+    placementSettleFrames = 2;  // the player moves it from here on
     placementPressed = !PlacementCovered(s);
     if (!placementPressed) return;
     placementPress = s;

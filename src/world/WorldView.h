@@ -165,9 +165,14 @@ public:
     void ApplyPlacementCamera();
     void StartPlacementNavigation();
     void BringPlacementIntoView();
+    // Once the placement panels are laid out: the camera moves the building out from under them, into the tallest
+    // stretch of open world above or below it.
+    void KeepPlacementClearOfPanels();
     void PlacementUpdate();
     void HandlePlacementNavigation();
     bool GrabPlacement018(glm::vec2 s) const;
+    // The building preview's box on the screen.
+    std::optional<engine::Rect> PlacementScreenBox() const;
     // The placement HUD covers the screen point.
     bool PlacementCovered(glm::vec2 s) const;
     void PlacementPointerDown(glm::vec2 s);
@@ -265,6 +270,7 @@ public:
     glm::vec2 placementPress{0.0f};
     bool placementPressed = false, placementDragging = false, placementMultiTouch = false;
     bool placementObjectDrag018 = false;
+    int placementSettleFrames = 0;  // frames left in which the camera may still move the preview clear of panels
     float placementDistance = 0;
 
 private:
