@@ -88,9 +88,10 @@ void InventoryScreen018::Draw() {
     const ShopItem* item = selected != listed.end() ? &*selected : nullptr;
     const float tray = item ? 270 : 90;
     const auto tab = std::find_if(kTabs.begin(), kTabs.end(), [&](const Tab& t) { return supplyTab == t.key; });
-    ui.kit.Heading018({a + 20, 43, b - 40, 52},
+    ui.kit.Heading018({a + 20, 43, b - 92, 52},
                       Locale020::F("Inventory / {0}", Locale020::T(tab != kTabs.end() ? tab->title : "Items")), 25,
                       TextAlign::MiddleLeft);
+    if (ui.kit.Action018({a + b - 62, 47, 43, 43}, "×")) ui.nav.Back();
     Grid(a, b, tray, listed);
     InventoryTray018({a + 6, H - 98 - tray, b - 12, tray}, item);
     if (ui.kit.Action018({a + 12, H - 79, 65, 59}, "Back")) ui.nav.Back();

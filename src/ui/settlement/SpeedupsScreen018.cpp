@@ -167,8 +167,9 @@ void SpeedupsScreen018::Draw() {
 }
 
 void SpeedupsScreen018::Header(float c, float a) {
-    ui.kit.Heading018({c + 20, 32, a - 40, 47}, Locale020::F("Speed Up {0}", TimerTitle(speedupKind)), 26,
+    ui.kit.Heading018({c + 20, 32, a - 92, 47}, Locale020::F("Speed Up {0}", TimerTitle(speedupKind)), 26,
                       TextAlign::MiddleLeft);
+    if (ui.kit.Action018({c + a - 62, 34, 43, 43}, "×")) ui.nav.Back();
     auto style = ui.kit.Label018(15, TextAlign::UpperLeft);
     style.wrap = true;
     ui.kit.Label({c + 23, 85, a - 46, 61},

@@ -96,7 +96,8 @@ void TalloryLayouts021::Draw() {
 }
 
 void TalloryLayouts021::Header(float c, float a) {
-    ui.kit.Heading018({c + 20, 32, a - 40, 47}, "Tallory Layouts", 26, TextAlign::MiddleLeft);
+    ui.kit.Heading018({c + 20, 32, a - 92, 47}, "Tallory Layouts", 26, TextAlign::MiddleLeft);
+    if (ui.kit.Action018({c + a - 62, 34, 43, 43}, "×")) ui.nav.Back();
     auto style = ui.kit.Label018(15, TextAlign::UpperLeft);
     style.wrap = true;
     ui.kit.Label({c + 23, 85, a - 46, 61},
