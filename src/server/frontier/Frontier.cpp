@@ -150,6 +150,7 @@ HttpReply Frontier::Start(const Call& call) const {
         auto squad = marches_.TakeSquad(db, call.account, action.slot, call.now);
         if (site->kind < kShades && !action.lodgeTeam.empty()) {
             std::vector<int> sent;
+            sent.reserve(squad.team.size());
             for (const auto& c : squad.team) sent.push_back(c.id);
             if (sent != action.lodgeTeam) throw ApiError(409, "That lodge changed. Check its squad and send again.");
         }
@@ -211,6 +212,7 @@ void Frontier::Resolve(SQLite::Database& db, const MarchRecord& m, double now) c
     report.created = m.created;
     report.arrival = m.arrival;
     std::vector<int> readers;
+    readers.reserve(m.squads.size());
     for (const auto& s : m.squads) readers.push_back(s.account);
     if (!site || site->stock < 1) {
         report.cancelled = true;
