@@ -107,7 +107,7 @@ TEST_F(AuthorityServerTest, AnActionIsJournaledPostedAndAdoptedOnceAndARefusalIs
 }
 
 TEST_F(AuthorityServerTest, AFailedServerKeepsTheJournalForAnUnchangedResend) {
-    testing_support::ScriptedServer broken;
+    testing_support::ScriptedServer broken{{"/tallory"}};
     broken.Script({.status = 500, .body = R"({"error":""})"});
     broken.Script({.status = 429, .body = "busy"});
     UseServer(broken.Origin());

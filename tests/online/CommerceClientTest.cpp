@@ -86,7 +86,7 @@ TEST_F(CommerceClientTest, AnExchangeIsJournaledBeforeItLeavesAndARefusalDropsIt
 }
 
 TEST_F(CommerceClientTest, AnUnansweredReceiptIsKeptAndResentWithItsFirstNonce) {
-    testing_support::ScriptedServer broken;
+    testing_support::ScriptedServer broken{{"/commerce"}};
     broken.Script({.status = 500, .body = R"({"ok":false,"error":""})"});
     UseServer(broken.Origin());
     commerce->Act("exchange", {.item = "resource_0_1000", .count = 1, .quote = 10});
@@ -110,7 +110,7 @@ TEST_F(CommerceClientTest, AnUnansweredReceiptIsKeptAndResentWithItsFirstNonce) 
 }
 
 TEST_F(CommerceClientTest, AFailedRefreshWithoutAReceiptPromisesNoRetry) {
-    testing_support::ScriptedServer broken;
+    testing_support::ScriptedServer broken{{"/commerce"}};
     broken.Script({.status = 500, .body = R"({"ok":false,"error":""})"});
     UseServer(broken.Origin());
     commerce->Refresh();

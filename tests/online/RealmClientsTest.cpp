@@ -95,7 +95,7 @@ TEST_F(RealmClientsTest, TheFirstSupplySyncStartsTheJournalAndAStartOnOneselfIsR
 }
 
 TEST_F(RealmClientsTest, AConfirmationKeepsWhatChangedInFlightAndPutsShortfallsIntoDebt) {
-    testing_support::ScriptedServer scripted;
+    testing_support::ScriptedServer scripted{{"/raids"}};
     scripted.Script({.body = SyncReply(host->account, 1, {-30, 90, 30, 60})});
     UseServer(scripted.Origin());
     S().wallet[0] = 50;
@@ -124,7 +124,7 @@ TEST_F(RealmClientsTest, AConfirmationKeepsWhatChangedInFlightAndPutsShortfallsI
 TEST_F(RealmClientsTest, AStoredStartGoesBeforeANewOneAndAnUnreadableOneIsDeleted) {
     auto& raids = AddRaids();
     ASSERT_TRUE(RunUntil([&] { return raids.Online && !raids.Busy; })) << raids.Status;
-    testing_support::ScriptedServer scripted;
+    testing_support::ScriptedServer scripted{{"/raids"}};
     UseServer(scripted.Origin());
     const auto balance = host->Game->RaidSupplies();
     scripted.Script({.body = SyncReply(host->account, S().raids->seq + 1, balance)});
@@ -194,7 +194,7 @@ TEST_F(RealmClientsTest, TheRealmHonoursTheServersWaitAndDropsOlderLiveUpdates) 
     realm.AcceptLive(*realm.State);
     EXPECT_EQ(realm.Revision, revision + 1) << "the same time is taken";
 
-    testing_support::ScriptedServer scripted;
+    testing_support::ScriptedServer scripted{{"/world"}};
     UseServer(scripted.Origin());
     struct Case {
         long status;
@@ -208,10 +208,8 @@ TEST_F(RealmClientsTest, TheRealmHonoursTheServersWaitAndDropsOlderLiveUpdates) 
         scripted.Script({.status = c.status, .body = c.body});
         realm.Act("/world/daily", std::nullopt);
         ASSERT_TRUE(RunUntil([&] { return !realm.Busy; }));
-        // Whole seconds, counted from the reply; a slow run may cross one more second before it looks.
-        const int wait = realm.RetryIn();
-        EXPECT_GE(wait, c.wait);
-        EXPECT_LE(wait, c.wait + 1);
+        // Whole seconds, counted from the reply on the frame clock.
+        EXPECT_EQ(realm.RetryIn(), c.wait);
         EXPECT_TRUE(settings->HasKey(realm.PendingKey())) << "a 429 keeps the action";
         realm.Act("/world/gift", protocol::RealmRequest{.gift = 3});
         EXPECT_EQ(host->notices.back(),
@@ -234,7 +232,7 @@ TEST_F(RealmClientsTest, TheBossEntryShowsFiveMinutesAheadAndOnlyNewRewardsApply
     boss.Accept(reply);
     EXPECT_EQ(boss.LiveBoss(), nullptr) << "no hit points left";
 
-    testing_support::ScriptedServer scripted;
+    testing_support::ScriptedServer scripted{{"/boss"}};
     UseServer(scripted.Origin());
     scripted.Script({.body = R"({"ok":true,"rewards":[{"id":3,"essence":5000,"charms":50},)"
                              R"({"id":4,"essence":5000,"charms":50},{"id":5,"essence":5000,"charms":50}]})"});
@@ -263,7 +261,7 @@ TEST_F(RealmClientsTest, AFrontierActionIsResentWithItsNonceUntilTheServerRefuse
     }
     const int site = frontier.State->sites.front().id;
 
-    testing_support::ScriptedServer scripted;
+    testing_support::ScriptedServer scripted{{"/frontier"}};
     UseServer(scripted.Origin());
     scripted.Script({.body = R"({"ok":false,"error":"The site is busy."})"});
     scripted.Script({.status = 426, .body = R"({"ok":false})"});
@@ -298,7 +296,7 @@ TEST_F(RealmClientsTest, ALegendClaimSkipsTheSupplySyncAndOpensTheLegendsPage) {
     ASSERT_NE(legends.Featured(), nullptr);
     EXPECT_NE(legends.Progress(legends.Featured()->creature), nullptr) << "the collection holds the featured one";
 
-    testing_support::ScriptedServer scripted;
+    testing_support::ScriptedServer scripted{{"/legends", "/raids"}};
     UseServer(scripted.Origin());
     auto& raids = AddRaids();
     scripted.Script({.body = R"({"ok":true,"sites":[{"creature":99999},{"creature":171,"meter":100}]})"});

@@ -1,6 +1,10 @@
 #pragma once
 // A tiny loopback HTTP responder that answers each request with the next scripted status and body (or holds it
 // unanswered, for time-outs), and records what it received. One request a connection.
+//
+// A server given a scope scripts only the paths below it ("/world" takes "/world" and "/world/daily"): a request
+// for any other path, such as the chat poll of a signed-in fixture, is refused with 503 and neither takes a
+// scripted reply nor shows in `Received`. The other clients' timers then cannot steal a test's replies.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,7 +17,9 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -31,7 +37,8 @@ struct ReceivedRequest {
 
 class ScriptedServer {
 public:
-    ScriptedServer() {
+    // Paths are below the API base and without the query; an empty scope scripts every path.
+    explicit ScriptedServer(std::vector<std::string> scope = {}) : scope_(std::move(scope)) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -60,6 +67,17 @@ public:
     }
 
 private:
+    static constexpr std::string_view kApiBase = "/quillmoor/api";
+
+    bool InScope(std::string_view head) const {
+        if (scope_.empty()) return true;
+        const auto start = head.find(' ') + 1;
+        auto path = head.substr(start, head.find_first_of(" ?", start) - start);
+        if (path.starts_with(kApiBase)) path.remove_prefix(kApiBase.size());
+        for (const std::string_view prefix : scope_)
+            if (path == prefix || (path.starts_with(prefix) && path.substr(prefix.size()).starts_with('/'))) return true;
+        return false;
+    }
     void Serve() {
         while (!stop_) {
             pollfd waiting{listener_, POLLIN, 0};
@@ -90,7 +108,9 @@ private:
         }
         if (headEnd != std::string::npos) request.body = data.substr(headEnd + 4);
         ScriptedReply reply;
-        {
+        if (!InScope(request.head)) {
+            reply = {.status = 503, .body = R"({"ok":false,"error":"Not scripted."})"};
+        } else {
             const std::lock_guard lock(mutex_);
             received_.push_back(request);
             if (!script_.empty()) {
@@ -113,6 +133,7 @@ private:
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::thread thread_;
+    std::vector<std::string> scope_;
     std::mutex mutex_;
     std::deque<ScriptedReply> script_;
     std::vector<ReceivedRequest> received_;

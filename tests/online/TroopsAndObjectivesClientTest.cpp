@@ -105,7 +105,7 @@ TEST_F(TroopsClientTest, AnOrderIsJournaledSentOnceAndARefusalDropsItWithItsReas
 
 TEST_F(TroopsClientTest, AnInterruptedOrderStaysJournaledAndIsResentWithItsNonce) {
     BuildLanternHut();
-    testing_support::ScriptedServer broken;
+    testing_support::ScriptedServer broken{{"/sentinels"}};
     broken.Script({.status = 500, .body = R"({"ok":false,"error":""})"});
     UseServer(broken.Origin());
     sentinels->Train(0, 2);
