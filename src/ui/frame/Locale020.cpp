@@ -67,6 +67,15 @@ void Locale020::Set(std::string_view requested) {
     ++revision_;
 }
 
+void Locale020::Reset() {
+    language_.clear();
+    words.clear();
+    cache.clear();
+    patterns.clear();
+    UseFonts(nullptr);
+    ++revision_;
+}
+
 void Locale020::Load(std::string_view code) {
     words.clear();
     cache.clear();

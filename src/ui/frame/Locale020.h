@@ -87,6 +87,8 @@ public:
     static void Ensure();
     // Switches the interface language; a code outside `Codes` means "en". The current code does nothing.
     static void Set(std::string_view code);
+    // Back to the state before first use: no language read, no table, the fonts forgotten (tests).
+    static void Reset();
 
     static std::string T(std::string_view source);
     static std::string F(std::string_view format, std::span<const base::FormatArg> values);

@@ -1,3 +1,4 @@
+#include "LanguageTest.h"
 #include "ui/frame/LocalizedGUI020.h"
 #include "ui/frame/TalloryUI.h"
 
@@ -58,7 +59,9 @@ TEST(GateOrder, TestModeSkipsTheOnlineGatesButNotRecovery) {
     EXPECT_EQ(GateFor(c), Gate::Recovery);
 }
 
-TEST(LocalizedLabels, ScriptsNeedFontsAndArabicGrowsAndMirrors) {
+using LocalizedLabels = testing_support::LanguageTest;
+
+TEST_F(LocalizedLabels, ScriptsNeedFontsAndArabicGrowsAndMirrors) {
     EXPECT_FALSE(ui::LocalizedGUI020::NeedsFont("Plain Latin, ünïcode"));
     EXPECT_TRUE(ui::LocalizedGUI020::NeedsFont("Русский"));
     EXPECT_TRUE(ui::LocalizedGUI020::NeedsFont("한국어"));
@@ -82,7 +85,10 @@ TEST(LocalizedLabels, ScriptsNeedFontsAndArabicGrowsAndMirrors) {
 
 namespace {
 
-TEST(SettingsPages, HeadingsPercentagesAndThePrivacyEntry) {
+// Reads texts through the table, which makes the stored language current.
+using SettingsPages = testing_support::LanguageTest;
+
+TEST_F(SettingsPages, HeadingsPercentagesAndThePrivacyEntry) {
     using ui::SettingsScreen018;
     EXPECT_TRUE(SettingsScreen018::IsSettingsPage018("Settings"));
     EXPECT_TRUE(SettingsScreen018::IsSettingsPage018("Settings / Made up"));

@@ -1,3 +1,4 @@
+#include "LanguageTest.h"
 #include "base/Utf8.h"
 #include "ui/frame/Formats.h"
 #include "ui/frame/Kit.h"
@@ -13,7 +14,16 @@ namespace {
 
 using engine::Rect;
 
-TEST(Formats, AmountsAreShortenedWithoutRounding) {
+// Numbers as English writes them, whatever language an earlier test left.
+class Formats : public testing_support::LanguageTest {
+protected:
+    void SetUp() override {
+        LanguageTest::SetUp();
+        ui::Locale020::Set("en");
+    }
+};
+
+TEST_F(Formats, AmountsAreShortenedWithoutRounding) {
     const struct {
         const char* digits;
         const char* shown;
@@ -31,7 +41,7 @@ TEST(Formats, AmountsAreShortenedWithoutRounding) {
     for (const auto& c : cases) EXPECT_EQ(ui::Amount018(c.digits), c.shown) << c.digits;
 }
 
-TEST(Formats, CompactCountsRoundToOneDecimal) {
+TEST_F(Formats, CompactCountsRoundToOneDecimal) {
     EXPECT_EQ(ui::Compact(-12345), "-12,345");
     EXPECT_EQ(ui::Compact(9999), "9,999");
     EXPECT_EQ(ui::Compact(10000), "10K");
@@ -42,7 +52,7 @@ TEST(Formats, CompactCountsRoundToOneDecimal) {
 // One unit a character, so limits read as character counts.
 float Characters(std::string_view text) { return static_cast<float>(base::utf8::CodePointCount(text)); }
 
-TEST(Formats, FitKeepsARealmNumberAndNeverSplitsACharacter) {
+TEST_F(Formats, FitKeepsARealmNumberAndNeverSplitsACharacter) {
     EXPECT_EQ(ui::FitWithin("Short", 10, Characters), "Short");
     EXPECT_EQ(ui::FitWithin("Lantern Keep - {12}", 12, Characters), "Lant… - {12}");
     // A suffix longer than ten characters is shortened with the rest.

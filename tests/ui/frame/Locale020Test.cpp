@@ -1,5 +1,6 @@
 #include "ui/frame/Locale020.h"
 
+#include "LanguageTest.h"
 #include "ui/frame/Formats.h"
 
 #include "engine/core/Resources.h"
@@ -103,14 +104,16 @@ void UseFreshly(std::string_view code) {
 
 std::string StoredLanguage() { return engine::StoredSettings::Shared().GetString(Locale020::kSetting); }
 
-TEST(Locale020, FirstUseLoadsTheStoredLanguage) {
+using Locale020Test = testing_support::LanguageTest;
+
+TEST_F(Locale020Test, FirstUseLoadsTheStoredLanguage) {
     // Runs first in its process: nothing has read the setting yet.
     EXPECT_EQ(Locale020::T("Play"), "Jouer");
     EXPECT_EQ(Locale020::Language(), "fr");
     EXPECT_EQ(Locale020::NameOf(Locale020::Language()), "Français");
 }
 
-TEST(Locale020, SetChangesLanguageOnlyForANewKnownCode) {
+TEST_F(Locale020Test, SetChangesLanguageOnlyForANewKnownCode) {
     UseFreshly("fr");
     const int revision = Locale020::Revision();
     Locale020::Set("fr");
@@ -134,7 +137,7 @@ TEST(Locale020, SetChangesLanguageOnlyForANewKnownCode) {
     EXPECT_EQ(Locale020::Revision(), revision + 3);
 }
 
-TEST(Locale020, EnglishTextsPassUnchangedButFormatsUseAnEnglishTable) {
+TEST_F(Locale020Test, EnglishTextsPassUnchangedButFormatsUseAnEnglishTable) {
     UseFreshly("en");
     EXPECT_EQ(Locale020::T("Play"), "Play");
     EXPECT_EQ(Locale020::T("5 coins"), "5 coins");
@@ -142,7 +145,7 @@ TEST(Locale020, EnglishTextsPassUnchangedButFormatsUseAnEnglishTable) {
     EXPECT_EQ(Locale020::F("{0} coins", 5), "5 gold coins");
 }
 
-TEST(Locale020, ExactKeysKeepTheirOuterWhiteSpace) {
+TEST_F(Locale020Test, ExactKeysKeepTheirOuterWhiteSpace) {
     UseFreshly("fr");
     EXPECT_EQ(Locale020::T("Play"), "Jouer");
     EXPECT_EQ(Locale020::T("  Play  "), "  Jouer  ");
@@ -154,7 +157,7 @@ TEST(Locale020, ExactKeysKeepTheirOuterWhiteSpace) {
     EXPECT_EQ(Locale020::PreserveWhitespace("  ", "x"), "  x");
 }
 
-TEST(Locale020, EachMeaningOfOneEnglishTextHasItsOwnKey) {
+TEST_F(Locale020Test, EachMeaningOfOneEnglishTextHasItsOwnKey) {
     UseFreshly("fr");
     EXPECT_EQ(Locale020::T("GATHERING"), "RÉCOLTE");
     EXPECT_EQ(Locale020::T(" GATHERING|squads join a rally "), " RASSEMBLEMENT ");
@@ -164,7 +167,7 @@ TEST(Locale020, EachMeaningOfOneEnglishTextHasItsOwnKey) {
     EXPECT_EQ(Locale020::T("GATHERING|squads join a rally"), "GATHERING");
 }
 
-TEST(Locale020, LanguageNamesAreNeverTranslated) {
+TEST_F(Locale020Test, LanguageNamesAreNeverTranslated) {
     UseFreshly("fr");
     for (const std::string_view name : {"• English", "Deutsch", "Italiano", " •• 日本語 ", "Português"}) {
         EXPECT_EQ(Locale020::T(name), name);
@@ -173,7 +176,7 @@ TEST(Locale020, LanguageNamesAreNeverTranslated) {
     EXPECT_EQ(Locale020::T("◦ Deutsch"), "◦ Allemand");
 }
 
-TEST(Locale020, PatternsFillSlotsWithTheCapturedText) {
+TEST_F(Locale020Test, PatternsFillSlotsWithTheCapturedText) {
     UseFreshly("fr");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"+100% base production", "production de base +100%"},
@@ -219,7 +222,7 @@ TEST(Locale020, PatternsFillSlotsWithTheCapturedText) {
     }
 }
 
-TEST(Locale020, NumbersAndTimesAreWrittenAsTheLanguageWritesThem) {
+TEST_F(Locale020Test, NumbersAndTimesAreWrittenAsTheLanguageWritesThem) {
     UseFreshly("fr");
     EXPECT_EQ(Grouped(1234567), "1\u00A0234\u00A0567");
     EXPECT_EQ(Grouped(-999), "-999");
@@ -239,7 +242,7 @@ TEST(Locale020, NumbersAndTimesAreWrittenAsTheLanguageWritesThem) {
     EXPECT_EQ(Duration(600), "10m 0s");
 }
 
-TEST(Locale020, TheResultCacheIsDroppedWholeWhenFull) {
+TEST_F(Locale020Test, TheResultCacheIsDroppedWholeWhenFull) {
     UseFreshly("fr");
     EXPECT_EQ(Locale020::CachedCount(), 0u);
     EXPECT_EQ(Locale020::T("Play"), "Jouer");
@@ -252,7 +255,7 @@ TEST(Locale020, TheResultCacheIsDroppedWholeWhenFull) {
     EXPECT_EQ(Locale020::CachedCount(), 0u);  // a language change drops it too
 }
 
-TEST(Locale020, PatternsKeepTheirPiecesAndLongestAnchor) {
+TEST_F(Locale020Test, PatternsKeepTheirPiecesAndLongestAnchor) {
     const auto production = Locale020::Compile("{0} base production", "x");
     ASSERT_TRUE(production);
     EXPECT_EQ(production->anchor, " base production");
@@ -272,7 +275,7 @@ TEST(Locale020, PatternsKeepTheirPiecesAndLongestAnchor) {
     EXPECT_FALSE(Locale020::Compile("No slot {{0}} {0:N0} {x}", "x"));
 }
 
-TEST(Locale020, BadTranslatedFormatsFallBack) {
+TEST_F(Locale020Test, BadTranslatedFormatsFallBack) {
     UseFreshly("fr");
     // The longest anchor names a slot its key lacks: the next pattern serves, its capture untranslated.
     EXPECT_EQ(Locale020::T("Collect 5 crystals now"), "Récoltez 5 crystals now");
@@ -285,7 +288,7 @@ TEST(Locale020, BadTranslatedFormatsFallBack) {
     EXPECT_EQ(Locale020::F("Pay {1}", 12), "Pay {1}");
 }
 
-TEST(Locale020, FormatsTranslateThenFillSlots) {
+TEST_F(Locale020Test, FormatsTranslateThenFillSlots) {
     UseFreshly("fr");
     EXPECT_EQ(Locale020::F("{0} sent {1} gold", "Mira", 40), "40 or envoyé par Mira");
     EXPECT_EQ(Locale020::F(" {0:N0} crowns ", 12345), " 12,345 couronnes ");
@@ -295,7 +298,7 @@ TEST(Locale020, FormatsTranslateThenFillSlots) {
     EXPECT_EQ(Locale020::F("{0} base production", "{1}"), "production de base {1}");
 }
 
-TEST(Locale020, AHostilePatternIsCutOffByTheTimeLimit) {
+TEST_F(Locale020Test, AHostilePatternIsCutOffByTheTimeLimit) {
     UseFreshly("fr");
     const std::string text(100'000, 'a');
     const auto started = std::chrono::steady_clock::now();
@@ -313,7 +316,7 @@ TEST(Locale020, AHostilePatternIsCutOffByTheTimeLimit) {
     EXPECT_EQ(hostile->Match("aaaaaaaaaa!", std::chrono::seconds(5)), (std::vector<std::string>{"", "", "", "", "aa"}));
 }
 
-TEST(Locale020, FontsFollowTheScriptOfTheText) {
+TEST_F(Locale020Test, FontsFollowTheScriptOfTheText) {
     UseFreshly("fr");
     const std::vector<std::pair<std::string, std::string>> codes = {
         {"Play", "en"},      {"Русский", "en"}, {"العربية", "ar"}, {"한국어", "ko"},
@@ -336,8 +339,7 @@ TEST(Locale020, FontsFollowTheScriptOfTheText) {
     EXPECT_FALSE(Locale020::Arabic("abc"));
 }
 
-TEST(Locale020, ShippedFontsCoverTheirScripts) {
-    const fs::path fixture = engine::Resources::Root();
+TEST_F(Locale020Test, ShippedFontsCoverTheirScripts) {
     engine::Resources::SetRoot({});  // the baked resources
     Locale020::UseFonts(nullptr);
     Locale020::Set("ko");
@@ -352,8 +354,6 @@ TEST(Locale020, ShippedFontsCoverTheirScripts) {
         EXPECT_EQ(Locale020::FontFor(code), font) << code << " is loaded once";
     }
     EXPECT_EQ(Locale020::FontForText("日本語"), Locale020::FontFor("zh-CN"));
-    engine::Resources::SetRoot(fixture);
-    Locale020::UseFonts(nullptr);
 }
 
 }  // namespace
