@@ -43,8 +43,20 @@ protected:
     // The window stays open until the program ends, as the game's does: closing it unloads the GL driver, whose
     // own allocations would then look lost to a leak checker.
     static void TearDownTestSuite() { Time::SetFixedStep(0); }
-    void SetUp() override { Application::ClearQuit(); }
+    void SetUp() override {
+        Application::ClearQuit();
+        commandLine_ = Application::CommandLine();
+    }
+    // A test that runs a loop of its own leaves the program's command line, step and quit state as it found them.
+    void TearDown() override {
+        Application::SetCommandLine(commandLine_);
+        Time::SetFixedStep(1.0 / 60);
+        Application::ClearQuit();
+    }
     static App* app;
+
+private:
+    std::vector<std::string> commandLine_;
 };
 App* AppTest::app = nullptr;
 
@@ -105,12 +117,11 @@ TEST_F(AppTest, TheLoopSleepsWhenAheadOfSixtyFramesASecond) {
         EXPECT_GT(took, 0.3) << "20 intervals of a 60th of a second";
         EXPECT_LT(took, 3.0);
     }
+    app->RunFrame();  // makes the shared window's context current again
     ASSERT_EQ(deltas.size(), 21u);
     double sum = 0;
     for (std::size_t i = 1; i < deltas.size(); ++i) sum += deltas[i];
     EXPECT_NEAR(sum / 20, 1.0 / 60, 0.008);
-    Time::SetFixedStep(1.0 / 60);
-    Application::ClearQuit();
 }
 
 TEST_F(AppTest, QuittingEndsTheLoopWithTheExitCode) {
