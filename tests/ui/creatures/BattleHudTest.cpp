@@ -1,5 +1,14 @@
 #include "ui/creatures/BattleHudScreen.h"
 
+#include "core/SaveMigration.h"
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "online/climb/ClimbClient.h"
+#include "ui/creatures/Screens.h"
+#include "world/BattleController.h"
+
+#include "../PageHarness.h"
+
 #include <gtest/gtest.h>
 
 namespace ui {
@@ -27,6 +36,123 @@ TEST(BattleHudTest, RewardGridCentresAShortLastRow) {
     const auto two = BattleHudScreen::RewardGrid(2, 208);
     EXPECT_FLOAT_EQ(two[0].width, 100);
     EXPECT_FLOAT_EQ(two[1].x, 108);
+}
+
+// Every art button of the last frame's repaint passes with where it stood, in drawing order.
+struct ButtonPlaces final : GuideHooks {
+    std::vector<std::pair<std::string, engine::Rect>> drawn;
+    void WrennaObserve018(const engine::Rect&, std::string_view) override {}
+    void WrennaHighlight018(const engine::Rect& r, std::string_view key) override {
+        if (engine::gui::IsRepaint()) drawn.emplace_back(key, r);
+    }
+    // The `which`-th button of that caption.
+    std::optional<engine::Rect> Find(std::string_view key, int which = 0) const {
+        for (const auto& [caption, r] : drawn)
+            if (caption == key && which-- == 0) return r;
+        return std::nullopt;
+    }
+};
+
+// The overlay over a real battle scene: the player's own squad against climb floors.
+class BattleOverlayTest : public testing_support::PageHarness {
+protected:
+    static constexpr std::array<int, 5> kTeam{0, 3, 17, 104, 152};
+
+    void SetUp() override {
+        engine::Screen::SetSize(540, 960);
+        auto& root = MakeRoot("quillmoor-battle-overlay", Settlement());
+        climb = &root.AddComponent<online::ClimbClient>(*settings);
+        battle = &root.AddComponent<world::BattleController>();
+        host->Battle = battle;
+        AttachInterface();
+        AddCreatureScreens(*ui);
+        AddBattleScreens(*ui);
+        ui->guide = &buttons;
+        StartDrawing();
+        Frame();
+    }
+    void TearDown() override {
+        battle->Leave();
+        ui->guide = nullptr;
+        PageHarness::TearDown();
+    }
+    static core::GameState Settlement() {
+        core::GameState s;
+        core::SaveMigration::Upgrade(s);
+        for (const int id : kTeam) (*s.monsters)[static_cast<std::size_t>(id)].owned = true;
+        s.team = std::vector<int>(kTeam.begin(), kTeam.end());
+        return s;
+    }
+    void Frame() {
+        buttons.drawn.clear();
+        Frames(1);
+        engine::InputFeed::BeginFrame();
+    }
+    // A press and release on the middle of a button of the last frame.
+    void Press(const engine::Rect& r) {
+        const auto& m = ui->layout;
+        const glm::vec2 at{m.safeX + (r.x + r.width / 2) * m.scale, m.safeY + (r.y + r.height / 2) * m.scale};
+        engine::InputFeed::PointerMove(at);
+        Frame();
+        engine::InputFeed::PointerDown(at);
+        Frame();
+        engine::InputFeed::PointerUp(at);
+        Frame();
+    }
+    // A climb floor far above the squad, fought at full speed until it is lost.
+    void LoseAFloor() {
+        host->Game->S->climbFloor = 300;
+        ASSERT_TRUE(battle->BeginClimb());
+        battle->StartFight();
+        battle->Speed = 60;
+        for (int i = 0; i < 200 && battle->Phase != world::BattleController::Lost; ++i) Frame();
+        ASSERT_EQ(battle->Phase, world::BattleController::Lost);
+        Frame();
+    }
+
+    ButtonPlaces buttons;
+    online::ClimbClient* climb = nullptr;
+    world::BattleController* battle = nullptr;
+};
+
+TEST_F(BattleOverlayTest, TheAutoClimbStopServesTheClimbClientsAutoBattleToo) {
+    host->Game->S->climbFloor = 1;
+    ASSERT_TRUE(battle->BeginClimb());
+    Frame();
+    climb->Auto = true;
+    Frame();
+    EXPECT_FALSE(buttons.Find("Auto Climb · Stop after this stage")) << "never in the formation";
+    battle->StartFight();
+    climb->Auto = false;
+    Frame();
+    EXPECT_FALSE(buttons.Find("Auto Climb · Stop after this stage"));
+    climb->Auto = true;  // the server climbs on while the player is away
+    Frame();
+    const auto stop = buttons.Find("Auto Climb · Stop after this stage");
+    ASSERT_TRUE(stop);
+    Press(*stop);
+    // Without a server the request cannot leave, and the client says so.
+    EXPECT_EQ(climb->Status, online::ClimbClient::kReconnecting) << "the stop goes to the server";
+}
+
+TEST_F(BattleOverlayTest, TheEvolutionTipOpensTheCreatureAtItsEvolutionPanel) {
+    LoseAFloor();
+    ASSERT_TRUE(buttons.Find("Go", 2)) << "three tips after a defeat";
+    Press(*buttons.Find("Go", 1));
+    EXPECT_FALSE(battle->Active());
+    EXPECT_EQ(ui->nav.Page, "Creature");
+    EXPECT_EQ(ui->nav.Selected, kTeam[1]);
+    Frame();
+    EXPECT_GT(ui->nav.scroll.y, 0) << "the page shows its evolution panel";
+
+    // The training tip opens the first creature at the top of its page.
+    ui->nav.Close();
+    LoseAFloor();
+    Press(*buttons.Find("Go", 0));
+    EXPECT_EQ(ui->nav.Page, "Creature");
+    EXPECT_EQ(ui->nav.Selected, kTeam[0]);
+    Frame();
+    EXPECT_EQ(ui->nav.scroll.y, 0);
 }
 
 }  // namespace
