@@ -286,7 +286,7 @@ void WorldView::Dress(glm::vec3 p, int id, float size, NodeId parent) {
 }
 
 void WorldView::Animate(NodeId node, int kind) {
-    living.push_back({node, kind, base::Random::Value() * 6.28f, 0, 0, scene.WorldPosition(node)});
+    living.push_back({.node = node, .kind = kind});
     if (auto* n = scene.Get(node); n && n->sprite) n->sprite->deform = engine::SpriteDeform{.kind = kind};
 }
 
@@ -415,6 +415,11 @@ void WorldView::LateUpdate() {
         auto* node = scene.Get(art.node);
         if (!node || !node->sprite || !node->sprite->deform) continue;
         const glm::vec3 position = scene.WorldPosition(art.node);
+        if (!art.prepared) {
+            art.prepared = true;
+            art.phase = base::Random::Value() * 6.28f;
+            art.previous = position;
+        }
         const float target = std::clamp(glm::distance(position, art.previous) / dt * 0.35f, 0.0f, 1.0f);
         art.previous = position;
         art.speed += (target - art.speed) * std::clamp(6 * dt, 0.0f, 1.0f);

@@ -43,10 +43,13 @@ struct WorldEntity {
     bool boss = false;
 };
 
-// A sprite bent every frame by the renderer (kind 0 walker, 1 sway, 2 floater), its motion smoothed here.
+// A sprite bent every frame by the renderer (kind 0 walker, 1 sway, 2 floater), its motion smoothed here. It takes
+// its random phase at its first frame, not when the zone is built, so that the ground's seeded draws stay in their
+// order whatever stands on it.
 struct LivingArt {
     engine::NodeId node;
     int kind = 0;
+    bool prepared = false;
     float phase = 0;
     float speed = 0;
     float gait = 0;

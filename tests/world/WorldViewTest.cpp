@@ -1,5 +1,6 @@
 #include "world/WorldView.h"
 
+#include "base/Random.h"
 #include "core/ContentCatalog.h"
 #include "core/MonsterCatalog.h"
 #include "engine/core/Input.h"
@@ -189,6 +190,42 @@ TEST_F(WorldViewTest, RebuildsAreCountedAndTheAreaScatterRepeats) {
         EXPECT_FALSE(std::abs(p.z + 2) < 3 || std::abs(p.x) < 3) << p.x << "," << p.z;
         EXPECT_FALSE(p.x > 10 && p.x < 28 && p.z > -8 && p.z < 14) << p.x << "," << p.z;
     }
+}
+
+// The ground's draws from the zone's seed, in their fixed order: the scattered pieces that block the way, the small
+// pieces, and then the fireflies' homes. Nothing else built with the zone draws in between.
+TEST_F(WorldViewTest, TheGroundDrawsFromTheZonesSeedInItsOrder) {
+    const auto fireflies = [](base::RandomStream& r) {
+        std::array<glm::vec3, TalloryAtmosphere::kMotes> homes{};
+        for (auto& home : homes) {
+            const auto x = static_cast<float>(r.Range(-18, 24));
+            const float y = r.Range(0.5f, 2.0f);
+            home = {x, y, static_cast<float>(r.Range(-14, 16))};
+        }
+        return homes;
+    };
+    State().garden.push_back(std::make_shared<core::GardenItem>(core::GardenItem{.kind = 4, .x = 9, .z = 9}));
+    Frame();  // home: a swaying garden piece stands before the fireflies are placed
+    base::RandomStream home(612);
+    EXPECT_EQ(view->atmosphere->homes, fireflies(home));
+
+    if (core::ContentCatalog::Current().areas.size() < 2) return;
+    State().zone = 1;
+    Frame();
+    base::RandomStream r(1 + 612);
+    std::vector<glm::vec3> blocking;
+    for (int attempt = 0; attempt < 54; ++attempt) {
+        const float x = r.Range(-24.0f, 34.0f), z = r.Range(-20.0f, 22.0f);
+        if (std::abs(z + 2) < 3 || std::abs(x) < 3 || (x > 10 && x < 28 && z > -8 && z < 14)) continue;
+        r.Range(0.72f, 1.15f);
+        blocking.push_back({x, 0, z});
+    }
+    for (int attempt = 0; attempt < 13; ++attempt) {
+        const float x = r.Range(-22.0f, 32.0f), z = r.Range(-19.0f, 20.0f);
+        if (!(std::abs(x) < 12 && std::abs(z) < 14)) r.Range(0.27f, 0.42f);
+    }
+    EXPECT_EQ(view->obstacles, blocking);
+    EXPECT_EQ(view->atmosphere->homes, fireflies(r));
 }
 
 TEST(ViewportBounds018, LimitsSizeAndCentre) {
