@@ -34,6 +34,12 @@ std::vector<SiteRow> Sites(SQLite::Database& db) {
     return list;
 }
 
+std::optional<SiteRow> SiteById(SQLite::Database& db, int id) {
+    for (const auto& s : Sites(db))
+        if (s.id == id) return s;
+    return std::nullopt;
+}
+
 constexpr std::size_t kLucien = 1;  // the resident who speeds up harvests
 
 bool Lucien(const Settlements& settlements, SQLite::Database& db, int account, double now) {
@@ -50,6 +56,88 @@ void SetStock(SQLite::Database& db, int site, int stock, double respawn) {
     u.bind(2, respawn);
     u.bind(3, site);
     u.exec();
+}
+
+// The report of an arrived expedition, before its outcome.
+MarchReport ArrivalReport(const MarchRecord& m) {
+    MarchReport report;
+    report.kind = march::kFrontier;
+    report.march = m.id;
+    report.attacker = m.owner;
+    report.target = m.target;
+    report.tier = m.tier;
+    report.siteKind = m.siteKind;
+    report.rally = m.guild > 0;
+    report.created = m.created;
+    report.arrival = m.arrival;
+    return report;
+}
+
+// The foes of an enemy site: five shades, or the chapel warden alone, sharing the site's power.
+std::vector<core::ArenaCreature> Foes(const MarchRecord& m) {
+    const int foe = m.siteKind == kWarden ? core::MonsterCatalog::ChapelWardenId : core::MonsterCatalog::WildShadeId;
+    const double power = Frontier::EnemyPower(m.siteKind, m.tier);
+    const int count = m.siteKind == kWarden ? 1 : 5;
+    std::vector<core::ArenaCreature> foes;
+    foes.reserve(static_cast<std::size_t>(count));
+    for (int slot = 0; slot < count; ++slot) {
+        core::ArenaCreature c;
+        c.id = foe;
+        c.slot = slot;
+        c.level = m.tier;
+        c.hp = static_cast<float>(power * 0.5 / count);
+        c.attack = static_cast<float>(power * 0.08 / count);
+        c.defense = static_cast<float>(power * 0.04 / count);
+        c.enemy = true;
+        foes.push_back(c);
+    }
+    return foes;
+}
+
+// A harvest carries what one squad can, from what the site holds, into the room the owner's stores have.
+void Harvest(const Settlements& settlements, SQLite::Database& db, const MarchRecord& m, const SiteRow& site,
+             double now, MarchReport& report) {
+    const auto kind = static_cast<std::size_t>(m.siteKind);
+    const int carry = std::min(site.stock, site.tier * 300);
+    std::array<int, 4> gain{};
+    gain[kind] = std::min(carry, realm::Room(settlements, db, m.owner, now)[kind]);
+    realm::AddSupplies(settlements, db, m.owner, gain, now);
+    const int left = site.stock - gain[kind];
+    SetStock(db, site.id, left, left < FullStock(site) ? now + Frontier::kRespawn : 0);
+    report.win = true;
+    report.amount = gain[kind];
+}
+
+// Each squad's owner gets `each` of the four supplies (as far as the stores hold them) and essence by tier.
+void PayVictors(const Settlements& settlements, SQLite::Database& db, const MarchRecord& m, int each, double now) {
+    for (const auto& s : m.squads) {
+        const auto room = realm::Room(settlements, db, s.account, now);
+        std::array<int, 4> gain{};
+        for (std::size_t i = 0; i < 4; ++i) gain[i] = std::min(each, room[i]);
+        realm::AddSupplies(settlements, db, s.account, gain, now);
+        settlements.RunRules(db, s.account, now, [&](core::GameService& game) {
+            game.Add(static_cast<int>(core::Resource::Essence), m.tier * 10);
+            return true;
+        });
+    }
+}
+
+// An enemy site: a fight against foes of the site's power; a win pays every squad and empties the site.
+void Battle(const Settlements& settlements, SQLite::Database& db, const MarchRecord& m, const SiteRow& site, double now,
+            MarchReport& report) {
+    auto replay = Marches::Fight(m.squads, Foes(m));
+    report.win = replay.win;
+    replay.frontier = true;
+    replay.opponent = std::string(protocol::kFrontierSiteNames[static_cast<std::size_t>(m.siteKind)]);
+    if (report.win) {
+        const int each = m.tier * 150 * (m.siteKind == kWarden ? 3 : 1);
+        PayVictors(settlements, db, m, each, now);
+        for (int r = 0; r < 4; ++r) replay.serverRewards.push_back({r, each});
+        replay.serverRewards.push_back({static_cast<int>(core::Resource::Essence), m.tier * 10});
+        SetStock(db, site.id, 0, now + Frontier::kRespawn);
+        report.amount = each;
+    }
+    report.replay = std::move(replay);
 }
 
 }  // namespace
@@ -140,9 +228,7 @@ HttpReply Frontier::Start(const Call& call) const {
         Respawn(db, call.now);
         if (!ClaimNonce(db, call.account, std::string(kNonces), action.nonce, call.now))
             return State(db, call.account, call.now);
-        std::optional<SiteRow> site;
-        for (const auto& s : Sites(db))
-            if (s.id == action.site) site = s;
+        const auto site = SiteById(db, action.site);
         if (!site) throw ApiError(404, "That site is not on the realm.");
         if (site->stock < 1) throw ApiError(409, "That site is depleted.");
         for (const auto& m : marches_.Running(db, march::kFrontier))
@@ -198,81 +284,19 @@ HttpReply Frontier::Join(const Call& call) const {
 }
 
 void Frontier::Resolve(SQLite::Database& db, const MarchRecord& m, double now) const {
-    std::optional<SiteRow> site;
-    for (const auto& s : Sites(db))
-        if (s.id == m.target) site = s;
-    MarchReport report;
-    report.kind = march::kFrontier;
-    report.march = m.id;
-    report.attacker = m.owner;
-    report.target = m.target;
-    report.tier = m.tier;
-    report.siteKind = m.siteKind;
-    report.rally = m.guild > 0;
-    report.created = m.created;
-    report.arrival = m.arrival;
-    std::vector<int> readers;
-    readers.reserve(m.squads.size());
-    for (const auto& s : m.squads) readers.push_back(s.account);
+    const auto site = SiteById(db, m.target);
+    MarchReport report = ArrivalReport(m);
     if (!site || site->stock < 1) {
         report.cancelled = true;
         report.reason = "The site was empty when the squad arrived.";
-        marches_.File(db, report, readers);
-        return;
+    } else if (m.siteKind < kShades) {
+        Harvest(settlements_, db, m, *site, now, report);
+    } else {
+        Battle(settlements_, db, m, *site, now, report);
     }
-    if (m.siteKind < kShades) {
-        // A harvest carries what one squad can, from what the site holds.
-        const int carry = std::min(site->stock, site->tier * 300);
-        std::array<int, 4> gain{};
-        gain[static_cast<std::size_t>(m.siteKind)] = carry;
-        const auto room = realm::Room(settlements_, db, m.owner, now);
-        gain[static_cast<std::size_t>(m.siteKind)] = std::min(carry, room[static_cast<std::size_t>(m.siteKind)]);
-        realm::AddSupplies(settlements_, db, m.owner, gain, now);
-        const int left = site->stock - gain[static_cast<std::size_t>(m.siteKind)];
-        SetStock(db, site->id, left, left < FullStock(*site) ? now + kRespawn : 0);
-        report.win = true;
-        report.amount = gain[static_cast<std::size_t>(m.siteKind)];
-        marches_.File(db, report, readers);
-        return;
-    }
-    // An enemy site: a fight against foes of the site's power.
-    const int foe = m.siteKind == kWarden ? core::MonsterCatalog::ChapelWardenId : core::MonsterCatalog::WildShadeId;
-    const double power = EnemyPower(m.siteKind, m.tier);
-    std::vector<core::ArenaCreature> foes;
-    const int count = m.siteKind == kWarden ? 1 : 5;
-    for (int slot = 0; slot < count; ++slot) {
-        core::ArenaCreature c;
-        c.id = foe;
-        c.slot = slot;
-        c.level = m.tier;
-        c.hp = static_cast<float>(power * 0.5 / count);
-        c.attack = static_cast<float>(power * 0.08 / count);
-        c.defense = static_cast<float>(power * 0.04 / count);
-        c.enemy = true;
-        foes.push_back(c);
-    }
-    auto replay = Marches::Fight(m.squads, foes);
-    report.win = replay.win;
-    replay.frontier = true;
-    replay.opponent = std::string(protocol::kFrontierSiteNames[static_cast<std::size_t>(m.siteKind)]);
-    if (report.win) {
-        const int each = m.tier * 150 * (m.siteKind == kWarden ? 3 : 1);
-        for (const auto& s : m.squads) {
-            const auto room = realm::Room(settlements_, db, s.account, now);
-            std::array<int, 4> gain{};
-            for (std::size_t i = 0; i < 4; ++i) gain[i] = std::min(each, room[i]);
-            realm::AddSupplies(settlements_, db, s.account, gain, now);
-            settlements_.RunRules(db, s.account, now, [&](core::GameService& game) {
-                game.Add(static_cast<int>(core::Resource::Essence), m.tier * 10);
-                return true;
-            });
-        }
-        for (int r = 0; r < 4; ++r) replay.serverRewards.push_back({r, each});
-        replay.serverRewards.push_back({static_cast<int>(core::Resource::Essence), m.tier * 10});
-        SetStock(db, site->id, 0, now + kRespawn);
-        report.amount = each;
-    }
-    report.replay = std::move(replay);
+    std::vector<int> readers;
+    readers.reserve(m.squads.size());
+    for (const auto& s : m.squads) readers.push_back(s.account);
     marches_.File(db, report, readers);
 }
 

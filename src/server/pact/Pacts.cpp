@@ -105,6 +105,58 @@ std::vector<int> SummonPool(int rarity, const core::GameState& state) {
     return pool;
 }
 
+// Draws `count` summons at the Moon Summoner, credits their shards and debits the pact charms.
+void Summon(SQLite::Database& db, int account, int count, core::GameState& state, PactReceipt& receipt) {
+    const auto summoner = static_cast<std::size_t>(core::Building::MoonSummoner);
+    if (summoner >= state.buildings.size() || state.buildings[summoner].level < 1)
+        throw ApiError(409, "Build the Moon Summoner before summoning.");
+    if (state.wallet.size() <= 6 || state.wallet[6] < count)
+        throw ApiError(409, "You need " + std::to_string(count) + " pact charms for this summon.");
+    std::array<std::vector<int>, 4> pools;
+    for (int tier = 0; tier < 4; ++tier) {
+        pools[static_cast<std::size_t>(tier)] = SummonPool(tier, state);
+        if (pools[static_cast<std::size_t>(tier)].empty())
+            throw ApiError(409, "The Moon Summoner has no creatures to call right now.");
+    }
+    const core::GameService game(state);
+    for (int n = 0; n < count; ++n) {
+        const int tier = game.SummonTier(core::GameService::Draw(MonsterCatalog::TotalWeight));
+        const auto& pool = pools[static_cast<std::size_t>(tier)];
+        const int id = pool[static_cast<std::size_t>(core::GameService::Draw(static_cast<int>(pool.size())))];
+        receipt.result.push_back(id);
+        Pacts::Credit(db, account, id, Pacts::kShardsPerPull);
+    }
+    receipt.cost = count;
+    receipt.creature = -1;
+    receipt.kind = "summon";
+    state.wallet[6] -= count;
+}
+
+// Turns a creature's shards into the creature, or into a spare copy of one already held.
+void Capture(SQLite::Database& db, int account, int id, core::GameState& state, PactReceipt& receipt) {
+    const int held = state.monsters ? static_cast<int>(state.monsters->size()) : 0;
+    if (id < 0 || id >= held || id >= MonsterCatalog::Count()) throw ApiError(404, "That creature is unknown.");
+    const int needed = id == MonsterCatalog::UltraId || id == MonsterCatalog::WrennaId
+                           ? 0
+                           : Pacts::Required(MonsterCatalog::Definition(id).rarity);
+    if (needed == 0) throw ApiError(409, "This creature cannot be captured with shards.");
+    if (Shards(db, account, id) < needed)
+        throw ApiError(409, "Collect " + std::to_string(needed) + " shards to capture this creature.");
+    SQLite::Statement take(db, "UPDATE pact_shards SET amount = amount - ? WHERE account = ? AND creature = ?");
+    take.bind(1, needed);
+    take.bind(2, account);
+    take.bind(3, id);
+    take.exec();
+    auto& creature = (*state.monsters)[static_cast<std::size_t>(id)];
+    if (creature.owned)
+        creature.copies = std::min(creature.copies + 1, 1000000);
+    else
+        creature.owned = true;
+    receipt.cost = 0;
+    receipt.creature = id;
+    receipt.kind = "capture";
+}
+
 }  // namespace
 
 int Pacts::Required(int rarity) {
@@ -156,54 +208,10 @@ HttpReply Pacts::Act(const Call& call, bool summon) const {
         PactReceipt receipt;
         receipt.id = std::max(NextReceipt(db, call.account), state.pactReceiptThrough + 1);
         if (summon) {
-            const auto summoner = static_cast<std::size_t>(core::Building::MoonSummoner);
-            if (summoner >= state.buildings.size() || state.buildings[summoner].level < 1)
-                throw ApiError(409, "Build the Moon Summoner before summoning.");
-            if (state.wallet.size() <= 6 || state.wallet[6] < action.count)
-                throw ApiError(409, "You need " + std::to_string(action.count) + " pact charms for this summon.");
-            std::array<std::vector<int>, 4> pools;
-            for (int tier = 0; tier < 4; ++tier) {
-                pools[static_cast<std::size_t>(tier)] = SummonPool(tier, state);
-                if (pools[static_cast<std::size_t>(tier)].empty())
-                    throw ApiError(409, "The Moon Summoner has no creatures to call right now.");
-            }
-            const core::GameService game(state);
-            for (int n = 0; n < action.count; ++n) {
-                const int tier = game.SummonTier(core::GameService::Draw(MonsterCatalog::TotalWeight));
-                const auto& pool = pools[static_cast<std::size_t>(tier)];
-                const int id = pool[static_cast<std::size_t>(core::GameService::Draw(static_cast<int>(pool.size())))];
-                receipt.result.push_back(id);
-                Credit(db, call.account, id, kShardsPerPull);
-            }
-            receipt.cost = action.count;
-            receipt.creature = -1;
-            receipt.kind = "summon";
-            state.wallet[6] -= action.count;
+            Summon(db, call.account, action.count, state, receipt);
             event_.Count(db, call.account, "summons", action.count, call.now);
         } else {
-            const int id = action.creature;
-            const int held = state.monsters ? static_cast<int>(state.monsters->size()) : 0;
-            if (id < 0 || id >= held || id >= MonsterCatalog::Count()) throw ApiError(404, "That creature is unknown.");
-            const int needed = id == MonsterCatalog::UltraId || id == MonsterCatalog::WrennaId
-                                   ? 0
-                                   : Required(MonsterCatalog::Definition(id).rarity);
-            if (needed == 0) throw ApiError(409, "This creature cannot be captured with shards.");
-            const int shards = Shards(db, call.account, id);
-            if (shards < needed)
-                throw ApiError(409, "Collect " + std::to_string(needed) + " shards to capture this creature.");
-            SQLite::Statement take(db, "UPDATE pact_shards SET amount = amount - ? WHERE account = ? AND creature = ?");
-            take.bind(1, needed);
-            take.bind(2, call.account);
-            take.bind(3, id);
-            take.exec();
-            auto& creature = (*state.monsters)[static_cast<std::size_t>(id)];
-            if (creature.owned)
-                creature.copies = std::min(creature.copies + 1, 1000000);
-            else
-                creature.owned = true;
-            receipt.cost = 0;
-            receipt.creature = id;
-            receipt.kind = "capture";
+            Capture(db, call.account, action.creature, state, receipt);
             event_.Count(db, call.account, "captures", 1, call.now);
         }
         state.pactReceiptThrough = receipt.id;
