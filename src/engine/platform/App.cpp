@@ -85,6 +85,26 @@ int ButtonOf(Uint8 button) {
     }
 }
 
+// Keys with their modifiers, typed text and the text being composed.
+void KeyEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            InputFeed::KeyDown(KeyOf(event.key.keysym.sym), ModifiersOf(event.key.keysym.mod), event.key.repeat != 0);
+            break;
+        case SDL_KEYUP:
+            InputFeed::KeyUp(KeyOf(event.key.keysym.sym), ModifiersOf(event.key.keysym.mod));
+            break;
+        case SDL_TEXTINPUT:
+            InputFeed::Text(event.text.text);
+            break;
+        case SDL_TEXTEDITING:
+            InputFeed::Composition(event.edit.text);
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 App::App(int argc, char** argv, AppOptions options) : options_(std::move(options)) {
@@ -196,76 +216,83 @@ void App::PumpEvents() {
             case SDL_QUIT:
                 Application::Quit(Application::ExitCode());
                 break;
-            case SDL_MOUSEBUTTONDOWN: {
-                const int button = ButtonOf(event.button.button);
-                if (button < 0) break;
-                SDL_CaptureMouse(SDL_TRUE);  // a drag that leaves the window still ends here
-                InputFeed::PointerDown(
-                    ToSurface(static_cast<float>(event.button.x), static_cast<float>(event.button.y)), button,
-                    event.button.clicks);
-                break;
-            }
-            case SDL_MOUSEBUTTONUP: {
-                const int button = ButtonOf(event.button.button);
-                if (button < 0) break;
-                InputFeed::PointerUp(ToSurface(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
-                                     button);
-                if ((SDL_GetMouseState(nullptr, nullptr) & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK | SDL_BUTTON_MMASK)) ==
-                    0)
-                    SDL_CaptureMouse(SDL_FALSE);
-                break;
-            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
             case SDL_MOUSEMOTION:
-                InputFeed::PointerMove(
-                    ToSurface(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            case SDL_MOUSEWHEEL:
+                PointerEvent(event);
                 break;
-            case SDL_MOUSEWHEEL: {
-                const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-                InputFeed::Wheel({event.wheel.preciseX * flip, event.wheel.preciseY * flip});
-                break;
-            }
             case SDL_KEYDOWN:
-                InputFeed::KeyDown(KeyOf(event.key.keysym.sym), ModifiersOf(event.key.keysym.mod),
-                                   event.key.repeat != 0);
-                break;
             case SDL_KEYUP:
-                InputFeed::KeyUp(KeyOf(event.key.keysym.sym), ModifiersOf(event.key.keysym.mod));
-                break;
             case SDL_TEXTINPUT:
-                InputFeed::Text(event.text.text);
-                break;
             case SDL_TEXTEDITING:
-                InputFeed::Composition(event.edit.text);
+                KeyEvent(event);
                 break;
             case SDL_WINDOWEVENT:
-                switch (event.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        // A size other than the one asked for comes from the player: the surface follows the window.
-                        if (event.window.data1 != expectedWidth_ || event.window.data2 != expectedHeight_)
-                            requestedSurface_ = false;
-                        FollowWindow();
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        runtime_.Pause(true);
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                        runtime_.Pause(false);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        runtime_.Focus(true);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        InputFeed::ReleaseAll();
-                        runtime_.Focus(false);
-                        break;
-                    default:
-                        break;
-                }
+                WindowEvent(event.window);
                 break;
             default:
                 break;
         }
+    }
+}
+
+// The mouse is one finger: a button press, its release, a move, and the wheel's scroll.
+void App::PointerEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN: {
+            const int button = ButtonOf(event.button.button);
+            if (button < 0) break;
+            SDL_CaptureMouse(SDL_TRUE);  // a drag that leaves the window still ends here
+            InputFeed::PointerDown(ToSurface(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+                                   button, event.button.clicks);
+            break;
+        }
+        case SDL_MOUSEBUTTONUP: {
+            const int button = ButtonOf(event.button.button);
+            if (button < 0) break;
+            InputFeed::PointerUp(ToSurface(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+                                 button);
+            if ((SDL_GetMouseState(nullptr, nullptr) & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK | SDL_BUTTON_MMASK)) == 0)
+                SDL_CaptureMouse(SDL_FALSE);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            InputFeed::PointerMove(ToSurface(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            break;
+        case SDL_MOUSEWHEEL: {
+            const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            InputFeed::Wheel({event.wheel.preciseX * flip, event.wheel.preciseY * flip});
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void App::WindowEvent(const SDL_WindowEvent& window) {
+    switch (window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // A size other than the one asked for comes from the player: the surface follows the window.
+            if (window.data1 != expectedWidth_ || window.data2 != expectedHeight_) requestedSurface_ = false;
+            FollowWindow();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            runtime_.Pause(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            runtime_.Pause(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            runtime_.Focus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            InputFeed::ReleaseAll();
+            runtime_.Focus(false);
+            break;
+        default:
+            break;
     }
 }
 

@@ -18,6 +18,8 @@
 #include <utility>
 
 struct SDL_Window;
+struct SDL_WindowEvent;
+union SDL_Event;
 
 namespace engine {
 
@@ -59,6 +61,8 @@ public:
 private:
     void OpenWindow();
     void PumpEvents();
+    void PointerEvent(const SDL_Event& event);
+    void WindowEvent(const SDL_WindowEvent& window);
     void ApplyScreenRequest();
     void FollowWindow();
     std::pair<int, int> FitToDisplay(int width, int height) const;
