@@ -20,11 +20,14 @@ struct PracticeSeed {
     int level;
     std::array<int, 5> team;
 };
+// The four easiest stand beside the first newcomer's tile, the middle of the land, in the row above it and the cell
+// to its right: the map opens on a newcomer's own settlement with them in view, whether the screen is tall or
+// wide and while the guide's panel takes the lower part. Two harder ones lie further out, west and east.
 constexpr std::array<PracticeSeed, 6> kPractice{{
-    {"Practice Hollow", 56, 56, 1, {0, 1, 2, 3, 4}},
-    {"Practice Mire", 70, 56, 3, {5, 6, 7, 8, 9}},
-    {"Practice Fen", 56, 70, 5, {10, 11, 12, 13, 14}},
-    {"Practice Crag", 70, 70, 8, {15, 16, 17, 18, 19}},
+    {"Practice Hollow", 60, 60, 1, {0, 1, 2, 3, 4}},
+    {"Practice Mire", 62, 60, 3, {5, 6, 7, 8, 9}},
+    {"Practice Fen", 64, 60, 5, {10, 11, 12, 13, 14}},
+    {"Practice Crag", 64, 62, 8, {15, 16, 17, 18, 19}},
     {"Practice Vale", 42, 64, 12, {20, 21, 22, 23, 24}},
     {"Practice Tor", 84, 64, 16, {25, 26, 27, 28, 29}},
 }};

@@ -1,0 +1,122 @@
+// The realm map as a newcomer first opens it: the settlements of a new realm as the server seeds and places them,
+// seen at the opening camera on tall and wide screens, and on a tall one with the guide's panel taking its lower
+// part. The newcomer's own settlement and the practice settlements must show their names and answer a tap.
+
+#include "base/Crypto.h"
+#include "base/Files.h"
+#include "core/SaveMigration.h"
+#include "engine/core/Screen.h"
+#include "online/boss/WorldBossClient.h"
+#include "online/raid/RaidClient.h"
+#include "online/realm/RealmClient.h"
+#include "protocol/Realm.h"
+#include "server/Store.h"
+#include "server/march/Realm.h"
+#include "ui/frame/Navigation.h"
+#include "ui/realm/Screens.h"
+#include "ui/realm/WorldMapScreen.h"
+
+#include "../PageHarness.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <string>
+#include <tuple>
+
+namespace {
+
+
+// A new realm: the practice settlements seeded, then the newcomer's settlement placed on the first visit.
+protocol::RealmReply NewRealm(const std::filesystem::path& folder) {
+    const server::Store store((folder / "realm.db").string());
+    protocol::RealmReply reply;
+    store.Write([&](SQLite::Database& db) {
+        server::realm::SeedPractice(db, 1000);
+        db.exec("INSERT INTO accounts (email, name, password, role, created) VALUES ('moon@example.com', "
+                "'Moonwarden', '', 'player', 1000)");
+        reply.self = static_cast<int>(db.getLastInsertRowid());
+        const auto own = server::realm::BaseTile(db, reply.self);
+        reply.bases.push_back({.id = reply.self, .x = own.x, .y = own.y, .manor = 1, .name = "Moonwarden"});
+        SQLite::Statement q(db, "SELECT b.account, b.x, b.y, a.name FROM realm_bases b JOIN accounts a ON "
+                                "a.id = b.account WHERE a.role = 'practice'");
+        while (q.executeStep())
+            reply.bases.push_back({.id = q.getColumn(0).getInt(), .x = q.getColumn(1).getInt(),
+                                   .y = q.getColumn(2).getInt(), .manor = 1, .name = q.getColumn(3).getString()});
+    });
+    reply.ok = true;
+    reply.size = server::realm::kSize;
+    reply.landMin = server::realm::kLandMin;
+    reply.landMax = server::realm::kLandMax;
+    return reply;
+}
+
+class WorldMapOpeningTest : public testing_support::PageHarness {
+protected:
+    void SetUp() override {
+        core::GameState s;
+        core::SaveMigration::Upgrade(s);
+        auto& root = MakeRoot("quillmoor-map-opening-" + base::NewGuid(), s);
+        realm = &root.AddComponent<online::RealmClient>(*settings);
+        root.AddComponent<online::RaidClient>(*settings);
+        boss = &root.AddComponent<online::WorldBossClient>(*settings);
+        AttachInterface();
+        ui::AddRealmScreens(*ui);
+        StartDrawing();
+        engine::Screen::SetSize(540, 960);
+        Frames(1);
+        realm->State = NewRealm(folder);
+        realm->Online = true;
+        // A boss on the realm, so that its button stands over the map as it does for most of a day.
+        protocol::WorldBossReply live;
+        live.ok = true;
+        live.boss = protocol::RealmBoss{.id = 1, .x = 64, .y = 40, .maximum = 1000, .hp = 1000};
+        boss->State = live;
+    }
+    ui::WorldMapScreen& Map() const {
+        return *static_cast<ui::WorldMapScreen*>(ui->router.At(ui::Slot::WorldMap));
+    }
+    // The map opened anew on a screen of this many pixels, as on the first visit.
+    void Open(int width, int height) {
+        engine::Screen::SetSize(width, height);
+        ui->nav.ResetAccountNavigation();
+        ui->nav.Open(ui::Navigation::kWorld);
+        Frames(3);
+    }
+
+    online::RealmClient* realm = nullptr;
+    online::WorldBossClient* boss = nullptr;
+};
+
+TEST_F(WorldMapOpeningTest, ANewcomerSeesAndCanTapTheOwnAndEveryPracticeTalloryAtTheOpeningCamera) {
+    const auto& bases = realm->State->bases;
+    const int newcomer = realm->State->self;
+    ASSERT_GE(bases.size(), 5u);
+    // Tall and wide, and tall with the room left above the guide's panel, docked below the map, for a short and a
+    // long lesson (on a wide screen the panel stands beside the map, which keeps its height).
+    for (const auto& [w, h, shape] : {std::tuple{540, 960, "tall"}, {960, 540, "wide"},
+                                      {540, 714, "tall, short lesson below"}, {540, 680, "tall, long lesson below"}}) {
+        Open(w, h);
+        auto& map = Map();
+        ASSERT_TRUE(ui->nav.realm.realmCentered) << shape;
+        EXPECT_EQ(ui->nav.realm.realmZoom, 1.0f) << shape;
+        int shown = 0;
+        for (const auto& b : bases) {
+            if (b.id != newcomer && !b.name.starts_with("Practice")) continue;
+            const glm::vec2 tile{static_cast<float>(b.x), static_cast<float>(b.y)};
+            if (b.id != newcomer && glm::length(tile - glm::vec2(bases.front().x, bases.front().y)) > 6) continue;
+            ++shown;
+            const glm::vec2 p = map.RealmPoint(tile);
+            const float size = 2.05f * map.RealmCell();
+            EXPECT_TRUE(map.RealmLabelVisible018(p.y + 0.26f * size, 23)) << b.name << " named, " << shape;
+            // The middle of its picture, which stands on its tile and rises above it.
+            const glm::vec2 picture{p.x, p.y - 0.25f * size};
+            EXPECT_TRUE(map.RealmInputArea(picture)) << b.name << " tappable, " << shape;
+            map.RealmTap(map.TileUnder(picture));
+            EXPECT_EQ(ui->nav.realm.realmPlayer, b.id) << b.name << " selected by a tap, " << shape;
+            map.CancelRealmPlacement();
+        }
+        EXPECT_EQ(shown, 5) << "the own and four practice tallorys beside it, " << shape;
+    }
+}
+
+}  // namespace
