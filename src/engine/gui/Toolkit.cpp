@@ -431,12 +431,11 @@ float MeasureHeight(const Content& content, const Style& style, float width) {
 float ShrinkToFit(std::string_view text, const Style& style, const Rect& rect, float floor, float fraction) {
     if (style.size <= 0 || text.empty()) return style.size;
     ToolkitState& s = Current();
-    std::string key;
-    key.reserve(text.size() + 64);
-    key.append(text);
-    key += fmt::format("|{}|{}|{}|{}|{}|{}|{}|{}|{}", static_cast<const void*>(style.font.get()), style.size,
-                       style.bold, style.wrap, std::lround(rect.width * 4), std::lround(rect.height * 4),
-                       style.padding.Horizontal(), style.padding.Vertical(), std::lround(s.batch.PixelScale() * 100));
+    const base::TextKeyView<ToolkitState::FitFields> key{
+        text,
+        {style.font.get(), base::FloatBits(style.size), (style.bold ? 1u : 0u) | (style.wrap ? 2u : 0u),
+         std::lround(rect.width * 4), std::lround(rect.height * 4), base::FloatBits(style.padding.Horizontal()),
+         base::FloatBits(style.padding.Vertical()), std::lround(s.batch.PixelScale() * 100)}};
     if (const auto hit = s.fitCache.find(key); hit != s.fitCache.end()) return hit->second;
     const float minimum = std::max(floor, std::floor(style.size * fraction));
     Style trial = style;
@@ -450,7 +449,7 @@ float ShrinkToFit(std::string_view text, const Style& style, const Rect& rect, f
         size -= 1;
     }
     if (s.fitCache.size() > 4096) s.fitCache.clear();
-    s.fitCache.emplace(std::move(key), size);
+    s.fitCache.emplace(base::TextKey<ToolkitState::FitFields>(key), size);
     return size;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the toolkit keeps inside and between passes; shared by the toolkit's own sources only.
 
+#include "base/TextKey.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/Toolkit.h"
 
@@ -133,7 +134,16 @@ struct ToolkitState {
     std::vector<int> openScrolls;  // layout scroll nodes opened, for their close
     bool layoutWarned = false;
 
-    std::unordered_map<std::string, float> fitCache;
+    // ShrinkToFit's sizes, by text and what the fit depends on.
+    struct FitFields {
+        const Font* font;
+        std::uint32_t size;   // the bits of the style's size
+        std::uint32_t flags;  // 1: bold, 2: wrapped
+        long width, height;   // the rectangle, in quarter units
+        std::uint32_t paddingX, paddingY;
+        long pixelScale;  // in hundredths
+    };
+    base::TextKeyMap<FitFields, float> fitCache;
 
     // Helpers shared by the sources.
     bool Repaint() const { return passType == GuiEventType::Repaint; }

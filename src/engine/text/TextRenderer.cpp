@@ -359,9 +359,9 @@ const TextLayout& TextRenderer::Layout(std::string_view text, const TextStyle& s
     const float scale = std::max(batch_.PixelScale(), 1e-3f);
     const int pixelSize = font ? PixelSize(style, *font, scale) : 1;
     const int wrap = style.wrap ? std::max(0, static_cast<int>(std::floor(wrapWidthPixels + 0.5f))) : -1;
-    std::string key = fmt::format("{}|{}|{}|{}|{}|{}|", static_cast<const void*>(font.get()), pixelSize,
-                                  style.bold ? 1 : 0, style.displayOrder ? 1 : 0, wrap, scale);
-    key.append(text);
+    const base::TextKeyView<LayoutFields> key{
+        text, {font.get(), pixelSize, wrap, base::FloatBits(scale),
+               (style.bold ? 1u : 0u) | (style.displayOrder ? 2u : 0u)}};
     if (const auto found = layouts_.find(key); found != layouts_.end()) return *found->second;
     if (layouts_.size() > 4096) layouts_.clear();
 
@@ -369,7 +369,7 @@ const TextLayout& TextRenderer::Layout(std::string_view text, const TextStyle& s
     layout->pixelSize = pixelSize;
     layout->bold = style.bold;
     layout->scale = scale;
-    if (!font) return *layouts_.emplace(std::move(key), std::move(layout)).first->second;
+    if (!font) return *layouts_.emplace(LayoutKey(key), std::move(layout)).first->second;
 
     hb_font_extents_t extents{};
     hb_font_get_h_extents(font->Shaper(pixelSize), &extents);
@@ -402,7 +402,7 @@ const TextLayout& TextRenderer::Layout(std::string_view text, const TextStyle& s
         start = end + 1;
     }
     hb_buffer_destroy(buffer);
-    return *layouts_.emplace(std::move(key), std::move(layout)).first->second;
+    return *layouts_.emplace(LayoutKey(key), std::move(layout)).first->second;
 }
 
 float TextRenderer::Width(std::string_view text, const TextStyle& style) { return Size(text, style).x; }

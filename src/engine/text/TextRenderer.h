@@ -5,6 +5,7 @@
 // size times the GUI matrix's scale), so text is sharp at every scale. Layouts are cached, so measuring the same
 // label on every GUI event costs a lookup.
 
+#include "base/TextKey.h"
 #include "engine/render/Batch2D.h"
 #include "engine/text/Font.h"
 
@@ -78,7 +79,15 @@ private:
     FontLibrary& fonts_;
     Batch2D& batch_;
     std::unique_ptr<GlyphAtlas> atlas_;
-    std::unordered_map<std::string, std::unique_ptr<TextLayout>> layouts_;
+    // What a layout depends on besides its text.
+    struct LayoutFields {
+        const Font* font;
+        std::int32_t pixelSize, wrap;  // wrap: the line width in pixels, -1 for no wrapping
+        std::uint32_t scale;           // the bits of the pixel scale
+        std::uint32_t flags;           // 1: bold, 2: in display order
+    };
+    using LayoutKey = base::TextKey<LayoutFields>;
+    base::TextKeyMap<LayoutFields, std::unique_ptr<TextLayout>> layouts_;
 };
 
 }  // namespace engine

@@ -5,8 +5,6 @@
 #include "engine/text/ArabicShaper.h"
 #include "ui/frame/Locale020.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 
 namespace ui {
@@ -72,13 +70,13 @@ gui::Style LocalizedGUI020::Style(std::string_view text, const gui::Style& style
 
 std::string LocalizedGUI020::Shape(std::string_view text, const gui::Style& style, float width) {
     if (!Locale020::Arabic(text)) return std::string(text);
-    std::string key = fmt::format("{}|{}|{}|{}", text, static_cast<int>(style.size),
-                                  static_cast<long long>(base::RoundEven(static_cast<double>(width))),
-                                  style.wrap ? "True" : "False");
+    const base::TextKeyView<ShapeFields> key{
+        text, {static_cast<std::int64_t>(base::RoundEven(static_cast<double>(width))),
+               static_cast<std::int32_t>(style.size), style.wrap ? 1u : 0u}};
     if (const auto hit = shaped.find(key); hit != shaped.end()) return hit->second;
     std::string result = ShapeLines(text, style, width);
     if (shaped.size() > kCacheLimit) shaped.clear();
-    shaped.emplace(std::move(key), result);
+    shaped.emplace(base::TextKey<ShapeFields>(key), result);
     return result;
 }
 

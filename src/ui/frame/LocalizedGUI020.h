@@ -6,10 +6,11 @@
 //
 // Static, main thread only.
 
+#include "base/TextKey.h"
 #include "engine/gui/Gui.h"
 
 #include <cstddef>
-#include <map>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -47,7 +48,13 @@ public:
 
 private:
     static std::string ShapeLines(std::string_view text, const engine::gui::Style& style, float width);
-    static inline std::map<std::string, std::string> shaped;
+    // What a shaped text depends on besides the text.
+    struct ShapeFields {
+        std::int64_t width;  // rounded
+        std::int32_t size;
+        std::uint32_t wrap;
+    };
+    static inline base::TextKeyMap<ShapeFields, std::string> shaped;
 };
 
 }  // namespace ui

@@ -255,5 +255,28 @@ TEST_F(PassTest, ShrinkToFitStopsAtItsFloorAndRemembersItsAnswer) {
     EXPECT_EQ(own, 0);
 }
 
+TEST_F(PassTest, ShrinkToFitAnswersEachRectangleAndSizeOnItsOwn) {
+    // The same text asked again under other settings: a remembered answer of the first would be wrong for the rest.
+    const std::string text = "A rather long line of text";
+    std::vector<float> sizes;
+    AddPanel([&] {
+        sizes.clear();
+        Style style = CurrentSkin().label;
+        style.wrap = false;
+        style.size = 30;
+        sizes.push_back(ShrinkToFit(text, style, {0, 0, 100, 30}));
+        sizes.push_back(ShrinkToFit(text, style, {0, 0, 4000, 30}));
+        sizes.push_back(ShrinkToFit(text.substr(0, 1), style, {0, 0, 100, 30}));
+        style.size = 20;
+        sizes.push_back(ShrinkToFit(text, style, {0, 0, 100, 30}));
+        style.size = 30;
+        style.wrap = true;
+        sizes.push_back(ShrinkToFit(text, style, {0, 0, 1000, 30}));
+        sizes.push_back(ShrinkToFit(text, style, {0, 0, 1000, 300}));
+    });
+    Frame();
+    EXPECT_EQ(sizes, (std::vector<float>{21, 30, 30, 14, 21, 30}));
+}
+
 }  // namespace
 }  // namespace engine::gui::testing

@@ -247,6 +247,11 @@ TEST_F(TextTest, DisplayOrderTextIsLaidOutLeftToRightAsItStands) {
         previous = x;
     }
     EXPECT_GT(previous, 20);
+    // The unshaped letters laid out as they stand keep their isolated forms; shaped, they join and narrow.
+    const std::string logical = "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85";
+    const float asTheyStand = text->Width(logical, style);
+    style.displayOrder = false;
+    EXPECT_LT(text->Width(logical, style), asTheyStand);
 }
 
 TEST_F(TextTest, CaretAndIndexRoundTripOverLinesAndClusters) {
