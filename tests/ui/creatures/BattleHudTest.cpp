@@ -130,6 +130,7 @@ TEST_F(BattleOverlayTest, TheAutoClimbStopServesTheClimbClientsAutoBattleToo) {
     Frame();
     const auto stop = buttons.Find("Auto Climb · Stop after this stage");
     ASSERT_TRUE(stop);
+    engine::testing::SavePicture(graphics->Capture(), "battle-hud-auto-climb");
     Press(*stop);
     // Without a server the request cannot leave, and the client says so.
     EXPECT_EQ(climb->Status, online::ClimbClient::kReconnecting) << "the stop goes to the server";
@@ -138,6 +139,7 @@ TEST_F(BattleOverlayTest, TheAutoClimbStopServesTheClimbClientsAutoBattleToo) {
 TEST_F(BattleOverlayTest, TheEvolutionTipOpensTheCreatureAtItsEvolutionPanel) {
     LoseAFloor();
     ASSERT_TRUE(buttons.Find("Go", 2)) << "three tips after a defeat";
+    engine::testing::SavePicture(graphics->Capture(), "battle-result-defeat");
     Press(*buttons.Find("Go", 1));
     EXPECT_FALSE(battle->Active());
     EXPECT_EQ(ui->nav.Page, "Creature");
