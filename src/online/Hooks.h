@@ -61,6 +61,8 @@ public:
     // Builds the zone again; `preserveView` keeps the camera where it is.
     virtual void Rebuild(bool preserveView) = 0;
     virtual bool EditingGarden() const = 0;
+    // Binds the open garden editor's selection and pending edit to a replaced state; `redraw` builds the zone anew.
+    virtual void RebindGardenSelection021(bool redraw) = 0;
     virtual void EndGarden() = 0;
     virtual bool Placing() const = 0;
     virtual void CancelPlacement() = 0;

@@ -189,7 +189,7 @@ public:
     void EditGardenAt(glm::vec3 point, const core::GardenPtr& piece);
     core::GardenPtr PickGardenAtPointer(glm::vec3 h, glm::vec2 s) const;
     bool ConfirmGarden();
-    void RebindGardenSelection021(bool redraw);
+    void RebindGardenSelection021(bool redraw) override;
     void HandleGardenInput0181();
     void GardenPointerDown0181(glm::vec2 s);
     void GardenPointerMove0181(glm::vec2 s);

@@ -1,4 +1,5 @@
 #include "OnlineFixture.h"
+#include "SceneHost.h"
 #include "ScriptedServer.h"
 #include "core/GameService.h"
 #include "core/SaveMigration.h"
@@ -183,6 +184,24 @@ TEST_F(AuthorityTest, AdoptionKeepsDeviceFieldsAndNeverLetsTheRevisionFall) {
     EXPECT_FALSE(authority->Accept(broken));
     EXPECT_EQ(authority->Status, AuthorityClient020::kNeedsRecovery);
     EXPECT_EQ(authority->revision, 5);
+}
+
+TEST_F(AuthorityTest, AStateAdoptedWhileTheGardenIsEditedRebindsTheEditorInsteadOfRebuilding) {
+    host->account = 7;
+    testing_support::FakeWorld world;
+    world.camera = true;
+    host->World = &world;
+    ASSERT_TRUE(authority->Accept(ServerState(5)));
+    EXPECT_EQ(world.rebuilds, 1) << "the first state is drawn";
+    world.editing = true;
+    ASSERT_TRUE(authority->Accept(ServerState(6)));
+    core::GameState decorated;
+    core::SaveMigration::Upgrade(decorated);
+    decorated.garden.push_back(std::make_shared<core::GardenItem>(core::GardenItem{.kind = 7, .x = 3, .z = 2}));
+    ASSERT_TRUE(authority->Accept(ServerState(7, decorated)));
+    EXPECT_EQ(world.rebuilds, 1);
+    EXPECT_EQ(world.rebinds, (std::vector<bool>{false, true})) << "redrawn only when the home looks different";
+    host->World = nullptr;
 }
 
 TEST_F(AuthorityTest, APlayedDeviceAheadOfTheServerWaitsForTheReview) {

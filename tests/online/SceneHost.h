@@ -12,10 +12,13 @@ namespace testing_support {
 
 struct FakeWorld : online::WorldHooks {
     bool camera = false;
+    bool editing = false;
     int rebuilds = 0;
+    std::vector<bool> rebinds;  // the redraw flag of each re-binding of the garden editor
     bool HasCamera() const override { return camera; }
     void Rebuild(bool) override { ++rebuilds; }
-    bool EditingGarden() const override { return false; }
+    bool EditingGarden() const override { return editing; }
+    void RebindGardenSelection021(bool redraw) override { rebinds.push_back(redraw); }
     void EndGarden() override {}
     bool Placing() const override { return false; }
     void CancelPlacement() override {}

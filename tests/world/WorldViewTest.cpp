@@ -670,6 +670,40 @@ TEST_F(WorldViewTest, ThePlacedBuildingStartsClearOfThePanels) {
 namespace world {
 namespace {
 
+// A server's state replaces every garden piece with a copy: the editor follows its selection to the copy, and drops
+// it without a word when the piece is gone.
+TEST_F(WorldViewTest, TheGardenEditorFollowsItsSelectionIntoAReplacedState) {
+    State().garden.push_back(std::make_shared<core::GardenItem>(core::GardenItem{.kind = 7, .x = 5, .z = 6}));
+    Frame();
+    view->BeginGarden();
+    view->SelectGardenTool(-1);
+    view->EditGardenAt({5, 0, 6}, nullptr);
+    ASSERT_TRUE(view->GardenPending);
+    const auto replaced = [&](bool keepPiece) {
+        auto copy = std::make_shared<core::GameState>(State());
+        copy->garden.clear();
+        for (const auto& item : State().garden)
+            if (keepPiece || item != view->gardenSelected) copy->garden.push_back(std::make_shared<core::GardenItem>(*item));
+        host->Game->S = copy;
+    };
+    replaced(true);
+    const int rebuilds = view->RebuildCount;
+    view->RebindGardenSelection021(true);
+    EXPECT_EQ(view->RebuildCount, rebuilds + 1);
+    ASSERT_TRUE(view->gardenSelected);
+    EXPECT_TRUE(std::find(State().garden.begin(), State().garden.end(), view->gardenSelected) != State().garden.end());
+    EXPECT_TRUE(view->GardenPending);
+    EXPECT_EQ(view->GardenReason, "Remove this Lantern? It will be stored for reuse.");
+
+    replaced(false);
+    view->RebindGardenSelection021(false);
+    EXPECT_EQ(view->RebuildCount, rebuilds + 1);
+    EXPECT_FALSE(view->gardenSelected);
+    EXPECT_FALSE(view->GardenPending);
+    EXPECT_TRUE(view->EditingGarden());
+    view->EndGarden();
+}
+
 TEST_F(WorldViewTest, GardenEditsArePreviewedAndAppliedOnConfirm) {
     Frame();
     const std::size_t pieces = State().garden.size();

@@ -334,7 +334,10 @@ bool AuthorityClient020::Accept(const std::optional<TalloryState020>& reply) {
 
     if (auto* world = app->World) {
         const bool battling = app->Battle && app->Battle->Active();
-        if (!world->EditingGarden() && changed && world->HasCamera() && !battling && !world->Placing())
+        // An open garden editor keeps its pending edit on the new state and draws the zone anew itself.
+        if (world->EditingGarden())
+            world->RebindGardenSelection021(changed);
+        else if (changed && world->HasCamera() && !battling && !world->Placing())
             world->Rebuild(true);
     }
     return app->SaveError.empty();
