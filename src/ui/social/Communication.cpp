@@ -90,9 +90,10 @@ std::string Composer018(TalloryUI& ui, const Rect& r, const std::string& value, 
     const Rect box{r.x + 13, r.y + 13, r.width - 118, r.height - 41};
     std::string text = EntryBox(ui, box, value, limit, field, true, true);
     if (text.empty() && !gui::HasFocus()) {
-        gui::Style hint = ui.kit.Label018(15, engine::TextAlign::UpperLeft);
+        // In the field's own letters and padding, so that the hint stands where the first typed line will.
+        gui::Style hint = EntryStyle(ui, true);
         hint.SetTextColor({1, 1, 1, 0.5f});
-        ui.kit.Label({box.x + 6, box.y + 6, box.width - 12, 24}, Locale020::T("Type your message…"), hint);
+        ui.kit.Label(box, Locale020::T("Type your message…"), hint);
     }
     const bool blank = base::utf8::Trim(text).empty();
     const bool ready = !busy && !blank;
@@ -111,12 +112,17 @@ std::string Composer018(TalloryUI& ui, const Rect& r, const std::string& value, 
 std::string EntryBox(TalloryUI& ui, const Rect& r, const std::string& value, std::size_t limit, std::string_view field,
                      bool multiline, bool returnSends) {
     ui.kit.Surface(r, {0.07f, 0.06f, 0.2f, 0.85f}, {0.55f, 0.65f, 1, 0.9f});
+    gui::NameNextControl(field);
+    return gui::EditText(r, value, EntryStyle(ui, multiline),
+                         {.maxLength = limit, .multiline = multiline, .returnSends = returnSends});
+}
+
+gui::Style EntryStyle(TalloryUI& ui, bool multiline) {
     gui::Style style = ui.styles.body;
     style.wrap = multiline;
     style.padding = {10, 10, 8, 8};
     style.SetTextColor({1, 1, 1, 1});
-    gui::NameNextControl(field);
-    return gui::EditText(r, value, style, {.maxLength = limit, .multiline = multiline, .returnSends = returnSends});
+    return style;
 }
 
 std::string LocalClock(double unixSeconds) {

@@ -31,6 +31,8 @@ float DraftHeight(TalloryUI& ui, const std::string& text, float width);
 // A framed text entry box; returns the edited text. `returnSends`: see `EditOptions`.
 std::string EntryBox(TalloryUI& ui, const engine::Rect& r, const std::string& value, std::size_t limit,
                      std::string_view field, bool multiline = false, bool returnSends = false);
+// The letters and padding of an entry box's text.
+engine::gui::Style EntryStyle(TalloryUI& ui, bool multiline);
 // "HH:mm" in local time.
 std::string LocalClock(double unixSeconds);
 
