@@ -31,6 +31,8 @@ namespace {
 constexpr int kApothecary = 1, kManor = 0;
 constexpr engine::Color kHighlight{.95f, .78f, .22f, 1};
 constexpr float kDockMargin = 12;  // between the docked panel, the page and the screen's side
+// Over the home the panel keeps clear of the HUD: between its two columns of round buttons and above its chat line.
+constexpr float kHomeColumns = 76, kHomeChatLine = 139 + 8;
 
 bool StartsWith(std::string_view text, std::string_view head) { return text.starts_with(head); }
 
@@ -471,7 +473,8 @@ void WrennaGuide018::WrennaOverlay018() {
     wrennaDrawing018 = true;
     if (!wrennaArt018) wrennaArt018 = world::LoadArt("Art/UI018/wrenna-guide");
     const float H = ui.layout.H, W = ui.layout.W;
-    const float w = wrennaBeside018 ? BesideWidth(W) : std::min(W - 20, 610.0f);
+    const bool home = ui.Page().empty() && !Placing() && !BattleActive();
+    const float w = wrennaBeside018 ? BesideWidth(W) : std::min(home ? W - 2 * kHomeColumns : W - 20, 610.0f);
     const float x = wrennaBeside018 ? W - w - kDockMargin : (W - w) / 2;
     const std::string words = WrennaWords018();
     gui::Style style = LocalizedGUI020::Style(words, ui.kit.Label018(15, TextAlign::UpperLeft));
@@ -479,7 +482,7 @@ void WrennaGuide018::WrennaOverlay018() {
     const float textHeight = std::max(85.0f, gui::MeasureHeight(gui::Content(words), style, w - 142) + 20);
     const float height = std::max(198.0f, textHeight + 104);
     const bool high = wrennaHasTarget018 && wrennaTarget018.y + wrennaTarget018.height / 2 > 0.48f * H;
-    const float wished = high ? 112 : H - height - 99;
+    const float wished = high ? 112 : H - height - (home ? kHomeChatLine : 99);
     float top = std::max(110.0f, std::min(Placing() ? 113.0f : wished, H - height - 95));
     if (wrennaHasTarget018) top = ClearOf(wrennaTarget018, top, height, H);
     if (wrennaDocked018) top = H - height - 12;
