@@ -9,6 +9,7 @@
 #include "core/ContentCatalog.h"
 #include "core/GameService.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/Toolkit.h"
@@ -48,6 +49,14 @@ struct DrawnButtons final : ui::GuideHooks {
             if (key.starts_with(prefix)) return true;
         return false;
     }
+};
+
+// Every art button of the last pass, by caption, with where it was drawn.
+struct ButtonPlaces final : ui::GuideHooks {
+    std::multimap<std::string, engine::Rect, std::less<>> at;
+    void WrennaBegin018() override { at.clear(); }
+    void WrennaObserve018(const engine::Rect& r, std::string_view key) override { at.emplace(std::string(key), r); }
+    void WrennaHighlight018(const engine::Rect&, std::string_view) override {}
 };
 
 class PageHarness : public ::testing::Test {
@@ -102,6 +111,22 @@ protected:
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) runtime.RunFrame(1.0 / 60);
+    }
+    // The open page, drawn in each of the three window shapes, offers a "×" in the right of its top band.
+    void ExpectCloseSign(const std::string& page, const ButtonPlaces& buttons) {
+        for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}, std::pair{800, 500}}) {
+            SCOPED_TRACE(page + " at " + std::to_string(w) + "x" + std::to_string(h));
+            engine::Screen::SetSize(w, h);
+            ui->nav.Close();
+            ui->Open(page);
+            Frames(3);
+            const auto close = buttons.at.find("×");
+            ASSERT_NE(close, buttons.at.end());
+            const engine::Rect& r = close->second;
+            EXPECT_LT(r.y + r.height, 140);
+            EXPECT_GT(r.x, ui->layout.W / 2);
+            EXPECT_LE(r.x + r.width, ui->layout.W);
+        }
     }
 
     std::filesystem::path folder;

@@ -20,6 +20,10 @@ namespace gui = engine::gui;
 using engine::Rect;
 using engine::TextAlign;
 
+namespace {
+constexpr float kCloseRoom = 52;  // the header's "×" and its gap
+}  // namespace
+
 bool StoreScreen018::ClaimWaiting(const protocol::CommerceReply& reply) {
     for (const auto& m : reply.milestones)
         if (!m.claimed && m.progress >= m.step) return true;
@@ -44,10 +48,11 @@ void StoreScreen018::Draw() {
 }
 
 void StoreScreen018::Header(float x, float w) {
-    const float right = x + w;
+    // The balance and the milestone toggle stand left of the "×" that closes the store, as on every page.
+    const float right = x + w - kCloseRoom;
     const auto* reply = Reply(ui);
     // Clear of the Moon Stone icon, which a heading aligned right (Arabic) would otherwise run into.
-    ui.kit.Heading018({x + 19, 27, w - 235, 46}, "Store", 31);
+    ui.kit.Heading018({x + 19, 27, w - 235 - kCloseRoom, 46}, "Store", 31);
     ui.kit.Icon({right - 211, 30, 36, 36}, 5);
     ui.kit.Label({right - 173, 29, 103, 40}, Grouped(reply ? reply->moon : 0),
                  ui.kit.Label018(18, TextAlign::MiddleLeft));
@@ -55,6 +60,7 @@ void StoreScreen018::Header(float x, float w) {
     ui.kit.Art018(toggle, "qt-badge");
     if (reply && ClaimWaiting(*reply)) ui.kit.UpgradeDot({right - 21, 20, 12, 12});
     if (gui::PushButton(toggle, "", engine::gui::EmptyStyle())) storeMilestones018 = !storeMilestones018;
+    if (ui.kit.Action018({x + w - 55, 25, 43, 43}, "×")) ui.nav.Back();
 }
 
 void StoreScreen018::StoreTabsRow018(const Rect& r) {
