@@ -82,8 +82,12 @@ void GuildScreens018::Draw() {
     const FullPage page{ui, "research-background", {.header = 96, .footer = kBand}};
     const std::string name = ui.Page();
     const Rect& column = page.column;
-    ui.kit.Heading018({column.x + 19, 31, column.width - 38, 46}, HeadingOf(name), 28);
+    ui.kit.Heading018({column.x + 19, 31, column.width - 90, 46}, HeadingOf(name), 28);
     if (name == "Guild shop") ShopHeader(column);
+    if (ui.kit.Action018({column.XMax() - 59, 33, 43, 43}, "×")) {
+        ui.nav.Back();
+        return;
+    }
     {
         const ScrollColumn scroll{ui, {column.x + 12, 96, column.width - 24, ui.layout.H - 192}};
         const float w = scroll.width;
@@ -101,8 +105,9 @@ void GuildScreens018::Draw() {
 void GuildScreens018::ShopHeader(const Rect& column) {
     const auto* advancement = Advancement(ui);
     const int credits = advancement && advancement->State ? advancement->State->credits : 0;
-    ui.kit.Art018({column.x + column.width - 155, 30, 32, 36}, "qt-badge");
-    ui.kit.Label({column.x + column.width - 116, 31, 101, 35}, Grouped(credits),
+    // Left of the "×".
+    ui.kit.Art018({column.x + column.width - 207, 30, 32, 36}, "qt-badge");
+    ui.kit.Label({column.x + column.width - 168, 31, 101, 35}, Grouped(credits),
                  ui.kit.Label018(17, TextAlign::MiddleRight));
 }
 
