@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
+#include "protocol/Avatar.h"
 #include "protocol/Commerce.h"
 #include "protocol/Community.h"
 #include "protocol/Frontier.h"
@@ -14,6 +15,8 @@
 #include "server/march/Realm.h"
 #include "server/sentinel/Sentinels.h"
 #include "server/settlement/Settlements.h"
+
+#include <set>
 
 namespace {
 
@@ -204,6 +207,43 @@ TEST_F(RaidTest, ARaidOnAPracticeTallorySettlesOnceWithLootReportAndReplay) {
     EXPECT_TRUE(profile.profile->practice);
     EXPECT_EQ(profile.profile->protectedUntil, march.arrival + 300);
     EXPECT_EQ(March(mira, {.opponent = practice, .slot = 0}).status, 409) << "protected after a raid";
+}
+
+TEST_F(RaidTest, EachPracticeKeeperShowsOwnPhotoAndAnOlderRealmReceivesThemOnItsNextStart) {
+    std::vector<int> practice;
+    game->Storage().Write([&](SQLite::Database& db) {
+        SQLite::Statement q(db, "SELECT account FROM raid_profiles WHERE practice = 1 ORDER BY account");
+        while (q.executeStep()) practice.push_back(q.getColumn(0).getInt());
+    });
+    ASSERT_EQ(practice.size(), 6u);
+    const auto photo = [&](int player) {
+        const auto reply = Get("/profile/avatar?player=" + std::to_string(player), mira.token);
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        return base::FromJson<protocol::AvatarReply>(reply.body);
+    };
+    std::set<std::string> digests;
+    for (const int id : practice) {
+        const auto reply = photo(id);
+        const auto bytes = base::Base64Decode(reply.image);
+        ASSERT_TRUE(bytes) << id;
+        EXPECT_TRUE(bytes->starts_with("\x89PNG")) << id;
+        digests.insert(reply.digest);
+    }
+    EXPECT_EQ(digests.size(), practice.size()) << "a keeper each";
+    EXPECT_TRUE(photo(mira.id).image.empty()) << "a player has none until choosing one";
+
+    // A realm seeded before the photos, one keeper having been given another picture meanwhile.
+    game->Storage().Write([&](SQLite::Database& db) {
+        db.exec("DELETE FROM avatars WHERE account IN (SELECT account FROM raid_profiles WHERE practice = 1)");
+        SQLite::Statement keep(db, "INSERT INTO avatars (account, image, digest) VALUES (?, 'other', 'kept')");
+        keep.bind(1, practice[2]);
+        keep.exec();
+    });
+    game.reset();
+    Start();
+    for (const int id : practice) EXPECT_FALSE(photo(id).image.empty()) << id;
+    EXPECT_EQ(photo(practice[2]).digest, "kept");
+    EXPECT_TRUE(digests.contains(photo(practice[0]).digest));
 }
 
 TEST_F(RaidTest, SentinelsMarchBesideARaidAndAQuarterComeBackInjured) {

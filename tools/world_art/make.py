@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the SVG sources of the world art (buildings, residents, nature, grounds) into assets/art.
+"""Writes the SVG sources of the world art (buildings, residents, nature, grounds) into assets/art, and the
+practice keepers' profile photos into assets/portraits.
 
 Usage: make.py [NAME-FILTER]  -- only the pictures whose path contains the filter.
 """
@@ -13,6 +14,7 @@ import figures  # noqa: E402
 import nature  # noqa: E402
 import grounds  # noqa: E402
 import sky  # noqa: E402
+import portraits  # noqa: E402
 
 BATCHES = [buildings, figures, nature, grounds, sky]
 
@@ -23,6 +25,8 @@ def main():
         for rel, draw, note in batch.ALL:
             if only in rel:
                 print(draw().save(rel, note))
+    for written in portraits.write(only):
+        print(written)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "server/march/Realm.h"
 
+#include "base/Crypto.h"
 #include "base/Json.h"
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
@@ -8,6 +9,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <type_traits>
+
+namespace server {
+// The practice keepers' profile photos, baked at build time, in the order of the seeds below.
+extern const std::array<std::string_view, 6> kPracticePortraits;
+}  // namespace server
 
 namespace server::realm {
 namespace {
@@ -31,6 +39,7 @@ constexpr std::array<PracticeSeed, 6> kPractice{{
     {"Practice Vale", 42, 64, 12, {20, 21, 22, 23, 24}},
     {"Practice Tor", 84, 64, 16, {25, 26, 27, 28, 29}},
 }};
+static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(kPracticePortraits)>> == kPractice.size());
 
 core::ArenaCreature Stats(int id, int level, int evolution, int slot) {
     core::ArenaCreature c;
@@ -251,7 +260,9 @@ int Power(const std::vector<core::ArenaCreature>& team) {
     return static_cast<int>(std::min(2.0e9, power));
 }
 
-void SeedPractice(SQLite::Database& db, double now) {
+namespace {
+
+void SeedPracticeTallorys(SQLite::Database& db, double now) {
     SQLite::Statement seeded(db, "SELECT 1 FROM realm_meta WHERE key = 'practice'");
     if (seeded.executeStep()) return;
     int index = 0;
@@ -282,6 +293,29 @@ void SeedPractice(SQLite::Database& db, double now) {
         SaveProfile(db, id, p);
     }
     db.exec("INSERT INTO realm_meta (key, value) VALUES ('practice', '1')");
+}
+
+// Each practice keeper's profile photo, unless the account has one already: realms seeded before the photos existed
+// receive them too.
+void GivePracticePortraits(SQLite::Database& db) {
+    for (std::size_t i = 0; i < kPractice.size(); ++i) {
+        SQLite::Statement account(db, "SELECT id FROM accounts WHERE role = 'practice' AND name = ?");
+        account.bind(1, kPractice[i].name);
+        if (!account.executeStep()) continue;
+        const std::string_view photo = kPracticePortraits[i];
+        SQLite::Statement give(db, "INSERT OR IGNORE INTO avatars (account, image, digest) VALUES (?, ?, ?)");
+        give.bind(1, account.getColumn(0).getInt());
+        give.bind(2, photo.data(), static_cast<int>(photo.size()));
+        give.bind(3, base::Sha256Hex(photo));
+        give.exec();
+    }
+}
+
+}  // namespace
+
+void SeedPractice(SQLite::Database& db, double now) {
+    SeedPracticeTallorys(db, now);
+    GivePracticePortraits(db);
 }
 
 }  // namespace server::realm

@@ -78,7 +78,8 @@ int Manor(const Settlements& settlements, SQLite::Database& db, int account, dou
 std::vector<core::ArenaCreature> Defence(const Settlements& settlements, SQLite::Database& db, int account, double now);
 int Power(const std::vector<core::ArenaCreature>& team);
 
-// Practice settlements, stored once: accounts that nobody can sign in to, with a finite stock.
+// Practice settlements, stored once: accounts that nobody can sign in to, with a finite stock; and their keepers'
+// profile photos, given to any practice account still without one.
 void SeedPractice(SQLite::Database& db, double now);
 
 }  // namespace realm

@@ -13,6 +13,7 @@
 #include "online/legend/LegendClient.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
+#include "ui/frame/GuideHooks.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/realm/Matchup.h"
@@ -66,8 +67,10 @@ const protocol::RealmReply* WorldMapScreen::RealmState() const {
     const auto* realm = Realm();
     return realm && realm->State ? &*realm->State : nullptr;
 }
-float WorldMapScreen::W() const { return ui.layout.W; }
-float WorldMapScreen::H() const { return ui.layout.H; }
+// The map as it was last drawn: the input step between two passes works in the view the player sees, also while
+// the guide's docked panel takes part of the screen for the passes (and gives it back after each).
+float WorldMapScreen::W() const { return drawn_.x > 0 ? drawn_.x : ui.layout.W; }
+float WorldMapScreen::H() const { return drawn_.y > 0 ? drawn_.y : ui.layout.H; }
 
 // ---- Derived values -------------------------------------------------------------------------------------------
 
@@ -107,6 +110,7 @@ Rect WorldMapScreen::CampCardRect() const {
 // ---- Page routine ---------------------------------------------------------------------------------------------
 
 void WorldMapScreen::WorldMapPage() {
+    drawn_ = {ui.layout.W, ui.layout.H};
     const protocol::RealmReply* s = RealmState();
     LoadArt();
     FirstPlacement(s);
@@ -247,6 +251,7 @@ bool WorldMapScreen::MapCardBlocks(glm::vec2 p) const {
 }
 
 bool WorldMapScreen::RealmInputArea(glm::vec2 p) const {
+    if (ui.guide && ui.guide->WrennaBlocks018(p.x, p.y)) return false;  // the guide's panel lies over the map
     if (MapCardBlocks(p)) return false;
     if (OnRealmHud(p, W(), H(), ShortcutsShow())) return false;
     if (Sel().realmMode > 0 && p.x >= 78 && p.x < W() - 79 && p.y >= 180 && p.y < 290) return false;

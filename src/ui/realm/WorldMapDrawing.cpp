@@ -528,6 +528,19 @@ void WorldMapScreen::FitNamePlate(NamePlate& plate, float width) const {
     plate.shownTag = plate.tag.empty() ? std::string() : ui.kit.FitRealmLabel(plate.tag, width - 6, 10);
 }
 
+Rect WorldMapScreen::BelowRibbons(Rect badge, const std::vector<Rect>& ribbons) {
+    // Each move goes below one plate, so there are at most as many moves as plates.
+    for (std::size_t moves = 0; moves <= ribbons.size(); ++moves) {
+        const auto hit = std::find_if(ribbons.begin(), ribbons.end(), [&badge](const Rect& ribbon) {
+            const Rect overlap = engine::Intersect(badge, ribbon);
+            return overlap.width > 0 && overlap.height > 0;
+        });
+        if (hit == ribbons.end()) break;
+        badge.y = hit->y + hit->height + 1;
+    }
+    return badge;
+}
+
 void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
     namePlates_.clear();
     if (!s || Sel().realmZoom < 0.24f) return;
@@ -552,8 +565,13 @@ void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
         FitNamePlate(plate, w);
         const float left = LabelLeft(p.x, w, W(), kScreenEdge);
         shown.push_back({&b, &plate, {left, y, w, height}, {p.x + 0.19f * size, p.y - 0.66f * size, 23, 22}});
-        namePlates_.push_back(shown.back().ribbon);
-        namePlates_.push_back(shown.back().marker);
+    }
+    std::vector<Rect> ribbons;
+    for (const auto& s : shown) ribbons.push_back(s.ribbon);
+    for (auto& s : shown) {
+        s.marker = BelowRibbons(s.marker, ribbons);
+        namePlates_.push_back(s.ribbon);
+        namePlates_.push_back(s.marker);
     }
     for (const auto& [b, plate, ribbon, marker] : shown) ui.kit.Ribbon(ribbon, {.035f, .09f, .13f, .91f});
     for (const auto& [b, plate, ribbon, marker] : shown)

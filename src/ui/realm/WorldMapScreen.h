@@ -118,6 +118,9 @@ public:
     // The left edge of a label of the given width centred on x, moved inward so it keeps `edge` from both sides
     // of a screen that wide.
     static float LabelLeft(float x, float width, float screenWidth, float edge);
+    // A settlement's manor badge moved down, clear of the name plates it would cover (those of the settlements in
+    // the row behind it lie across its roof).
+    static engine::Rect BelowRibbons(engine::Rect badge, const std::vector<engine::Rect>& ribbons);
     static constexpr float kScreenEdge = 4, kSideButtons = 70;
     float LabelTextWidth(const std::string& text, float size) const;
 
@@ -231,6 +234,7 @@ private:
     };
 
     TalloryUI& ui;
+    glm::vec2 drawn_{0, 0};  // the size of the map in its last pass; none before the first
     std::unique_ptr<DispatchCard> dispatch_;
     std::vector<engine::Rect> namePlates_;  // the settlements' name plates and manor badges drawn in this pass
     std::vector<MarchBand> marchBands_;     // the bands of the squads drawn in this pass

@@ -54,6 +54,18 @@ TEST(RealmLabels, StayInsideTheScreenWidth) {
     EXPECT_FLOAT_EQ(WorldMapScreen::LabelLeft(60, 156, 480, 70), 70);    // clear of the side buttons
 }
 
+TEST(RealmLabels, AManorBadgeMovesBelowThePlatesOnItsRoof) {
+    using engine::Rect;
+    // Two plates of the row behind, one under the other's edge; the badge goes below both.
+    const std::vector<Rect> plates{{197, 247, 90, 23}, {260, 268, 90, 23}, {100, 400, 90, 23}};
+    const Rect moved = WorldMapScreen::BelowRibbons({259, 252, 23, 22}, plates);
+    EXPECT_FLOAT_EQ(moved.y, 292);
+    EXPECT_FLOAT_EQ(moved.x, 259);
+    // A badge clear of every plate, or one only touching a plate's edge, stays.
+    EXPECT_FLOAT_EQ(WorldMapScreen::BelowRibbons({40, 252, 23, 22}, plates).y, 252);
+    EXPECT_FLOAT_EQ(WorldMapScreen::BelowRibbons({174, 252, 23, 22}, plates).y, 252);
+}
+
 TEST(RealmTap, SnapsToTheEvenGridHalfToEvenWithinTheRealm) {
     EXPECT_EQ(SnapRealmTile(37.2f, 128), 38);
     EXPECT_EQ(SnapRealmTile(40.9f, 128), 40);

@@ -1,6 +1,6 @@
 // The realm map as a newcomer first opens it: the settlements of a new realm as the server seeds and places them,
-// seen at the opening camera on tall and wide screens, and on a tall one with the guide's panel taking its lower
-// part. The newcomer's own settlement and the practice settlements must show their names and answer a tap.
+// seen at the opening camera on tall and wide screens, under the guide's docked lesson and after the lessons. The
+// newcomer's own settlement and the practice settlements must show their names and answer a tap.
 
 #include "base/Crypto.h"
 #include "base/Files.h"
@@ -91,32 +91,34 @@ TEST_F(WorldMapOpeningTest, ANewcomerSeesAndCanTapTheOwnAndEveryPracticeTalloryA
     const auto& bases = realm->State->bases;
     const int newcomer = realm->State->self;
     ASSERT_GE(bases.size(), 5u);
-    // Tall and wide, and tall with the room left above the guide's panel, docked below the map, for a short and a
-    // long lesson (on a wide screen the panel stands beside the map, which keeps its height).
-    for (const auto& [w, h, shape] : {std::tuple{540, 960, "tall"}, {960, 540, "wide"},
-                                      {540, 714, "tall, short lesson below"}, {540, 680, "tall, long lesson below"}}) {
-        Open(w, h);
-        auto& map = Map();
-        ASSERT_TRUE(ui->nav.realm.realmCentered) << shape;
-        EXPECT_EQ(ui->nav.realm.realmZoom, 1.0f) << shape;
-        int shown = 0;
-        for (const auto& b : bases) {
-            if (b.id != newcomer && !b.name.starts_with("Practice")) continue;
-            const glm::vec2 tile{static_cast<float>(b.x), static_cast<float>(b.y)};
-            if (b.id != newcomer && glm::length(tile - glm::vec2(bases.front().x, bases.front().y)) > 6) continue;
-            ++shown;
-            const glm::vec2 p = map.RealmPoint(tile);
-            const float size = 2.05f * map.RealmCell();
-            EXPECT_TRUE(map.RealmLabelVisible018(p.y + 0.26f * size, 23)) << b.name << " named, " << shape;
-            // The middle of its picture, which stands on its tile and rises above it.
-            const glm::vec2 picture{p.x, p.y - 0.25f * size};
-            EXPECT_TRUE(map.RealmInputArea(picture)) << b.name << " tappable, " << shape;
-            map.RealmTap(map.TileUnder(picture));
-            EXPECT_EQ(ui->nav.realm.realmPlayer, b.id) << b.name << " selected by a tap, " << shape;
-            map.CancelRealmPlacement();
+    // Tall and wide, first with the guide's opening lesson docked over part of the screen (below the map on a tall
+    // screen, beside it on a wide one), then with every lesson done and the whole screen the map's.
+    for (const bool lessons : {true, false})
+        for (const auto& [w, h, screen] : {std::tuple{540, 960, "tall"}, {960, 540, "wide"}}) {
+            host->Game->S->tutorialStep018 = lessons ? 0 : 10;
+            const std::string shape = std::string(screen) + (lessons ? " under the guide" : "");
+            Open(w, h);
+            auto& map = Map();
+            ASSERT_TRUE(ui->nav.realm.realmCentered) << shape;
+            EXPECT_EQ(ui->nav.realm.realmZoom, 1.0f) << shape;
+            int shown = 0;
+            for (const auto& b : bases) {
+                if (b.id != newcomer && !b.name.starts_with("Practice")) continue;
+                const glm::vec2 tile{static_cast<float>(b.x), static_cast<float>(b.y)};
+                if (b.id != newcomer && glm::length(tile - glm::vec2(bases.front().x, bases.front().y)) > 6) continue;
+                ++shown;
+                const glm::vec2 p = map.RealmPoint(tile);
+                const float size = 2.05f * map.RealmCell();
+                EXPECT_TRUE(map.RealmLabelVisible018(p.y + 0.26f * size, 23)) << b.name << " named, " << shape;
+                // The middle of its picture, which stands on its tile and rises above it.
+                const glm::vec2 picture{p.x, p.y - 0.25f * size};
+                EXPECT_TRUE(map.RealmInputArea(picture)) << b.name << " tappable, " << shape;
+                map.RealmTap(map.TileUnder(picture));
+                EXPECT_EQ(ui->nav.realm.realmPlayer, b.id) << b.name << " selected by a tap, " << shape;
+                map.CancelRealmPlacement();
+            }
+            EXPECT_EQ(shown, 5) << "the own and four practice tallorys beside it, " << shape;
         }
-        EXPECT_EQ(shown, 5) << "the own and four practice tallorys beside it, " << shape;
-    }
 }
 
 }  // namespace

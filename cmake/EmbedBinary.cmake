@@ -1,0 +1,18 @@
+# cmake -DINPUTS="a.png;b.png" -DOUTPUT=file.cpp -DSYMBOL=name -P EmbedBinary.cmake: files as byte arrays, offered
+# as `extern const std::array<std::string_view, N> <name>` in namespace server, in the order given.
+list(LENGTH INPUTS count)
+set(body "#include <array>\n#include <string_view>\n\nnamespace server {\nnamespace {\n")
+set(views "")
+set(index 0)
+foreach(input IN LISTS INPUTS)
+  file(READ ${input} hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR bytes "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes_text "${hex}")
+  string(APPEND body "constexpr char kFile${index}[] = {${bytes_text}};\n")
+  string(APPEND views "    std::string_view(kFile${index}, ${bytes}),\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "}  // namespace\nextern const std::array<std::string_view, ${count}> ${SYMBOL};\n")
+string(APPEND body "const std::array<std::string_view, ${count}> ${SYMBOL} = {\n${views}};\n}  // namespace server\n")
+file(WRITE ${OUTPUT} "${body}")
