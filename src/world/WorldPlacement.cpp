@@ -147,8 +147,12 @@ void WorldView::BeginPlacement(int id) {
         previewArt = {};
     }
     footprint = PlacementOutline018(PlacementPoint, core::GameService::BuildingSize(id), kAllowedLine, preview);
+    HidePlacedBuilding();
+}
+
+void WorldView::HidePlacedBuilding() {
     for (const auto& entity : Entities)
-        if (entity.kind == "building" && entity.index == id)
+        if (entity.kind == "building" && entity.index == PlacementId)
             if (auto* root = scene.Get(entity.root)) root->active = false;
 }
 

@@ -129,6 +129,8 @@ void WorldView::Rebuild(bool preserveView) {
     else
         BuildArea();
     BuildCommon();
+    // The building being placed stays behind its preview, whatever rebuilds the zone meanwhile.
+    if (placing_) HidePlacedBuilding();
     // A rebuild while a battle holds the screen keeps the new zone hidden until the battle gives the world back.
     if (suspended_) scene.Get(zoneRoot)->active = false;
     if (!preserveView) {

@@ -302,6 +302,8 @@ private:
     // The world length of one pixel of the camera's viewport at its zoom.
     float GridPixel() const;
     void ClearPlacementGesture();
+    // Hides the scene's figure of the building being placed; its preview stands for it.
+    void HidePlacedBuilding();
     void ClearGardenGesture();
     float DragThreshold() const;
 

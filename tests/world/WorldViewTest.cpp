@@ -522,8 +522,15 @@ TEST_F(WorldViewTest, PlacementMovesTheBuildingOnlyWhenConfirmed) {
     EXPECT_FALSE(view->ConfirmPlacement());
     EXPECT_TRUE(view->Placing());
 
+    // Whatever rebuilds the zone meanwhile, the building stands only as its preview.
+    const auto figure = [&] { return view->Entities[static_cast<std::size_t>(id)].root; };
+    EXPECT_FALSE(Active(figure()));
+    view->Rebuild(true);
+    EXPECT_FALSE(Active(figure()));
+
     // Cancelling leaves the building where it was.
     view->CancelPlacement();
+    EXPECT_TRUE(Active(figure()));
     EXPECT_FALSE(view->Placing());
     EXPECT_FALSE(view->editGrid);
     EXPECT_EQ(host->Game->BuildingPosition(id), before);
