@@ -66,6 +66,19 @@ TEST_F(SettlementTest, ANewAccountGetsAValidStateAtTheServersTime) {
     EXPECT_EQ(Envelope(Get("/tallory", token)).tallory->revision, 1) << "a read changes nothing";
 }
 
+TEST_F(SettlementTest, AGuildAddsUpItsKeepersTalloryPower) {
+    const auto supplied = Envelope(Act({.kind = "tutorial", .advance = true})).tallory;
+    ASSERT_TRUE(supplied && supplied->state);
+    const int power = core::GameService(*supplied->state).TotalPower();
+    ASSERT_GT(power, 0);
+    const auto created = Post("/guild/create", {.name = "Moonwardens"}, token);
+    ASSERT_EQ(created.status, 200) << created.body;
+    const auto invite = base::FromJson<ChatReply>(created.body).profile->guild->invite;
+    const auto preview = base::FromJson<ChatReply>(Get("/guild/preview?code=" + invite, token).body);
+    ASSERT_TRUE(preview.publicGuild);
+    EXPECT_EQ(preview.publicGuild->power, power);
+}
+
 TEST_F(SettlementTest, ActionsRunTheRulesOncePerNonceAndSurviveARestart) {
     ASSERT_EQ(Act({.kind = "tutorial", .advance = true}).status, 200);  // the welcome supplies
     const std::string nonce = base::NewGuid();

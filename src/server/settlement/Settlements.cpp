@@ -62,10 +62,9 @@ void Settlements::Save(SQLite::Database& db, int account, int revision, const Ga
                            "INSERT INTO settlements (account, revision, manor, power, state) VALUES (?, ?, ?, ?, ?) "
                            "ON CONFLICT (account) DO UPDATE SET revision = excluded.revision, "
                            "manor = excluded.manor, power = excluded.power, state = excluded.state");
-    long long power = 0;
-    if (state.team)
-        for (const int id : *state.team) power += game.TeamAttack(id) + game.TeamHealth(id);
-    for (const auto& building : state.buildings) power += 100LL * building.level;
+    // The tallory's power as its keeper sees it: every building and every owned creature. Guilds add it up and the
+    // realm shows it on the keeper's card.
+    const long long power = game.TotalPower();
     save.bind(1, account);
     save.bind(2, revision);
     save.bind(3, manor);
