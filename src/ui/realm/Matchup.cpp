@@ -255,9 +255,10 @@ void DispatchCard::Sentinels(const Rect& row) {
         }
     const float sh = row.height;
     world::MobileArt::Draw({row.x + 4, row.y + 2, sh - 4, sh - 4}, world::DurerovuArt::Soldier(top, false));
-    ui.kit.Label({row.x + sh, row.y + 1, row.width - sh - 7, 23}, Locale020::T("Durerovu Sentinels"),
+    // The name above the bar, each in its own half of the short row.
+    ui.kit.Label({row.x + sh, row.y + 1, row.width - sh - 7, std::max(16.0f, sh / 2)}, Locale020::T("Durerovu Sentinels"),
                  ui.kit.Label018(15, engine::TextAlign::MiddleLeft));
-    const Rect bar{row.x + sh, row.y + sh - 23, row.width - sh - 8, 18};
+    const Rect bar{row.x + sh, std::max(row.y + sh - 23, row.y + sh / 2 + 2), row.width - sh - 8, 18};
     ui.kit.Bar(bar, capacity > 0 ? static_cast<float>(ready) / static_cast<float>(capacity) : 0, {.1f, .75f, .49f, 1});
     ui.kit.ShadowText(bar, known ? std::to_string(ready) + " / " + std::to_string(capacity) : Locale020::T("Loading…"), 12,
                       kWhite);
@@ -287,13 +288,15 @@ void DispatchCard::DispatchSquads018(const Rect& bounds, bool harvesting) {
                     portrait = id;
                     break;
                 }
-        const Rect picture{tile.x + 3, bounds.y + 2, tw - 6, 0.63f * bounds.height};
+        // The lodge's name keeps clear of the state word under it on a short strip; the picture ends at the name.
+        const float nameY = std::min(0.57f * bounds.height, bounds.height - 41);
+        const Rect picture{tile.x + 3, bounds.y + 2, tw - 6, std::min(0.63f * bounds.height, nameY + 4)};
         const Color previous = gui::Tint();
         if (locked || marching) gui::SetTint({.5f, .57f, .76f, 1});
         if (portrait >= 0) ui.kit.CreaturePicture(picture, portrait);
         else ui.kit.NavigationArt(FitCentred(picture, 1, .8f), 8);
         gui::SetTint(previous);
-        ui.kit.ShadowText({tile.x, bounds.y + 0.57f * bounds.height, tw, 21}, Locale020::F("Lodge {0}", std::to_string(s + 1)),
+        ui.kit.ShadowText({tile.x, bounds.y + nameY, tw, 21}, Locale020::F("Lodge {0}", std::to_string(s + 1)),
                           13, kWhite);
         ui.kit.ShadowText({tile.x, bounds.y + bounds.height - 22, tw, 19}, Locale020::T(state), 10, {.86f, .9f, 1, 1});
         const gui::EnabledScope gate(!locked && !marching && !requesting);
