@@ -193,7 +193,7 @@ void SpeedupsScreen018::Card(const CommerceReply& reply, const ShopTimer& timer,
                              double now) {
     const bool expanded = speedupTarget0181 == timer.id && Contains(items, speedupItem);
     const float k = static_cast<float>(items.size());
-    const Rect r = gui::Reserve(100, (expanded ? 416 : 213) + kItemRow * k, {.stretchWidth = true});
+    const Rect r = gui::Reserve(100, (expanded ? 416.0f : 213.0f) + kItemRow * k, {.stretchWidth = true});
     ui.kit.Tile018(r);
     const double remaining = std::max(0.0, timer.finish - now);
     ui.kit.Label({r.x + 22, r.y + 18, r.width - 44, 36}, T(Title(&reply, timer)),
