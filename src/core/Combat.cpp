@@ -101,73 +101,95 @@ void CombatSim::UseSkill(int index) {
     auto& u = Units[static_cast<std::size_t>(index)];
     if (!u.Alive() || Clock < u.skillAt || u.stunTurns > 0) return;
     u.skillAt = Clock + SkillInterval;
-    std::vector<int> foes;
-    for (int i = 0; i < static_cast<int>(Units.size()); ++i) {
-        const auto& f = Units[static_cast<std::size_t>(i)];
-        if (f.enemy != u.enemy && f.Alive()) foes.push_back(i);
-    }
+    std::vector<int> foes = LivingFoes(u.enemy);
     if (foes.empty()) return;
     Status = u.name + " · " + SkillName(index);
     Emit(CombatEffect::Kind::Cast, index, index, 0, true);
     const float p = u.potency;
     const float a = u.attack;
-    const bool enemy = u.enemy;
     if (u.resident == MonsterCatalog::WrennaId) {
-        std::stable_sort(foes.begin(), foes.end(), [&](int x, int y) {
-            return Units[static_cast<std::size_t>(x)].slot < Units[static_cast<std::size_t>(y)].slot;
-        });
-        const int n = std::min(static_cast<int>(foes.size()), MonsterDef::StunTargets(u.abilityLevel));
-        for (int k = 0; k < n; ++k) {
-            Units[static_cast<std::size_t>(foes[static_cast<std::size_t>(k)])].stunTurns = 1;
-            Emit(CombatEffect::Kind::Stun, index, foes[static_cast<std::size_t>(k)], 0, true);
-        }
+        StunFrontSlots(index, std::move(foes), MonsterDef::StunTargets(u.abilityLevel));
         return;
     }
     const int skill = MonsterCatalog::Known(u.resident) ? MonsterCatalog::Definition(u.resident).skill : 0;
     switch (skill) {
-        case 0: {
-            int weakest = foes.front();
-            for (const int f : foes)
-                if (Units[static_cast<std::size_t>(f)].hp < Units[static_cast<std::size_t>(weakest)].hp) weakest = f;
-            Hit(index, weakest, a * 2.4f * p, true);
+        case 0:
+            Hit(index, Weakest(foes), a * 2.4f * p, true);
             break;
-        }
         case 1:
-            for (int i = 0; i < static_cast<int>(Units.size()); ++i) {
-                auto& ally = Units[static_cast<std::size_t>(i)];
-                if (ally.enemy != enemy || !ally.Alive()) continue;
-                ally.wardUntil = Clock + WardSeconds;
-                ally.wardFactor = 1 - 0.45f * p;
-                Emit(CombatEffect::Kind::Ward, index, i, 0, true);
-            }
+            WardAllies(index, 1 - 0.45f * p);
             break;
-        case 2: {
-            int wounded = -1;
-            for (int i = 0; i < static_cast<int>(Units.size()); ++i) {
-                const auto& ally = Units[static_cast<std::size_t>(i)];
-                if (ally.enemy != enemy || !ally.Alive()) continue;
-                const auto& best = Units[static_cast<std::size_t>(std::max(wounded, 0))];
-                if (wounded < 0 || ally.hp / ally.maxHP < best.hp / best.maxHP) wounded = i;
-            }
-            if (wounded >= 0) {
-                auto& ally = Units[static_cast<std::size_t>(wounded)];
-                const float before = ally.hp;
-                ally.hp = std::min(ally.maxHP, ally.hp + 0.25f * ally.maxHP * p);
-                Emit(CombatEffect::Kind::Heal, index, wounded, ally.hp - before, true);
-            }
+        case 2:
+            HealMostWounded(index, p);
             break;
-        }
         case 3:
             for (const int f : foes) Hit(index, f, p * a * 1.1f, true);
             break;
-        default: {
-            std::vector<int> front;
-            for (const int f : foes)
-                if (!Units[static_cast<std::size_t>(f)].back) front.push_back(f);
-            for (const int f : front.empty() ? foes : front) Hit(index, f, p * a * 1.8f, true);
+        default:
+            for (const int f : FrontRowOr(foes)) Hit(index, f, p * a * 1.8f, true);
             break;
-        }
     }
+}
+
+std::vector<int> CombatSim::LivingFoes(bool enemy) const {
+    std::vector<int> foes;
+    for (int i = 0; i < static_cast<int>(Units.size()); ++i) {
+        const auto& f = Units[static_cast<std::size_t>(i)];
+        if (f.enemy != enemy && f.Alive()) foes.push_back(i);
+    }
+    return foes;
+}
+
+int CombatSim::Weakest(const std::vector<int>& foes) const {
+    int weakest = foes.front();
+    for (const int f : foes)
+        if (Units[static_cast<std::size_t>(f)].hp < Units[static_cast<std::size_t>(weakest)].hp) weakest = f;
+    return weakest;
+}
+
+std::vector<int> CombatSim::FrontRowOr(const std::vector<int>& foes) const {
+    std::vector<int> front;
+    for (const int f : foes)
+        if (!Units[static_cast<std::size_t>(f)].back) front.push_back(f);
+    return front.empty() ? foes : front;
+}
+
+void CombatSim::StunFrontSlots(int caster, std::vector<int> foes, int count) {
+    std::stable_sort(foes.begin(), foes.end(), [&](int x, int y) {
+        return Units[static_cast<std::size_t>(x)].slot < Units[static_cast<std::size_t>(y)].slot;
+    });
+    const int n = std::min(static_cast<int>(foes.size()), count);
+    for (int k = 0; k < n; ++k) {
+        Units[static_cast<std::size_t>(foes[static_cast<std::size_t>(k)])].stunTurns = 1;
+        Emit(CombatEffect::Kind::Stun, caster, foes[static_cast<std::size_t>(k)], 0, true);
+    }
+}
+
+void CombatSim::WardAllies(int caster, float factor) {
+    const bool enemy = Units[static_cast<std::size_t>(caster)].enemy;
+    for (int i = 0; i < static_cast<int>(Units.size()); ++i) {
+        auto& ally = Units[static_cast<std::size_t>(i)];
+        if (ally.enemy != enemy || !ally.Alive()) continue;
+        ally.wardUntil = Clock + WardSeconds;
+        ally.wardFactor = factor;
+        Emit(CombatEffect::Kind::Ward, caster, i, 0, true);
+    }
+}
+
+void CombatSim::HealMostWounded(int caster, float potency) {
+    const bool enemy = Units[static_cast<std::size_t>(caster)].enemy;
+    int wounded = -1;
+    for (int i = 0; i < static_cast<int>(Units.size()); ++i) {
+        const auto& ally = Units[static_cast<std::size_t>(i)];
+        if (ally.enemy != enemy || !ally.Alive()) continue;
+        const auto& best = Units[static_cast<std::size_t>(std::max(wounded, 0))];
+        if (wounded < 0 || ally.hp / ally.maxHP < best.hp / best.maxHP) wounded = i;
+    }
+    if (wounded < 0) return;
+    auto& ally = Units[static_cast<std::size_t>(wounded)];
+    const float before = ally.hp;
+    ally.hp = std::min(ally.maxHP, ally.hp + 0.25f * ally.maxHP * potency);
+    Emit(CombatEffect::Kind::Heal, caster, wounded, ally.hp - before, true);
 }
 
 void CombatSim::Hit(int from, int to, float raw, bool skill) {

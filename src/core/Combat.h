@@ -94,6 +94,14 @@ public:
 
 private:
     void Hit(int from, int to, float raw, bool skill);
+    // The specials' steps: the living units of the other side, the one with the fewest hit points, those not in
+    // the back row (all when none is), and the effects on foes and allies.
+    std::vector<int> LivingFoes(bool enemy) const;
+    int Weakest(const std::vector<int>& foes) const;
+    std::vector<int> FrontRowOr(const std::vector<int>& foes) const;
+    void StunFrontSlots(int caster, std::vector<int> foes, int count);
+    void WardAllies(int caster, float factor);
+    void HealMostWounded(int caster, float potency);
     int Target(bool enemySide) const;
     void Emit(CombatEffect::Kind kind, int source, int target, float amount, bool skill);
     bool SideAlive(bool enemy) const;
