@@ -65,10 +65,21 @@ base::Routine MobileReviewRunner::Tour() {
     co_await Begin(BesideAppData(kFolder), 0);
     engine::Application::RequestScreenSize(kWidth, kHeight);
     co_await engine::UnscaledSeconds(2);
+    co_await SettlementShots();
+    co_await CreatureShots();
+    co_await ClimbFights();
+    co_await ArenaReplay();
+    co_await BuildingShots();
+    Interface().Close();
+    app->Save();
+    Marker(kMarker);
+    engine::Application::Quit(0);
+}
+
+// The sign-in screen, the starter settlement, the founding tutorial, then the developed settlement and its garden.
+base::Task<> MobileReviewRunner::SettlementShots() {
     auto& ui = Interface();
     auto& world = World(*app);
-    auto& battle = Battle(*app);
-
     app->Toast.clear();
     ui.ReviewLogin = true;
     co_await Shot("01-login");
@@ -87,8 +98,12 @@ base::Routine MobileReviewRunner::Tour() {
     co_await Shot("04-garden-editor");
     LayFourWalkways();
     co_await Shot("05-four-walkways");
+}
 
-    world.CenterCamera();
+// The roster, one creature's training and evolution, the summoner and the climb hall.
+base::Task<> MobileReviewRunner::CreatureShots() {
+    auto& ui = Interface();
+    World(*app).CenterCamera();
     ui.Open("Creatures");
     co_await Shot("06-roster");
     ui.nav.Selected = 0;
@@ -103,7 +118,11 @@ base::Routine MobileReviewRunner::Tour() {
     co_await Shot("10-summoner");
     ui.Open("Climb");
     co_await Shot("11-climb");
+}
 
+// A climb fight won on the first floor, then one lost against a floor far above the team's power.
+base::Task<> MobileReviewRunner::ClimbFights() {
+    auto& battle = Battle(*app);
     battle.BeginClimb();
     co_await Shot("12-formation");
     int own = 0;
@@ -130,6 +149,11 @@ base::Routine MobileReviewRunner::Tour() {
                                                                   app->Game->S->climbFloor == kHardFloor));
     battle.Leave();
     app->Game->S->climbFloor = kSecondFloor;
+}
+
+// A recorded arena fight replayed to its result, then the arena page.
+base::Task<> MobileReviewRunner::ArenaReplay() {
+    auto& battle = Battle(*app);
     const auto text = engine::Resources::Text(kArenaReplay);
     if (!text) throw ReviewFailure(std::string("the resource ") + kArenaReplay + " is missing");
     battle.BeginArena(std::make_shared<const core::ArenaReply>(base::FromJson<core::ArenaReply>(*text)));
@@ -142,8 +166,14 @@ base::Routine MobileReviewRunner::Tour() {
     co_await Shot("16b-arena-result");
 
     battle.Leave();
-    ui.Open("Arena");
+    Interface().Open("Arena");
     co_await Shot("16-arena");
+}
+
+// The building catalogue, a building being placed, and the settings page.
+base::Task<> MobileReviewRunner::BuildingShots() {
+    auto& ui = Interface();
+    auto& world = World(*app);
     ui.Open("Build");
     co_await Shot("17-building-catalog");
     ui.Close();
@@ -153,11 +183,6 @@ base::Routine MobileReviewRunner::Tour() {
     world.CancelPlacement();
     ui.Open("Settings");
     co_await Shot("19-settings");
-
-    ui.Close();
-    app->Save();
-    Marker(kMarker);
-    engine::Application::Quit(0);
 }
 
 void MobileReviewRunner::SeedDevelopedTallory() {

@@ -21,6 +21,11 @@ public:
 
 private:
     base::Routine Tour();
+    base::Task<> SettlementShots();
+    base::Task<> CreatureShots();
+    base::Task<> ClimbFights();
+    base::Task<> ArenaReplay();
+    base::Task<> BuildingShots();
     base::Task<> Shot(const char* name);
     void SeedDevelopedTallory();
     void LayFourWalkways();
