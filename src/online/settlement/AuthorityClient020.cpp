@@ -96,6 +96,20 @@ const char* KindName(const std::exception& error) {
     return "Exception";
 }
 
+// What only this device knows stays over an adopted state: the seen upgrade, the last boss report, the raid
+// journal, sound and quality, and the keeper's spot while the zone is the same.
+void KeepDeviceFields(const GameState& current, GameState& adopted) {
+    adopted.upgradeAcknowledged = current.upgradeAcknowledged;
+    adopted.lastBossReport = current.lastBossReport;
+    adopted.raids = current.raids;
+    adopted.sound = current.sound;
+    adopted.highQuality = current.highQuality;
+    if (adopted.zone == current.zone) {
+        adopted.x = current.x;
+        adopted.z = current.z;
+    }
+}
+
 }  // namespace
 
 void AuthorityClient020::Awake() {
@@ -290,37 +304,8 @@ bool AuthorityClient020::Accept(const std::optional<TalloryState020>& reply) {
     const auto game = app->Game;
     const auto saves = app->Saves;
     const auto current = game->S;
-    if (!initialized) {
-        if (!allowMigration && LocalAhead(current.get(), &adopted)) {
-            Migration = r;
-            Status = ReviewMessage();
-            MigrationReview = true;
-            return false;
-        }
-        try {
-            saves->Backup(*game);
-            const base::Path receipt = saves->Sibling(".cloud-upload");
-            if (base::files::Exists(receipt)) {
-                base::Path aside = receipt;
-                aside += fmt::format(".before-server020-{}", base::UtcTicksNow());
-                base::files::Rename(receipt, aside);
-            }
-        } catch (const std::exception& failure) {
-            app->ReportSaveFailure(failure);
-            return false;
-        }
-    }
-    if (current) {
-        adopted.upgradeAcknowledged = current->upgradeAcknowledged;
-        adopted.lastBossReport = current->lastBossReport;
-        adopted.raids = current->raids;
-        adopted.sound = current->sound;
-        adopted.highQuality = current->highQuality;
-        if (adopted.zone == current->zone) {
-            adopted.x = current->x;
-            adopted.z = current->z;
-        }
-    }
+    if (!initialized && !FirstAdoption(r, current.get(), adopted, *game, *saves)) return false;
+    if (current) KeepDeviceFields(*current, adopted);
     adopted.serverOwned020 = true;
     adopted.cloudRevision = r.revision;
     const bool changed = !initialized || !current || VisualState(*current) != VisualState(adopted);
@@ -332,15 +317,44 @@ bool AuthorityClient020::Accept(const std::optional<TalloryState020>& reply) {
     revision = r.revision;
     app->Save();
 
-    if (auto* world = app->World) {
-        const bool battling = app->Battle && app->Battle->Active();
-        // An open garden editor keeps its pending edit on the new state and draws the zone anew itself.
-        if (world->EditingGarden())
-            world->RebindGardenSelection021(changed);
-        else if (changed && world->HasCamera() && !battling && !world->Placing())
-            world->Rebuild(true);
-    }
+    FollowInWorld(changed);
     return app->SaveError.empty();
+}
+
+bool AuthorityClient020::FirstAdoption(const TalloryState020& reply, const GameState* current, const GameState& adopted,
+                                       core::GameService& game, core::SaveStore& saves) {
+    if (!allowMigration && LocalAhead(current, &adopted)) {
+        Migration = reply;
+        Status = ReviewMessage();
+        MigrationReview = true;
+        return false;
+    }
+    try {
+        saves.Backup(game);
+        const base::Path receipt = saves.Sibling(".cloud-upload");
+        if (base::files::Exists(receipt)) {
+            base::Path aside = receipt;
+            aside += fmt::format(".before-server020-{}", base::UtcTicksNow());
+            base::files::Rename(receipt, aside);
+        }
+    } catch (const std::exception& failure) {
+        app->ReportSaveFailure(failure);
+        return false;
+    }
+    return true;
+}
+
+// The world follows an adopted state: an open garden editor keeps its pending edit on the new state and draws the
+// zone anew itself; otherwise a changed settlement is built again, unless the player is placing or fighting there.
+void AuthorityClient020::FollowInWorld(bool changed) {
+    auto* world = app->World;
+    if (!world) return;
+    if (world->EditingGarden()) {
+        world->RebindGardenSelection021(changed);
+        return;
+    }
+    const bool battling = app->Battle && app->Battle->Active();
+    if (changed && world->HasCamera() && !battling && !world->Placing()) world->Rebuild(true);
 }
 
 void AuthorityClient020::AcceptResponse(std::string_view text) {

@@ -18,6 +18,11 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+class GameService;
+class SaveStore;
+}  // namespace core
+
 namespace online {
 
 class GameHost;
@@ -90,6 +95,11 @@ private:
     base::Task<void> RunSync();
     base::Routine WaitBeforeAction(std::function<void(bool)> done);
     bool InSync(int account, const std::string& session) const;
+    // The first adoption of a session backs the local save up and sets an old upload receipt aside, unless the
+    // local state is ahead and the player has to choose first; false stops the adoption.
+    bool FirstAdoption(const protocol::TalloryState020& reply, const core::GameState* current,
+                       const core::GameState& adopted, core::GameService& game, core::SaveStore& saves);
+    void FollowInWorld(bool changed);
 };
 
 }  // namespace online
