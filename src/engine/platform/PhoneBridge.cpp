@@ -59,22 +59,35 @@ std::vector<std::string> Lines(const std::string& out) {
     return lines;
 }
 
-// The files the player chose in the first file dialog helper found, as it printed them one a line.
+struct ChooserCommand {
+    std::string program;
+    std::vector<std::string> arguments;
+};
+
+// The first file dialog helper found, asked for one photo or several.
+std::optional<ChooserCommand> FileChooser(bool multiple) {
+    if (auto zenity = Desktop::FindProgram("zenity")) {
+        ChooserCommand command{std::move(*zenity),
+                               {"--file-selection", "--title=Choose a photo", "--separator=\n",
+                                "--file-filter=Images | *.png *.jpg *.jpeg *.PNG *.JPG *.JPEG"}};
+        if (multiple) command.arguments.emplace_back("--multiple");
+        return command;
+    }
+    if (auto kdialog = Desktop::FindProgram("kdialog")) {
+        ChooserCommand command{std::move(*kdialog),
+                               {"--title", "Choose a photo", "--getopenfilename", ".", "*.png *.jpg *.jpeg|Images"}};
+        if (multiple) command.arguments.insert(command.arguments.end(), {"--multiple", "--separate-output"});
+        return command;
+    }
+    return std::nullopt;
+}
+
+// The files the player chose, as the helper printed them one a line; none without a display or a helper.
 std::vector<std::string> AskHelper(bool multiple) {
     if (!Desktop::HasDisplay()) return {};
-    std::optional<std::string> program;
-    std::vector<std::string> args;
-    if ((program = Desktop::FindProgram("zenity"))) {
-        args = {"--file-selection", "--title=Choose a photo", "--separator=\n",
-                "--file-filter=Images | *.png *.jpg *.jpeg *.PNG *.JPG *.JPEG"};
-        if (multiple) args.emplace_back("--multiple");
-    } else if ((program = Desktop::FindProgram("kdialog"))) {
-        args = {"--title", "Choose a photo", "--getopenfilename", ".", "*.png *.jpg *.jpeg|Images"};
-        if (multiple) args.insert(args.end(), {"--multiple", "--separate-output"});
-    } else {
-        return {};
-    }
-    const auto result = Desktop::Run(*program, args);
+    const auto chooser = FileChooser(multiple);
+    if (!chooser) return {};
+    const auto result = Desktop::Run(chooser->program, chooser->arguments);
     return result && result->exitCode == 0 ? Lines(result->output) : std::vector<std::string>{};
 }
 
