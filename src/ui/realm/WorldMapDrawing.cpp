@@ -116,7 +116,9 @@ void WorldMapScreen::RealmOutline(const Rect& r, Color colour, float t) {
     RealmLine({r.x + r.width - t, r.y, t, r.height}, colour);
 }
 
-bool WorldMapScreen::RealmLabelVisible018(float y, float height) const { return y >= 178 && y + height <= H() - 190; }
+bool WorldMapScreen::RealmLabelVisible018(float y, float height) const {
+    return y >= kLabelTop && y + height <= H() - 190;
+}
 
 float WorldMapScreen::LabelLeft(float x, float width, float screenWidth, float edge) {
     return std::max(edge, std::min(x - width / 2, screenWidth - edge - width));
@@ -569,6 +571,9 @@ void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
     std::vector<Rect> ribbons;
     for (const auto& s : shown) ribbons.push_back(s.ribbon);
     for (auto& s : shown) {
+        // A badge of a settlement high on the screen comes down out of the top strip onto its roof, unless its own
+        // plate leaves no room there.
+        if (s.marker.y < kLabelTop && s.ribbon.y >= kLabelTop + s.marker.height + 1) s.marker.y = kLabelTop;
         s.marker = BelowRibbons(s.marker, ribbons);
         namePlates_.push_back(s.ribbon);
         namePlates_.push_back(s.marker);

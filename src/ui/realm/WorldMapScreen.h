@@ -122,6 +122,8 @@ public:
     // the row behind it lie across its roof).
     static engine::Rect BelowRibbons(engine::Rect badge, const std::vector<engine::Rect>& ribbons);
     static constexpr float kScreenEdge = 4, kSideButtons = 70;
+    // The top of the band that map labels keep to, below the HUD's top strip.
+    static constexpr float kLabelTop = 178;
     float LabelTextWidth(const std::string& text, float size) const;
 
     // ---- HUD and cards ---------------------------------------------------------------------------------------
