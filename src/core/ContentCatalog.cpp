@@ -7,6 +7,7 @@
 #include "core/MonsterCatalog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -21,6 +22,7 @@ namespace {
 struct Holder {
     std::mutex mutex;
     std::shared_ptr<const ContentData> current;
+    std::atomic<std::uint64_t> generation{0};  // counts replacements of `current`, so readers see theirs is stale
     base::Path dataFolder = ".";
     std::map<int, std::function<void()>> listeners;
     int nextListener = 1;
@@ -54,7 +56,18 @@ std::shared_ptr<const ContentData> ContentCatalog::Shared() {
     return state.current;
 }
 
-const ContentData& ContentCatalog::Current() { return *Shared(); }
+const ContentData& ContentCatalog::Current() {
+    // Each thread keeps the catalogue it read last, and asks again only after a replacement: a read is one atomic
+    // load, and what a thread holds is never freed under it by another thread's replacement.
+    thread_local std::shared_ptr<const ContentData> held;
+    thread_local std::uint64_t heldGeneration = 0;
+    const std::uint64_t generation = State().generation.load(std::memory_order_acquire);
+    if (!held || heldGeneration != generation) {
+        held = Shared();
+        heldGeneration = generation;
+    }
+    return *held;
+}
 
 void ContentCatalog::SetDataFolder(const base::Path& folder) {
     const std::lock_guard lock(State().mutex);
@@ -124,6 +137,7 @@ void ContentCatalog::Bootstrap(bool defaults) {
     {
         const std::lock_guard lock(state.mutex);
         state.current.reset();
+        state.generation.fetch_add(1, std::memory_order_release);
     }
     if (defaults) return;
     try {
@@ -135,6 +149,7 @@ void ContentCatalog::Bootstrap(bool defaults) {
         if (!std::all_of(hashes.begin(), hashes.end(), [](const std::string& h) { return HaveAsset(h); })) return;
         const std::lock_guard lock(state.mutex);
         state.current = std::make_shared<const ContentData>(std::move(cached));
+        state.generation.fetch_add(1, std::memory_order_release);
     } catch (const std::exception& e) {
         base::LogWarning("Cached content catalogue ignored: {}", e.what());
     }
@@ -149,6 +164,7 @@ void ContentCatalog::Apply(ContentData content) {
     {
         const std::lock_guard lock(State().mutex);
         State().current = std::make_shared<const ContentData>(std::move(content));
+        State().generation.fetch_add(1, std::memory_order_release);
         listeners = State().listeners;  // a listener may remove itself
     }
     for (const auto& [handle, listener] : listeners) listener();

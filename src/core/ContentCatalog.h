@@ -79,8 +79,9 @@ public:
     // The build number of this client; a catalogue that needs a later build is refused.
     static constexpr int ClientBuild = 41;
 
-    // The active catalogue; the built-in one until another is applied. The reference holds until the next `Apply`
-    // or `Bootstrap`; hold `Shared` to keep a catalogue across them.
+    // The active catalogue; the built-in one until another is applied. Cheap enough for every use: a thread's
+    // reference holds until that thread asks again after an `Apply` or `Bootstrap`; hold `Shared` to keep a
+    // catalogue across them.
     static const ContentData& Current();
     static std::shared_ptr<const ContentData> Shared();
 

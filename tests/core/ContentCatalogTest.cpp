@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace core {
 namespace {
@@ -174,6 +175,24 @@ TEST_F(ContentCatalogTest, ApplyRefusesToShrinkAndDefinitionsFollowIt) {
     EXPECT_EQ(told, 1);
     EXPECT_EQ(MonsterCatalog::Definition(3).attack, 999);
     EXPECT_EQ(Catalog::ZoneNames().size(), changed.areas.size());
+}
+
+TEST_F(ContentCatalogTest, AReaderKeepsItsCatalogueWhileAnotherThreadReplacesIt) {
+    const ContentData& held = ContentCatalog::Current();
+    const int revision = held.revision;
+    auto next = ContentCatalog::BuiltIn();
+    next.revision = revision + 1;
+    int seenThere = 0;
+    std::thread([&] {
+        ContentCatalog::Apply(next);
+        seenThere = ContentCatalog::Current().revision;
+    }).join();
+    EXPECT_EQ(seenThere, revision + 1);
+    EXPECT_EQ(held.revision, revision);  // not freed under this thread (the sanitizer build would see it)
+    EXPECT_EQ(held.creatures.size(), next.creatures.size());
+    EXPECT_EQ(ContentCatalog::Current().revision, revision + 1);
+    ContentCatalog::Bootstrap(true);
+    EXPECT_EQ(ContentCatalog::Current().revision, revision);
 }
 
 TEST_F(ContentCatalogTest, AssetsDropEmptyAndRepeatedHashes) {
