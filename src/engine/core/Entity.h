@@ -5,8 +5,11 @@
 
 #include "engine/core/Component.h"
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -29,20 +32,40 @@ public:
         return added;
     }
 
+    // Remembered per type until the next attachment, so that a lookup every frame costs an index.
     template <class T>
     T* GetComponent() const {
+        const std::size_t slot = LookupSlot<T>();
+        if (slot < lookups_.size() && lookups_[slot].known) return static_cast<T*>(lookups_[slot].found);
+        T* found = nullptr;
         for (const auto& component : components_)
-            if (auto* found = dynamic_cast<T*>(component.get())) return found;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(component.get()))) break;
+        Remember(slot, const_cast<std::remove_cv_t<T>*>(found));
+        return found;
     }
 
     // The components in attachment order. The list may grow while the frame loop walks it.
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
 private:
+    // What a lookup of one type found (null when nothing matched).
+    struct Lookup {
+        bool known = false;
+        void* found = nullptr;
+    };
+    // A small number of its own for each type looked up, in every entity.
+    template <class T>
+    static std::size_t LookupSlot() {
+        static const std::size_t slot = nextSlot_.fetch_add(1, std::memory_order_relaxed);
+        return slot;
+    }
+    void Remember(std::size_t slot, void* found) const;
     void Attach(std::unique_ptr<Component> component);
+
+    static inline std::atomic<std::size_t> nextSlot_{0};
     std::string name_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Lookup> lookups_;
 };
 
 template <class T>

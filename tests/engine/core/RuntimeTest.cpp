@@ -73,6 +73,28 @@ TEST_F(RuntimeTest, AttachAwakesAtOnceStartPrecedesTheFirstStepAndComponentsStep
     EXPECT_EQ(root.GetComponent<RuntimeTest>(), nullptr);
 }
 
+struct Marker : Component {};
+
+// Asks for a Marker as it goes away.
+struct Prober : Component {
+    const Marker** seen;
+    explicit Prober(const Marker** s) : seen(s) {}
+    ~Prober() override { *seen = GetComponent<Marker>(); }
+};
+
+TEST_F(RuntimeTest, ALookupSeesComponentsAttachedAfterItAndNoneDestroyedBeforeIt) {
+    const Marker* seen = nullptr;
+    {
+        Entity entity("probe");
+        entity.AddComponent<Prober>(&seen);
+        EXPECT_EQ(entity.GetComponent<Marker>(), nullptr);
+        const Marker& marker = entity.AddComponent<Marker>();
+        EXPECT_EQ(entity.GetComponent<Marker>(), &marker);
+        seen = &marker;
+    }  // the marker, attached last, goes first
+    EXPECT_EQ(seen, nullptr);
+}
+
 struct Thrower : Component {
     int updates = 0;
     void Update() override {
