@@ -238,7 +238,9 @@ void WorldView::KeepPlacementClearOfPanels() {
     // The tallest open stretch of this column of the screen.
     constexpr float kStep = 4;
     float bestTop = 0, bestHeight = 0, runTop = view.y;
-    for (float y = view.y; y <= view.y + view.height; y += kStep) {
+    const int steps = static_cast<int>(view.height / kStep);
+    for (int step = 0; step <= steps; ++step) {
+        const float y = view.y + kStep * static_cast<float>(step);
         const bool last = y + kStep > view.y + view.height;
         if (open(y) && !last) continue;
         if (y - runTop > bestHeight) bestTop = runTop, bestHeight = y - runTop;

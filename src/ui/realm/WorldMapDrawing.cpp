@@ -569,6 +569,7 @@ void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
         shown.push_back({&b, &plate, {left, y, w, height}, {p.x + 0.19f * size, p.y - 0.66f * size, 23, 22}});
     }
     std::vector<Rect> ribbons;
+    ribbons.reserve(shown.size());
     for (const auto& s : shown) ribbons.push_back(s.ribbon);
     for (auto& s : shown) {
         // A badge of a settlement high on the screen comes down out of the top strip onto its roof, unless its own
