@@ -352,6 +352,17 @@ void WorldView::UpkeepEntities() {
 
 // ---- per-frame step -------------------------------------------------------------------------------------------------
 
+class WorldView::CameraLandHold {
+public:
+    explicit CameraLandHold(WorldView& view) : view_(view) { view_.heldLand_ = view_.CameraLand018(); }
+    ~CameraLandHold() { view_.heldLand_.reset(); }
+    CameraLandHold(const CameraLandHold&) = delete;
+    CameraLandHold& operator=(const CameraLandHold&) = delete;
+
+private:
+    WorldView& view_;
+};
+
 void WorldView::Update() {
     if (buildWaiting_ && app && app->LoggedIn()) Rebuild(false);
     if (!app || !State() || !scene.Valid(Player)) return;
@@ -365,6 +376,7 @@ void WorldView::Update() {
     }
     if (editingGarden_) {
         HandleGardenInput0181();
+        const CameraLandHold land(*this);
         ConstrainHomeCamera018();
         RefreshEditGrid();
         return;
@@ -402,8 +414,11 @@ void WorldView::Update() {
     if (!State() || State()->zone != zone) return;  // a gate was used: the next frame rebuilds
     if (auto* mark = scene.Get(marker)) mark->active = !route.empty();
     PresentKeeper();
-    FollowKeeper();
-    ConstrainHomeCamera018();
+    {
+        const CameraLandHold land(*this);
+        FollowKeeper();
+        ConstrainHomeCamera018();
+    }
     MoveFollowers();
     UpkeepEntities();
     StepAtmosphere();
@@ -444,6 +459,7 @@ glm::vec3 WorldView::ViewCenter() const {
 }
 
 core::HomeRect WorldView::CameraLand018() const {
+    if (heldLand_) return *heldLand_;
     if (allLandsZoom_ > 0) return core::GameService::kAllLands;
     const auto bounds = Game() ? Game()->HomeRenderBounds() : core::HomeRect{};
     return {bounds.x - 1.5f, bounds.z - 1.5f, bounds.width + 3, bounds.depth + 3};

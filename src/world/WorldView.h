@@ -147,6 +147,9 @@ public:
     float MaximumHomeZoom018() const;
     glm::vec3 BoundHomeCenter018(glm::vec3 point) const;
     void ConstrainHomeCamera018();
+    // Keeps CameraLand018 worked out once while the camera steps of a frame run (it spans every building and
+    // decoration, and those steps ask for it several times).
+    class CameraLandHold;
     // The camera crops its picture to the band between the edit HUD's bars while placing or editing decorations.
     void UpdateEditViewport0181();
     void Zoom(float delta);
@@ -225,6 +228,7 @@ public:
     // Input and view state.
     bool manualView = false, pressStarted = false, dragging = false;
     float allLandsZoom_ = 0;  // the largest zoom while every land is shown; 0: the home's own limits
+    std::optional<core::HomeRect> heldLand_;  // set by a CameraLandHold
     glm::vec3 lookAt{0.0f}, press{0.0f}, panOrigin{0.0f};
     long long worldInputResumeFrame = -1;
 
