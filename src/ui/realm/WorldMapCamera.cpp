@@ -255,8 +255,7 @@ bool WorldMapScreen::RealmInputArea(glm::vec2 p) const {
     if (MapCardBlocks(p)) return false;
     if (OnRealmHud(p, W(), H(), ShortcutsShow())) return false;
     if (Sel().realmMode > 0 && p.x >= 78 && p.x < W() - 79 && p.y >= 180 && p.y < 290) return false;
-    if (BossButtonShowing() && p.x >= W() - 138 && p.x < W() - 12 && p.y >= H() - 475 && p.y < H() - 413)
-        return false;
+    if (BossButtonShowing() && Inside(BossButtonRect(), p)) return false;
     const bool selected = Sel().realmTile.x >= 0 || Sel().realmPlayer >= 0;
     return p.y < (selected ? H() - 346 : H() - 143);
 }

@@ -596,8 +596,16 @@ void WorldMapScreen::SelectedTile() {
     RealmOutline({p.x, p.y, 2 * RealmCell(), 2 * RealmCell()}, {1, .94f, .45f, 1}, 3);
 }
 
+Rect WorldMapScreen::BossButtonRect() const {
+    // Between the header's raid shortcut and the guild button of the right column; on a view too short for that
+    // (the guide's docked panel takes the foot of the screen), under the "Bag" button, above "Tallory".
+    constexpr float kRaidShortcutFoot = 186 + 72 + 6, kWidth = 126, kHeight = 62;
+    if (H() - 475 >= kRaidShortcutFoot) return {W() - 138, H() - 475, kWidth, kHeight};
+    return {W() - 138, H() - 177, kWidth, kHeight};
+}
+
 void WorldMapScreen::WorldBossMapButton() {
-    const Rect r{W() - 138, H() - 475, 126, 62};
+    const Rect r = BossButtonRect();
     ui.kit.ServicePanel018(r);
     BossPortrait(ui, {r.x + 5, r.y + 5, 43, 49});
     const auto* client = Boss();

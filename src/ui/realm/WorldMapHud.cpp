@@ -45,6 +45,7 @@ bool WorldMapScreen::ShortcutsShow() const {
 }
 
 void WorldMapScreen::RealmHud() {
+    if (ui.compactHudHeader) ui.compactHudHeader();
     const bool shortcuts = ShortcutsShow();
     if (shortcuts) Shortcuts();
     const float ribbonY = shortcuts ? H() - 111 : H() - 122;
@@ -53,7 +54,10 @@ void WorldMapScreen::RealmHud() {
     const int x = static_cast<int>(base::RoundEven(Sel().realmCenter.x));
     const int y = static_cast<int>(base::RoundEven(Sel().realmCenter.y));
     ui.kit.ShadowText(ribbon, Locale020::F("REALM 1   X:{0}  Y:{1}", std::to_string(x), std::to_string(y)), 11, kWhite);
-    if (shortcuts) LateShortcuts();
+    if (shortcuts) {
+        LateShortcuts();
+        if (ui.compactChatPreview) ui.compactChatPreview({90, H() - 51, W() - 180, 43});
+    }
     ZoomButtons();
     StatusRibbon();
     PromptPanel();

@@ -197,6 +197,8 @@ private:
     // A marker may take this GUI event's press: browse mode, no drag, the pointer on the map.
     bool MarkerTapAllowed() const;
     bool BossButtonShowing() const;
+    // Where the world boss button stands, clear of the right column's buttons.
+    engine::Rect BossButtonRect() const;
     bool ShortcutsShow() const;
     void Shortcuts();
     void LateShortcuts();

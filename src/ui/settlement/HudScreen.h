@@ -44,9 +44,11 @@ public:
     static int WalletCell(int i, const std::vector<int>& wallet, const std::optional<protocol::CommerceReply>& commerce);
     // The width the wallet and the keeper plate are laid out in: the screen's, at most 700 units.
     float HeaderWidth() const;
+    // The header and the chat line, which the realm map's HUD shares.
+    void CompactHudHeader();
+    void CompactChatPreview(const engine::Rect& r);
 
 private:
-    void CompactHudHeader();
     void Wallet();
     void KeeperPlate();
     void HudAvatar018(const engine::Rect& r);
@@ -57,7 +59,6 @@ private:
     void RightColumn();
     void HalloweenShortcut019(const engine::Rect& r);
     void BottomBar();
-    void CompactChatPreview(const engine::Rect& r);
     void QuestHud018();
     void AdminAssists();
     void ReturnToTallory();

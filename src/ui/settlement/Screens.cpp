@@ -55,7 +55,9 @@ void BindEntries(TalloryUI& ui, ServicesScreen018& services, SpeedupsScreen018& 
 }  // namespace
 
 void AddSettlementScreens(TalloryUI& ui) {
-    MakeScreen<HudScreen>(ui.router, Slot::Hud, ui);
+    auto& hud = MakeScreen<HudScreen>(ui.router, Slot::Hud, ui);
+    ui.compactHudHeader = [&hud] { hud.CompactHudHeader(); };
+    ui.compactChatPreview = [&hud](const engine::Rect& r) { hud.CompactChatPreview(r); };
     MakeScreen<WorldLabelsScreen>(ui.router, Slot::WorldLabels, ui);
     MakeScreen<BuildingScreen018>(ui.router, Slot::Building, ui);
     MakeScreen<ConstructionScreen018>(ui.router, Slot::Construction, ui);

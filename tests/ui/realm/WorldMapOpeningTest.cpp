@@ -13,7 +13,9 @@
 #include "server/Store.h"
 #include "server/march/Realm.h"
 #include "ui/frame/Navigation.h"
+#include "engine/core/Input.h"
 #include "ui/realm/Screens.h"
+#include "ui/settlement/Screens.h"
 #include "ui/realm/WorldMapScreen.h"
 
 #include "../PageHarness.h"
@@ -61,6 +63,7 @@ protected:
         boss = &root.AddComponent<online::WorldBossClient>(*settings);
         AttachInterface();
         ui::AddRealmScreens(*ui);
+        ui::AddSettlementScreens(*ui);  // the home HUD's header and chat line, which the map shares
         StartDrawing();
         engine::Screen::SetSize(540, 960);
         Frames(1);
@@ -119,6 +122,40 @@ TEST_F(WorldMapOpeningTest, ANewcomerSeesAndCanTapTheOwnAndEveryPracticeTalloryA
             }
             EXPECT_EQ(shown, 5) << "the own and four practice tallorys beside it, " << shape;
         }
+}
+
+// The map wears the home's header and chat line: its settings button and its chat preview open their pages.
+TEST_F(WorldMapOpeningTest, TheMapWearsTheHomesHeaderAndChatLine) {
+    host->Game->S->tutorialStep018 = 10;
+    const auto frame = [&] {
+        Frames(1);
+        engine::InputFeed::BeginFrame();
+    };
+    const auto press = [&](glm::vec2 point) {
+        const auto& m = ui->layout;
+        const glm::vec2 at{m.safeX + point.x * m.scale, m.safeY + point.y * m.scale};
+        engine::InputFeed::PointerMove(at);
+        frame();
+        engine::InputFeed::PointerDown(at);
+        frame();
+        engine::InputFeed::PointerUp(at);
+        frame();
+    };
+    const auto closeAll = [&] {
+        for (int i = 0; i < 5 && !ui->Page().empty(); ++i) ui->Close();
+        Frames(1);
+    };
+    for (const auto& [w, h] : {std::pair{540, 960}, {960, 540}}) {
+        Open(w, h);
+        ASSERT_EQ(ui->Page(), "World");
+        press({ui->layout.W - 67 + 29, 100 + 30});  // "Settings" in the header's corner
+        EXPECT_TRUE(ui->Page().starts_with("Settings")) << ui->Page() << ", " << w << "x" << h;
+        closeAll();
+    }
+    Open(540, 960);
+    ASSERT_EQ(ui->Page(), "World");
+    press({ui->layout.W / 2, ui->layout.H - 30});  // the chat line between "Creatures" and "Tallory"
+    EXPECT_EQ(ui->Page(), "Chat");
 }
 
 }  // namespace
