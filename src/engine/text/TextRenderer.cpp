@@ -129,7 +129,9 @@ private:
                               ? 1
                               : shelves_.back().y + shelves_.back().height + 1;
             if (y + h + 1 <= kPageSize) {
-                shelves_.push_back({Pages() - 1, 1 + w + 1, y, h + h / 4});
+                // A shelf keeps room for glyphs a quarter taller than its first, as far as the page reaches: every
+                // glyph it takes must fit inside the page.
+                shelves_.push_back({Pages() - 1, 1 + w + 1, y, std::min(h + h / 4, kPageSize - 1 - y)});
                 return {Pages() - 1, 1, y};
             }
             if (Pages() < kMaxPages) {

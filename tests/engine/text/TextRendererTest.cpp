@@ -1,5 +1,6 @@
 #include "engine/text/TextRenderer.h"
 
+#include "base/Utf8.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/text/ArabicShaper.h"
 #include "engine/text/Unicode.h"
@@ -205,6 +206,28 @@ TEST_F(TextTest, MeasuresInGuiUnitsAtAnyScaleAndRasterisesAtThePixelSize) {
     const int plain = Coverage({0, 0, 400, 200});
     // Covered area grows with the square of the scale: glyphs drawn from a 40-pixel rasterisation, not stretched.
     EXPECT_NEAR(static_cast<float>(scaled) / static_cast<float>(plain), 2.25f * 2.25f, 1.2f);
+}
+
+TEST_F(TextTest, ATextDrawnAgainAfterTheAtlasStartsAfreshIsWhole) {
+    const TextStyle style = Style(18);
+    Begin(200, 40);
+    text->Draw({0, 0, 200, 40}, "Settlement", style);
+    const int before = Coverage({0, 0, 200, 40});
+    // Large characters, each new, until every page is full and the atlas begins again.
+    const TextStyle big = Style(160, "Fonts/Locale020/zh-CN");
+    Begin(200, 200);
+    bool restarted = false;
+    for (char32_t c = 0x4E00; c < 0x5600 && !restarted; ++c) {
+        const int pages = text->AtlasPages();
+        std::string one;
+        base::utf8::Append(one, c);
+        text->Draw({0, 0, 200, 200}, one, big);
+        restarted = text->AtlasPages() < pages;
+    }
+    ASSERT_TRUE(restarted);
+    Begin(200, 40);
+    text->Draw({0, 0, 200, 40}, "Settlement", style);
+    EXPECT_EQ(Coverage({0, 0, 200, 40}), before);
 }
 
 TEST_F(TextTest, NineAlignmentsPlaceTheTextInTheirCorner) {
