@@ -340,13 +340,14 @@ public:
     void Close() override {}
     void OpenBuilding(int building) override { Open("Building:" + std::to_string(building)); }
     void OpenResident(int resident, bool) override { Open("Resident:" + std::to_string(resident)); }
-    bool PlacementBlocks(float, float y) const override { return y > placementBandFrom; }
+    bool PlacementBlocks(float, float y) const override { return y >= placementBandFrom && y < placementBandTo; }
     bool Blocks(float, float) const override { return false; }
     void ResetAccountNavigation() override {}
     void MarchStarted(int) override {}
     std::string page;
     std::vector<std::string> opened;
-    float placementBandFrom = 1e9f;  // the placement HUD covers the screen above this height
+    // The placement HUD covers the screen between these heights.
+    float placementBandFrom = 1e9f, placementBandTo = 1e9f;
 };
 
 TEST_F(WorldViewTest, WalkableEdgesAndObstacleSizes) {
@@ -618,26 +619,9 @@ TEST_F(WorldViewTest, PlacementStartsWithTheBuildingInSight) {
     EXPECT_TRUE(onScreen(view->PlacementPoint));
 }
 
-// Panels that cover a band of the screen, as the guide's card and the placement panel do.
-class BandUI final : public online::InterfaceHooks {
-public:
-    const std::string& Page() const override { return page; }
-    int NavigationRevision() const override { return 0; }
-    void Open(const std::string&) override {}
-    void Close() override {}
-    void OpenBuilding(int) override {}
-    void OpenResident(int, bool) override {}
-    bool PlacementBlocks(float, float y) const override { return y >= low && y < high; }
-    bool Blocks(float, float) const override { return false; }
-    void ResetAccountNavigation() override {}
-    void MarchStarted(int) override {}
-    std::string page;
-    float low = 0, high = 0;
-};
-
 TEST_F(WorldViewTest, ThePlacedBuildingStartsClearOfThePanels) {
     runtime.SetRenderer(graphics.get());  // the preview's picture
-    BandUI ui;
+    RecordingUI ui;
     host->UI = &ui;
     Frame();
     view->BeginPlacement(core::Building::Manor);
@@ -648,15 +632,15 @@ TEST_F(WorldViewTest, ThePlacedBuildingStartsClearOfThePanels) {
     const float h = static_cast<float>(engine::Screen::Height());
     const float top = box->y, bottom = box->y + box->height;
     for (const bool lower : {false, true}) {
-        ui.low = lower ? (top + bottom) / 2 : 0;
-        ui.high = lower ? h : (top + bottom) / 2;
+        ui.placementBandFrom = lower ? (top + bottom) / 2 : 0;
+        ui.placementBandTo = lower ? h : (top + bottom) / 2;
         view->CancelPlacement();
         view->BeginPlacement(core::Building::Manor);
         for (int i = 0; i < 3; ++i) Frame();
         box = view->PlacementScreenBox();
         ASSERT_TRUE(box);
-        EXPECT_TRUE(box->y >= ui.high || box->y + box->height <= ui.low)
-            << "box " << box->y << ".." << box->y + box->height << ", panel " << ui.low << ".." << ui.high;
+        EXPECT_TRUE(box->y >= ui.placementBandTo || box->y + box->height <= ui.placementBandFrom)
+            << "box " << box->y << ".." << box->y + box->height << ", panel " << ui.placementBandFrom << ".." << ui.placementBandTo;
     }
 
     // Once the player has moved it, the camera stays where the player left it.
@@ -665,7 +649,7 @@ TEST_F(WorldViewTest, ThePlacedBuildingStartsClearOfThePanels) {
     view->PlacementPointerDown({10, 10});
     view->PlacementPointerUp({10, 10});
     const glm::vec3 center = view->placementCenter;
-    ui.low = 0, ui.high = h;
+    ui.placementBandFrom = 0, ui.placementBandTo = h;
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(view->placementCenter, center);
     host->UI = nullptr;
