@@ -42,7 +42,9 @@ RealmClient::RealmClient(engine::StoredSettings& settings) : RealmStateClient(kJ
 }
 
 int RealmClient::RetryIn() const {
-    return static_cast<int>(std::ceil(std::max(0.0, actionRetryAt - engine::Time::Unscaled())));
+    // The wait is whole seconds from the reply's frame; rounding in the sum must not add one more.
+    constexpr double kRoundingSlack = 1e-6;
+    return static_cast<int>(std::ceil(std::max(0.0, actionRetryAt - engine::Time::Unscaled() - kRoundingSlack)));
 }
 
 std::optional<RealmPending> RealmClient::Pending() const {
