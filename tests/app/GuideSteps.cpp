@@ -66,8 +66,10 @@ void TapAnotherSpot(Player& p, int n) {
     int w = 0, h = 0;
     SDL_GetWindowSize(p.Platform().Window(), &w, &h);
     const float column = static_cast<float>(n % 5), row = static_cast<float>((n / 5) % 5);
-    // Between the guide's panel at the top and the placement panel at the bottom.
-    p.Tap({(column + 0.5f) * static_cast<float>(w) / 5, 340 + (row + 0.5f) * (static_cast<float>(h) - 600) / 5});
+    // Between the guide's panel at the top and the placement panel at the bottom: on a 960-high window the rows
+    // from 340 to 700, and the same share of any other height.
+    const float top = static_cast<float>(h) * 340 / 960, band = static_cast<float>(h) * 360 / 960;
+    p.Tap({(column + 0.5f) * static_cast<float>(w) / 5, top + (row + 0.5f) * band / 5});
 }
 
 }  // namespace
