@@ -123,10 +123,9 @@ void QuillmoorGame::Awake() {
     chime_ = MakeChime();
     if (!switches_.testMode) StartLocalServer();
     WireRequests();
-    Save();
-
     AttachComponents();
     InstallAdminCheck();
+    Save();  // outside test mode nobody is signed in yet, so this writes nothing
 }
 
 void QuillmoorGame::InstallAdminCheck() {
@@ -142,7 +141,6 @@ void QuillmoorGame::AttachComponents() {
     // In the fixed order of start-up; each one may rely on those attached before it.
     auto& entity = GetEntity();
     World = &entity.AddComponent<world::WorldView>();
-    Battle = &entity.AddComponent<world::BattleController>();
     auto& ui = entity.AddComponent<ui::TalloryUI>();
     UI = &ui;
     ui::AddBattleScreens(ui);
@@ -151,6 +149,7 @@ void QuillmoorGame::AttachComponents() {
     ui::AddSocialScreens(ui);
     ui::AddCreatureScreens(ui);
     ui::AddRealmScreens(ui);
+    Battle = &entity.AddComponent<world::BattleController>();
     entity.AddComponent<online::TrustedClock>();  // sets `Clock` as it wakes
     entity.AddComponent<online::ChatClient>();    // sets `Chat` as it wakes
     entity.AddComponent<online::AppUpdates>();
@@ -163,17 +162,17 @@ void QuillmoorGame::AttachComponents() {
     entity.AddComponent<online::WorldBossClient>();
     entity.AddComponent<online::RemoteContent>();
     entity.AddComponent<online::CloudProgress>(engine::StoredSettings::Shared());
-    entity.AddComponent<online::CommerceClient>(engine::StoredSettings::Shared());
-    entity.AddComponent<online::GuildAdvancementClient>();
     entity.AddComponent<online::CampaignClient>();
-    entity.AddComponent<online::LegendClient>();
-    entity.AddComponent<online::FrontierClient>();
-    entity.AddComponent<online::SafetyClient020>();
-    entity.AddComponent<online::SentinelClient>();
-    entity.AddComponent<online::AuthorityClient020>();
     entity.AddComponent<online::PactClient>();
     entity.AddComponent<online::HalloweenClient019>();
+    entity.AddComponent<online::CommerceClient>(engine::StoredSettings::Shared());
+    entity.AddComponent<online::LegendClient>();
+    entity.AddComponent<online::FrontierClient>();
+    entity.AddComponent<online::SentinelClient>();
     entity.AddComponent<online::ClimbClient>();
+    entity.AddComponent<online::GuildAdvancementClient>();
+    entity.AddComponent<online::SafetyClient020>();
+    entity.AddComponent<online::AuthorityClient020>();
     online::WireClients(entity);
     entity.AddComponent<world::TalloryAudio020>();
     review::AttachRunners(entity, switches_.acceptance, switches_.reviewRunner);  // after all others
@@ -349,12 +348,12 @@ void QuillmoorGame::EnterAccount(int id, bool fresh) {
             std::filesystem::copy_file(legacy.Path(), saves->Path());
         engine::StoredSettings::Shared().SetInt(claimed, id);
     }
-    if (Clock) Clock->Reset();
+    ResetAccountClients();
     Bind(saves->Load(), saves);
     Toast.clear();
     accountId_ = id;
-    if (UI) UI->ResetAccountNavigation();
     if (World && World->HasCamera()) World->Rebuild(false);
+    if (UI) UI->ResetAccountNavigation();
     Save();
 }
 
@@ -367,9 +366,14 @@ void QuillmoorGame::ExitAccount() {
         Game->FreeShop = false;
         Game->Invulnerable = false;
     }
-    if (Clock) Clock->Reset();
+    ResetAccountClients();
     accountId_ = 0;
     if (UI) UI->ResetAccountNavigation();
+}
+
+void QuillmoorGame::ResetAccountClients() {
+    if (auto* cloud = Find<online::CloudProgress>()) cloud->Reset();
+    if (Clock) Clock->Reset();
 }
 
 void QuillmoorGame::OnPause(bool paused) {

@@ -80,6 +80,8 @@ private:
     // Creates the rules engine over `state` with the store, subscribes to its events and makes the admin layer.
     void Bind(core::GameState state, std::shared_ptr<core::SaveStore> saves);
     void Unbind();
+    // The backup check and the trusted clock start over for the next account.
+    void ResetAccountClients();
     static std::shared_ptr<const engine::AudioClip> MakeChime();
 
     core::GameBalance balance_;

@@ -7,6 +7,20 @@
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "online/account/ChatClient.h"
+#include "online/boss/WorldBossClient.h"
+#include "online/climb/ClimbClient.h"
+#include "online/clock/TrustedClock.h"
+#include "online/cloud/CloudProgress.h"
+#include "online/commerce/CommerceClient.h"
+#include "online/guild/GuildAdvancementClient.h"
+#include "online/pact/PactClient.h"
+#include "online/safety/SafetyClient020.h"
+#include "online/settlement/AuthorityClient020.h"
+#include "ui/frame/TalloryUI.h"
+#include "world/BattleController.h"
+#include "world/TalloryAudio020.h"
+#include "world/WorldView.h"
 
 #include "../DiskLimit.h"
 
@@ -140,8 +154,41 @@ TEST_F(RootTest, AnAccountGetsItsOwnFolderAndAdoptsTheOldSaveOnce) {
     EXPECT_EQ(game.Game->S->level, 7) << "the first account adopts the save made before accounts";
     game.EnterAccount(6, false);
     EXPECT_NE(game.Game->S->level, 7) << "only once per device";
+    EXPECT_TRUE(game.Find<online::CloudProgress>()->Ready) << "test mode checks no backup for the next account";
     game.ExitAccount();
     EXPECT_EQ(game.AccountId(), 0);
+}
+
+TEST_F(RootTest, ComponentsAreAttachedInTheirFixedOrder) {
+    engine::Application::SetCommandLine(std::vector<std::string>{"quillmoor", "-quillmoorVisual"});
+    engine::Runtime runtime;
+    auto& entity = runtime.CreateEntity("root");
+    entity.AddComponent<app::QuillmoorGame>();
+    const auto position = [&]<class T>(T*) {
+        const auto& all = entity.Components();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (dynamic_cast<T*>(all[i].get())) return static_cast<int>(i);
+        return -1;
+    };
+    // Each one may rely on those attached before it, so the order is part of the contract.
+    const int order[] = {
+        position(static_cast<world::WorldView*>(nullptr)),
+        position(static_cast<ui::TalloryUI*>(nullptr)),
+        position(static_cast<world::BattleController*>(nullptr)),
+        position(static_cast<online::TrustedClock*>(nullptr)),
+        position(static_cast<online::ChatClient*>(nullptr)),
+        position(static_cast<online::WorldBossClient*>(nullptr)),
+        position(static_cast<online::CloudProgress*>(nullptr)),
+        position(static_cast<online::PactClient*>(nullptr)),
+        position(static_cast<online::CommerceClient*>(nullptr)),
+        position(static_cast<online::ClimbClient*>(nullptr)),
+        position(static_cast<online::GuildAdvancementClient*>(nullptr)),
+        position(static_cast<online::SafetyClient020*>(nullptr)),
+        position(static_cast<online::AuthorityClient020*>(nullptr)),
+        position(static_cast<world::TalloryAudio020*>(nullptr)),
+    };
+    for (std::size_t i = 0; i < std::size(order); ++i) EXPECT_GT(order[i], 0) << i;
+    EXPECT_TRUE(std::is_sorted(std::begin(order), std::end(order)));
 }
 
 }  // namespace

@@ -144,11 +144,11 @@ void GameService::Advance(double seconds) {
             b.level = b.target;
             b.target = 0;
             b.finish = 0;
+            Message(std::string(def.name) + " complete • Level " + std::to_string(b.level));
             if (def.output >= 0)
                 b.stock =
                     std::min(static_cast<double>(Balance.resourceCapacity) * b.level, b.stock + (c - p) * Rate(i));
             completed = true;
-            Message(std::string(def.name) + " complete • Level " + std::to_string(b.level));
         }
     }
     Now = t;

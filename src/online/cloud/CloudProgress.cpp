@@ -65,6 +65,8 @@ void CloudProgress::Reset() {
     StopAllRoutines();
     Conflict = Ready = Busy = false;
     Remote.reset();
+    // Test mode checks no server backup, so the next account is as ready as the first one was.
+    if (TestMode()) Ready = true;
 }
 
 std::string CloudProgress::Device() {
