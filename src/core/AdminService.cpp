@@ -110,11 +110,7 @@ bool AdminService::Execute(const std::string& command, int index, const std::str
     } else if (command == "backup") {
         save_->Backup(*g.S, g.Now);
     } else if (command == "restore") {
-        auto checkpoint = save_->NewestCheckpoint(g.Now);
-        if (!checkpoint.state) return g.Reject(checkpoint.refusal);
-        g.S = std::make_shared<GameState>(std::move(*checkpoint.state));
-        save_->Save(*g.S, g.Now);
-        g.Touch("Checkpoint restored. Offline gains are not replayed.");
+        return save_->Restore(g);
     } else if (command == "reset") {
         save_->Backup(*g.S, g.Now);
         GameState fresh;
