@@ -110,7 +110,7 @@ void RegionsPage::Region(const core::ContentArea& area) {
         ui.kit.Action018(button, "CURRENT REGION", {}, false);
     } else if (ui.kit.GoldAction018(button, "TRAVEL") && game->Travel(area.id)) {
         ui.app->World->Rebuild(false);
-        ui.nav.ResetAccountNavigation();
+        ui.nav.ResetNavigation();
     }
 }
 

@@ -139,7 +139,7 @@ std::string AccountScreen::AccountRow018(float& y, float width, const std::strin
 
 void AccountScreen::RememberRow(online::ChatClient& chat, float y, float w) {
     const Rect tile{4, y, 33, 33};
-    gui::FillRect(tile, {.02f, .045f, .11f, .95f}, 8);
+    ui.kit.Tile018(tile);
     if (chat.Remember) ui.look.DrawAccountCheck018(tile);
     gui::Style label = ui.kit.Label018(17, TextAlign::MiddleLeft);
     label.wrap = false;

@@ -8,6 +8,9 @@
 #include "engine/gui/Gui.h"
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
+#include "online/commerce/CommerceClient.h"
+#include "online/feedback/FeedbackClient.h"
+#include "online/realm/RealmClient.h"
 #include "online/safety/SafetyClient020.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/LocalizedGUI020.h"
@@ -135,6 +138,14 @@ void TalloryUI::Opened(const std::string& page) {
     if (page == "VIP") vipSpending018 = false;
     if (page == "Privacy & Safety")
         if (auto* client = Safety020()) client->Refresh();
+    if (page == "Halloween")
+        if (auto* commerce = app ? app->Find<online::CommerceClient>() : nullptr) commerce->Refresh();
+    if (page == "Guild")
+        if (auto* realm = app ? app->Find<online::RealmClient>() : nullptr) realm->Refresh();
+    if (auto* feedback = app ? app->Find<online::FeedbackClient>() : nullptr) {
+        if (page == "Requests") feedback->Refresh(false, false);  // the player's own, from the newest
+        if (page == "New request") feedback->Status.clear();
+    }
     if (app && app->Game && app->Game->S) {
         if (page == "Formation") nav.editingFormation = app->Game->S->selectedFormation;
         if (page == "Creatures") app->Game->AcknowledgeCreatureUpgrades();

@@ -1,9 +1,14 @@
 #include "LanguageTest.h"
 #include "base/Utf8.h"
+#include "engine/core/Runtime.h"
+#include "online/feedback/FeedbackClient.h"
 #include "ui/frame/Formats.h"
 #include "ui/frame/Kit.h"
 #include "ui/frame/PageLayout.h"
 #include "ui/frame/StyleSheet.h"
+#include "ui/frame/TalloryUI.h"
+
+#include "../../online/SceneHost.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +260,26 @@ TEST(Navigation, AMarchAnsweredAfterThePlayerMovedOnStaysPut) {
     interface.marchFacts = [] { return ui::TalloryUI::MarchFacts{.joinableRallies = 2, .playerInvolved = true}; };
     interface.OpenMarchNotification();
     EXPECT_EQ(interface.nav.marchTab018, 1);
+}
+
+// Opening a page brings what it shows up to date: a new request starts without the last request's result line.
+TEST(Navigation, OpeningANewRequestStartsWithoutTheLastResult) {
+    engine::Runtime runtime;
+    auto& root = runtime.CreateEntity("root");
+    root.AddComponent<testing_support::SceneHost>();
+    auto& feedback = root.AddComponent<online::FeedbackClient>();
+    auto& interface = root.AddComponent<ui::TalloryUI>();
+    feedback.Status = "Request #4 sent.";
+    interface.Open("Requests");  // nobody signed in: the list is not asked for and the line stays
+    EXPECT_EQ(feedback.Status, "Request #4 sent.");
+    interface.Open("New request");
+    EXPECT_TRUE(feedback.Status.empty());
+    feedback.Status = "Add a title and a description first.";
+    interface.nav.Back();  // going back refreshes nothing
+    EXPECT_EQ(interface.Page(), "Requests");
+    EXPECT_EQ(feedback.Status, "Add a title and a description first.");
+    interface.Open("New request");
+    EXPECT_TRUE(feedback.Status.empty());
 }
 
 }  // namespace
