@@ -1,0 +1,108 @@
+// The interface component's own steps without drawing: the back key, what the interface covers for the world, and
+// the item popup that belongs to one page.
+
+#include "engine/core/Input.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "ui/frame/TalloryUI.h"
+
+#include "../../online/SceneHost.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class InterfaceSteps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::InputFeed::Reset();
+        engine::Screen::SetSize(540, 960);
+        auto& root = runtime.CreateEntity("root");
+        host = &root.AddComponent<testing_support::SceneHost>();
+        host->testMode = true;
+        host->account = 3;
+        ui = &root.AddComponent<ui::TalloryUI>();
+    }
+    void TearDown() override { engine::InputFeed::Reset(); }
+
+    // One input step with the back key pressed in it.
+    void Back() {
+        engine::InputFeed::BeginFrame();
+        engine::InputFeed::KeyDown(engine::Key::Escape);
+        ui->Update();
+        engine::InputFeed::KeyUp(engine::Key::Escape);
+    }
+    // A point of the interface (units from the top-left) as the world asks about it (pixels from the bottom-left).
+    bool Covers(float x, float y) const {
+        const float k = ui->ScreenLayout().scale;
+        return ui->Blocks(x * k, static_cast<float>(engine::Screen::Height()) - y * k);
+    }
+
+    engine::Runtime runtime;
+    testing_support::SceneHost* host = nullptr;
+    ui::TalloryUI* ui = nullptr;
+};
+
+// One back press does one thing: typing on a keyboard swallows it, a pending confirmation takes it, then the page
+// steps back.
+TEST_F(InterfaceSteps, OneBackPressDoesExactlyOneThing) {
+    ui->Open("Store");
+    ui->Open("Bag");
+    ui->nav.confirm = "reset";
+    ui->lastKeyboardAt = engine::Time::Unscaled();
+    Back();
+    EXPECT_EQ(ui->Page(), "Bag");
+    EXPECT_EQ(ui->nav.confirm, "reset") << "within 0.6 s of typing the press is the keyboard's";
+    ui->lastKeyboardAt = engine::Time::Unscaled() - ui::TalloryUI::kKeyboardBackGuard;
+    Back();
+    EXPECT_EQ(ui->Page(), "Bag");
+    EXPECT_TRUE(ui->nav.confirm.empty());
+    ui->vipSpending018 = true;
+    Back();
+    EXPECT_FALSE(ui->vipSpending018);
+    EXPECT_EQ(ui->Page(), "Bag");
+    Back();
+    EXPECT_EQ(ui->Page(), "Store");
+    Back();
+    EXPECT_EQ(ui->Page(), "");
+}
+
+// While decorations are edited only the top band and the bottom panel keep the world's pointer, page or not;
+// otherwise an open page covers everything and the home leaves the world free where no HUD stands.
+TEST_F(InterfaceSteps, TheWorldGetsThePointerWhereNothingCoversIt) {
+    const float H = ui->ScreenLayout().H;
+    host->world.editing = true;
+    ui->Open("Bag");
+    struct Case {
+        bool catalogue;
+        float y;
+        bool covered;
+    };
+    for (const Case& c : {Case{true, 50, true}, Case{true, 200, false}, Case{true, H - 482 - 5, true},
+                          Case{false, H - 482 - 5, false}, Case{false, H - 232 - 11, false},
+                          Case{false, H - 232 - 9, true}}) {
+        ui->gardenCatalog0181 = c.catalogue;
+        EXPECT_EQ(Covers(200, c.y), c.covered) << c.catalogue << " " << c.y;
+    }
+    host->world.editing = false;
+    EXPECT_TRUE(Covers(200, 200));
+    ui->nav.Close();
+    EXPECT_FALSE(Covers(200, 200));
+    host->battle.active = true;
+    EXPECT_TRUE(Covers(200, 200));
+}
+
+TEST_F(InterfaceSteps, AnItemPopupVanishesOnceItsPageIsLeft) {
+    ui->Open("Store");
+    ui->itemDetail020 = "Moon Stones: the rarest currency.";
+    ui->itemDetailPage020 = "Store";
+    ui->itemHover020 = ui->itemHeld020 = "moon";
+    ui->Open("Bag");
+    ui->ItemDetailsOverlay020();
+    EXPECT_TRUE(ui->itemDetail020.empty());
+    EXPECT_TRUE(ui->itemHover020.empty());
+    EXPECT_TRUE(ui->itemHeld020.empty());
+}
+
+}  // namespace
