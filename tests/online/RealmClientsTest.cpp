@@ -219,6 +219,22 @@ TEST_F(RealmClientsTest, TheRealmHonoursTheServersWaitAndDropsOlderLiveUpdates) 
     EXPECT_TRUE(realm.Status.ends_with(" Retry in 60s.")) << realm.Status;
 }
 
+TEST_F(RealmClientsTest, AnUnreadableRealmActionIsDroppedByTheRefreshSoActionsGoOn) {
+    auto& realm = root->AddComponent<RealmClient>(*settings);
+    ASSERT_TRUE(RunUntil([&] { return realm.State && !realm.Busy; })) << realm.Status;
+    for (const std::string text : {"{not json", R"({"path":"","request":{"nonce":"ab"}})"}) {
+        SCOPED_TRACE(text);
+        settings->SetString(realm.PendingKey(), text);
+        realm.Act("/world/daily", std::nullopt);
+        EXPECT_EQ(host->notices.back(), RealmClient::kPreviousAction);
+        ASSERT_TRUE(RunUntil([&] { return !realm.Busy; }));
+        EXPECT_FALSE(settings->HasKey(realm.PendingKey()));
+    }
+    realm.Act("/world/daily", std::nullopt);
+    ASSERT_TRUE(RunUntil([&] { return !realm.Busy && !settings->HasKey(realm.PendingKey()); }));
+    EXPECT_EQ(realm.ActionStatus, "Join a guild to claim the daily gift.") << "the new action reached the server";
+}
+
 TEST_F(RealmClientsTest, TheBossEntryShowsFiveMinutesAheadAndOnlyNewRewardsApply) {
     auto& boss = root->AddComponent<WorldBossClient>(*settings);
     Frame();

@@ -137,6 +137,9 @@ base::Routine RealmClient::RefreshRoutine() {
         co_await Call(pending->path, pending->request, true, -1);
         co_return;
     }
+    // An entry that cannot be read or names no path can never be sent; left in place it would refuse every
+    // new action for good.
+    journal_.Clear(app->AccountId());
     if (app->Game->ServerOwned020())
         co_await Call("/world", std::nullopt, false, -1);
     else

@@ -18,6 +18,8 @@
 #include "ui/frame/Locale020.h"
 #include "ui/frame/PageLayout.h"
 #include "ui/frame/TalloryUI.h"
+#include "ui/widgets/GuildWidgets.h"
+#include "ui/widgets/Lodges.h"
 #include "ui/realm/Matchup.h"
 #include "ui/realm/RealmArt.h"
 
@@ -48,6 +50,23 @@ core::GameService* Game(const TalloryUI& ui) {
 
 bool InGuild(const TalloryUI& ui) { return ui.app && ui.app->Chat && ui.app->Chat->InGuild(); }
 
+// The shards the pact service counts for a creature; none until it has answered.
+std::optional<int> PactShards(const TalloryUI& ui, int creature) {
+    const auto* pacts = Client<online::PactClient>(ui);
+    if (!pacts || !pacts->State) return std::nullopt;
+    return pacts->Shards(creature);
+}
+
+std::string ShardText(const TalloryUI& ui, int creature) {
+    const auto shards = PactShards(ui, creature);
+    if (!shards) return Locale020::T("Connecting…");
+    return std::to_string(*shards) + " / " + std::to_string(kShardsToCapture) + " shards";
+}
+
+float ShardFill(const TalloryUI& ui, int creature) {
+    return static_cast<float>(PactShards(ui, creature).value_or(0)) / kShardsToCapture;
+}
+
 std::string Whole(double value) { return Amount018(std::to_string(static_cast<long long>(std::floor(value)))); }
 
 // A row of two buttons of equal width; returns which was pressed (0, 1) or -1.
@@ -74,6 +93,7 @@ bool EncounterScreen::EncounterPage018() const {
 void EncounterScreen::EncounterScreen018() {
     const float W = ui.layout.W, H = ui.layout.H;
     ui.Modal = {0, 0, W, H};
+    controls_.BeginPass();
     ui.kit.Art018(ui.Modal, "research-background", engine::ScaleMode::ScaleAndCrop);
     const float cw = std::min(W, 620.0f), L = (W - cw) / 2;
     const std::string& page = ui.nav.Page;
@@ -92,6 +112,10 @@ void EncounterScreen::EncounterScreen018() {
         gui::Gap(14);
     }
     BottomBar(L, cw);
+}
+
+bool EncounterScreen::TakeScroll(const engine::Touch& touch) {
+    return controls_.ScrollServiceControls018(touch, ui.Page());
 }
 
 void EncounterScreen::BottomBar(float L, float cw) {
@@ -162,13 +186,7 @@ bool EncounterScreen::EncounterSquadReady018() const {
 void EncounterScreen::EncounterSquad018() {
     auto* game = Game(ui);
     if (!game) return;
-    const int total = game->FormationTotal();
-    int ready = 0;
-    for (int i = 0; i < total; ++i) ready += game->FormationComplete(i) && !FormationMarching(ui, i);
-    ui.kit.Text(Locale020::F("Squads · {0} / {1} ready", std::to_string(ready), std::to_string(total)),
-                ui.kit.Label018(15, engine::TextAlign::MiddleLeft));
-    DispatchCard strip(ui);
-    strip.DispatchSquads018(gui::Reserve(0, 110, {.stretchWidth = true}), false);
+    HuntFormationChooser018(ui);
     {
         const Card card{ui.kit};
         ui.kit.Text(Locale020::F("Your selected squad · {0} power", Amount018(std::to_string(game->ActivityPower()))));
@@ -256,12 +274,11 @@ void EncounterScreen::LegendArchive(int featured) {
         ui.kit.CreaturePicture({card.x + 10, card.y + 10, 90, 100}, entry.creature);
         ui.kit.ShadowText({card.x + 110, card.y + 10, card.width - 120, 26}, CreatureName(entry.creature), 17, kWhite,
                           engine::TextAlign::MiddleLeft);
-        const std::string shards = std::to_string(entry.shards) + " / " + std::to_string(kShardsToCapture) + " shards";
         ui.kit.ShadowText({card.x + 110, card.y + 38, card.width - 120, 22},
-                          shards + " · " + Locale020::T(entry.creature == featured ? "Featured" : "Resting"), 13,
-                          kWhite, engine::TextAlign::MiddleLeft);
-        ui.kit.Bar({card.x + 110, card.y + 64, card.width - 130, 8},
-                   static_cast<float>(entry.shards) / kShardsToCapture, TalloryUI::gold);
+                          ShardText(ui, entry.creature) + " · " +
+                              Locale020::T(entry.creature == featured ? "Featured" : "Resting"),
+                          13, kWhite, engine::TextAlign::MiddleLeft);
+        ui.kit.Bar({card.x + 110, card.y + 64, card.width - 130, 8}, ShardFill(ui, entry.creature), TalloryUI::gold);
         const int creature = entry.creature;
         if (ui.kit.Action018({card.x + 110, card.y + 78, 160, 36}, "View Creature")) {
             ui.nav.realm.legendSelected = creature;
@@ -292,9 +309,8 @@ void EncounterScreen::LegendCreature(int featured) {
     {
         const Card card{ui.kit};
         ui.kit.Text(Locale020::T("Creature Shards"), ui.styles.subtitle);
-        ui.kit.Bar(gui::Reserve(0, 10, {.stretchWidth = true}), static_cast<float>(s.shards) / kShardsToCapture,
-                   TalloryUI::gold);
-        ui.kit.Text(std::to_string(s.shards) + "/50");
+        ui.kit.Bar(gui::Reserve(0, 10, {.stretchWidth = true}), ShardFill(ui, s.creature), TalloryUI::gold);
+        ui.kit.Text(std::to_string(PactShards(ui, s.creature).value_or(0)) + "/" + std::to_string(kShardsToCapture));
         ui.kit.Text(Locale020::F("{0} / 4 encounters left today · {1}", std::to_string(s.remaining), Locale020::T(isFeatured ? "Featured" : "Resting")));
     }
     if (isFeatured) {
@@ -312,7 +328,7 @@ void EncounterScreen::LegendCreature(int featured) {
     } else {
         Note(Locale020::T("Resting until a future rotation. Your shards and earned capture scene are saved."));
     }
-    if (s.last_win > 0 && MeetButton(s.creature, s.shards)) return;
+    if (s.last_win > 0 && MeetButton(s.creature)) return;
     Note(Locale020::T("Each victory grants 2 creature shards. Capture at 50 shards from Creatures. Four encounters per "
                       "creature daily, resetting at midnight UTC."));
     if (ui.kit.Btn("Open Creature Collection")) {
@@ -342,12 +358,9 @@ void EncounterScreen::LegendCreature(int featured) {
     }
 }
 
-bool EncounterScreen::MeetButton(int creature, int savedShards) {
-    // The pact service counts the shards; until it has answered, the encounter's own saved count stands in.
-    const auto* pacts = Client<online::PactClient>(ui);
-    const int shards = pacts && pacts->State ? pacts->Shards(creature) : savedShards;
-    const std::string label = Locale020::T("Meet ") + CreatureName(creature) + " · " + std::to_string(shards) +
-                              Locale020::T(" Shards");
+bool EncounterScreen::MeetButton(int creature) {
+    const std::string label = Locale020::T("Meet ") + CreatureName(creature) + " · " +
+                              std::to_string(PactShards(ui, creature).value_or(0)) + Locale020::T(" Shards");
     if (!ui.kit.GoldAction018(gui::Reserve(0, 52, {.stretchWidth = true}), label) || !ui.entries.beginCapture)
         return false;
     ui.entries.beginCapture(creature);
@@ -519,7 +532,7 @@ void EncounterScreen::FrontierKinds() {
         for (int k = 0; k < 3; ++k) {
             const int kind = row * 3 + k;
             const Rect tile{r.x + (tw + 6) * static_cast<float>(k), r.y, tw, 90};
-            if (kind == frontier_.frontierKind) ui.kit.Surface(tile, {.2f, .17f, .38f, .95f}, TalloryUI::gold);
+            if (kind == frontier_.frontierKind) GuildPanel018(ui, tile);
             else ui.kit.ServicePanel018(tile);
             FrontierArt(ui, FitCentred({tile.x + 6, tile.y + 6, tile.width - 12, 56}, 1), kind);
             ui.kit.ShadowText({tile.x, tile.y + 64, tile.width, 22}, Locale020::T(FrontierName(kind)), 12, kWhite);
@@ -537,16 +550,9 @@ void EncounterScreen::FrontierLevel() {
     const int top = frontier_.frontierKind < 4 ? 10 : 80;
     const Card card{ui.kit};
     ui.kit.Text(Locale020::T("Minimum Level"), ui.styles.subtitle);
-    const Rect row = gui::Reserve(0, 44, {.stretchWidth = true});
     int level = frontier_.frontierLevel;
-    if (ui.kit.Action018({row.x, row.y, 44, 44}, "-")) level = std::max(1, level - 1);
-    const float value = gui::Slider({row.x + 54, row.y + 10, row.width - 170, 24}, static_cast<float>(level), 1,
-                                    static_cast<float>(top));
-    if (static_cast<int>(std::lround(value)) != frontier_.frontierLevel) level = static_cast<int>(std::lround(value));
-    if (ui.kit.Action018({row.x + row.width - 106, row.y, 44, 44}, "+")) level = std::min(top, level + 1);
-    ui.kit.Tile018({row.x + row.width - 54, row.y, 54, 44});
-    ui.kit.ShadowText({row.x + row.width - 54, row.y, 54, 44}, std::to_string(level), 16, kWhite);
-    level = std::clamp(level, 1, top);
+    controls_.ServiceQuantity018(gui::Reserve(0, ServiceControls018::kStepperHeight, {.stretchWidth = true}), level,
+                                 top);
     if (level != frontier_.frontierLevel) {
         frontier_.frontierLevel = level;
         frontier_.frontierSelected = 0;

@@ -5,6 +5,7 @@
 
 #include "protocol/Legend.h"
 #include "ui/frame/Screen.h"
+#include "ui/widgets/ServiceControls.h"
 
 #include <optional>
 #include <string>
@@ -24,8 +25,10 @@ struct FrontierChoice;
 
 class EncounterScreen final : public Screen {
 public:
-    EncounterScreen(TalloryUI& ui, FrontierChoice& frontier) : ui(ui), frontier_(frontier) {}
+    EncounterScreen(TalloryUI& ui, FrontierChoice& frontier) : ui(ui), frontier_(frontier), controls_(ui) {}
     void Draw() override { EncounterScreen018(); }
+    // A finger on the frontier page's level stepper moves the stepper, not the page.
+    bool TakeScroll(const engine::Touch& touch) override;
 
     bool EncounterPage018() const;
     void EncounterScreen018();
@@ -51,7 +54,7 @@ private:
     void LegendArchive(int featured);
     void LegendCreature(int featured);
     // The button into the capture scene of a won encounter; true when it was pressed and the page changed.
-    bool MeetButton(int creature, int savedShards);
+    bool MeetButton(int creature);
     void BossStage();
     void BossAttack(online::WorldBossClient& client);
     void BossRewards();
@@ -64,6 +67,7 @@ private:
 
     TalloryUI& ui;
     FrontierChoice& frontier_;
+    ServiceControls018 controls_;
 };
 
 }  // namespace ui

@@ -5,6 +5,9 @@
 #include "core/SaveMigration.h"
 #include "engine/core/Screen.h"
 #include "online/account/ChatClient.h"
+#include "online/frontier/FrontierClient.h"
+#include "online/legend/LegendClient.h"
+#include "online/pact/PactClient.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
 #include "protocol/Raid.h"
@@ -38,6 +41,7 @@ protected:
         Frames(1);
     }
 
+public:
     static core::GameState Settlement() {
         core::GameState s;
         core::SaveMigration::Upgrade(s);
@@ -47,6 +51,7 @@ protected:
         (*s.formations)[0].team = {0, 3, 17, 104, 152};
         return s;
     }
+protected:
     protocol::RaidProfile Rival(int id) const {
         protocol::RaidProfile p;
         p.id = id;
@@ -279,6 +284,79 @@ TEST_F(PlayerTalloryTest, ATaskOpensTheFrontierOnItsKindWithTheOtherFiltersClear
         EXPECT_EQ(choice.frontierSelected, 0);
         EXPECT_FALSE(encounter.frontierFull);
     }
+}
+
+class EncounterPagesTest : public testing_support::PageHarness {
+protected:
+    void SetUp() override {
+        auto& root = MakeRoot("quillmoor-encounter-pages", PlayerTalloryTest::Settlement());
+        legends = &root.AddComponent<online::LegendClient>(*settings);
+        pacts = &root.AddComponent<online::PactClient>();
+        frontier = &root.AddComponent<online::FrontierClient>(*settings);
+        AttachInterface();
+        ui::AddRealmScreens(*ui);
+        ui->guide = &buttons;
+        StartDrawing();
+        engine::Screen::SetSize(540, 960);
+        Frames(1);
+    }
+    // Both shapes, top and scrolled, for a person to look at.
+    void Photograph(const std::string& name) {
+        for (const auto& [w, h, shape] : {std::tuple{540, 960, "portrait"}, {960, 540, "landscape"}}) {
+            engine::Screen::SetSize(w, h);
+            for (const float scroll : {0.0f, 600.0f}) {
+                ui->nav.scroll = {0, scroll};
+                Frames(6);
+                engine::testing::SavePicture(graphics->Capture(),
+                                             name + "-" + shape + (scroll > 0 ? "-lower" : ""));
+            }
+            ui->nav.scroll = {0, 0};
+        }
+        engine::Screen::SetSize(540, 960);
+        Frames(2);
+    }
+
+    testing_support::DrawnButtons buttons;
+    online::LegendClient* legends = nullptr;
+    online::PactClient* pacts = nullptr;
+    online::FrontierClient* frontier = nullptr;
+};
+
+// The legend page counts the shards the pact service holds; the legacy count the legend reply carries is not shown.
+TEST_F(EncounterPagesTest, TheLegendPageCountsThePactsShardsNotTheLegendsOwn) {
+    protocol::LegendaryReply reply;
+    reply.ok = true;
+    reply.sites = {{.creature = 170, .shards = 3, .remaining = 4, .last_win = 1}};
+    legends->State = reply;
+    ui->Open("Legends");
+    Frames(3);
+    const std::string meet = "Meet " + ui::CreatureName(170) + " · ";
+    EXPECT_TRUE(buttons.Has(meet + "0 Shards")) << "the pact service has not answered";
+    pacts->State = protocol::PactReply{.ok = true, .shards = {{.creature = 170, .amount = 12}}};
+    Frames(2);
+    EXPECT_TRUE(buttons.Has(meet + "12 Shards"));
+    Photograph("encounter-legend");
+}
+
+// The frontier page lists the sites of the chosen kind from the minimum level; its level stepper is the shared one.
+TEST_F(EncounterPagesTest, TheFrontierPageListsTheChosenKindFromTheMinimumLevel) {
+    protocol::FrontierReply reply;
+    reply.ok = true;
+    reply.sites = {{.id = 1, .kind = 1, .tier = 3, .x = 40, .y = 42, .stock = 9000, .name = "Timber Grove"},
+                   {.id = 2, .kind = 1, .tier = 1, .x = 44, .y = 40, .stock = 0, .name = "Timber Grove"},
+                   {.id = 3, .kind = 1, .tier = 5, .x = 50, .y = 52, .stock = 900, .occupied = true,
+                    .name = "Timber Grove"},
+                   {.id = 4, .kind = 4, .tier = 12, .x = 30, .y = 30, .stock = 1, .power = 9000,
+                    .name = "Whisperwood shades"}};
+    frontier->State = reply;
+    ui->Open("Frontier");
+    Frames(3);
+    EXPECT_TRUE(buttons.Has("-")) << "the level stepper";
+    EXPECT_TRUE(buttons.Has("Send to Harvest"));
+    EXPECT_TRUE(buttons.Has("Depleted"));
+    EXPECT_TRUE(buttons.Has("In Progress"));
+    EXPECT_FALSE(buttons.Has("Attack")) << "another kind";
+    Photograph("encounter-frontier");
 }
 
 TEST(PlayerTalloryRules, ResourcesAtRiskAreATenthOfEachUpToFiveThousand) {
