@@ -294,7 +294,8 @@ void WorldMapScreen::RealmTap(glm::vec2 q) {
     Sel().realmPlayer = -1;
     Sel().realmTile = {-1, -1};
     if (Sel().realmMode > 0) {
-        const int size = s ? s->size : kRealmSize;
+        // A reply without a size stands for the standard realm, as everywhere else on the map.
+        const int size = RealmSize018();
         Sel().realmTile = {SnapRealmTile(q.x, size), SnapRealmTile(q.y, size)};
         if (Sel().realmMode == GatheringPoint) return;
     }

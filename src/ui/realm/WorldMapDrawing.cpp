@@ -22,6 +22,7 @@
 #include "ui/realm/Matchup.h"
 #include "ui/realm/RealmArt.h"
 #include "ui/realm/WorldMapScreen.h"
+#include "ui/widgets/GuildWidgets.h"
 #include "ui/widgets/Squads.h"
 #include "world/Art.h"
 
@@ -82,21 +83,6 @@ Rect RealmDotUv(int colour) {
 
 bool OffScreen(glm::vec2 p, float margin, float W, float H) {
     return p.x < -margin || p.y < -margin || p.x > W + margin || p.y > H + margin;
-}
-
-// A colour written "#RRGGBB"; white when it is not one.
-Color ParseRankColour(const std::string& text) {
-    if (text.size() != 7 || text[0] != '#') return kWhite;
-    unsigned value = 0;
-    for (std::size_t i = 1; i < 7; ++i) {
-        const char c = text[i];
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                        : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        if (digit < 0) return kWhite;
-        value = value * 16 + static_cast<unsigned>(digit);
-    }
-    return {static_cast<float>((value >> 16) & 255) / 255, static_cast<float>((value >> 8) & 255) / 255,
-            static_cast<float>(value & 255) / 255, 1};
 }
 
 }  // namespace
@@ -583,7 +569,7 @@ void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
     for (const auto& [b, plate, ribbon, marker] : shown)
         ui.kit.Surface(marker, {.08f, .18f, .43f, .95f}, b->id == s->self ? TalloryUI::gold : Color{.45f, .71f, 1, 1});
     for (const auto& [b, plate, ribbon, marker] : shown) {
-        MapText({ribbon.x + 3, ribbon.y, ribbon.width - 6, 21}, plate->shownName, 12, ParseRankColour(b->nameColor));
+        MapText({ribbon.x + 3, ribbon.y, ribbon.width - 6, 21}, plate->shownName, 12, RankColor(b->nameColor));
         if (!plate->tag.empty())
             MapText({ribbon.x + 3, ribbon.y + 20, ribbon.width - 6, 16}, plate->shownTag, 10, {.77f, .89f, 1, 1});
         MapText(marker, std::to_string(std::max(1, b->manor)), 11, kWhite);

@@ -159,3 +159,31 @@ TEST_F(WorldMapOpeningTest, TheMapWearsTheHomesHeaderAndChatLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Placement taps snap to the even grid, half to even, within the realm; a reply without a size is the standard
+// realm, not one of no tiles, and the gathering point never selects a settlement.
+TEST_F(WorldMapOpeningTest, PlacementTapsSnapToTheEvenGridOfTheRealm) {
+    Open(540, 960);
+    auto& map = Map();
+    auto& sel = ui->nav.realm;
+    realm->State->size = 0;
+    realm->State->bases = {{.id = 500, .x = 70, .y = 70, .name = "Oren Vale"}};
+    struct Case {
+        int mode;
+        glm::vec2 tap;
+        glm::ivec2 tile;
+        int player;
+    };
+    for (const Case& c : {Case{1, {37.2f, 40.9f}, {38, 40}, -1}, Case{1, {37.0f, 41.0f}, {36, 40}, -1},
+                          Case{1, {140.0f, 3.0f}, {126, 4}, -1}, Case{1, {70.5f, 70.5f}, {70, 70}, 500},
+                          Case{2, {70.5f, 70.5f}, {70, 70}, -1}}) {
+        sel.realmMode = c.mode;
+        map.RealmTap(c.tap);
+        EXPECT_EQ(sel.realmTile, c.tile) << c.tap.x << "," << c.tap.y;
+        EXPECT_EQ(sel.realmPlayer, c.player) << c.tap.x << "," << c.tap.y;
+    }
+}
+
+}  // namespace
