@@ -249,6 +249,32 @@ TEST_F(CreatureClientsTest, EventClaimsAndATalentLeaveTheWalletWhereTheServerPut
     EXPECT_EQ(S().wallet[6], 20);
 }
 
+TEST_F(CreatureClientsTest, InTestModeATalentCatchesUpItsReceiptsAndWaitsForTheBackupBeforeItIsSent) {
+    const int legendary = core::MonsterCatalog::Starts[3];
+    Edit([&](GameState& s) {
+        (*s.monsters)[static_cast<std::size_t>(legendary)].owned = true;
+        for (int slot = 0; slot <= 4; ++slot) s.wallet[static_cast<std::size_t>(slot)] = 60000;
+        s.wallet[6] = 30;
+    });
+    authority->Refresh();
+    ASSERT_TRUE(RunUntil([&] { return S().wallet[6] == 30 && !authority->Busy; }));
+    host->testMode = true;
+    event->beforeCommerce = [](online::Answer answer) { answer(false); };
+    event->Act(std::string(HalloweenClient019::kUpgradePath), legendary, "health", 1);
+    ASSERT_TRUE(RunUntil([&] { return !event->ActionBusy(); }));
+    EXPECT_EQ(event->Status, HalloweenClient019::kBackupFirst);
+    EXPECT_EQ(host->notices.back(), HalloweenClient019::kBackupFirst);
+    EXPECT_FALSE(settings->HasKey(event->Key())) << "nothing journaled, nothing sent";
+    EXPECT_EQ((*S().monsters)[static_cast<std::size_t>(legendary)].healthMastery, 0);
+
+    event->beforeCommerce = [](online::Answer answer) { answer(true); };
+    event->Act(std::string(HalloweenClient019::kUpgradePath), legendary, "health", 1);
+    ASSERT_TRUE(RunUntil([&] { return !event->ActionBusy(); }));
+    EXPECT_EQ(host->notices.back(), "Talent upgraded.") << event->Status;
+    EXPECT_EQ((*S().monsters)[static_cast<std::size_t>(legendary)].healthMastery, 1);
+    EXPECT_EQ(S().wallet[6], 20) << "the receipt's charms, debited once";
+}
+
 TEST_F(CreatureClientsTest, AClimbBattleIsReplayedAndTheAutoClimbGoesOnWhileAway) {
     Edit([](GameState& s) {
         for (int id = 0; id < 5; ++id) {

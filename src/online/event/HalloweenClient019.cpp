@@ -8,7 +8,9 @@
 #include "engine/core/Time.h"
 #include "online/DefaultGates.h"
 #include "online/GameHost.h"
+#include "online/campaign/CampaignClient.h"
 #include "online/cloud/CloudProgress.h"
+#include "online/raid/RaidClient.h"
 #include "online/settlement/AuthorityClient020.h"
 
 #include <algorithm>
@@ -35,6 +37,7 @@ HalloweenClient019::HalloweenClient019(engine::StoredSettings& settings)
 void HalloweenClient019::Awake() {
     app = GetComponent<GameHost>();
     if (!beforeAction) beforeAction = SettlementGate(app);
+    if (!beforeCommerce) beforeCommerce = BackupGate(app);
     if (!cloudReady) cloudReady = BackupReady(app);
 }
 
@@ -121,13 +124,7 @@ base::Task<> HalloweenClient019::Run(CreatureEventAction019 action, bool fresh) 
         }
     } end{*this};
     const int account = app->AccountId();
-    const bool upgrade = action.path == kUpgradePath;
-    if (upgrade && !co_await AwaitAnswer(beforeAction)) {
-        const auto* sync = app->Find<AuthorityClient020>();
-        Status = !app->SaveError.empty() ? app->SaveError : sync ? sync->Status : std::string(kInterrupted);
-        app->Notice(Status);
-        co_return;
-    }
+    if (action.path == kUpgradePath && !co_await PrepareUpgrade()) co_return;
     if (app->AccountId() != account) co_return;
     if (fresh) {
         action.revision = app->Game->S->cloudRevision;
@@ -143,6 +140,9 @@ base::Task<> HalloweenClient019::Run(CreatureEventAction019 action, bool fresh) 
         if (!accepted) co_return;
         journal_.Clear(account);
         settings_.Save();
+        // A claim may complete objectives, and a talent changes what the squads bring to a march.
+        if (auto* campaign = app->Find<CampaignClient>()) campaign->RefreshRewardsSoon();
+        if (auto* raids = app->Find<RaidClient>()) raids->Refresh();
         if (auto* cloud = app->Find<CloudProgress>()) cloud->SaveNow();
         app->Notice(EndsWith(action.path, "upgrade")  ? "Talent upgraded."
                     : EndsWith(action.path, "summon") ? "Wrenna joined your Tallory!"
@@ -152,6 +152,30 @@ base::Task<> HalloweenClient019::Run(CreatureEventAction019 action, bool fresh) 
         journal_.Clear(account);
         settings_.Save();
     }
+}
+
+// A talent is paid from the server's copy of the supplies, so they must be in step before it is sent. Online the
+// settlement sync sees to that; in test mode the supplies sync runs, then the talents and the backup catch up.
+base::Task<bool> HalloweenClient019::PrepareUpgrade() {
+    if (!app->TestMode()) {
+        if (co_await AwaitAnswer(beforeAction)) co_return true;
+        const auto* sync = app->Find<AuthorityClient020>();
+        Status = !app->SaveError.empty() ? app->SaveError : sync ? sync->Status : std::string(kInterrupted);
+        app->Notice(Status);
+        co_return false;
+    }
+    if (!co_await PrepareSupplies(app)) {
+        Status = kSuppliesFirst;
+        app->Notice(Status);
+        co_return false;
+    }
+    const int through = app->Game->S->masteryReceiptThrough;
+    const auto talents = co_await Call("/mastery?through=" + std::to_string(through), std::nullopt);
+    if (!AcceptMastery(talents.Succeeded(kRules) ? talents.record : std::nullopt)) co_return false;
+    if (co_await AwaitAnswer(beforeCommerce)) co_return true;
+    Status = kBackupFirst;
+    app->Notice(Status);
+    co_return false;
 }
 
 bool HalloweenClient019::AcceptEvent(const std::optional<CreatureEventReply019>& reply) {

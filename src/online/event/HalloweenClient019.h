@@ -40,6 +40,8 @@ public:
     static constexpr float kActionInterval = 2;
     static constexpr std::string_view kInterrupted = "Connection interrupted. Your action is saved for retry.";
     static constexpr std::string_view kSynchronizing = "Your previous action is synchronizing.";
+    static constexpr std::string_view kSuppliesFirst = "Synchronize supplies before upgrading.";
+    static constexpr std::string_view kBackupFirst = "Wait for your tallory backup, then retry.";
     static constexpr std::string_view kReceiptRefused =
         "Your talent receipt needs the latest tallory save. Existing saves are preserved.";
     static constexpr std::string_view kClaimPath = "/halloween/claim";
@@ -58,8 +60,10 @@ public:
     PlayerActionGate actions;
     MonotonicClock clock;
     ScreenPolling020 polling020;
-    // The settlement's wait before a server action and the cloud's readiness; by default the root's clients.
+    // The settlement's wait before a server action, the cloud backup's wait (taken instead in test mode, where no
+    // settlement sync runs) and the cloud's readiness; by default the root's clients.
     AnswerGate beforeAction;
+    AnswerGate beforeCommerce;
     std::function<bool()> cloudReady;
 
     double Now() const;
@@ -89,6 +93,7 @@ private:
 
     bool Stored() const;
     void Launch(protocol::CreatureEventAction019 action, bool fresh);
+    base::Task<bool> PrepareUpgrade();
     base::Task<> Run(protocol::CreatureEventAction019 action, bool fresh);
     base::Routine Refresh();
     base::Task<ApiReply<protocol::CreatureEventReply019>> Call(

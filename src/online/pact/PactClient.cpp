@@ -8,7 +8,9 @@
 #include "engine/core/Time.h"
 #include "online/DefaultGates.h"
 #include "online/GameHost.h"
+#include "online/campaign/CampaignClient.h"
 #include "online/cloud/CloudProgress.h"
+#include "online/commerce/CommerceClient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,6 +154,8 @@ base::Task<> PactClient::Act(PactAction action, bool fresh, Callback done) {
     if (reply.Succeeded(kRules) && Accept(reply.record)) {
         journal_.Clear(account);
         settings_.Save();
+        // A summon or a capture may complete objectives.
+        if (auto* campaign = app->Find<CampaignClient>()) campaign->RefreshRewardsSoon();
         if (auto* cloud = app->Find<CloudProgress>()) cloud->SaveNow();
         if (reply.record->action && done) done(*reply.record->action);
     } else if (!reply.stale && reply.status >= 400 && reply.status < 500 && reply.status != 408 &&
@@ -168,8 +172,12 @@ bool PactClient::Accept(const std::optional<PactReply>& reply) {
         app->Notice(Status);
         return false;
     }
+    const bool first = !State;
     State = *reply;
     app->Save();
+    // The first pact state after signing in: the store's charm offers and inventory are read afresh with it.
+    if (first)
+        if (auto* commerce = app->Find<CommerceClient>()) commerce->Refresh();
     return app->SaveError.empty();
 }
 

@@ -170,7 +170,7 @@ void CreatureDetailScreen018::TalentCard(int id, int card, int n, float w) {
     const std::string name = card == 0   ? T("Vitality · Health")
                              : card == 1 ? T("Resilience · Defense")
                                          : ShownSkillName(def);
-    Label(ui, {x + 64, y + 15, w - 79, 34}, name + "  " + std::to_string(n) + "/10", 20);
+    ui.kit.Heading018({x + 64, y + 15, w - 79, 34}, name + "  " + std::to_string(n) + "/10", 20);
     std::string effect;
     if (card == 2 && id == MonsterCatalog::WrennaId) {
         effect = Locale020::F("{0} enemies stunned", core::MonsterDef::StunTargets(n));

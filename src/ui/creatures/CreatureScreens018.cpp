@@ -1,5 +1,6 @@
 #include "ui/creatures/CreatureScreens018.h"
 
+#include "base/Utf8.h"
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
 #include "online/GameHost.h"
@@ -191,7 +192,7 @@ void CreatureScreens018::Card(float x, float y, float cw, float ch, int id, int 
         Label(ui, tag, Locale020::F("Lodge {0}", lodge + 1), 10, TextAlign::MiddleCenter);
     }
     CreatureElement018(ui, {x + 9, y + 0.7f * ch, cw - 18, 20}, id, true);
-    Label(ui, {x + 8, y + 0.79f * ch, cw - 16, 23}, def.name, def.name.size() < 15 ? 12.0f : 10.0f,
+    Label(ui, {x + 8, y + 0.79f * ch, cw - 16, 23}, def.name, base::utf8::Utf16Length(def.name) < 15 ? 12.0f : 10.0f,
           TextAlign::MiddleCenter);
     if (owned)
         EvolutionStars(ui, {x + 8, y + ch - 28, cw - 16, 20}, m->evolution, true);

@@ -8,6 +8,7 @@
 #include "engine/render/Image.h"
 #include "online/GameHost.h"
 #include "online/climb/ClimbClient.h"
+#include "online/commerce/CommerceClient.h"
 #include "online/event/HalloweenClient019.h"
 #include "online/pact/PactClient.h"
 #include "ui/frame/Formats.h"
@@ -60,6 +61,10 @@ online::HalloweenClient019* Halloween019(const TalloryUI& ui) {
     return ui.app ? ui.app->Find<online::HalloweenClient019>() : nullptr;
 }
 online::ClimbClient* Climb018(const TalloryUI& ui) { return ui.app ? ui.app->Find<online::ClimbClient>() : nullptr; }
+void RefreshEvent(const TalloryUI& ui) {
+    if (auto* event = Halloween019(ui)) event->RefreshSoon();
+    if (auto* commerce = ui.app ? ui.app->Find<online::CommerceClient>() : nullptr) commerce->Refresh();
+}
 core::GameService* Game(const TalloryUI& ui) { return ui.app ? ui.app->Game.get() : nullptr; }
 
 std::string T(std::string_view key) { return Locale020::T(key); }

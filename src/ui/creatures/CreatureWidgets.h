@@ -36,6 +36,8 @@ inline constexpr engine::Color kWhite{1, 1, 1, 1};
 
 online::PactClient* Pacts(const TalloryUI& ui);
 online::HalloweenClient019* Halloween019(const TalloryUI& ui);
+// The seasonal event and the store read afresh: the event page's stars and offers come from both.
+void RefreshEvent(const TalloryUI& ui);
 online::ClimbClient* Climb018(const TalloryUI& ui);
 core::GameService* Game(const TalloryUI& ui);
 

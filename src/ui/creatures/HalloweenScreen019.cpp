@@ -66,6 +66,8 @@ void HalloweenScreen019::Draw() {
                 Ascension(reply, w);
             }
             if (!event->Status.empty()) Text(ui, T(event->Status), ui.styles.small);
+            if (const auto* commerce = ui.app->Find<online::CommerceClient>(); commerce && !commerce->Status.empty())
+                Text(ui, T(commerce->Status), ui.styles.small);
         }
         gui::Gap(10);
     }
@@ -231,7 +233,7 @@ void HalloweenScreen019::Footer(float g, float d) {
     ui.kit.FrameBand018({g + 5, H - 83, d - 10, 78});
     if (ui.kit.Action018({g + 19, H - 65, 99, 46}, "Back")) ui.nav.Back();
     if (!event->Event || event->Event->owned) {
-        if (ui.kit.Action018({g + d - 170, H - 65, 151, 46}, "Refresh")) event->RefreshSoon();
+        if (ui.kit.Action018({g + d - 170, H - 65, 151, 46}, "Refresh")) RefreshEvent(ui);
         return;
     }
     const bool claimable = event->AnyClaimable();

@@ -66,9 +66,7 @@ void AddCreatureScreens(TalloryUI& ui) {
         ui.nav.formationSlot = 0;
         ui.nav.swapSlot = -1;
     });
-    ui.WhenOpened("Halloween", [&ui] {
-        if (auto* event = Halloween019(ui)) event->RefreshSoon();
-    });
+    ui.WhenOpened("Halloween", [&ui] { RefreshEvent(ui); });
 }
 
 }  // namespace ui
