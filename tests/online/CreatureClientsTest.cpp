@@ -10,6 +10,7 @@
 #include "online/account/ChatClient.h"
 #include "online/climb/ClimbClient.h"
 #include "online/clock/TrustedClock.h"
+#include "online/commerce/CommerceClient.h"
 #include "online/event/HalloweenClient019.h"
 #include "online/pact/PactClient.h"
 #include "online/settlement/AuthorityClient020.h"
@@ -310,11 +311,14 @@ TEST_F(CreatureClientsTest, AClimbBattleIsReplayedAndTheAutoClimbGoesOnWhileAway
     EXPECT_EQ(S().climbFloor, 11) << "the settlement came with the reply";
     climb->StopAuto();
     ASSERT_TRUE(RunUntil([&] { return !climb->Auto && !climb->Busy; }));
-    const int moon = S().wallet[5];
+    auto& commerce = root->AddComponent<online::CommerceClient>(*settings);
+    ASSERT_TRUE(RunUntil([&] { return commerce.State.has_value() && !commerce.Busy; })) << commerce.Status;
+    const int moon = S().wallet[5], storeMoon = commerce.State->moon;
     climb->Claim(10);
     ASSERT_TRUE(RunUntil([&] { return !climb->HasRewards() && !climb->Busy; })) << climb->Status;
     EXPECT_EQ(host->notices.back(), ClimbClient::kClaimed);
     EXPECT_GT(S().wallet[5], moon);
+    EXPECT_TRUE(RunUntil([&] { return commerce.State->moon > storeMoon; })) << "the store reads the reward afresh";
 }
 
 }  // namespace

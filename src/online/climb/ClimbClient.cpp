@@ -9,6 +9,7 @@
 #include "online/GameHost.h"
 #include "online/Hooks.h"
 #include "online/cloud/CloudProgress.h"
+#include "online/commerce/CommerceClient.h"
 #include "online/settlement/AuthorityClient020.h"
 
 #include <algorithm>
@@ -123,6 +124,8 @@ base::Routine ClimbClient::ClaimRun(int stage) {
     const auto outcome = co_await Request("/climb/claim", base::ToJson(ClimbAction018{.stage = stage}));
     if (!outcome.ok) co_return;
     Accept(base::TryFromJson<ClimbReply018>(outcome.text));
+    // Moon Stones and speed-ups of the reward land in the store's state.
+    if (auto* commerce = app->Find<CommerceClient>()) commerce->Refresh();
     app->Notice(std::string(kClaimed));
 }
 
