@@ -164,8 +164,23 @@ std::string MonsterDef::SpecialText(int level) const {
 int MonsterCatalog::Count() { return static_cast<int>(ContentCatalog::Current().creatures.size()); }
 
 std::shared_ptr<const std::vector<MonsterDef>> MonsterCatalog::Shared() {
+    return DefinitionsFor(ContentCatalog::Shared());
+}
+
+const std::vector<MonsterDef>& MonsterCatalog::All() {
+    // The held catalogue keeps its address while it is held, so an equal address is the same catalogue.
+    thread_local std::shared_ptr<const ContentData> heldContent;
+    thread_local std::shared_ptr<const std::vector<MonsterDef>> held;
+    if (!held || heldContent.get() != &ContentCatalog::Current()) {
+        heldContent = ContentCatalog::Shared();
+        held = DefinitionsFor(heldContent);
+    }
+    return *held;
+}
+
+std::shared_ptr<const std::vector<MonsterDef>> MonsterCatalog::DefinitionsFor(
+    std::shared_ptr<const ContentData> content) {
     static DefinitionCache cache;
-    auto content = ContentCatalog::Shared();
     const std::lock_guard lock(cache.mutex);
     if (cache.definitions && cache.content == content) return cache.definitions;
     auto definitions = std::make_shared<std::vector<MonsterDef>>();

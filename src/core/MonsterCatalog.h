@@ -12,6 +12,8 @@
 
 namespace core {
 
+struct ContentData;
+
 struct Rgba {
     float r = 0;
     float g = 0;
@@ -71,12 +73,18 @@ public:
     // The definitions by creature id, rebuilt once whenever the active catalogue changes. Hold the shared
     // pointer, never a definition, across a content change.
     static std::shared_ptr<const std::vector<MonsterDef>> Shared();
-    static const std::vector<MonsterDef>& All() { return *Shared(); }
+    // The definitions that this thread holds: those of the catalogue it reads now, never freed under it by another
+    // thread's content change, and taken without a lock while the catalogue stays.
+    static const std::vector<MonsterDef>& All();
     // The definition of a catalogue creature or of a special foe; throws std::out_of_range for any other id.
     static const MonsterDef& Definition(int id);
     static bool Known(int id) { return (id >= 0 && id < Count()) || (id >= WorldBossId && id <= ChapelWardenId); }
     // The summonable creatures of a rarity, in catalogue order.
     static std::vector<int> Pool(int rarity);
+
+private:
+    // The definitions of one catalogue, built once and shared until the catalogue changes.
+    static std::shared_ptr<const std::vector<MonsterDef>> DefinitionsFor(std::shared_ptr<const ContentData> content);
 };
 
 class CreatureElements {

@@ -195,6 +195,22 @@ TEST_F(ContentCatalogTest, AReaderKeepsItsCatalogueWhileAnotherThreadReplacesIt)
     EXPECT_EQ(ContentCatalog::Current().revision, revision);
 }
 
+TEST_F(ContentCatalogTest, ADefinitionStaysWhileAnotherThreadRebuildsThemForNewContent) {
+    const MonsterDef& held = MonsterCatalog::Definition(3);
+    const int attack = held.attack;
+    auto next = ContentCatalog::BuiltIn();
+    next.revision = ContentCatalog::Current().revision + 1;
+    next.creatures[3].attack = attack + 1;
+    int seenThere = 0;
+    std::thread([&] {
+        ContentCatalog::Apply(next);
+        seenThere = MonsterCatalog::Definition(3).attack;  // rebuilds the shared definitions
+    }).join();
+    EXPECT_EQ(seenThere, attack + 1);
+    EXPECT_EQ(held.attack, attack);  // not freed under this thread (the sanitizer build would see it)
+    EXPECT_EQ(MonsterCatalog::Definition(3).attack, attack + 1) << "this thread follows on its next read";
+}
+
 TEST_F(ContentCatalogTest, AssetsDropEmptyAndRepeatedHashes) {
     auto d = ContentCatalog::BuiltIn();
     d.creatures[0].art = std::string(64, 'a');
