@@ -11,7 +11,6 @@
 #include "online/boss/WorldBossClient.h"
 #include "online/frontier/FrontierClient.h"
 #include "online/legend/LegendClient.h"
-#include "online/pact/PactClient.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
 #include "ui/frame/Formats.h"
@@ -50,21 +49,8 @@ core::GameService* Game(const TalloryUI& ui) {
 
 bool InGuild(const TalloryUI& ui) { return ui.app && ui.app->Chat && ui.app->Chat->InGuild(); }
 
-// The shards the pact service counts for a creature; none until it has answered.
-std::optional<int> PactShards(const TalloryUI& ui, int creature) {
-    const auto* pacts = Client<online::PactClient>(ui);
-    if (!pacts || !pacts->State) return std::nullopt;
-    return pacts->Shards(creature);
-}
-
-std::string ShardText(const TalloryUI& ui, int creature) {
-    const auto shards = PactShards(ui, creature);
-    if (!shards) return Locale020::T("Connecting…");
-    return std::to_string(*shards) + " / " + std::to_string(kShardsToCapture) + " shards";
-}
-
 float ShardFill(const TalloryUI& ui, int creature) {
-    return static_cast<float>(PactShards(ui, creature).value_or(0)) / kShardsToCapture;
+    return static_cast<float>(LegendShards(ui, creature).value_or(0)) / kShardsToCapture;
 }
 
 std::string Whole(double value) { return Amount018(std::to_string(static_cast<long long>(std::floor(value)))); }
@@ -275,7 +261,7 @@ void EncounterScreen::LegendArchive(int featured) {
         ui.kit.ShadowText({card.x + 110, card.y + 10, card.width - 120, 26}, CreatureName(entry.creature), 17, kWhite,
                           engine::TextAlign::MiddleLeft);
         ui.kit.ShadowText({card.x + 110, card.y + 38, card.width - 120, 22},
-                          ShardText(ui, entry.creature) + " · " +
+                          LegendShardText(ui, entry.creature) + " · " +
                               Locale020::T(entry.creature == featured ? "Featured" : "Resting"),
                           13, kWhite, engine::TextAlign::MiddleLeft);
         ui.kit.Bar({card.x + 110, card.y + 64, card.width - 130, 8}, ShardFill(ui, entry.creature), TalloryUI::gold);
@@ -310,7 +296,7 @@ void EncounterScreen::LegendCreature(int featured) {
         const Card card{ui.kit};
         ui.kit.Text(Locale020::T("Creature Shards"), ui.styles.subtitle);
         ui.kit.Bar(gui::Reserve(0, 10, {.stretchWidth = true}), ShardFill(ui, s.creature), TalloryUI::gold);
-        ui.kit.Text(std::to_string(PactShards(ui, s.creature).value_or(0)) + "/" + std::to_string(kShardsToCapture));
+        ui.kit.Text(std::to_string(LegendShards(ui, s.creature).value_or(0)) + "/" + std::to_string(kShardsToCapture));
         ui.kit.Text(Locale020::F("{0} / 4 encounters left today · {1}", std::to_string(s.remaining), Locale020::T(isFeatured ? "Featured" : "Resting")));
     }
     if (isFeatured) {
@@ -360,7 +346,7 @@ void EncounterScreen::LegendCreature(int featured) {
 
 bool EncounterScreen::MeetButton(int creature) {
     const std::string label = Locale020::T("Meet ") + CreatureName(creature) + " · " +
-                              std::to_string(PactShards(ui, creature).value_or(0)) + Locale020::T(" Shards");
+                              std::to_string(LegendShards(ui, creature).value_or(0)) + Locale020::T(" Shards");
     if (!ui.kit.GoldAction018(gui::Reserve(0, 52, {.stretchWidth = true}), label) || !ui.entries.beginCapture)
         return false;
     ui.entries.beginCapture(creature);

@@ -13,6 +13,7 @@
 #include "ui/realm/Matchup.h"
 #include "ui/realm/RealmArt.h"
 #include "ui/realm/WorldMapScreen.h"
+#include "ui/widgets/GuildWidgets.h"
 
 #include <algorithm>
 #include <array>
@@ -52,7 +53,7 @@ void WorldMapScreen::ToggleMapSearch() {
 
 void WorldMapScreen::MapSearchTray() {
     const float y0 = H() - 304;
-    ui.kit.ServicePanel018({0, y0, W(), 304});
+    GuildPanel018(ui, {0, y0, W(), 304});
     ui.kit.Heading018({18, y0 + 9, W() - 65, 28}, "Find on the world map", 18);
     if (ui.kit.Action018({W() - 49, y0 + 6, 36, 32}, "×")) {
         Sel().mapSearchOpen = false;
@@ -67,7 +68,7 @@ void WorldMapScreen::MapSearchTray() {
         LegendSearchNote(y0);
     else
         SearchLevel(y0);
-    if (ui.kit.Action018({W() / 2 - 125, y0 + 245, 250, 47}, "Search")) SearchMapTarget();
+    if (ui.kit.Action018({W() / 2 - 125, y0 + 245, 250, 47}, "Search", {}, true, true)) SearchMapTarget();
 }
 
 // With the mouse (no touch down) the GUI events steer the strip: a drag of more than 6 units scrolls it and

@@ -8,6 +8,7 @@
 #include "online/boss/WorldBossClient.h"
 #include "online/frontier/FrontierClient.h"
 #include "online/legend/LegendClient.h"
+#include "online/pact/PactClient.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
 #include "online/sentinel/SentinelClient.h"
@@ -18,6 +19,7 @@
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/realm/RealmArt.h"
+#include "ui/widgets/StoreItems.h"
 #include "world/Art.h"
 
 #include <algorithm>
@@ -33,6 +35,7 @@ using engine::Rect;
 namespace {
 
 const Color kWhite = Color::White();
+constexpr int kLegendCapture = 50;  // shards a legendary creature's capture needs
 
 core::GameService* Game(const TalloryUI& ui) { return ui.app && ui.app->Game && ui.app->Game->S ? ui.app->Game.get() : nullptr; }
 
@@ -50,6 +53,18 @@ T* Client(const TalloryUI& ui) {
 std::string DifficultyLabel(const TalloryUI& ui, float enemy) {
     const auto* game = Game(ui);
     return CombatReadiness::Label(game ? game->ActivityPower() : 0, enemy, FullActivitySquad(ui));
+}
+
+std::optional<int> LegendShards(const TalloryUI& ui, int creature) {
+    const auto* pacts = Client<online::PactClient>(ui);
+    if (!pacts || !pacts->State) return std::nullopt;
+    return pacts->Shards(creature);
+}
+
+std::string LegendShardText(const TalloryUI& ui, int creature) {
+    const auto shards = LegendShards(ui, creature);
+    if (!shards) return Locale020::T("Connecting…");
+    return std::to_string(*shards) + " / " + std::to_string(kLegendCapture) + " shards";
 }
 
 void OpenPlayerTallory(TalloryUI& ui, int player) { ui.OpenPlayerTallory(player); }
@@ -129,8 +144,7 @@ std::string DispatchCard::Rule(const Target& t) const {
         return DifficultyLabel(ui, static_cast<float>(t.site->power)) +
                (t.site->kind == 5 ? " · Guild assembly 1 minute" : " · Solo encounter");
     if (t.legend)
-        return std::to_string(t.legend->shards) + " / 50 shards · " + std::to_string(t.legend->remaining) +
-               " / 4 today";
+        return LegendShardText(ui, t.legend->creature) + " · " + std::to_string(t.legend->remaining) + " / 4 today";
     return {};
 }
 
@@ -294,7 +308,7 @@ void DispatchCard::DispatchSquads018(const Rect& bounds, bool harvesting) {
         const Color previous = gui::Tint();
         if (locked || marching) gui::SetTint({.5f, .57f, .76f, 1});
         if (portrait >= 0) ui.kit.CreaturePicture(picture, portrait);
-        else ui.kit.NavigationArt(FitCentred(picture, 1, .8f), 8);
+        else ResearchIcon017(FitCentred(picture, 1, .8f), 8);
         gui::SetTint(previous);
         ui.kit.ShadowText({tile.x, bounds.y + nameY, tw, 21}, Locale020::F("Lodge {0}", std::to_string(s + 1)),
                           13, kWhite);

@@ -8,6 +8,7 @@
 #include "ui/widgets/Squads.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -27,6 +28,10 @@ class TalloryUI;
 
 // The matchup label of the activity squad against an enemy power.
 std::string DifficultyLabel(const TalloryUI& ui, float enemy);
+// A legendary creature's shards toward its capture as the pact service counts them; none until it has answered.
+std::optional<int> LegendShards(const TalloryUI& ui, int creature);
+// "Connecting…" until the pact service has answered, else the count and the shards a capture needs.
+std::string LegendShardText(const TalloryUI& ui, int creature);
 // Opens another player's settlement page and inspects that player.
 void OpenPlayerTallory(TalloryUI& ui, int player);
 

@@ -12,6 +12,7 @@
 #include "online/realm/RealmClient.h"
 #include "protocol/Raid.h"
 #include "ui/realm/EncounterScreen.h"
+#include "ui/realm/Matchup.h"
 #include "ui/realm/PlayerTalloryScreen.h"
 #include "ui/realm/RealmArt.h"
 #include "ui/realm/Screens.h"
@@ -332,9 +333,11 @@ TEST_F(EncounterPagesTest, TheLegendPageCountsThePactsShardsNotTheLegendsOwn) {
     Frames(3);
     const std::string meet = "Meet " + ui::CreatureName(170) + " · ";
     EXPECT_TRUE(buttons.Has(meet + "0 Shards")) << "the pact service has not answered";
+    EXPECT_EQ(ui::LegendShardText(*ui, 170), "Connecting…");  // the dispatch card's rule line and the saved list
     pacts->State = protocol::PactReply{.ok = true, .shards = {{.creature = 170, .amount = 12}}};
     Frames(2);
     EXPECT_TRUE(buttons.Has(meet + "12 Shards"));
+    EXPECT_EQ(ui::LegendShardText(*ui, 170), "12 / 50 shards");
     Photograph("encounter-legend");
 }
 
