@@ -21,7 +21,7 @@ namespace online {
 
 class WorldBossClient : public RealmStateClient<protocol::WorldBossReply> {
 public:
-    static constexpr RequestRules kRules{.timeout = 20, .contentCheck = ContentCheck::OnCurrentReplies};
+    static constexpr RequestRules kRules{.timeout = 20, .contentCheck = ContentCheck::OnEveryReply};
     static constexpr JournalRules kJournal{.prefix = "quillmoor.boss.march.", .keptRefusals = {408, 429}};
     static constexpr std::string_view kInterrupted = "Connection interrupted. Your saved march will retry safely.";
     static constexpr std::string_view kInProgress = "A boss request is already in progress.";

@@ -20,7 +20,7 @@ class GameHost;
 
 class GuildAdvancementClient : public engine::Component {
 public:
-    static constexpr RequestRules kRules{.timeout = 20, .contentCheck = ContentCheck::OnEveryReply};
+    static constexpr RequestRules kRules{.timeout = 20, .contentCheck = ContentCheck::OnCurrentReplies};
     static constexpr std::string_view kKeyPrefix = "quillmoor.guild.advancement.";
     static constexpr std::string_view kInterrupted = "Connection interrupted. Your guild action will retry safely.";
     static constexpr std::string_view kSuppliesFailed = "Your supplies could not sync. Please retry.";

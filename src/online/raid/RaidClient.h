@@ -28,7 +28,7 @@ class GameHost;
 
 class RaidClient : public engine::Component {
 public:
-    static constexpr RequestRules kRules{.timeout = 20, .contentCheck = ContentCheck::OnCurrentReplies};
+    static constexpr RequestRules kRules{.timeout = 20, .contentCheck = ContentCheck::OnEveryReply};
     static constexpr JournalRules kJournal{.prefix = "quillmoor.raid.march.", .keptRefusals = {408, 429}};
     static constexpr std::string_view kConnecting = "Connecting supplies and defense…";
     static constexpr std::string_view kConnectionLost =

@@ -24,7 +24,7 @@ namespace online {
 
 class RealmClient : public RealmStateClient<protocol::RealmReply> {
 public:
-    static constexpr RequestRules kRules{.timeout = 20, .contentCheck = ContentCheck::OnCurrentReplies};
+    static constexpr RequestRules kRules{.timeout = 20, .contentCheck = ContentCheck::OnEveryReply};
     static constexpr JournalRules kJournal{.prefix = "quillmoor.realm.pending.", .keptRefusals = {408, 429}};
     static constexpr std::string_view kConnecting = "Connecting to the realm…";
     static constexpr std::string_view kUnavailable = "Realm unavailable. Check your connection and tap Retry.";
