@@ -310,6 +310,16 @@ TEST_F(ScriptedChatTest, GuildActionsActOnlyOnCarriedOutRepliesAndARetriedShareK
     EXPECT_EQ(chat->Profile->email, "mira@example.org");
 }
 
+TEST_F(ScriptedChatTest, AShareAnsweredAfterSignOutWritesNothing) {
+    chat->Profile->guild = protocol::GuildInfo{.id = 3, .owner = 5, .name = "Lantern Keepers"};
+    server.Script({503, ""});
+    chat->ShareGuildInvite();
+    chat->Forget();
+    ASSERT_TRUE(RunUntil([&] { return !chat->Busy; }));
+    EXPECT_TRUE(chat->GuildNotice.empty()) << chat->GuildNotice;
+    EXPECT_TRUE(chat->shareNonce.empty());
+}
+
 TEST(ChatMerge, MergeRulesOfFullDeltaAndOlderReplies) {
     engine::Runtime runtime;
     const auto folder = std::filesystem::temp_directory_path() / ("quillmoor-merge-" + base::NewGuid());

@@ -217,7 +217,10 @@ void ChatClient::ShareGuildInvite() {
 
 base::Routine ChatClient::Share(std::string nonce) {
     const base::ScopedFlag busy{Busy};
+    const std::string startToken = token;
     const auto reply = co_await Request("/guild/share", ChatRequest{.nonce = nonce});
+    // A reply for a session that has ended belongs to nobody; the sign-out has already cleared the share.
+    if (token != startToken) co_return;
     if (!reply || !reply->ok) {
         // The nonce stays, so that a retry after a lost reply is not counted twice.
         GuildNotice = !reply ? Status : !reply->error.empty() ? reply->error : "The invitation could not be shared.";
