@@ -6,6 +6,7 @@
 #include "online/cloud/CloudProgress.h"
 #include "online/commerce/CommerceClient.h"
 #include "online/community/CommunityClient.h"
+#include "online/content/RemoteContent.h"
 #include "online/event/HalloweenClient019.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
@@ -59,6 +60,16 @@ void WireCommerce(CommerceClient& commerce, CloudProgress& cloud, AuthorityClien
     };
 }
 
+// A content refresh replaces the catalogue under the creatures and areas of a running march, fight or backup, so
+// a queued one waits until these clients are idle.
+void HoldContentBack(RemoteContent& content, const RaidClient* raids, const CloudProgress* cloud,
+                     const RealmClient* realm, const WorldBossClient* boss) {
+    if (raids) content.HoldBackWhile([raids] { return raids->Busy; });
+    if (cloud) content.HoldBackWhile([cloud] { return cloud->Busy; });
+    if (realm) content.HoldBackWhile([realm] { return realm->Busy; });
+    if (boss) content.HoldBackWhile([boss] { return boss->Busy; });
+}
+
 }  // namespace
 
 void WireClients(engine::Entity& root) {
@@ -72,6 +83,7 @@ void WireClients(engine::Entity& root) {
     if (cloud && sync) MirrorSettlement(*cloud, *sync);
     if (auto* commerce = root.GetComponent<CommerceClient>(); commerce && cloud && sync)
         WireCommerce(*commerce, *cloud, *sync);
+    if (auto* content = root.GetComponent<RemoteContent>()) HoldContentBack(*content, raids, cloud, realm, boss);
 }
 
 }  // namespace online

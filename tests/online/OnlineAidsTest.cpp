@@ -2,7 +2,13 @@
 #include "ScriptedServer.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Waits.h"
+#include "online/ClientWiring.h"
 #include "online/Journal.h"
+#include "online/boss/WorldBossClient.h"
+#include "online/cloud/CloudProgress.h"
+#include "online/content/RemoteContent.h"
+#include "online/raid/RaidClient.h"
+#include "online/realm/RealmClient.h"
 #include "online/account/ChatClient.h"
 #include "online/clock/TrustedClock.h"
 #include "online/platform/BrowserPlatform.h"
@@ -199,6 +205,26 @@ TEST(MonotonicClock, ReadsForwardOnlyAndRefusesTimesThatAreNotServerTimes) {
     EXPECT_FALSE(clock.Ready);
 }
 
+// ---- Client wiring ----
+
+class WiringTest : public testing_support::OnlineTest {};
+
+TEST_F(WiringTest, AQueuedContentRefreshWaitsForTheRaidBackupRealmAndWorldBossRequests) {
+    auto& raids = root->AddComponent<online::RaidClient>(*settings);
+    auto& cloud = root->AddComponent<online::CloudProgress>(*settings);
+    auto& realm = root->AddComponent<online::RealmClient>(*settings);
+    auto& boss = root->AddComponent<online::WorldBossClient>(*settings);
+    auto& content = root->AddComponent<online::RemoteContent>();
+    online::WireClients(*root);
+    EXPECT_TRUE(content.Quiet());
+    for (bool* busy : {&raids.Busy, &cloud.Busy, &realm.Busy, &boss.Busy}) {
+        *busy = true;
+        EXPECT_FALSE(content.Quiet());
+        *busy = false;
+    }
+    EXPECT_TRUE(content.Quiet());
+}
+
 // ---- Action gate and polling policy ----
 
 struct GateOwner : engine::Component {
@@ -261,6 +287,9 @@ TEST(ScreenPolling020, TheShippedPolicyHasEveryGroupAndPollsByPage) {
     // The marches page lists the reports of expeditions and legendary encounters, so it keeps them fresh.
     for (const char* group : {"frontier", "legends"})
         EXPECT_TRUE(online::ScreenPolling020::Visible(group, "Marches")) << group;
+    // The privacy controls and one player's safety page both show the safety records.
+    for (const char* page : {"Privacy & Safety", "Player safety"})
+        EXPECT_TRUE(online::ScreenPolling020::Visible("safety", page)) << page;
     EXPECT_GT(online::ScreenPolling020::LiveInterval("Store"), online::ScreenPolling020::LiveInterval("Chat"));
 
     online::ScreenPolling020 polling;

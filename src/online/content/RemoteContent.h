@@ -41,15 +41,16 @@ public:
     // Asks for a refresh that waits until no battle runs and the clients that hold it back are idle.
     void RequestUpdate();
     // The clients whose requests hold a queued refresh back (the raid, cloud progress, realm and world boss
-    // clients); the root adds their `Busy`.
+    // clients); the root's client wiring adds their `Busy`.
     void HoldBackWhile(std::function<bool()> busy);
+    // No battle runs and none of those clients is busy: a queued refresh may start.
+    bool Quiet() const;
 
     // Runs one file operation of the download; a failure becomes the storage text and false.
     bool Store(const std::function<void()>& action);
 
 private:
     base::Routine Download();
-    bool Quiet() const;
     bool Adopt(const core::ContentData& content);
 
     GameHost* host_ = nullptr;
