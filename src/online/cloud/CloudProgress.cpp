@@ -28,13 +28,6 @@ struct PendingUpload {
     JSON_FIELDS(device, nonce, baseRevision, state);
 };
 
-// A fresh identifier as 32 hexadecimal digits.
-std::string NewId() {
-    std::string id = base::NewGuid();
-    std::erase(id, '-');
-    return id;
-}
-
 }  // namespace
 
 CloudProgress::CloudProgress(engine::StoredSettings& settings) : settings_(settings) {}
@@ -72,7 +65,7 @@ void CloudProgress::Reset() {
 std::string CloudProgress::Device() {
     std::string id = settings_.GetString(kDeviceKey);
     if (id.size() == 32) return id;
-    id = NewId();
+    id = base::NewGuid();
     settings_.SetString(kDeviceKey, id);
     settings_.Save();
     return id;
@@ -130,7 +123,7 @@ base::Task<> CloudProgress::Upload() {
     if (!IO([&] { app->Saves->Save(*app->Game); })) co_return;
     const core::GameState& state = *app->Game->S;
     const ProgressUpload upload{
-        .device = Device(), .nonce = NewId(), .baseRevision = state.cloudRevision, .state = state};
+        .device = Device(), .nonce = base::NewGuid(), .baseRevision = state.cloudRevision, .state = state};
     // Written through the ".tmp" name and moved into place, so a crash leaves the old file or the whole new one.
     if (!IO([&] { base::files::WriteDurably(PendingPath(), base::ToJson(upload)); })) co_return;
     co_await UploadPending();
