@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Messages.h"
 #include "engine/platform/Desktop.h"
+#include "engine/render/Image.h"
 
 #include <algorithm>
 #include <chrono>
@@ -117,13 +118,57 @@ std::vector<std::string> CopyPicked(const std::vector<std::string>& chosen, std:
     return copies;
 }
 
-void OpenPicker(std::string receiver, std::string owner, std::string answer, int count) {
-    std::thread([receiver = std::move(receiver), owner = std::move(owner), answer = std::move(answer), count] {
+// A profile photo is shown as a square to every player: its copy is the centre square of the chosen picture, at
+// most kAvatarSide pixels across, as a JPEG that fits the kAvatarBytes the game accepts.
+constexpr int kAvatarSide = 512;
+constexpr std::size_t kAvatarBytes = 512u << 10;
+constexpr ImageLimits kChosenPhotoLimits{.maxBytes = kMaxPickedBytes, .maxPixels = 50'000'000, .maxSide = 16384};
+
+std::string SquarePhoto(std::string_view bytes) {
+    const Image chosen = DecodeImage(bytes, kChosenPhotoLimits);
+    const int side = std::min(chosen.Width(), chosen.Height());
+    const Image square = chosen.Crop((chosen.Width() - side) / 2, (chosen.Height() - side) / 2, side, side);
+    const int target = std::min(side, kAvatarSide);
+    const Image small = target == side ? square : square.Resized(target, target);
+    for (int quality = 90;; quality -= 10) {
+        std::string jpeg = EncodeJpeg(small, quality);
+        if (jpeg.size() <= kAvatarBytes || quality <= 30) return jpeg;
+    }
+}
+
+// The first chosen picture as a square copy in the pick folder; none when nothing was chosen.
+std::vector<std::string> CopyAvatar(const std::vector<std::string>& chosen, std::string& error) {
+    std::vector<std::string> copies = CopyPicked(chosen, 1, error);
+    for (auto& copy : copies) {
+        const std::filesystem::path picked(copy);
+        try {
+            const auto target = PickFolder() / (base::NewGuid() + ".jpg");
+            base::files::WriteDurably(target, SquarePhoto(base::files::Read(picked, kMaxPickedBytes)));
+            copy = target.string();
+        } catch (const std::exception& e) {
+            base::LogWarning("A chosen profile photo could not be prepared: {}", e.what());
+            error = "This photo could not be opened.";
+            copy.clear();
+        }
+        std::error_code ignored;
+        std::filesystem::remove(picked, ignored);
+    }
+    std::erase(copies, std::string());
+    return copies;
+}
+
+enum class Pick { Photos, Avatar };
+
+void OpenPicker(std::string receiver, std::string owner, std::string answer, int count, Pick kind) {
+    std::thread([receiver = std::move(receiver), owner = std::move(owner), answer = std::move(answer), count, kind] {
         std::string error;
         std::vector<std::string> paths;
         try {
             ForgetOldPicks();
-            if (count > 0) paths = CopyPicked(AskHelper(count > 1), static_cast<std::size_t>(count), error);
+            if (kind == Pick::Avatar)
+                paths = CopyAvatar(AskHelper(false), error);
+            else if (count > 0)
+                paths = CopyPicked(AskHelper(count > 1), static_cast<std::size_t>(count), error);
         } catch (const std::exception& e) {
             error = "The photo picker failed.";
             base::LogWarning("The photo picker failed: {}", e.what());
@@ -148,11 +193,11 @@ void CallPicker(std::string_view method, const std::vector<BridgeArg>& args) {
         const auto& receiver = Arg<std::string>(args, 0, method);
         const auto& owner = Arg<std::string>(args, 1, method);
         const auto count = Arg<long long>(args, 2, method);
-        OpenPicker(receiver, owner, "OnFeedbackPhotos", static_cast<int>(std::clamp<long long>(count, 0, 8)));
+        OpenPicker(receiver, owner, "OnFeedbackPhotos", static_cast<int>(std::clamp<long long>(count, 0, 8)), Pick::Photos);
         return;
     }
     if (method == "openAvatar") {
-        OpenPicker(Arg<std::string>(args, 0, method), Arg<std::string>(args, 1, method), "OnAvatarPhoto", 1);
+        OpenPicker(Arg<std::string>(args, 0, method), Arg<std::string>(args, 1, method), "OnAvatarPhoto", 1, Pick::Avatar);
         return;
     }
     throw BridgeError("No method " + std::string(method) + " on this desktop");

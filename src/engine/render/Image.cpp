@@ -1,5 +1,7 @@
 #include "engine/render/Image.h"
 
+#include "base/Rounding.h"
+
 #include <fmt/format.h>
 #include <jpeglib.h>
 #include <spng.h>
@@ -51,6 +53,35 @@ std::optional<Rect> Image::AlphaBounds(int x, int y, int w, int h, std::uint8_t 
 void Image::FlipRows() {
     for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom)
         std::swap_ranges(Row(top), Row(top) + width_, Row(bottom));
+}
+
+Image Image::Resized(int width, int height) const {
+    Image out(width, height);
+    if (Empty() || out.Empty()) return out;
+    // The source span [begin, end) of destination index i out of n, over a source of m; never empty.
+    const auto span = [](int i, int n, int m) {
+        const auto begin = static_cast<int>(static_cast<std::int64_t>(i) * m / n);
+        const auto end = static_cast<int>(static_cast<std::int64_t>(i + 1) * m / n);
+        return std::pair{begin, std::max(end, begin + 1)};
+    };
+    for (int row = 0; row < out.height_; ++row) {
+        const auto [y0, y1] = span(row, out.height_, height_);
+        for (int col = 0; col < out.width_; ++col) {
+            const auto [x0, x1] = span(col, out.width_, width_);
+            std::uint64_t r = 0, g = 0, b = 0, a = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const Rgba8 p = Row(y)[x];
+                    r += p.r, g += p.g, b += p.b, a += p.a;
+                }
+            const auto count = static_cast<std::uint64_t>(y1 - y0) * static_cast<std::uint64_t>(x1 - x0);
+            const auto mean = [count](std::uint64_t sum) {
+                return static_cast<std::uint8_t>(base::RoundToInt(static_cast<double>(sum) / static_cast<double>(count)));
+            };
+            out.Row(row)[col] = Rgba8{mean(r), mean(g), mean(b), mean(a)};
+        }
+    }
+    return out;
 }
 
 namespace {

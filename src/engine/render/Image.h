@@ -53,6 +53,8 @@ public:
     std::optional<Rect> AlphaBounds(int x, int y, int w, int h, std::uint8_t alpha) const;
     // Swaps the rows top for bottom.
     void FlipRows();
+    // The image shrunk (or stretched) to `width` x `height`: each new pixel is the mean of the pixels it covers.
+    Image Resized(int width, int height) const;
 
     bool operator==(const Image&) const = default;
 

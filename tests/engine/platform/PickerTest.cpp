@@ -3,6 +3,7 @@
 #include "base/Json.h"
 #include "engine/core/Messages.h"
 #include "engine/platform/PhoneBridge.h"
+#include "engine/render/Image.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -145,14 +146,50 @@ TEST_F(PickerTest, ChosenPhotosArriveAsCopiesWhateverTheirNamesHold) {
     EXPECT_EQ(Pick("open", {std::string(kReceiver), "42", 1}).paths.size(), 1u);
 }
 
+// A wide picture of noise, which compresses badly: its left and right quarters are red, the middle is green.
+std::string WidePhoto(int width, int height) {
+    Image image(width, height);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const auto noise = static_cast<std::uint8_t>(seed >> 26);
+            const bool middle = x >= width / 4 && x < width - width / 4;
+            image.Set(x, y, middle ? Rgba8{noise, 200, noise, 255} : Rgba8{230, noise, noise, 255});
+        }
+    return EncodePng(image);
+}
+
 TEST_F(PickerTest, WithoutZenityTheOtherChooserIsAskedForOnePhoto) {
-    const auto photo = Photo("avatar photo (1).jpeg", "avatar bytes");
+    const std::string wide = WidePhoto(1200, 600);
+    const auto photo = Photo("avatar photo (1).png", wide);
     Chooser("kdialog", {photo.string()}, 0);
     const auto answer = Pick("openAvatar", {std::string(kReceiver), "7"});
     ASSERT_EQ(answer.paths.size(), 1u);
-    EXPECT_EQ(base::files::Read(answer.paths[0]), "avatar bytes");
     EXPECT_EQ(ArgumentsOf("kdialog"),
               Lines({"--title", "Choose a photo", "--getopenfilename", ".", "*.png *.jpg *.jpeg|Images"}));
+
+    // The copy is the centre square, shrunk to 512 pixels, small enough to upload.
+    const std::string copy = base::files::Read(answer.paths[0]);
+    EXPECT_LE(copy.size(), 512u * 1024u);
+    const Image square = DecodeImage(copy);
+    EXPECT_EQ(square.Width(), 512);
+    EXPECT_EQ(square.Height(), 512);
+    EXPECT_GT(square.Get(256, 256).g, 150) << "the middle of the picture";
+    EXPECT_GT(square.Get(2, 256).g, 150) << "the red sides are cut away";
+    EXPECT_EQ(base::files::Read(photo), wide) << "the player's own file is untouched";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "data" / "Picked"), fs::directory_iterator{}), 1)
+        << "only the prepared copy is left";
+
+    // A small picture keeps its size; one that is no picture is refused with a text.
+    Chooser("kdialog", {Photo("tiny.png", WidePhoto(90, 60)).string()}, 0);
+    const auto tiny = Pick("openAvatar", {std::string(kReceiver), "7"});
+    ASSERT_EQ(tiny.paths.size(), 1u);
+    EXPECT_EQ(DecodeImage(base::files::Read(tiny.paths[0])).Width(), 60);
+    Chooser("kdialog", {Photo("broken.png", "not a picture").string()}, 0);
+    const auto broken = Pick("openAvatar", {std::string(kReceiver), "7"});
+    EXPECT_TRUE(broken.paths.empty());
+    EXPECT_EQ(broken.error, "This photo could not be opened.");
 }
 
 TEST_F(PickerTest, ACancelAMissingChooserAndNoDisplayAllAnswerWithNothing) {

@@ -71,6 +71,22 @@ TEST(Image, CropCountsFromTheBottomAndPadsOutside) {
     EXPECT_EQ(part.Get(2, 0), Rgba8{});
 }
 
+TEST(Image, ResizedAveragesTheCoveredPixels) {
+    Image image(4, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) image.Set(x, y, x < 2 ? Rgba8{200, 0, 10, 255} : Rgba8{0, 100, 11, 255});
+    image.Set(0, 0, {0, 0, 10, 255});
+    const Image half = image.Resized(2, 1);
+    ASSERT_EQ(half.Width(), 2);
+    ASSERT_EQ(half.Height(), 1);
+    EXPECT_EQ(half.Get(0, 0), (Rgba8{150, 0, 10, 255})) << "the mean of the left square";
+    EXPECT_EQ(half.Get(1, 0), (Rgba8{0, 100, 11, 255}));
+    // 3 to 2 columns: each new pixel still covers at least one old one.
+    const Image odd = Gradient(3, 3).Resized(2, 2);
+    EXPECT_EQ(odd.Get(0, 0), Gradient(3, 3).Get(0, 0));
+    EXPECT_TRUE(Image().Resized(5, 5).Get(0, 0) == Rgba8{}) << "an empty image gives a blank one";
+}
+
 TEST(Image, AlphaBoundsTrimsTransparentMarginsWithinACell) {
     Image atlas(8, 8);
     atlas.Set(2, 1, {0, 0, 0, 200});
