@@ -176,6 +176,8 @@ void SentinelClient::Succeeded(SentinelReply reply, const std::optional<Sentinel
     if (!order) return;
     LastOrderError.clear();
     journal_.Clear(account);
+    // Trained or healed sentinels change what the marches may take along.
+    if (auto* raids = app->Find<RaidClient>()) raids->Refresh();
     app->Notice(OrderNotice(*order, *State));
 }
 

@@ -59,7 +59,7 @@ std::string BuildingScreen018::UpgradeCaption(int level, int next) {
 }
 
 std::string BuildingScreen018::EffectFigures(long long before, long long after) {
-    return after == before ? N0(before) : N0(before) + "  →  " + N0(after);
+    return N0(before) + "  →  " + N0(after);
 }
 
 std::string BuildingScreen018::ReasonLine(int building, const std::string& block, int requiredManor) {

@@ -28,7 +28,7 @@ public:
     static std::string LevelHeading(int level, int limit);
     // The gold button's caption: placement for an unbuilt building, else the upgrade.
     static std::string UpgradeCaption(int level, int next);
-    // An effect's figures now and after the upgrade; at the limit, where nothing changes, the present one alone.
+    // An effect's figures now and after the upgrade (at the limit both are the present one).
     static std::string EffectFigures(long long before, long long after);
     // The requirements panel's reason line for a block reason ("" none).
     static std::string ReasonLine(int building, const std::string& block, int requiredManor);

@@ -71,6 +71,7 @@ void HudScreen::Draw() {
     CompactChatPreview({14, ui.layout.H - 139, ui.layout.W - 28, 39});
     QuestHud018();
     ui.kit.HudNotice(181);
+    ui.updates.UpdateBanner();
     AdminAssists();
 }
 
@@ -173,8 +174,9 @@ void HudScreen::BuildButton() {
 void HudScreen::BuilderBadge(const Rect& r) {
     const auto& game = *ui.app->Game;
     ui.kit.HudArt018(r, 3);
-    ui.kit.ShadowText(r, std::to_string(game.BuildersAvailable()) + "/" + std::to_string(game.BuilderTotal()), 12,
+    ui.kit.ShadowText(r, std::to_string(game.BuildersAvailable()) + "/" + std::to_string(game.BuilderTotal()), 13,
                       Color::White());
+    if (Tap(r)) ui.Open("Builders");
 }
 
 void HudScreen::RightColumn() {

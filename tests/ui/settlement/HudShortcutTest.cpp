@@ -1,10 +1,13 @@
-// Draws the home HUD through the real interface and checks that the seasonal event's shortcut takes its slot of
-// the right-hand column only while the event runs and Wrenna still has stars to earn.
+// Draws the home HUD through the real interface: the seasonal event's shortcut takes its slot of the right-hand
+// column only while the event runs and Wrenna still has stars to earn; the builder counter opens the builder list;
+// a new release of the game shows its banner over the header.
 
 #include "core/SaveMigration.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "online/event/HalloweenClient019.h"
+#include "online/updates/AppUpdates.h"
 #include "ui/settlement/Screens.h"
 
 #include "../PageHarness.h"
@@ -20,6 +23,7 @@ protected:
         core::SaveMigration::Upgrade(state);
         auto& root = MakeRoot("quillmoor-hud-shortcut", std::move(state));
         event = &root.AddComponent<online::HalloweenClient019>(*settings);
+        updates = &root.AddComponent<online::AppUpdates>(nullptr, settings.get());
         AttachInterface();
         ui::AddSettlementScreens(*ui);
         StartDrawing();
@@ -54,7 +58,32 @@ protected:
         return sum;
     }
 
+    // A press and release on the middle of a rectangle of the interface.
+    void Press(const engine::Rect& r) {
+        const auto& m = ui->layout;
+        const glm::vec2 at{m.safeX + (r.x + r.width / 2) * m.scale, m.safeY + (r.y + r.height / 2) * m.scale};
+        for (const auto step : {0, 1, 2}) {
+            engine::InputFeed::BeginFrame();
+            if (step == 0) engine::InputFeed::PointerMove(at);
+            if (step == 1) engine::InputFeed::PointerDown(at);
+            if (step == 2) engine::InputFeed::PointerUp(at);
+            Frames(1);
+        }
+    }
+    // The band the update banner takes, (12, 116, W - 24, 44) in interface units, as pixels.
+    engine::Image Banner() {
+        Frames(2);
+        const auto picture = graphics->Capture();
+        const auto& m = ui->layout;
+        const int left = static_cast<int>(m.safeX + 12 * m.scale), top = static_cast<int>(m.safeY + 116 * m.scale);
+        engine::Image band(static_cast<int>((m.W - 24) * m.scale), static_cast<int>(44 * m.scale));
+        for (int y = 0; y < band.Height(); ++y)
+            for (int x = 0; x < band.Width(); ++x) band.Set(x, y, picture.Get(left + x, picture.Height() - 1 - top - y));
+        return band;
+    }
+
     online::HalloweenClient019* event = nullptr;
+    online::AppUpdates* updates = nullptr;
 };
 
 TEST_F(HudShortcutTest, TheEventShortcutShowsOnlyWhileTheEventHasSomethingToGive) {
@@ -69,6 +98,21 @@ TEST_F(HudShortcutTest, TheEventShortcutShowsOnlyWhileTheEventHasSomethingToGive
     event->Event->owned = false;
     event->Event->ends = event->Event->now - 1;
     EXPECT_EQ(Difference(empty, Slot("over")), 0) << "the event has ended";
+}
+
+TEST_F(HudShortcutTest, TheBuilderCounterOpensTheBuilderList) {
+    ASSERT_EQ(ui->Page(), "");
+    Press({10, 260, 58, 18});  // the counter's lower part, clear of the Build button above it
+    EXPECT_EQ(ui->Page(), "Builders");
+}
+
+TEST_F(HudShortcutTest, ANewReleaseShowsItsBannerOverTheHeader) {
+    const auto plain = Banner();
+    updates->CurrentCode = 40;
+    updates->Latest = online::AppRelease{.versionCode = 40, .version = "1.40"};
+    EXPECT_EQ(Difference(plain, Banner()), 0) << "the installed version is no news";
+    updates->Latest->versionCode = 41;
+    EXPECT_GT(Difference(plain, Banner()), plain.Width() * plain.Height() * 4) << "a newer one is announced";
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(BuildingScreen, StatesOfTheStageAndTheGoldButton) {
     EXPECT_EQ(BuildingScreen018::UpgradeCaption(0, 1), "Choose location");
     EXPECT_EQ(BuildingScreen018::UpgradeCaption(7, 8), "Upgrade to Level 8");
     EXPECT_EQ(BuildingScreen018::EffectFigures(1100, 1200), "1,100  →  1,200");
-    EXPECT_EQ(BuildingScreen018::EffectFigures(1000, 1000), "1,000");  // a hut at its limit
+    EXPECT_EQ(BuildingScreen018::EffectFigures(1000, 1000), "1,000  →  1,000");  // a hut at its limit
     EXPECT_EQ(BuildingScreen018::ReasonLine(3, "Every builder is busy.", 2), "Every builder is busy.");
     EXPECT_EQ(BuildingScreen018::ReasonLine(3, "", 2), "Requires Tallory Manor 2");
     EXPECT_EQ(BuildingScreen018::ReasonLine(0, "", 0), "All required buildings are ready.");
