@@ -2,6 +2,7 @@
 // what, the live poll's revisions, and refusals of bad input.
 #include "ServerFixture.h"
 #include "core/GameState.h"
+#include "protocol/Campaign.h"
 #include "protocol/ChatTranslation.h"
 #include "protocol/Community.h"
 #include "protocol/Feedback.h"
@@ -233,6 +234,10 @@ TEST_F(CommunityTest, GuildResearchDonationsAndShopCheckRanksLimitsAndPrices) {
     EXPECT_EQ(state.credits, 60);
     EXPECT_EQ(state.donationsRemaining, 19);
     EXPECT_EQ(state.technologies[0].xp, 60);
+    const auto objectives = base::FromJson<protocol::CampaignReply>(Get("/campaign?through=0", owen.token).body);
+    ASSERT_TRUE(objectives.daily && objectives.weekly);
+    EXPECT_EQ(objectives.daily->quests.at(4).progress, 1) << "the donation objective, counted once for the nonce";
+    EXPECT_EQ(objectives.weekly->quests.at(4).progress, 1);
     for (int i = 0; i < 19; ++i) ASSERT_EQ(order("/guild/research/donate", "rally", owen).status, 200) << i;
     EXPECT_EQ(order("/guild/research/donate", "rally", owen).status, 409) << "21st donation of the day";
     state = Read<GuildAdvancementReply>("/guild/advancement", owen);

@@ -2,6 +2,7 @@
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
 #include "protocol/Avatar.h"
+#include "protocol/Campaign.h"
 #include "protocol/Commerce.h"
 #include "protocol/Community.h"
 #include "protocol/Frontier.h"
@@ -12,6 +13,7 @@
 #include "protocol/Tallory.h"
 #include "protocol/WorldBoss.h"
 #include "server/boss/WorldBoss.h"
+#include "server/campaign/Campaigns.h"
 #include "server/march/Realm.h"
 #include "server/sentinel/Sentinels.h"
 #include "server/settlement/Settlements.h"
@@ -470,6 +472,43 @@ TEST_F(RaidTest, TheWorldBossAppearsOnCentralTimeAndKeepsItsDamage) {
         Get("/boss/report?id=" + std::to_string(state.reports[0].id), mira.token).body);
     EXPECT_EQ(replay.units.back().id, 1003);
     EXPECT_EQ(replay.opponent, core::MonsterCatalog::WorldBoss.name) << "the replay names whom it fought";
+}
+
+// The daily objectives that guild rallies, raven hunts and shade expeditions advance on the server.
+TEST_F(RaidTest, RalliesHuntsAndShadeExpeditionsAdvanceTheObjectivesOncePerSquad) {
+    using server::Campaigns;
+    const auto progress = [&](const Who& who, int quest) {
+        const auto reply = base::FromJson<protocol::CampaignReply>(Get("/campaign?through=0", who.token).body);
+        return reply.daily ? reply.daily->quests.at(static_cast<std::size_t>(quest)).progress : -1;
+    };
+    Guild({mira.id, oren.id});
+    const auto open = March(mira, {.opponent = Practice(), .slot = 0, .rally = true});
+    ASSERT_EQ(open.status, 200) << open.body;
+    const int rally = base::FromJson<RaidReply>(open.body).marches.at(0).id;
+    const auto join = [&](const std::string& nonce) {
+        return Send("/raids/join-rally", base::ToJson(protocol::RaidJoinRally{.nonce = nonce, .slot = 1, .rally = rally}),
+                    oren);
+    };
+    const std::string nonce = base::NewGuid();
+    ASSERT_EQ(join(nonce).status, 200);
+    ASSERT_EQ(join(nonce).status, 200);
+    ASSERT_EQ(join(base::NewGuid()).status, 200) << "already in the rally";
+    EXPECT_EQ(progress(mira, Campaigns::kJoinGuildRaid), 1) << "opening the rally";
+    EXPECT_EQ(progress(oren, Campaigns::kJoinGuildRaid), 1) << "one join, however often it is sent";
+    EXPECT_EQ(progress(oren, Campaigns::kStartRaid), 0);
+
+    protocol::RealmRequest hunt{.tier = 1, .slot = 2, .nonce = base::NewGuid()};
+    ASSERT_EQ(Send("/world/rally", base::ToJson(hunt), oren).status, 200);
+    EXPECT_EQ(progress(oren, Campaigns::kStartRaid), 1) << "a raven hunt";
+    EXPECT_EQ(progress(oren, Campaigns::kJoinGuildRaid), 1) << "a hunt is no guild raid";
+
+    const auto sites = base::FromJson<protocol::FrontierReply>(Get("/frontier", mira.token).body).sites;
+    const auto shades = std::find_if(sites.begin(), sites.end(), [](const auto& site) { return site.kind == 4; });
+    ASSERT_NE(shades, sites.end());
+    protocol::FrontierAction a{.site = shades->id, .slot = 1, .nonce = base::NewGuid(), .path = "/frontier/start"};
+    ASSERT_EQ(Send("/frontier/start", base::ToJson(a), mira).status, 200);
+    EXPECT_EQ(progress(mira, Campaigns::kStartRaid), 1) << "a shade expedition";
+    EXPECT_EQ(progress(mira, Campaigns::kJoinGuildRaid), 1);
 }
 
 TEST_F(RaidTest, AnExpeditionAgainstShadesFilesAReplayNamedAfterItsSite) {

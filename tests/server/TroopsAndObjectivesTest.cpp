@@ -106,6 +106,17 @@ TEST_F(TroopsTest, FourHutsInOrderWithFormsAndStatsFromTheHutLevel) {
     EXPECT_FALSE(reply.tallory) << "a read changes no settlement";
 }
 
+TEST_F(TroopsTest, TheInfirmaryKeepsItsWholeLevelWhileHutsStopAtTen) {
+    Build(core::Building::Infirmary, 25);
+    Build(core::Building::StarHut, 10);
+    const auto reply = Troops();
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.record.hospitalLevel, 25) << "the infirmary is no hut: it grows to level 100";
+    EXPECT_EQ(reply.record.healingCapacity, 25 * 10);
+    EXPECT_EQ(reply.record.huts->at(2).level, 10);
+    EXPECT_EQ(reply.record.huts->at(2).tier, 4);
+}
+
 TEST_F(TroopsTest, TrainingChargesTheSettlementOncePerNonceAndFinishesOnRead) {
     const auto early = Order({.quantity = 5, .hut = 0, .path = "/sentinels/train"});
     EXPECT_EQ(early.status, 409);

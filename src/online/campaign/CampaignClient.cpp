@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "online/GameHost.h"
 #include "online/Hooks.h"
+#include "online/commerce/CommerceClient.h"
 #include "online/raid/RaidClient.h"
 
 #include <algorithm>
@@ -111,7 +112,9 @@ base::Task<> CampaignClient::ClaimWork(std::string path, CampaignAction body) {
     const base::ScopedFlag busy{Busy};
     const auto reply = co_await Send(std::move(path), std::move(body));
     Accept(reply);
-    if (reply && commerceRefresh) commerceRefresh();
+    // Rewards may be store items, which the store's inventory holds.
+    if (reply)
+        if (auto* commerce = app->Find<CommerceClient>()) commerce->Refresh();
 }
 
 base::Task<> CampaignClient::LandWork(int element) {
@@ -121,6 +124,8 @@ base::Task<> CampaignClient::LandWork(int element) {
         co_return;
     }
     Accept(co_await Send("/campaign/land", CampaignAction{.element = element}));
+    // The purchase spent the server's copy of the supplies, answered or not.
+    if (auto* raids = app->Find<RaidClient>()) raids->Refresh();
 }
 
 void CampaignClient::Accept(const std::optional<CampaignReply>& reply) {

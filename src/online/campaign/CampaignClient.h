@@ -11,7 +11,6 @@
 #include "online/polling/ScreenPolling020.h"
 #include "protocol/Campaign.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,8 +46,6 @@ public:
 
     // Adopts a reply: the lands, and each reward above the state's `campaignRewardThrough` once, in id order.
     void Accept(const std::optional<protocol::CampaignReply>& reply);
-    // Called after a claim with a reply: the store's inventory may have changed. Set by the root.
-    std::function<void()> commerceRefresh;
 
     void Awake() override;
     void Update() override;

@@ -216,7 +216,7 @@ HttpReply WorldBoss::Act(const Call& call, bool join) const {
         m.ownerName = squad.name;
         m.targetName = core::MonsterCatalog::WorldBoss.name;
         m.squads.push_back(std::move(squad));
-        marches_.Add(db, m);
+        marches_.Add(db, m, call.now);
         return State(db, call.account, call.now);
     }));
 }

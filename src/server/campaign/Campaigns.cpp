@@ -75,7 +75,11 @@ void Campaigns::Count(SQLite::Database& db, int account, double now, const core:
     const int quest = event.kind == kKinds[0] ? 0 : event.kind == kKinds[1] ? 1 : -1;
     if (quest < 0 || event.amount < 1 || event.nonce.empty() || event.nonce.size() > 64) return;
     if (!ClaimNonce(db, account, "objective", event.nonce, now)) return;
-    const int amount = std::min(event.amount, kMaxAmount);
+    Advance(db, account, now, quest, std::min(event.amount, kMaxAmount));
+}
+
+void Campaigns::Advance(SQLite::Database& db, int account, double now, int quest, int amount) {
+    if (quest < 0 || quest >= kQuests || amount < 1) return;
     for (const auto period : {kDaily, kWeekly}) {
         SQLite::Statement add(db,
                               "INSERT INTO objective_progress (account, period, key, quest, progress) "

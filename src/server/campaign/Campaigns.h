@@ -34,6 +34,8 @@ public:
     static constexpr double kLandSeconds = 86400;
     static constexpr int kChestAfter = 3;  // claimed objectives that open the period's chest
     static constexpr std::array<int, 4> kLandCost{1200, 600, 400, 300};
+    // The objectives that the realm and the guild advance on the server.
+    static constexpr int kJoinGuildRaid = 2, kStartRaid = 3, kDonate = 4;
 
     Campaigns(const Store& store, const Settlements& settlements) : store_(store), settlements_(settlements) {}
     void Register(Api& api) const;
@@ -41,6 +43,8 @@ public:
     // The key of the period that holds `now`: the UTC day, or the week that starts on a Monday.
     static long long PeriodKey(std::string_view period, double now);
     static double PeriodReset(std::string_view period, double now);
+    // Adds `amount` to an objective's progress in the current day and week (inside the caller's transaction).
+    static void Advance(SQLite::Database& db, int account, double now, int quest, int amount = 1);
 
 private:
     HttpReply Read(const Call& call) const;

@@ -264,7 +264,7 @@ HttpReply Frontier::Start(const Call& call) const {
         m.ownerName = squad.name;
         m.targetName = protocol::kFrontierSiteNames[static_cast<std::size_t>(std::clamp(site->kind, 0, 5))];
         m.squads.push_back(std::move(squad));
-        marches_.Add(db, m);
+        marches_.Add(db, m, call.now);
         return State(db, call.account, call.now);
     }));
 }

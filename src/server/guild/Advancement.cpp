@@ -6,6 +6,7 @@
 #include "protocol/Tallory.h"
 #include "server/Store.h"
 #include "server/account/Accounts.h"
+#include "server/campaign/Campaigns.h"
 #include "server/march/Realm.h"
 #include "server/settlement/Settlements.h"
 
@@ -319,6 +320,7 @@ HttpReply Advancement::Donate(const Call& call) const {
         save.bind(3, research.level);
         save.bind(4, research.xp);
         save.exec();
+        Campaigns::Advance(db, call.account, call.now, Campaigns::kDonate);
         SQLite::Statement count(db,
                                 "INSERT INTO guild_donations (player, day, count) VALUES (?, ?, 1) "
                                 "ON CONFLICT (player, day) DO UPDATE SET count = count + 1");

@@ -161,7 +161,7 @@ HttpReply Legends::Act(const Call& call, std::string_view path) const {
         m.ownerName = squad.name;
         m.targetName = core::MonsterCatalog::Known(creature) ? core::MonsterCatalog::Definition(creature).name : "";
         m.squads.push_back(std::move(squad));
-        marches_.Add(db, m);
+        marches_.Add(db, m, call.now);
         progress.used = (progress.day == Day(call.now) ? progress.used : 0) + 1;
         progress.day = Day(call.now);
         Save(db, call.account, creature, progress);

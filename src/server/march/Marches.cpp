@@ -4,6 +4,7 @@
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
 #include "server/Api.h"
+#include "server/campaign/Campaigns.h"
 #include "server/sentinel/Sentinels.h"
 #include "server/settlement/Settlements.h"
 
@@ -11,6 +12,16 @@
 
 namespace server {
 namespace {
+
+constexpr int kShadeSites = 4;  // the realm's shade sites, which a squad fights alone
+
+// The daily and weekly objective that a squad advances by setting out on this march; -1 none. Raven hunts and
+// shade expeditions start a raid, and every squad in any other guild rally joins a guild raid.
+int ObjectiveOf(const MarchRecord& r) {
+    if (r.kind == march::kHunt) return Campaigns::kStartRaid;
+    if (r.kind == march::kFrontier && r.siteKind == kShadeSites) return Campaigns::kStartRaid;
+    return r.guild > 0 ? Campaigns::kJoinGuildRaid : -1;
+}
 
 constexpr const char* kColumns =
     "id, kind, owner, guild, target, tier, site_kind, ax, ay, dx, dy, created, arrival, travel_end, return_at, "
@@ -100,7 +111,7 @@ void Marches::SendSentinels(SQLite::Database& db, std::string_view kind, MarchSq
     squad.sentinels = Sentinels::Deploy(db, squad.account, settlements_.Load(db, squad.account, now).state, now);
 }
 
-int Marches::Add(SQLite::Database& db, MarchRecord r) const {
+int Marches::Add(SQLite::Database& db, MarchRecord r, double now) const {
     SQLite::Statement insert(db,
                              "INSERT INTO marches (kind, owner, guild, target, tier, site_kind, ax, ay, dx, dy, created, "
                              "arrival, travel_end, return_at, owner_name, target_name, squads) "
@@ -126,6 +137,7 @@ int Marches::Add(SQLite::Database& db, MarchRecord r) const {
     insert.exec();
     r.id = static_cast<int>(db.getLastInsertRowid());
     SaveSquads(db, r);
+    if (r.owner > 0) Campaigns::Advance(db, r.owner, now, ObjectiveOf(r));
     return r.id;
 }
 
@@ -207,6 +219,7 @@ void Marches::JoinRally(SQLite::Database& db, MarchRecord& rally, int account, i
     rally.squads.push_back(TakeSquad(db, account, slot, now));
     SendSentinels(db, rally.kind, rally.squads.back(), now);
     SaveSquads(db, rally);
+    Campaigns::Advance(db, account, now, ObjectiveOf(rally));
 }
 
 protocol::RaidMarch Marches::Wire(const MarchRecord& r) {

@@ -111,7 +111,8 @@ public:
     // Settles every march whose arrival has passed, oldest first.
     void Settle(SQLite::Database& db, double now) const;
 
-    int Add(SQLite::Database& db, MarchRecord record) const;
+    // Stores a march that sets out at `now`; its owner's squad counts towards the objective it advances.
+    int Add(SQLite::Database& db, MarchRecord record, double now) const;
     std::optional<MarchRecord> Find(SQLite::Database& db, int id) const;
     void SaveSquads(SQLite::Database& db, const MarchRecord& record) const;
     // Every running march of a kind, soonest arrival first.

@@ -178,7 +178,7 @@ HttpReply Raids::Start(const Call& call) const {
         m.ownerName = squad.name;
         m.targetName = targetName;
         m.squads.push_back(std::move(squad));
-        marches_.Add(db, m);
+        marches_.Add(db, m, call.now);
         // Attacking gives up the attacker's own protection.
         realm::DropShield(db, call.account);
         return State(db, call.account, call.now);

@@ -42,8 +42,10 @@ constexpr int kHealingSeconds = 20;
 
 int LevelOf(const core::GameState& state, int building) {
     const auto at = static_cast<std::size_t>(building);
-    return at < state.buildings.size() ? std::clamp(state.buildings[at].level, 0, kMaxHutLevel) : 0;
+    return at < state.buildings.size() ? std::max(0, state.buildings[at].level) : 0;
 }
+
+int HutLevel(const core::GameState& state, int building) { return std::min(LevelOf(state, building), kMaxHutLevel); }
 
 bool Placed(const core::GameState& state, int building) {
     const auto at = static_cast<std::size_t>(building);
@@ -101,7 +103,7 @@ SentinelReply Sentinels::Describe(const core::GameState& state, const Book& book
         hut.id = i;
         hut.building = Building::LanternHut + i;
         hut.placed = Placed(state, hut.building);
-        hut.level = LevelOf(state, hut.building);
+        hut.level = HutLevel(state, hut.building);
         hut.tier = Tier(hut.level);
         hut.total = troops.total;
         hut.injured = troops.injured;

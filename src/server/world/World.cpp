@@ -624,7 +624,7 @@ std::string World::Hunt(SQLite::Database& db, int account, const protocol::Realm
     m.ownerName = squad.name;
     m.targetName = "Raven Hunt · Tier " + std::to_string(r.tier);
     m.squads.push_back(std::move(squad));
-    marches_.Add(db, m);
+    marches_.Add(db, m, now);
     p.hunts = (p.huntDay == Day(now) ? p.hunts : 0) + 1;
     p.huntDay = Day(now);
     SavePlayer(db, account, p);
