@@ -6,6 +6,7 @@
 #include "core/SaveStore.h"
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StoredSettings.h"
 #include "engine/core/Time.h"
 #include "online/account/ChatClient.h"
 #include "online/boss/WorldBossClient.h"
@@ -66,6 +67,7 @@ protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() / ("quillmoor-root-" + base::NewGuid());
         setenv("QUILLMOOR_DATA", folder.c_str(), 1);
+        engine::StoredSettings::Shared().DeleteKey("quillmoor.save.claimed");  // the settings outlive each test
         engine::Time::SetFixedStep(0.5);
     }
     void TearDown() override {
@@ -157,6 +159,32 @@ TEST_F(RootTest, AnAccountGetsItsOwnFolderAndAdoptsTheOldSaveOnce) {
     EXPECT_TRUE(game.Find<online::CloudProgress>()->Ready) << "test mode checks no backup for the next account";
     game.ExitAccount();
     EXPECT_EQ(game.AccountId(), 0);
+}
+
+TEST_F(RootTest, AJustCreatedAccountAdoptsNoOldSaveAndTheSameAccountIsNotEnteredTwice) {
+    engine::Application::SetCommandLine(std::vector<std::string>{"quillmoor", "-quillmoorInputProfile"});
+    {
+        core::SaveStore legacy(folder, "41");
+        core::GameState state;
+        state.level = 7;
+        legacy.Save(state, 0);
+    }
+    engine::Runtime runtime;
+    auto& game = runtime.CreateEntity("root").AddComponent<app::QuillmoorGame>();
+    game.EnterAccount(5, true);
+    EXPECT_NE(game.Game->S->level, 7) << "a new account starts its own tallory";
+    const auto engine = game.Game;
+    game.EnterAccount(5, false);
+    EXPECT_EQ(game.Game, engine) << "entering the signed-in account again reloads nothing";
+    game.EnterAccount(6, false);
+    EXPECT_EQ(game.Game->S->level, 7) << "the old save still waits for the first account that signs in";
+
+    const double now = game.Game->Now;
+    game.Game->S->xp = 12;
+    game.OnFocus(false);
+    EXPECT_EQ(game.Game->Now, now) << "test mode follows frame time only";
+    core::SaveStore onDisk(game.Saves->Path().parent_path(), "41");
+    EXPECT_EQ(onDisk.Load().xp, 12) << "losing focus saves";
 }
 
 TEST_F(RootTest, ComponentsAreAttachedInTheirFixedOrder) {

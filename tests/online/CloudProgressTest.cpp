@@ -152,6 +152,18 @@ TEST_F(CloudProgressTest, ABackupWhoseAccountChangedIsNotCompleted) {
     EXPECT_FALSE(cloud->Busy);
 }
 
+TEST_F(CloudProgressTest, AResetAnswersAWaitingPurchaseNoAndTestModeStaysReady) {
+    std::optional<bool> answer;
+    cloud->BeforeCommerce([&](bool go) { answer = go; });
+    ASSERT_TRUE(cloud->Busy);
+    cloud->Reset();  // the root enters another account while the backup is on its way
+    ASSERT_TRUE(answer.has_value()) << "the stopped backup still answers";
+    EXPECT_FALSE(*answer);
+    EXPECT_FALSE(cloud->Busy);
+    EXPECT_TRUE(cloud->Ready) << "test mode checks no server backup for the next account";
+    EXPECT_EQ(Purchase(), true) << cloud->Status;
+}
+
 TEST_F(CloudProgressTest, TheDeviceIdIsKeptOnlyWhenItHas32Characters) {
     for (const std::string& stored : {std::string(), std::string("short"), std::string(33, 'a')}) {
         settings->SetString(CloudProgress::kDeviceKey, stored);

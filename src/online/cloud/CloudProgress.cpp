@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace online {
 
@@ -86,7 +87,15 @@ void CloudProgress::BeforeCommerce(Answer answer) {
     StartRoutine(WaitAndUpload(std::move(answer)));
 }
 
-base::Routine CloudProgress::WaitAndUpload(Answer answer) {
+base::Routine CloudProgress::WaitAndUpload(Answer given) {
+    // A purchase is answered once; a routine stopped by a reset answers no, so the purchase never waits for ever.
+    struct AnswerOnce {
+        Answer answer;
+        void operator()(bool go) {
+            if (auto once = std::exchange(answer, nullptr)) once(go);
+        }
+        ~AnswerOnce() { (*this)(false); }
+    } answer{std::move(given)};
     const int account = Account();
     while (Busy && Account() == account) co_await engine::NextFrame();
     if (Account() != account || !Ready || Conflict) {
