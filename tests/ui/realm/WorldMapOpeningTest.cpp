@@ -7,6 +7,7 @@
 #include "core/SaveMigration.h"
 #include "engine/core/Screen.h"
 #include "online/boss/WorldBossClient.h"
+#include "online/frontier/FrontierClient.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
 #include "protocol/Realm.h"
@@ -61,6 +62,7 @@ protected:
         realm = &root.AddComponent<online::RealmClient>(*settings);
         root.AddComponent<online::RaidClient>(*settings);
         boss = &root.AddComponent<online::WorldBossClient>(*settings);
+        frontier = &root.AddComponent<online::FrontierClient>(*settings);
         AttachInterface();
         ui::AddRealmScreens(*ui);
         ui::AddSettlementScreens(*ui);  // the home HUD's header and chat line, which the map shares
@@ -88,6 +90,7 @@ protected:
 
     online::RealmClient* realm = nullptr;
     online::WorldBossClient* boss = nullptr;
+    online::FrontierClient* frontier = nullptr;
 };
 
 TEST_F(WorldMapOpeningTest, ANewcomerSeesAndCanTapTheOwnAndEveryPracticeTalloryAtTheOpeningCamera) {
@@ -184,6 +187,38 @@ TEST_F(WorldMapOpeningTest, PlacementTapsSnapToTheEvenGridOfTheRealm) {
         EXPECT_EQ(sel.realmTile, c.tile) << c.tap.x << "," << c.tap.y;
         EXPECT_EQ(sel.realmPlayer, c.player) << c.tap.x << "," << c.tap.y;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The search takes the lowest level at or above the minimum that is free and stocked, the nearer of equals, and
+// opens its target card; the tray is photographed for a person to look at.
+TEST_F(WorldMapOpeningTest, TheSearchPicksTheLowestFreeSiteNearestTheCamera) {
+    Open(540, 960);
+    auto& map = Map();
+    auto& sel = ui->nav.realm;
+    protocol::FrontierReply reply;
+    reply.ok = true;
+    reply.sites = {{.id = 1, .kind = 4, .tier = 2, .x = 20, .y = 20, .stock = 1, .name = "Whisperwood shades"},
+                   {.id = 2, .kind = 4, .tier = 3, .x = 90, .y = 90, .stock = 1, .name = "Whisperwood shades"},
+                   {.id = 3, .kind = 4, .tier = 3, .x = 60, .y = 60, .stock = 1, .name = "Whisperwood shades"},
+                   {.id = 4, .kind = 4, .tier = 3, .x = 62, .y = 62, .stock = 1, .occupied = true,
+                    .name = "Whisperwood shades"},
+                   {.id = 5, .kind = 4, .tier = 3, .x = 61, .y = 61, .stock = 0, .name = "Whisperwood shades"}};
+    frontier->State = reply;
+    sel.realmCenter = {62, 62};
+    map.ToggleMapSearch();
+    map.mapSearchKind = 4;
+    map.mapSearchLevel = 3;
+    Frames(3);
+    engine::testing::SavePicture(graphics->Capture(), "world-map-search-tray");
+    map.SearchMapTarget();
+    EXPECT_FALSE(sel.mapSearchOpen);
+    EXPECT_EQ(sel.mapTargetKind, 0);
+    EXPECT_EQ(map.mapTargetId, 3) << "tier 3 nearest the camera, neither occupied nor empty";
+    EXPECT_EQ(sel.realmCenter, glm::vec2(60, 60));
 }
 
 }  // namespace
