@@ -543,7 +543,8 @@ void EncounterScreen::FrontierLevel() {
         frontier_.frontierLevel = level;
         frontier_.frontierSelected = 0;
     }
-    if (ui.kit.Btn(Locale020::T("Full, available sites only · ") + Locale020::T(frontierFull ? "ON" : "OFF"))) {
+    const std::string full = Locale020::T("Full, available sites only · ") + Locale020::T(frontierFull ? "ON" : "OFF");
+    if (ui.kit.Action018(gui::Reserve(0, 48, {.stretchWidth = true}), full, {}, true, frontierFull)) {
         frontierFull = !frontierFull;
         frontier_.frontierSelected = 0;
     }

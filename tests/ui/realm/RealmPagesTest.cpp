@@ -359,7 +359,15 @@ TEST_F(EncounterPagesTest, TheFrontierPageListsTheChosenKindFromTheMinimumLevel)
     EXPECT_TRUE(buttons.Has("Depleted"));
     EXPECT_TRUE(buttons.Has("In Progress"));
     EXPECT_FALSE(buttons.Has("Attack")) << "another kind";
+    EXPECT_TRUE(buttons.Has("Full, available sites only · OFF"));
     Photograph("encounter-frontier");
+    // Only full, free sites: the level-3 grove with all its 9,000.
+    static_cast<ui::EncounterScreen*>(ui->router.At(ui::Slot::Encounter))->frontierFull = true;
+    Frames(3);
+    EXPECT_TRUE(buttons.Has("Full, available sites only · ON"));
+    EXPECT_TRUE(buttons.Has("Send to Harvest"));
+    EXPECT_FALSE(buttons.Has("Depleted"));
+    EXPECT_FALSE(buttons.Has("In Progress"));
 }
 
 TEST(PlayerTalloryRules, ResourcesAtRiskAreATenthOfEachUpToFiveThousand) {
