@@ -74,6 +74,10 @@ void PasswordPage::Draw() {
 // ---- Regions ----
 
 void RegionsPage::Draw() {
+    if (Arrived()) {
+        Arrive();
+        return;
+    }
     ServicePage(ui, "Regions", [this] {
         Intro();
         const auto areas = core::ContentCatalog::Current().areas;  // a travel may bring new content
@@ -105,13 +109,27 @@ void RegionsPage::Region(const core::ContentArea& area) {
     LocalizedGUI020::Label({x, row.y + 40, w, 36}, area.description, small);
     LocalizedGUI020::Label({x, row.y + 78, w, 18}, Locale020::F("Tallory Manor {0} required", area.manor), small);
     const Rect button{row.XMax() - 196, row.YMax() - 46, 182, 36};
+    if (ui.app->Game->S->zone == area.id) ui.kit.Action018(button, "CURRENT REGION", {}, false);
+    else if (ui.kit.GoldAction018(button, "TRAVEL")) Travel(area.id);
+}
+
+void RegionsPage::Travel(int zone) {
     const auto game = ui.app->Game;
-    if (game->S->zone == area.id) {
-        ui.kit.Action018(button, "CURRENT REGION", {}, false);
-    } else if (ui.kit.GoldAction018(button, "TRAVEL") && game->Travel(area.id)) {
-        ui.app->World->Rebuild(false);
-        ui.nav.ResetNavigation();
-    }
+    if (!game->Travel(zone)) return;  // refused: the rules say why
+    // A server-owned settlement has only sent the request; it moves when the server's answer is adopted.
+    if (game->ServerOwned020()) pending_ = {zone, ui.nav.NavigationRevision};
+    else Arrive();
+}
+
+bool RegionsPage::Arrived() const {
+    return pending_.zone >= 0 && pending_.revision == ui.nav.NavigationRevision &&
+           ui.app->Game->S->zone == pending_.zone;
+}
+
+void RegionsPage::Arrive() {
+    pending_ = {};
+    ui.app->World->Rebuild(false);
+    ui.nav.ResetNavigation();
 }
 
 // The home's Manor, the shades of a trail or the warden of a chapel ground.

@@ -44,10 +44,22 @@ public:
     void Draw() override;
 
 private:
+    // A travel that the server has still to carry out: the page closes once the keeper stands in that area, and
+    // stays open when the server refuses (its notice says why) until the player moves on.
+    struct PendingTravel {
+        int zone = -1;
+        int revision = -1;  // the navigation revision of the press
+    };
     void Intro();
     void Region(const core::ContentArea& area);
     void Picture(const engine::Rect& r, const core::ContentArea& area);
+    void Travel(int zone);
+    // The keeper stands in the area that this page sent it to.
+    bool Arrived() const;
+    // The world is built anew around the keeper in the new area, and the page closes.
+    void Arrive();
     TalloryUI& ui;
+    PendingTravel pending_;
 };
 
 // The account block of the settings section "Account".
