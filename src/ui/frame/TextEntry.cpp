@@ -135,7 +135,8 @@ float TextEntry::DraftHeight(std::string_view text, float width) {
 }
 
 std::string TextEntry::EntryBox(const Rect& r, const std::string& value, int limit, const std::string& field,
-                                bool multiline, bool scrollable, const gui::Style* given, std::string_view placeholder) {
+                                bool multiline, bool scrollable, const gui::Style* given, std::string_view placeholder,
+                                bool returnSends) {
     const gui::Style style = given ? *given : CommunicationInput018(multiline);
     std::string text = ReadEntryKeyboard(value, limit, field);
     const bool editing = typingField == field;
@@ -164,7 +165,7 @@ std::string TextEntry::EntryBox(const Rect& r, const std::string& value, int lim
         }
     } else {
         gui::NameNextControl(ControlName(field));
-        const std::string edited = gui::EditText(box, text, style, {.maxLength = Units(limit), .multiline = multiline});
+        const std::string edited = gui::EditText(box, text, style, {.maxLength = Units(limit), .multiline = multiline, .returnSends = returnSends});
         const bool focused = gui::FocusedName() == ControlName(field);
         if (focused) typingField = field;
         else if (editing) typingField.clear();
@@ -214,6 +215,8 @@ std::string TextEntry::LongInput(const std::string& value, int limit, const std:
                 ui.styles.small);
     return text;
 }
+
+bool TextEntry::ReturnPressed(std::string_view field) { return gui::ReturnPressed(ControlName(field)); }
 
 void TextEntry::EndChatTyping() {
     native.EndNativeText018();

@@ -78,10 +78,13 @@ public:
     std::string ReadEntryKeyboard(const std::string& value, int limit, const std::string& field);
     // The height of a message composer for the text, 48 to 120.
     float DraftHeight(std::string_view text, float width);
-    // Draws a box and returns its current text.
+    // Draws a box and returns its current text. `returnSends`: in a multi-line box Return is left to the caller
+    // (see `ReturnPressed`) and Shift+Return starts a new line.
     std::string EntryBox(const engine::Rect& r, const std::string& value, int limit, const std::string& field,
                          bool multiline, bool scrollable, const engine::gui::Style* style = nullptr,
-                         std::string_view placeholder = kPlaceholder);
+                         std::string_view placeholder = kPlaceholder, bool returnSends = false);
+    // Return was pressed in this pass in the box of that field.
+    static bool ReturnPressed(std::string_view field);
     // A layout box as wide as the page less its margins: one line, or a composer when the limit is above 100.
     std::string ChatInput(const std::string& value, int limit, const std::string& field);
     // A layout description box that grows with its text, with its length below.
@@ -105,7 +108,7 @@ public:
     std::map<std::string, float, std::less<>> entryMaximum;
 
 private:
-    std::string ControlName(std::string_view field) const { return "entry:" + std::string(field); }
+    static std::string ControlName(std::string_view field) { return "entry:" + std::string(field); }
     float TextHeight(std::string_view text, const engine::gui::Style& style, float width) const;
 
     TalloryUI& ui;

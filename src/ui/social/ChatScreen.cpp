@@ -34,7 +34,7 @@ void ChatScreen018::ChatOverlay() {
     Channels(x, W);
     ChannelBand(x, W);
 
-    const float composerHeight = DraftHeight(ui, draft, W - 140) + 41;
+    const float composerHeight = ui.entry.DraftHeight(draft, W - 140) + 41;
     const float composerTop = H - composerHeight - 75;
     const Rect viewport{x + 15, 216, W - 30, std::max(100.0f, composerTop - 230)};
     // Layout of every message, oldest first.
@@ -55,7 +55,7 @@ void ChatScreen018::ForgetAccount() {
     chatUnread = false;
     visibleChannel.clear();
     chatScroll = {0, 0};
-    gui::DropFocus();
+    ui.entry.EndChatTyping();
 }
 
 // Keeps the reader's place when the list changes: older messages loaded above keep the same message in view, new

@@ -78,29 +78,18 @@ void Translation018(TalloryUI& ui, const Rect& r, const std::string& channel, in
     if (ui.kit.Action018(r, label, {}, !translation->Busy())) translation->Toggle(channel, id, text);
 }
 
-float DraftHeight(TalloryUI& ui, const std::string& text, float width) {
-    gui::Style style = ui.styles.body;
-    style.wrap = true;
-    return std::clamp(gui::MeasureHeight(text.empty() ? std::string("M") : text, style, width) + 16, 48.0f, 120.0f);
-}
-
 std::string Composer018(TalloryUI& ui, const Rect& r, const std::string& value, std::size_t limit,
                         std::string_view field, bool busy, const std::function<void(std::string)>& send) {
     ui.kit.ServicePanel018(r);
-    const Rect box{r.x + 13, r.y + 13, r.width - 118, r.height - 41};
-    std::string text = EntryBox(ui, box, value, limit, field, true, true);
-    if (text.empty() && !gui::HasFocus()) {
-        // In the field's own letters and padding, so that the hint stands where the first typed line will.
-        gui::Style hint = EntryStyle(ui, true);
-        hint.SetTextColor({1, 1, 1, 0.5f});
-        ui.kit.Label(box, Locale020::T("Type your message…"), hint);
-    }
-    const bool blank = base::utf8::Trim(text).empty();
-    const bool ready = !busy && !blank;
+    const std::string name(field);
+    const std::string text =
+        ui.entry.EntryBox({r.x + 13, r.y + 13, r.width - 118, r.height - 41}, value, static_cast<int>(limit), name,
+                          true, true, nullptr, Locale020::T("Type your message…"), true);
+    const bool ready = !busy && !base::utf8::Trim(text).empty();
     const bool pressed = ui.kit.Action018({r.x + r.width - 95, r.y + 14, 81, r.height - 42}, busy ? "Sending…" : "Send",
                                           {}, ready);
-    if (pressed || (ready && gui::ReturnPressed(field))) {
-        gui::DropFocus();
+    if (pressed || (ready && TextEntry::ReturnPressed(name))) {
+        ui.entry.EndChatTyping();
         send(text);
     }
     ui.kit.Label({r.x + 15, r.y + r.height - 28, r.width - 31, 20},
@@ -109,20 +98,9 @@ std::string Composer018(TalloryUI& ui, const Rect& r, const std::string& value, 
     return text;
 }
 
-std::string EntryBox(TalloryUI& ui, const Rect& r, const std::string& value, std::size_t limit, std::string_view field,
-                     bool multiline, bool returnSends) {
-    ui.kit.Surface(r, {0.07f, 0.06f, 0.2f, 0.85f}, {0.55f, 0.65f, 1, 0.9f});
-    gui::NameNextControl(field);
-    return gui::EditText(r, value, EntryStyle(ui, multiline),
-                         {.maxLength = limit, .multiline = multiline, .returnSends = returnSends});
-}
-
-gui::Style EntryStyle(TalloryUI& ui, bool multiline) {
-    gui::Style style = ui.styles.body;
-    style.wrap = multiline;
-    style.padding = {10, 10, 8, 8};
-    style.SetTextColor({1, 1, 1, 1});
-    return style;
+std::string EntryLine(TalloryUI& ui, const Rect& r, const std::string& value, std::size_t limit,
+                      std::string_view field) {
+    return ui.entry.EntryBox(r, value, static_cast<int>(limit), std::string(field), false, false);
 }
 
 std::string LocalClock(double unixSeconds) {

@@ -26,13 +26,9 @@ void Translation018(TalloryUI& ui, const engine::Rect& r, const std::string& cha
 // starts a new line).
 std::string Composer018(TalloryUI& ui, const engine::Rect& r, const std::string& value, std::size_t limit,
                         std::string_view field, bool busy, const std::function<void(std::string)>& send);
-// The composer's text height for a text: 48 to 120 by its wrapped lines.
-float DraftHeight(TalloryUI& ui, const std::string& text, float width);
-// A framed text entry box; returns the edited text. `returnSends`: see `EditOptions`.
-std::string EntryBox(TalloryUI& ui, const engine::Rect& r, const std::string& value, std::size_t limit,
-                     std::string_view field, bool multiline = false, bool returnSends = false);
-// The letters and padding of an entry box's text.
-engine::gui::Style EntryStyle(TalloryUI& ui, bool multiline);
+// A one-line entry box in the frame's entry style; returns the edited text.
+std::string EntryLine(TalloryUI& ui, const engine::Rect& r, const std::string& value, std::size_t limit,
+                      std::string_view field);
 // "HH:mm" in local time.
 std::string LocalClock(double unixSeconds);
 

@@ -35,6 +35,8 @@ std::string UpperTag(std::string tag) {
 
 void OpenGuildSettings(TalloryUI& ui) {
     if (ui.app && ui.app->Chat) ui.app->Chat->InvalidateGuildDetails();
+    // Every visit starts from the guild as saved, not from what an earlier visit left unsaved.
+    if (auto* page = dynamic_cast<GuildSettingsScreen018*>(ui.router.At(Slot::GuildSettings))) page->editingGuild = 0;
     ui.Open("Guild settings");
     if (ui.app && ui.app->Chat) ui.app->Chat->RefreshGuild();
 }
@@ -193,7 +195,8 @@ std::string GuildSettingsScreen018::GuildField018(float w, std::string_view labe
     std::string text = value;
     {
         const gui::EnabledScope enabled(editable && gui::Enabled());
-        text = EntryBox(ui, {box.x + 3, box.y + 3, box.width - 6, box.height - 6}, value, limit, key, multiline);
+        text = ui.entry.EntryBox({box.x + 3, box.y + 3, box.width - 6, box.height - 6}, value, static_cast<int>(limit),
+                                 std::string(key), multiline, true);
     }
     if (multiline)
         ui.kit.Label(gui::Reserve(w, 19),

@@ -22,7 +22,7 @@ void PrivateChatScreen018::PrivateOverlay() {
     if (community->Peer != privatePeer || ui.app->AccountId() != privateOwner018) {
         privatePeer = community->Peer;
         privateOwner018 = ui.app->AccountId();
-        gui::DropFocus();
+        ui.entry.EndChatTyping();
         privateLast = 0;
         privateDraft.clear();
         privateScroll = {0, 0};
@@ -41,7 +41,7 @@ void PrivateChatScreen018::PrivateOverlay() {
     if (ui.kit.Action018({x + W - 128, 124, 110, 36}, "Safety"))
         ui.OpenSafety020(community->Peer, community->PeerName, "profile", community->Peer);
 
-    const float composerHeight = DraftHeight(ui, privateDraft, W - 143) + 41;
+    const float composerHeight = ui.entry.DraftHeight(privateDraft, W - 143) + 41;
     const float composerTop = H - composerHeight - 49;
     const Rect viewport{x + 15, 169, W - 30, std::max(100.0f, composerTop - 183)};
     const float contentWidth = W - 48;

@@ -83,7 +83,7 @@ void SocialScreen018::Draw() {
     } else if (page == "Player tallory") {
         PlayerFooter(column);
     } else if (chat &&
-               ui.kit.Action018({c + column - 117, H - 69, 101, 48}, "Refresh", {}, !chat->DirectoryBusy)) {
+               ui.kit.Action018({c + column - 264, H - 69, 101, 48}, "Refresh", {}, !chat->DirectoryBusy)) {
         if (page == "Guild invitation" && chat->PublicGuild)
             chat->PreviewGuild(chat->PublicGuild->invite);
         else
@@ -142,12 +142,10 @@ void SocialScreen018::UpdatesContent018(float w) {
 }
 
 void SocialScreen018::NotificationArt018(const Rect& r, const protocol::TalloryNotification& n) {
-    if (n.route.starts_with("Building:")) {
-        const auto index = std::atoi(n.route.c_str() + 9);
-        if (n.route.size() > 9 && index >= 0 && index < static_cast<int>(core::Catalog::Buildings.size())) {
-            ui.kit.ArtIn(r, true, index);
-            return;
-        }
+    const auto index = online::CommunityClient::RouteNumber(n.route, "Building:");
+    if (index && *index >= 0 && *index < static_cast<int>(core::Catalog::Buildings.size())) {
+        ui.kit.ArtIn(r, true, *index);
+        return;
     }
     if (n.route == "Sentinels") {
         world::MobileArt::Draw(r, world::DurerovuArt::Soldier(0, false));
@@ -192,7 +190,7 @@ void SocialScreen018::CreateTab(float w) {
         return;
     }
     ui.kit.Text(Locale020::T("Guild name · 3–24 characters"), ui.styles.small);
-    guildName = EntryBox(ui, gui::Reserve(w, 48), guildName, 24, "guild");
+    guildName = EntryLine(ui, gui::Reserve(w, 48), guildName, 24, "guild");
     if (ui.kit.GoldAction018(gui::Reserve(w, 52), chat->Busy ? "Creating…" : "Create Guild", {},
                              !chat->Busy && GuildNameReady(guildName))) {
         ui.entry.EndChatTyping();
@@ -204,7 +202,7 @@ void SocialScreen018::CreateTab(float w) {
 void SocialScreen018::JoinTab(float w) {
     auto* chat = ui.app->Chat;
     ui.kit.Text(Locale020::T("Guild name, tag or invite code"), ui.styles.small);
-    guildSearchDraft = EntryBox(ui, gui::Reserve(w, 48), guildSearchDraft, 40, "guild-search");
+    guildSearchDraft = EntryLine(ui, gui::Reserve(w, 48), guildSearchDraft, 40, "guild-search");
     const Rect buttons = gui::Reserve(w, 56);
     const float half = (w - 8) / 2;
     if (ui.kit.Action018({buttons.x, buttons.y, half, 48}, "Search", {}, !chat->DirectoryBusy)) {
@@ -224,7 +222,7 @@ void SocialScreen018::JoinTab(float w) {
     if (ui.kit.Action018(gui::Reserve(w, 48), guildCodeExpanded ? "Close Invite Code" : "Have an Invite Code?"))
         guildCodeExpanded = !guildCodeExpanded;
     if (guildCodeExpanded) {
-        inviteCode = EntryBox(ui, gui::Reserve(w, 48), inviteCode, 10, "invite");
+        inviteCode = EntryLine(ui, gui::Reserve(w, 48), inviteCode, 10, "invite");
         if (ui.kit.GoldAction018(gui::Reserve(w, 50), "View Invitation", {}, InviteCodeReady(inviteCode)))
             OpenPublicGuild(ui, inviteCode);
     }
