@@ -1,4 +1,5 @@
 #include "base/Format.h"
+#include "base/Utf8.h"
 #include "engine/render/Texture.h"
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
@@ -9,6 +10,7 @@
 #include "ui/social/Communication.h"
 #include "ui/social/SocialScreens.h"
 
+#include <algorithm>
 #include <map>
 
 namespace ui {
@@ -63,9 +65,9 @@ void CommunicationListScreen018::Draw() {
         const gui::LayoutScrollScope scroll(ui.nav.scroll, {.horizontalBar = gui::BarMode::Never, .drag = true});
         const gui::ColumnScope column(gui::EmptyStyle(), {.width = W - 56});
         if (page == "Inbox") InboxContent018(W - 56);
-        else if (page == "Requests") RequestList(W - 56);
-        else if (page == "New request") RequestEditor(W - 56);
-        else RequestDetails(W - 56);
+        else if (page == "Requests") RequestsPage(W - 56);
+        else if (page == "New request") NewRequestPage(W - 56);
+        else RequestDetailPage(W - 56);
         gui::Gap(18);
     }
     ui.kit.FrameBand018({x + 4, H - 82, W - 8, 77});
@@ -106,7 +108,7 @@ void CommunicationListScreen018::InboxContent018(float w) {
     ui.kit.Text(Locale020::T(community->Status), ui.styles.small);
 }
 
-void CommunicationListScreen018::RequestList(float w) {
+void CommunicationListScreen018::RequestsPage(float w) {
     auto* feedback = ui.app->Find<online::FeedbackClient>();
     if (!feedback || !feedback->Allowed()) {
         ui.kit.Text(Locale020::T("Requests are not enabled for this account."));
@@ -115,95 +117,128 @@ void CommunicationListScreen018::RequestList(float w) {
     ui.kit.KeeperNote018(
         Locale020::T("Describe a problem or suggest a feature. Only you and the admin can see your requests."));
     if (ui.kit.Btn("New Feature / Issue Request", {}, !feedback->Busy())) ui.Open("New request");
-    if (feedback->Reviewer()) {
-        gui::OpenRow();
-        if (ui.kit.Btn("My Requests", {}, !feedback->Busy())) feedback->Refresh(false, false);
-        if (ui.kit.Btn("All Player Requests", {}, !feedback->Busy())) feedback->Refresh(true, false);
-        gui::CloseRow();
-    }
+    const Rect views = gui::Reserve(w, 52);
+    const float half = (w - 8) / 2;
+    if (ui.kit.Action018({views.x, views.y, feedback->Reviewer() ? half : w, 46}, "My Requests", {},
+                         !feedback->Busy(), !feedback->All))
+        feedback->Refresh(false, false);
+    if (feedback->Reviewer() && ui.kit.Action018({views.x + half + 8, views.y, half, 46}, "All Player Requests", {},
+                                                 !feedback->Busy(), feedback->All))
+        feedback->Refresh(true, false);
+    ui.kit.Text(Locale020::T(feedback->Status), ui.styles.small);
     const auto requests = feedback->Requests;
     if (requests.empty() && !feedback->Busy())
         ui.kit.Text(Locale020::T(feedback->All ? "No player has sent a request yet." : "You have sent no requests yet."),
                     ui.styles.subtitle);
-    for (const auto& request : requests) {
-        const Rect card = gui::Reserve(w, 150);
-        ui.kit.ServicePanel018(card);
-        ui.kit.Label({card.x + 16, card.y + 10, card.width - 32, 26}, StatusLine(request),
-                     ui.kit.Label018(13, TextAlign::MiddleLeft));
-        ui.kit.Label({card.x + 16, card.y + 38, card.width - 32, 30}, request.title,
-                     ui.kit.Label018(18, TextAlign::MiddleLeft));
-        ui.kit.Label({card.x + 16, card.y + 68, card.width - 32, 24},
-                     Locale020::F("{0} screenshots · v{1}", static_cast<int>(request.imageIds.size()), request.version) +
-                         (feedback->All ? " · " + request.name : std::string()),
-                     ui.kit.Label018(12, TextAlign::MiddleLeft));
-        if (ui.kit.Action018({card.x + 16, card.y + 100, card.width - 32, 38}, "Read Request")) {
-            feedback->SelectRequest(request);
-            ui.Open("Request details");
-        }
-        gui::Gap(10);
-    }
+    for (const auto& request : requests) RequestCard(w, request, feedback->All);
     if (feedback->HasMore && ui.kit.Btn("Load Older Requests", {}, !feedback->Busy())) feedback->Refresh(feedback->All, true);
-    ui.kit.Text(Locale020::T(feedback->Status), ui.styles.small);
 }
 
-void CommunicationListScreen018::RequestEditor(float w) {
+void CommunicationListScreen018::RequestCard(float w, const protocol::FeatureRequest& request, bool all) {
+    auto* feedback = ui.app->Find<online::FeedbackClient>();
+    const Rect card = gui::Reserve(w, all ? 174 : 150);
+    ui.kit.ServicePanel018(card);
+    float y = card.y + 10;
+    const auto line = [&](const std::string& text, float size, float height) {
+        ui.kit.Label({card.x + 16, y, card.width - 32, height}, text, ui.kit.Label018(size, TextAlign::MiddleLeft));
+        y += height;
+    };
+    line(StatusLine(request), 13, 26);
+    line(ui.kit.FitRealmLabel(request.title, card.width - 32, 18), 18, 30);
+    if (all) line(request.name, 13, 24);
+    line(Locale020::F("{0} screenshots · v{1}", static_cast<int>(request.imageIds.size()), request.version), 12, 24);
+    if (ui.kit.Action018({card.x + 16, card.y + card.height - 50, card.width - 32, 38}, "Read Request")) {
+        feedback->SelectRequest(request);
+        ui.Open("Request details");
+    }
+    gui::Gap(10);
+}
+
+void CommunicationListScreen018::NewRequestPage(float w) {
     auto* feedback = ui.app->Find<online::FeedbackClient>();
     if (!feedback || !feedback->Allowed()) {
         ui.kit.Text(Locale020::T("Requests are not enabled for this account."));
         return;
     }
     auto& draft = feedback->Draft;
+    const bool busy = feedback->Busy();
     ui.kit.KeeperNote018(Locale020::T("Your draft saves automatically on this device."));
-    gui::OpenRow();
-    if (ui.kit.Btn(draft.kind == "Issue" ? "● Report an Issue" : "Report an Issue", {}, !feedback->Busy())) {
-        draft.kind = "Issue";
+    const Rect kinds = gui::Reserve(w, 52);
+    const float half = (w - 8) / 2;
+    const auto choose = [&](const char* kind) {
+        draft.kind = kind;
         feedback->SaveDraft();
+    };
+    if (ui.kit.Action018({kinds.x, kinds.y, half, 46}, "Report an Issue", {}, !busy, draft.kind == "Issue"))
+        choose("Issue");
+    if (ui.kit.Action018({kinds.x + half + 8, kinds.y, half, 46}, "Feature Idea", {}, !busy, draft.kind == "Feature"))
+        choose("Feature");
+    std::string title = draft.title, description = draft.description;
+    {
+        const gui::EnabledScope enabled(!busy && gui::Enabled());
+        ui.kit.Text(Locale020::T("Title"), ui.styles.subtitle);
+        title = ui.entry.ChatInput(draft.title, 100, "request-title");
+        ui.kit.Text(Locale020::T("Description"), ui.styles.subtitle);
+        ui.kit.Text(Locale020::T("What happened? What should happen?"), ui.styles.small);
+        description = ui.entry.LongInput(draft.description, 4000, "request-description");
     }
-    if (ui.kit.Btn(draft.kind == "Feature" ? "● Feature Idea" : "Feature Idea", {}, !feedback->Busy())) {
-        draft.kind = "Feature";
-        feedback->SaveDraft();
-    }
-    gui::CloseRow();
-    ui.kit.Text(Locale020::T("Title"), ui.styles.subtitle);
-    const std::string title = EntryBox(ui, gui::Reserve(w, 48), draft.title, 100, "request-title");
-    ui.kit.Text(Locale020::T("Description"), ui.styles.subtitle);
-    const Rect descriptionBox = gui::Reserve(w, 160);
-    const std::string description =
-        EntryBox(ui, descriptionBox, draft.description, 4000, "request-description", true);
-    if (description.empty())
-        ui.kit.Label({descriptionBox.x + 10, descriptionBox.y + 8, descriptionBox.width - 20, 24},
-                     Locale020::T("What happened? What should happen?"), ui.kit.Label018(14, TextAlign::UpperLeft));
     if (title != draft.title || description != draft.description) {
         draft.title = title;
         draft.description = description;
         feedback->SaveDraft();
     }
     ui.kit.Text(Locale020::F("Screenshots · {0} / 8", static_cast<int>(draft.photos.size())), ui.styles.subtitle);
-    const auto photos = draft.photos;
-    for (std::size_t i = 0; i < photos.size(); ++i) {
-        const Rect row = gui::Reserve(w, 120);
-        ui.kit.Tile018({row.x, row.y, 160, 110});
-        if (const auto texture = TextureOf(feedback->LocalPhoto(photos[i])))
-            gui::DrawPicture({row.x + 4, row.y + 4, 152, 102}, *texture, {.mode = engine::ScaleMode::ScaleToFit});
-        else
-            ui.kit.Label({row.x, row.y, 160, 110}, Locale020::T("Image unavailable"),
-                         ui.kit.Label018(12, TextAlign::MiddleCenter));
-        if (ui.kit.Action018({row.x + 176, row.y + 36, 150, 40}, "Remove #" + std::to_string(i + 1), {},
-                             !feedback->Busy()))
-            feedback->Remove(photos[i]);
+    PhotoGrid(w);
+    const Rect pick = gui::Reserve(w, 52);
+    const bool room = draft.photos.size() < online::FeedbackClient::kMaxPhotos && !busy;
+    if (ui.kit.Action018({pick.x, pick.y, half, 46}, "Choose Screenshots", {}, room)) {
+        ui.entry.EndChatTyping();
+        feedback->Pick();
     }
-    gui::OpenRow();
-    const bool room = draft.photos.size() < online::FeedbackClient::kMaxPhotos && !feedback->Busy();
-    if (ui.kit.Btn("Choose Screenshots", {}, room)) feedback->Pick();
-    if (ui.kit.Btn("Capture Tallory", {}, room)) feedback->Capture();
-    gui::CloseRow();
+    if (ui.kit.Action018({pick.x + half + 8, pick.y, half, 46}, "Capture Tallory", {}, room)) {
+        ui.entry.EndChatTyping();
+        feedback->Capture();
+    }
     ui.kit.Text(Locale020::T("Attach up to eight screenshots. Only you and the admin can see your request."),
                 ui.styles.small);
-    if (ui.kit.Btn(feedback->Busy() ? "Please wait…" : "Submit Request", {}, !feedback->Busy())) feedback->Submit();
     ui.kit.Text(Locale020::T(feedback->Status), ui.styles.small);
+    if (ui.kit.GoldAction018(gui::Reserve(w, 52), busy ? "Please wait…" : "Submit Request", {},
+                             !busy && RequestReady(draft.title, draft.description))) {
+        ui.entry.EndChatTyping();
+        feedback->Submit();
+    }
 }
 
-void CommunicationListScreen018::RequestDetails(float w) {
+bool RequestReady(std::string_view title, std::string_view description) {
+    return base::utf8::Utf16Length(base::utf8::Trim(title)) >= 3 &&
+           base::utf8::Utf16Length(base::utf8::Trim(description)) >= 5;
+}
+
+// Two photos a row, in the order they were attached; a removal waits until the grid is drawn.
+void CommunicationListScreen018::PhotoGrid(float w) {
+    auto* feedback = ui.app->Find<online::FeedbackClient>();
+    const auto photos = feedback->Draft.photos;
+    const float cell = (w - 10) / 2;
+    int removed = -1;
+    for (std::size_t first = 0; first < photos.size(); first += 2) {
+        const Rect row = gui::Reserve(w, 176);
+        for (std::size_t i = first; i < std::min(photos.size(), first + 2); ++i) {
+            const float x = row.x + static_cast<float>(i - first) * (cell + 10);
+            const Rect tile{x, row.y, cell, 120};
+            ui.kit.Tile018(tile);
+            if (const auto texture = TextureOf(feedback->LocalPhoto(photos[i])))
+                gui::DrawPicture({tile.x + 4, tile.y + 4, tile.width - 8, tile.height - 8}, *texture,
+                                 {.mode = engine::ScaleMode::ScaleToFit});
+            else
+                ui.kit.Label(tile, Locale020::T("Image unavailable"), ui.kit.Label018(12, TextAlign::MiddleCenter));
+            if (ui.kit.Action018({x, row.y + 126, cell, 40}, "Remove #" + std::to_string(i + 1), {}, !feedback->Busy()))
+                removed = static_cast<int>(i);
+        }
+    }
+    if (removed >= 0) feedback->Remove(photos[static_cast<std::size_t>(removed)]);
+}
+
+void CommunicationListScreen018::RequestDetailPage(float w) {
     auto* feedback = ui.app->Find<online::FeedbackClient>();
     if (!feedback || !feedback->Selected) {
         ui.kit.Text(Locale020::T("Choose a request to read it."));
@@ -211,38 +246,58 @@ void CommunicationListScreen018::RequestDetails(float w) {
     }
     const auto request = *feedback->Selected;
     ui.kit.Text(StatusLine(request), ui.styles.small);
-    gui::Style title = ui.styles.title;
-    ui.kit.Text(request.title, title);
-    ui.kit.Text(Locale020::F("v{0} · {1}", request.version, base::FormatValue(base::DateTime{request.created}, "g")) +
-                    (feedback->Reviewer() ? " · " + request.name + " · " + request.email : std::string()),
+    ui.kit.Text(request.title, ui.styles.title);
+    ui.kit.Text(request.email.empty() ? request.name : request.name + " · " + request.email, ui.styles.small);
+    ui.kit.Text(Locale020::F("v{0} · {1}", request.version, base::FormatValue(base::DateTime{request.created}, "g")),
                 ui.styles.small);
-    gui::Style body = ui.styles.body;
-    body.wrap = true;
-    ui.kit.Text(request.description, body);
+    DescriptionPanel(w, request.description);
     if (feedback->Reviewer()) {
         ui.kit.Text(Locale020::T("REVIEW STATUS"), ui.styles.subtitle);
-        gui::OpenRow();
-        for (const char* status : {"Open", "Reviewing", "Resolved"})
-            if (ui.kit.Btn(request.status == status ? std::string("● ") + status : std::string(status), {},
-                           !feedback->Busy()))
+        const Rect row = gui::Reserve(w, 52);
+        const float third = (w - 16) / 3;
+        float x = row.x;
+        for (const char* status : {"Open", "Reviewing", "Resolved"}) {
+            if (ui.kit.Action018({x, row.y, third, 46}, status, {}, !feedback->Busy() && request.status != status))
                 feedback->SetStatus(status);
-        gui::CloseRow();
+            x += third + 8;
+        }
     }
     for (std::size_t i = 0; i < request.imageIds.size(); ++i) {
         ui.kit.Text(Locale020::F("SCREENSHOT {0}", static_cast<int>(i + 1)), ui.styles.small);
-        const Rect r = gui::Reserve(w, 360);
-        ui.kit.Tile018(r);
-        if (const auto texture = TextureOf(feedback->RemotePhoto(request.imageIds[i])))
-            gui::DrawPicture({r.x + 6, r.y + 6, r.width - 12, r.height - 12}, *texture,
-                             {.mode = engine::ScaleMode::ScaleToFit});
-        else
-            ui.kit.Label(r,
-                         Locale020::T(feedback->failed.contains(request.imageIds[i]) ? "Image unavailable"
-                                                                                     : "Loading screenshot…"),
-                         ui.kit.Label018(14, TextAlign::MiddleCenter));
+        Screenshot(w, feedback->RemotePhoto(request.imageIds[i]), feedback->failed.contains(request.imageIds[i]));
     }
-    if (!feedback->failed.empty() && ui.kit.Btn("Reload screenshots")) feedback->RetryImages();
     ui.kit.Text(Locale020::T(feedback->Status), ui.styles.small);
+    if (ui.kit.Btn("Reload screenshots")) feedback->RetryImages();
+}
+
+// The description as sent, in a panel that grows with it; over-long words break inside.
+void CommunicationListScreen018::DescriptionPanel(float w, const std::string& description) {
+    gui::Style body = ui.kit.Label018(15, TextAlign::UpperLeft);
+    body.wrap = true;
+    body.richText = false;
+    const float width = std::min(ui.layout.W, 620.0f) - 98;
+    const std::string wrapped = WrapChat(description, body, width);
+    const float height = gui::MeasureHeight(wrapped, body, width);
+    const Rect panel = gui::Reserve(w, height + 40);
+    ui.kit.ServicePanel018(panel);
+    ui.kit.Label({panel.x + 20, panel.y + 20, width, height}, wrapped, body);
+}
+
+// A screenshot scaled to the page's width at its own shape, at most nine tenths of the screen high.
+void CommunicationListScreen018::Screenshot(float w, const online::FeedbackClient::Picture& picture, bool failed) {
+    const float width = w - 60;
+    const auto texture = TextureOf(picture);
+    if (!texture || picture->Width() <= 0) {
+        const Rect box = gui::Reserve(w, 180);
+        ui.kit.Tile018({box.x + 30, box.y, width, 180});
+        ui.kit.Label({box.x + 30, box.y, width, 180}, Locale020::T(failed ? "Image unavailable" : "Loading screenshot…"),
+                     ui.kit.Label018(14, TextAlign::MiddleCenter));
+        return;
+    }
+    const float shape = static_cast<float>(picture->Height()) / static_cast<float>(picture->Width());
+    const float height = std::min(0.9f * ui.layout.H, width * shape);
+    const Rect box = gui::Reserve(w, height);
+    gui::DrawPicture({box.x + 30, box.y, width, height}, *texture, {.mode = engine::ScaleMode::ScaleToFit});
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 
 #include "base/Routine.h"
 #include "engine/render/Geometry.h"
+#include "online/feedback/FeedbackClient.h"
 #include "online/polling/PlayerActionGate.h"
 #include "protocol/Account.h"
 #include "protocol/Guild.h"
@@ -98,11 +99,18 @@ public:
 
 private:
     void InboxContent018(float w);
-    void RequestList(float w);
-    void RequestEditor(float w);
-    void RequestDetails(float w);
+    void RequestsPage(float w);
+    void RequestCard(float w, const protocol::FeatureRequest& request, bool all);
+    void NewRequestPage(float w);
+    void PhotoGrid(float w);
+    void RequestDetailPage(float w);
+    void DescriptionPanel(float w, const std::string& description);
+    void Screenshot(float w, const online::FeedbackClient::Picture& picture, bool failed);
     TalloryUI& ui;
 };
+
+// A request may be sent once its title has 3 characters and its description 5, after trimming.
+bool RequestReady(std::string_view title, std::string_view description);
 
 // A new guild's name has at least 3 characters after trimming; an invitation code exactly 10.
 bool GuildNameReady(std::string_view name);

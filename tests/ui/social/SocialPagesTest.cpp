@@ -1,0 +1,197 @@
+// Draws the social pages through the real interface with the account and feedback clients in hand-set states, and
+// checks what each page offers and what its buttons do.
+
+#include "core/SaveMigration.h"
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "online/account/ChatClient.h"
+#include "online/feedback/FeedbackClient.h"
+#include "ui/frame/PageRouter.h"
+#include "ui/social/Screens.h"
+#include "ui/social/SocialScreens.h"
+#include "ui/widgets/GuildWidgets.h"
+
+#include "../PageHarness.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every art button of the last pass, by caption: where it was drawn and whether it could be pressed.
+struct Buttons final : ui::GuideHooks {
+    struct Drawn {
+        engine::Rect at;
+        bool enabled = false;
+    };
+    std::multimap<std::string, Drawn, std::less<>> drawn;
+    void WrennaBegin018() override { drawn.clear(); }
+    void WrennaObserve018(const engine::Rect& r, std::string_view key) override {
+        drawn.emplace(std::string(key), Drawn{r, false});
+    }
+    void WrennaHighlight018(const engine::Rect&, std::string_view key) override {
+        const auto range = drawn.equal_range(key);
+        for (auto it = range.first; it != range.second; ++it) it->second.enabled = engine::gui::Enabled();
+    }
+    const Drawn* Find(std::string_view key) const {
+        const auto found = drawn.find(key);
+        return found == drawn.end() ? nullptr : &found->second;
+    }
+};
+
+class SocialPages : public testing_support::PageHarness {
+protected:
+    void SetUp() override {
+        core::GameState state;
+        core::SaveMigration::Upgrade(state);
+        auto& root = MakeRoot("quillmoor-social-pages", std::move(state));
+        chat = &root.AddComponent<online::ChatClient>();
+        host->Chat = chat;
+        feedback = &root.AddComponent<online::FeedbackClient>();
+        AttachInterface();
+        ui::AddSocialScreens(*ui);
+        ui->guide = &buttons;
+        ui->entries.inspectPlayer = [this](int player) { inspected.push_back(player); };
+        StartDrawing();
+        engine::Screen::SetSize(540, 960);
+        Frames(1);
+    }
+
+    // The player leads (or only belongs to) a guild whose details have arrived.
+    void JoinGuild(bool leader) {
+        protocol::ChatProfile profile;
+        profile.id = kAccount;
+        profile.name = "Ashwren";
+        profile.email = "ashwren@example.org";
+        profile.canRequest = true;
+        profile.guild = protocol::GuildInfo{.id = 5, .owner = leader ? kAccount : 9, .size = 2, .name = "Moonriders",
+                                            .invite = "MOONRIDE42", .tag = "MOON"};
+        chat->Profile = profile;
+        chat->token = "test-token";
+        chat->Members = {{.id = kAccount, .name = "Ashwren"}, {.id = 9, .rank = 1, .name = "Oren Vale"}};
+        chat->detailsOwner = kAccount;
+        chat->detailsGuild = 5;
+    }
+    void Show(const std::string& page) {
+        ui->nav.Close();
+        ui->Open(page);
+        Frames(3);
+    }
+    // A press and release on the middle of a button of the last pass.
+    void Press(const std::string& caption) {
+        const auto* button = buttons.Find(caption);
+        ASSERT_NE(button, nullptr) << caption;
+        const auto& m = ui->layout;
+        const engine::Rect& r = button->at;
+        const glm::vec2 at{m.safeX + (r.x + r.width / 2) * m.scale, m.safeY + (r.y + r.height / 2) * m.scale};
+        const auto frame = [this] {
+            Frames(1);
+            engine::InputFeed::BeginFrame();
+        };
+        engine::InputFeed::PointerMove(at);
+        frame();
+        engine::InputFeed::PointerDown(at);
+        frame();
+        engine::InputFeed::PointerUp(at);
+        frame();
+        frame();
+    }
+    bool Enabled(std::string_view caption) const {
+        const auto* button = buttons.Find(caption);
+        return button && button->enabled;
+    }
+    ui::GuildSettingsScreen018& Settings() const {
+        return *static_cast<ui::GuildSettingsScreen018*>(ui->router.At(ui::Slot::GuildSettings));
+    }
+
+    Buttons buttons;
+    online::ChatClient* chat = nullptr;
+    online::FeedbackClient* feedback = nullptr;
+    std::vector<int> inspected;
+};
+
+TEST_F(SocialPages, AMembersViewTalloryAsksForThatMembersSettlement) {
+    JoinGuild(false);
+    Show("Guild members");
+    Press("View Tallory");  // the first row: the player's own
+    EXPECT_EQ(ui->Page(), "Player tallory");
+    ASSERT_EQ(inspected.size(), 1u);
+    EXPECT_EQ(inspected[0], kAccount);
+}
+
+// An unsaved edit of an earlier visit does not come back: each visit starts from the guild as saved.
+TEST_F(SocialPages, GuildSettingsStartFromTheSavedGuildOnEveryVisit) {
+    JoinGuild(true);
+    ui::OpenGuildSettings(*ui);
+    chat->detailsOwner = kAccount;  // the details the page asked for have arrived
+    chat->detailsGuild = 5;
+    Frames(3);
+    EXPECT_EQ(Settings().guildEditName, "Moonriders");
+    Settings().guildEditName = "Half-typed name";
+    Settings().guildTag = "HALF";
+    ui->nav.Back();
+    Frames(1);
+    ui::OpenGuildSettings(*ui);
+    chat->detailsOwner = kAccount;
+    chat->detailsGuild = 5;
+    Frames(3);
+    EXPECT_EQ(Settings().guildEditName, "Moonriders");
+    EXPECT_EQ(Settings().guildTag, "MOON");
+}
+
+TEST_F(SocialPages, CopyingTheInviteCodeTellsThePlayerOnce) {
+    JoinGuild(false);
+    ui::CopyGuildInvite018(*ui);
+    EXPECT_EQ(std::count(host->notices.begin(), host->notices.end(), "Invite copied."), 1);
+    chat->Profile->guild->invite.clear();
+    ui::CopyGuildInvite018(*ui);
+    EXPECT_EQ(std::count(host->notices.begin(), host->notices.end(), "Invite copied."), 1);
+}
+
+TEST_F(SocialPages, ARequestIsSentOnlyWithATitleOfThreeAndADescriptionOfFive) {
+    JoinGuild(false);
+    Frames(1);  // the feedback client takes the account
+    feedback->Status = "Request #3 submitted with 0 screenshots.";
+    Show("New request");
+    EXPECT_TRUE(feedback->Status.empty());  // an old message does not linger on a new draft
+    for (const auto& [title, description, ready] :
+         {std::tuple{"ab ", "Five!", false}, {"abc", " four ", false}, {" abc ", "Five!", true}}) {
+        feedback->Draft.title = title;
+        feedback->Draft.description = description;
+        Frames(2);
+        EXPECT_EQ(Enabled("Submit Request"), ready) << title << " / " << description;
+    }
+}
+
+// Three photos make two rows; removing the second leaves the first and the third in their order.
+TEST_F(SocialPages, RemovingAScreenshotKeepsTheOthersInOrder) {
+    JoinGuild(false);
+    Frames(1);
+    feedback->Draft.photos = {{.path = "/nowhere/1.jpg", .nonce = "a"},
+                              {.path = "/nowhere/2.jpg", .nonce = "b"},
+                              {.path = "/nowhere/3.jpg", .nonce = "c"}};
+    Show("New request");
+    ASSERT_NE(buttons.Find("Remove #3"), nullptr);
+    EXPECT_LT(buttons.Find("Remove #1")->at.y + 1, buttons.Find("Remove #3")->at.y);  // the third begins a row
+    EXPECT_FLOAT_EQ(buttons.Find("Remove #1")->at.y, buttons.Find("Remove #2")->at.y);
+    Press("Remove #2");
+    ASSERT_EQ(feedback->Draft.photos.size(), 2u);
+    EXPECT_EQ(feedback->Draft.photos[0].nonce, "a");
+    EXPECT_EQ(feedback->Draft.photos[1].nonce, "c");
+}
+
+TEST_F(SocialPages, EveryoneMayListTheirOwnRequestsAndOnlyReviewersAllOfThem) {
+    JoinGuild(false);
+    Frames(1);
+    Show("Requests");
+    EXPECT_NE(buttons.Find("My Requests"), nullptr);
+    EXPECT_EQ(buttons.Find("All Player Requests"), nullptr);
+    chat->Profile->canReviewRequests = true;
+    Frames(2);
+    EXPECT_NE(buttons.Find("All Player Requests"), nullptr);
+}
+
+}  // namespace
