@@ -335,4 +335,15 @@ TEST_F(SocialClientsTest, ARulesEngineReplacedOnAnAccountChangeIsNeverTouchedAga
     host->Game->Changed();
 }
 
+// A route's number is read whole, so that "Building:3x" or "Building:" never stands for a building.
+TEST(CommunityRoutes, ANumberIsReadOnlyWhenTheWholeRestIsOne) {
+    using online::CommunityClient;
+    EXPECT_EQ(CommunityClient::RouteNumber("Building:3", "Building:"), 3);
+    EXPECT_EQ(CommunityClient::RouteNumber("Private:42", "Private:"), 42);
+    EXPECT_EQ(CommunityClient::RouteNumber("Building:-1", "Building:"), -1);  // the caller checks the range
+    for (const char* route : {"Building:", "Building:3x", "Building: 3", "Building:+3", "Building:abc", "Tallory",
+                              "Private:3"})
+        EXPECT_FALSE(CommunityClient::RouteNumber(route, "Building:")) << route;
+}
+
 }  // namespace

@@ -29,13 +29,6 @@ namespace {
 constexpr std::array<std::string_view, 7> kPageRoutes = {"Privacy & Safety", "Legends",    "Frontier",  "Sentinels",
                                                          "Infirmary",        "Expansions", "World boss"};
 
-std::optional<int> Number(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 engine::StoredSettings& Settings() { return engine::StoredSettings::Shared(); }
 
 }  // namespace
@@ -379,13 +372,22 @@ void CommunityClient::Changed() {
     if (Receivers.realmDirty) Receivers.realmDirty();
 }
 
+std::optional<int> CommunityClient::RouteNumber(std::string_view route, std::string_view prefix) {
+    if (!route.starts_with(prefix)) return std::nullopt;
+    const std::string_view text = route.substr(prefix.size());
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
 void CommunityClient::OpenRoute(const std::string& route) {
     if (route.empty() || !app || !app->UI) return;
     auto& ui = *app->UI;
     if (route.starts_with("Private:")) {
-        if (const auto id = Number(std::string_view(route).substr(8))) OpenPrivate(*id, {});
+        if (const auto id = RouteNumber(route, "Private:")) OpenPrivate(*id, {});
     } else if (route.starts_with("Building:")) {
-        const auto index = Number(std::string_view(route).substr(9));
+        const auto index = RouteNumber(route, "Building:");
         if (index && *index >= 0 && app->Game && *index < static_cast<int>(app->Game->S->buildings.size()))
             ui.OpenBuilding(*index);
     } else if (route == "Tallory") {

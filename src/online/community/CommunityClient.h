@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace core {
@@ -81,6 +82,9 @@ public:
     void ClearNotifications();
     void ToggleNotifications();
     void OpenRoute(const std::string& route);
+    // The number after `prefix` in a route such as "Building:3"; none when the route has another prefix or the
+    // rest is not a plain decimal number.
+    static std::optional<int> RouteNumber(std::string_view route, std::string_view prefix);
     base::Task<> Unregister();
     // Binds the client to another account (0: nobody), dropping everything the last one had.
     void ForgetAccount(int account);

@@ -1,7 +1,6 @@
 #include "online/platform/BrowserPlatform.h"
 
 #include "engine/platform/Clipboard.h"
-#include "online/GameHost.h"
 
 #include <cstdlib>
 
@@ -43,7 +42,6 @@ std::string BrowserPlatform::DeviceName() { return "desktop"; }
 void BrowserPlatform::CopyText(std::string_view target, std::string_view text) {
     (void)target;
     engine::Clipboard::SetText(text);
-    if (GameHost::Instance) GameHost::Instance->Notice("Invite copied.");
 }
 
 }  // namespace online

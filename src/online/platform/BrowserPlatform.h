@@ -21,7 +21,7 @@ public:
     // The root sets the local server's origin once it listens; "" forgets it.
     static void SetLocalOrigin(std::string origin);
     static std::string DeviceName();
-    // Puts the text on the clipboard and shows "Invite copied."; the target names no field on this platform.
+    // Puts the text on the clipboard; the target names no field on this platform.
     static void CopyText(std::string_view target, std::string_view text);
     // A Google sign-in answer arrived; nothing to tidy on this platform.
     static void EndGoogle() {}

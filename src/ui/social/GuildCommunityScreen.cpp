@@ -174,10 +174,8 @@ void GuildCommunityScreen018::MemberRow(float w, const protocol::GuildMember& me
                  ui.kit.Label018(13, TextAlign::MiddleLeft));
     const float full = w - 24, half = (full - 8) / 2;
     const int id = member.id;
-    if (ui.kit.Action018({row.x + 12, row.y + 66, editable ? half : full, 42}, "View Tallory")) {
-        ui.Open("Player tallory");
-        ui.nav.Selected = id;
-    }
+    if (ui.kit.Action018({row.x + 12, row.y + 66, editable ? half : full, 42}, "View Tallory"))
+        ui.OpenPlayerTallory(id);
     if (editable && ui.kit.Action018({row.x + 20 + half, row.y + 66, half, 42}, open ? "Close Ranks" : "Set Rank"))
         rankEditor018 = open ? -1 : id;
     if (!open) return;

@@ -104,12 +104,12 @@ void CopyGuildInvite018(TalloryUI& ui) {
     if (!profile || !profile->guild) return;
     const auto& invite = profile->guild->invite;
     if (invite.empty()) return;
-    online::BrowserPlatform::CopyText("QuillmoorTallory", invite);
+    online::BrowserPlatform::CopyText(ui.GetEntity().Name(), invite);
     ui.app->Notice("Invite copied.");
 }
 
 void OpenPublicGuild(TalloryUI& ui, const std::string& code) {
-    gui::DropFocus();
+    ui.entry.EndChatTyping();
     ui.Open("Guild invitation");
     if (ui.app && ui.app->Chat) ui.app->Chat->PreviewGuild(code);
 }
