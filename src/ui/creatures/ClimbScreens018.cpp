@@ -7,6 +7,7 @@
 #include "online/climb/ClimbClient.h"
 #include "ui/creatures/CreatureWidgets.h"
 #include "ui/frame/Locale020.h"
+#include "ui/frame/StyleSheet.h"
 #include "ui/frame/TalloryUI.h"
 #include "world/Art.h"
 
@@ -117,7 +118,7 @@ void ClimbScreens018::Controls(float b, float c) {
     const float H = ui.layout.H;
     const float y = H - 83;
     if (ui.kit.Action018({b + 12, y, 52, 52}, "‹")) ui.nav.Back();
-    if (ui.kit.Action018({b + c - 64, y, 52, 52}, "Home")) ui.nav.Close();
+    if (ui.kit.Action018({b + c - 64, y, 52, 52}, "Home")) ui.nav.ReturnToTallory();
     const char* main = climb.Busy ? "Opening…" : climb.Auto ? "Stop auto" : climbAuto018 ? "Start auto" : "Battle";
     const bool enabled = !climb.Busy && (climb.Auto || FullSelectedSquad()) && climb.State.has_value();
     if (ui.kit.GoldAction018({b + 78, y, c - 236, 52}, main, {}, enabled)) {
@@ -180,6 +181,7 @@ void ClimbScreens018::ClimbHall018() {
             ui.kit.Tile018({0, r, rw, t - 5});
             ui.kit.WaveBanner017({3, r + 3, rw - 6, 27});
             ui.kit.Heading018({12, r + 3, rw - 24, 26}, Locale020::F("Stage {0} cleared", m.stage), 17);
+            if (m.player > 0) ui.portraits.KeeperAvatar({9, r + 33, 37, 37}, m.player);
             Label(ui, {55, r + 31, rw - 157, 43}, m.name, 13);
             if (ui.kit.Action018({rw - 97, r + 35, 87, 35}, m.claimed ? "Claimed" : "Claim", {},
                                  !m.claimed && m.player > 0 && !climb.Busy, true))
@@ -244,8 +246,11 @@ void ClimbScreens018::ClimbRankings018() {
         const float bh = 0.27f * H, bw = 0.8f * bh;
         const float lx = b + c / 2 - bw / 2, ly = 0.08f * H;
         ui.kit.Art018({lx, ly, bw, bh}, "leader-banner", engine::ScaleMode::StretchToFill);
-        Label(ui, {lx + 0.12f * bw, ly + 0.025f * bh, 0.76f * bw, 0.09f * bh}, T("Quillmoor Tallory"), 14,
-              TextAlign::MiddleCenter, {.29f, .16f, .03f, 1});
+        ui.portraits.KeeperAvatar({lx + 0.36f * bw, ly + 0.22f * bh, 0.28f * bw, 0.215f * bh}, rows.front().player);
+        auto title = ui.kit.Label018(14, TextAlign::MiddleCenter);
+        title.wrap = false;
+        title.SetTextColor({.29f, .16f, .03f, 1});
+        ui.kit.Label({lx + 0.12f * bw, ly + 0.025f * bh, 0.76f * bw, 0.09f * bh}, T("Quillmoor Tallory"), title);
         Label(ui, {lx + 0.19f * bw, ly + 0.47f * bh, 0.62f * bw, 0.115f * bh}, rows.front().name, 14,
               TextAlign::MiddleCenter);
         Label(ui, {lx + 0.2f * bw, ly + 0.59f * bh, 0.6f * bw, 0.07f * bh},
@@ -260,32 +265,39 @@ void ClimbScreens018::ClimbRankings018() {
         list, rankingScroll, {0, 0, c - 38, std::max(list.height, 68.0f * static_cast<float>(rows.size()))});
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Rect row{0, 68.0f * static_cast<float>(i), c - 38, 61};
-        RankRow018(row, rows[i].rank, rows[i].name, rows[i].cleared, false);
+        RankRow018(row, rows[i].rank, rows[i].player, rows[i].name, rows[i].cleared, false);
         const int player = rows[i].player;
         if (player > 0 && gui::PushButton(row, {}, gui::EmptyStyle())) ui.OpenPlayerTallory(player);
     }
     gui::CloseScrollView();
     const auto* chat = ui.app->Chat;
     const std::string own = chat && chat->Profile ? chat->Profile->DisplayName() : T("Your Keeper");
-    RankRow018({b + 12, H - 92, c - 24, 60}, climb.State ? climb.State->rank : 0, own,
+    RankRow018({b + 12, H - 92, c - 24, 60}, climb.State ? climb.State->rank : 0, ui.app->AccountId(), own,
                climb.State ? climb.State->cleared : 0, true);
     Label(ui, {b + 20, H - 27, c - 40, 23}, T("Your highest cleared stage · Five-creature Climb"), 11,
           TextAlign::MiddleCenter);
 }
 
-void ClimbScreens018::RankRow018(const Rect& r, int rank, std::string_view name, int stage, bool own) {
-    static constexpr std::array<engine::Color, 3> kMedals{{{1, .85f, .4f, 1}, {.8f, .88f, 1, 1}, {.93f, .7f, .54f, 1}}};
+void ClimbScreens018::RankRow018(const Rect& r, int rank, int player, std::string_view name, int stage, bool own) {
     static constexpr std::array<engine::Color, 3> kRankInk{{{1, .86f, .35f, 1}, {.82f, .9f, 1, 1}, {.92f, .63f, .41f, 1}}};
-    const bool medal = !own && rank >= 1 && rank <= 3;
-    if (medal) {
-        const auto m = kMedals[static_cast<std::size_t>(rank - 1)];
-        ui.kit.Surface(r, {m.r + .35f * (.25f - m.r), m.g + .35f * (.32f - m.g), m.b + .35f * (.62f - m.b), 1}, m);
-    } else {
-        ui.kit.Tile018(r);
+    if (!rankingStyles018) {
+        static constexpr std::array<engine::Color, 3> kMedals{{{1, .85f, .4f, 1}, {.8f, .88f, 1, 1}, {.93f, .7f, .54f, 1}}};
+        rankingStyles018.emplace();
+        for (std::size_t i = 0; i < kMedals.size(); ++i) {
+            const auto m = kMedals[i];
+            const engine::Color low{m.r + .35f * (.25f - m.r), m.g + .35f * (.32f - m.g), m.b + .35f * (.62f - m.b), 1};
+            (*rankingStyles018)[i] = ui.styles.card;
+            (*rankingStyles018)[i].SetBackground(Bevel017(m, low, m));
+        }
     }
+    if (!own && rank >= 1 && rank <= 3)
+        gui::DrawBox(r, gui::Content(), (*rankingStyles018)[static_cast<std::size_t>(rank - 1)]);
+    else
+        ui.kit.Tile018(r);
     if (own) ui.kit.WaveBanner017({r.x + 2, r.y + 2, r.width - 4, r.height - 4}, true);
     ui.kit.ShadowText({r.x + 4, r.y + 10, 50, 40}, rank > 0 ? std::to_string(rank) : "—", 20,
                       rank >= 1 && rank <= 3 ? kRankInk[static_cast<std::size_t>(rank - 1)] : kWhite);
+    ui.portraits.KeeperAvatar({r.x + 58, r.y + 7, 46, 46}, player);
     Label(ui, {r.x + 115, r.y + 5, r.width - 194, r.height - 10}, name, 15);
     Label(ui, {r.x + r.width - 70, r.y + 5, 60, r.height - 10}, N0(stage), 18, TextAlign::MiddleCenter);
 }

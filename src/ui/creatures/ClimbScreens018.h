@@ -3,10 +3,13 @@
 // stage, manual and automatic battles; the hall of fame of server-wide milestones ("Climb rewards"); and the
 // rankings by the highest cleared stage ("Climb rankings").
 
+#include "engine/gui/Style.h"
 #include "engine/render/Texture.h"
 #include "ui/frame/Screen.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace ui {
@@ -28,12 +31,14 @@ private:
     TalloryUI& ui;
     std::shared_ptr<engine::Texture> climbScene018, climbFooter018, hallFrame018;
     glm::vec2 rankingScroll{0, 0};
+    // The row styles of ranks 1 to 3: gold, silver and bronze bevels, built on first use.
+    std::optional<std::array<engine::gui::Style, 3>> rankingStyles018;
 
     void ClimbScene018(bool controls);
     void Controls(float b, float c);
     void ClimbHall018();
     void ClimbRankings018();
-    void RankRow018(const engine::Rect& r, int rank, std::string_view name, int stage, bool own);
+    void RankRow018(const engine::Rect& r, int rank, int player, std::string_view name, int stage, bool own);
     void ClimbRewardTile018(const engine::Rect& r, int kind, const std::string& amount);
 };
 
