@@ -7,7 +7,6 @@
 #include "online/commerce/CommerceClient.h"
 #include "online/community/CommunityClient.h"
 #include "online/content/RemoteContent.h"
-#include "online/event/HalloweenClient019.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
 #include "online/sentinel/SentinelClient.h"
@@ -54,9 +53,6 @@ void WireCommerce(CommerceClient& commerce, CloudProgress& cloud, AuthorityClien
         if (auto* realm = commerce.GetComponent<RealmClient>()) realm->Dirty();
         if (auto* raids = commerce.GetComponent<RaidClient>()) raids->Refresh();
         if (auto* sentinels = commerce.GetComponent<SentinelClient>()) sentinels->Refresh();
-        // A test purchase of one of Wrenna's stars changes the seasonal event's stars.
-        if (path == "/commerce/test")
-            if (auto* event = commerce.GetComponent<HalloweenClient019>()) event->RefreshSoon();
     };
 }
 

@@ -5,6 +5,7 @@
 #include "core/SaveStore.h"
 #include "online/account/ChatClient.h"
 #include "online/commerce/CommerceClient.h"
+#include "online/event/HalloweenClient019.h"
 #include "server/GameServer.h"
 
 namespace {
@@ -48,7 +49,11 @@ protected:
 
 TEST_F(CommerceClientTest, TheFirstReplyTakesOverMoonStonesEntitlementsAndTheServerClock) {
     host->Game->S->wallet[5] = 999;  // a device's own count does not survive the server's
+    auto& event = root->AddComponent<online::HalloweenClient019>(*settings);
+    Frame();  // the event client binds to the account
+    event.next = 1e9;
     ASSERT_TRUE(Loaded()) << commerce->Status;
+    EXPECT_EQ(event.next, 0) << "the seasonal event reads Wrenna's stars afresh after a store reply";
     EXPECT_EQ(commerce->Status, "");
     EXPECT_TRUE(host->Game->CommerceManaged);
     EXPECT_EQ(Moon(), 30);

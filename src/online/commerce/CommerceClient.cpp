@@ -12,6 +12,7 @@
 #include "engine/core/Waits.h"
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
+#include "online/event/HalloweenClient019.h"
 
 #include <algorithm>
 #include <memory>
@@ -172,6 +173,8 @@ void CommerceClient::Succeeded(const CommerceReply& reply, const std::optional<C
     }
     State = reply;
     State->tallory.reset();  // the settlement sync has taken it
+    // Wrenna's stars are bought through the store, so the seasonal event reads them afresh.
+    if (auto* event = app->Find<HalloweenClient019>()) event->RefreshSoon();
     if (reply.now >= MonotonicClock::kEarliest) serverClock.Accept(reply.now, base::MonotonicSeconds());
     if (const auto game = app->Game) {
         game->CommerceManaged = true;

@@ -66,7 +66,10 @@ void AddCreatureScreens(TalloryUI& ui) {
         ui.nav.formationSlot = 0;
         ui.nav.swapSlot = -1;
     });
-    ui.WhenOpened("Halloween", [&ui] { RefreshEvent(ui); });
+    // The frame refreshes the store as the page opens.
+    ui.WhenOpened("Halloween", [&ui] {
+        if (auto* event = Halloween019(ui)) event->RefreshSoon();
+    });
 }
 
 }  // namespace ui

@@ -266,7 +266,7 @@ void StoreScreen018::StoreSupplies018(const CommerceReply& reply, float w) {
         if (const auto* pass = ActivePass(reply, p.id, Commerce(ui) ? Commerce(ui)->Now() : 0)) {
             ui.kit.Label({r.x + 18, r.y + 183, 0.42f * w, 30}, Locale020::F("Day {0} / {1}", pass->day, p.days), line);
             if (ui.kit.Action018({r.x + 0.52f * w, r.y + 181, 0.42f * w, 35}, pass->claimable ? "Claim daily" : "Claimed today",
-                                 {}, pass->claimable && !ActionBusy(ui)))
+                                 {}, pass->claimable && !ActionBusy(ui), true))
                 Send(ui, "claim", {.product = p.id});
         } else {
             StorePurchase018(ui, {r.x + 0.57f * w, r.y + 182, 0.37f * w, 35}, reply, p, true);
