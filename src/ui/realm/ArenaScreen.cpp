@@ -1,11 +1,13 @@
 #include "ui/realm/ArenaScreen.h"
 
 #include "core/GameService.h"
+#include "core/MonsterCatalog.h"
 #include "engine/gui/Gui.h"
 #include "online/GameHost.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ui {
@@ -31,31 +33,34 @@ void ArenaScreen::ArenaPage() {
 
 void ArenaScreen::TeamCards() {
     if (!ui.app || !ui.app->Game || !ui.app->Game->S) return;
-    auto& game = *ui.app->Game;
-    const std::vector<int> team = game.ActivityTeam();
-    const auto& monsters = game.S->monsters;
-    const int count = monsters ? static_cast<int>(monsters->size()) : 0;
-    const engine::Rect row = gui::Reserve(0, 120, {.stretchWidth = true});
-    const float tw = (row.width - 24) / 5;
-    for (int i = 0; i < 5; ++i) {
-        const engine::Rect card{row.x + (tw + 6) * static_cast<float>(i), row.y, tw, row.height};
-        const int id = i < static_cast<int>(team.size()) ? team[static_cast<std::size_t>(i)] : -1;
-        const bool known = id >= 0 && id < count;
-        ui.kit.Tile018(card);
-        if (known) {
-            ui.kit.CreaturePicture({card.x + 3, card.y + 3, tw - 6, row.height - 30}, id);
-            ui.kit.ShadowText({card.x, card.y + row.height - 26, tw, 22},
-                              Locale020::F("Lv {0}", std::to_string((*monsters)[static_cast<std::size_t>(id)].level)),
-                              12, engine::Color::White());
-        } else {
-            ui.kit.ShadowText(card, "+", 26, engine::Color::White());
-        }
-        if (known && gui::PushButton(card, {}, gui::EmptyStyle())) {
+    const auto& state = *ui.app->Game->S;
+    const std::vector<int> team = state.team.value_or(std::vector<int>{});
+    const auto& monsters = state.monsters;
+    const int known = std::min(core::MonsterCatalog::Count(), monsters ? static_cast<int>(monsters->size()) : 0);
+    const engine::Rect row = gui::Reserve(0, 110, {.stretchWidth = true});
+    const float w = std::max(0.0f, (ui.Modal.width - 70) / 5);
+    const float gap = std::max(0.0f, (row.width - 5 * w) / 4);
+    for (std::size_t i = 0; i < std::min<std::size_t>(5, team.size()); ++i) {
+        const int id = team[i];
+        if (id < 0 || id >= known) continue;
+        const engine::Rect card{row.x + (w + gap) * static_cast<float>(i), row.y, w, row.height};
+        const int rarity = std::clamp(core::MonsterCatalog::All()[static_cast<std::size_t>(id)].rarity, 0, 4);
+        const auto c = core::MonsterCatalog::Colors[static_cast<std::size_t>(rarity)];
+        const engine::Color fill{c.r + (1 - c.r) * 0.4f, c.g + (1 - c.g) * 0.4f, c.b + (1 - c.b) * 0.4f, 1};
+        const int slot = static_cast<int>(i);
+        ui.kit.Surface(card, fill, slot == ui.nav.formationSlot ? TalloryUI::gold : engine::Color::White());
+        ui.kit.CreaturePicture({card.x, card.y + 10, w, 76}, id);
+        ui.kit.ShadowText({card.x, card.y + 83, w, 22},
+                          Locale020::F("Lv {0}", std::to_string((*monsters)[static_cast<std::size_t>(id)].level)), 12,
+                          engine::Color::White());
+        if (gui::PushButton(card, {}, gui::EmptyStyle())) {
+            ui.nav.formationSlot = slot;
             ui.Open("Creature");
             ui.nav.Selected = id;
             return;
         }
     }
+    ui.kit.Text(Locale020::T("Front row: first two · Back row: last three"), ui.styles.small);
 }
 
 }  // namespace ui

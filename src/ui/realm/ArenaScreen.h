@@ -15,7 +15,8 @@ public:
     void ArenaPage();
 
 private:
-    // The five squad cards of the activity lodge; a tap opens the creature.
+    // The five cards of the settlement's squad, in the colour of each creature's rarity; a tap selects the slot
+    // and opens the creature.
     void TeamCards();
 
     TalloryUI& ui;

@@ -370,6 +370,15 @@ TEST_F(EncounterPagesTest, TheFrontierPageListsTheChosenKindFromTheMinimumLevel)
     EXPECT_FALSE(buttons.Has("In Progress"));
 }
 
+// The arena page offers both ways into raids without any raid state, above the settlement's squad.
+TEST_F(EncounterPagesTest, TheArenaPageOffersTheMapAndTheMarchesWithoutARaidState) {
+    ui->Open("Arena");
+    Frames(3);
+    EXPECT_TRUE(buttons.Enabled("OPEN THE REALM MAP"));
+    EXPECT_TRUE(buttons.Enabled("MARCHES & BATTLE REPORTS"));
+    Photograph("arena");
+}
+
 TEST(PlayerTalloryRules, ResourcesAtRiskAreATenthOfEachUpToFiveThousand) {
     EXPECT_EQ(ui::ResourcesAtRisk({42000, 300, 80000, 9, 99999, 50}), (std::vector<int>{4200, 30, 5000, 0}));
     EXPECT_EQ(ui::ResourcesAtRisk({-500}), (std::vector<int>{0, 0, 0, 0}));  // raid debt risks nothing
