@@ -3,6 +3,7 @@
 #include "core/GameService.h"
 #include "online/account/ChatClient.h"
 #include "online/campaign/CampaignClient.h"
+#include "online/raid/RaidClient.h"
 #include "online/sentinel/SentinelClient.h"
 #include "server/GameServer.h"
 
@@ -103,6 +104,19 @@ TEST_F(TroopsClientTest, AnOrderIsJournaledSentOnceAndARefusalDropsItWithItsReas
     EXPECT_EQ(sentinels->State->huts->at(0).total, 3);
 }
 
+TEST_F(TroopsClientTest, AnAcceptedOrderHasTheMarchesReadTheirSuppliesAgain) {
+    auto& raids = root->AddComponent<online::RaidClient>(*settings);
+    BuildLanternHut();
+    ASSERT_TRUE(RunUntil([&] { return raids.Online && !raids.Busy; })) << raids.Status;
+    raids.nextSync = 1e9f;  // no sync of its own from here on
+    sentinels->Train(0, 3);
+    ASSERT_TRUE(RunUntil([&] { return !host->notices.empty() && host->notices.back() == "Sentinel training order saved."; }))
+        << sentinels->Status;
+    const float before = raids.received;
+    EXPECT_TRUE(RunUntil([&] { return raids.received > before && !raids.Busy; }))
+        << "the trained sentinels change what the marches may take along";
+}
+
 TEST_F(TroopsClientTest, AnInterruptedOrderStaysJournaledAndIsResentWithItsNonce) {
     BuildLanternHut();
     testing_support::ScriptedServer broken{{"/sentinels"}};
@@ -168,11 +182,17 @@ TEST_F(TroopsClientTest, RewardsApplyOnceInIdOrderAndWaitForRoomInStorage) {
 
 TEST_F(TroopsClientTest, ALandPurchaseIsAdoptedIntoTheLands) {
     AddCampaign();
+    auto& raids = root->AddComponent<online::RaidClient>(*settings);
     BuildLanternHut();
+    ASSERT_TRUE(RunUntil([&] { return raids.Online && !raids.Busy; })) << raids.Status;
+    raids.nextSync = 1e9f;  // no sync of its own from here on
     campaign->BuyLand(2);
     ASSERT_TRUE(RunUntil([&] { return !campaign->ActionBusy() && !campaign->Busy; }));
     ASSERT_EQ(host->Game->S->lands.size(), 1u) << campaign->Status;
     EXPECT_EQ(host->Game->S->lands[0].element, 2);
+    const float bought = raids.received;
+    EXPECT_TRUE(RunUntil([&] { return raids.received > bought && !raids.Busy; }))
+        << "the price came out of the supplies that the marches read";
     campaign->BuyLand(2);
     ASSERT_TRUE(RunUntil([&] { return !campaign->ActionBusy() && !campaign->Busy; }));
     EXPECT_EQ(campaign->Status, "This land is already yours.");
