@@ -180,6 +180,11 @@ void TalloryUI::BackStep() {
         gui::DropFocus();
         return;
     }
+    // The language picker stands over every other screen, so back leaves it first.
+    if (languagePicker020) {
+        languagePicker020 = false;
+        return;
+    }
     if (vipSpending018) {
         vipSpending018 = false;
         return;

@@ -44,8 +44,8 @@ protected:
     ui::TalloryUI* ui = nullptr;
 };
 
-// One back press does one thing: typing on a keyboard swallows it, a pending confirmation takes it, then the page
-// steps back.
+// One back press does one thing: typing on a keyboard swallows it, a pending confirmation, the VIP prompt or the
+// language picker takes it, then the page steps back.
 TEST_F(InterfaceSteps, OneBackPressDoesExactlyOneThing) {
     ui->Open("Store");
     ui->Open("Bag");
@@ -61,6 +61,10 @@ TEST_F(InterfaceSteps, OneBackPressDoesExactlyOneThing) {
     ui->vipSpending018 = true;
     Back();
     EXPECT_FALSE(ui->vipSpending018);
+    EXPECT_EQ(ui->Page(), "Bag");
+    ui->languagePicker020 = true;
+    Back();
+    EXPECT_FALSE(ui->languagePicker020);
     EXPECT_EQ(ui->Page(), "Bag");
     Back();
     EXPECT_EQ(ui->Page(), "Store");
