@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <cctype>
@@ -351,6 +352,22 @@ std::tm Broken(double unixSeconds, bool utc) {
     return parts;
 }
 
+// The invariant culture's names: "MMM" and "ddd" take the first three letters, "MMMM" and "dddd" the whole name.
+std::string MonthName(int month, bool whole) {
+    static constexpr std::array<std::string_view, 12> kMonths = {"January", "February", "March",     "April",
+                                                                 "May",     "June",     "July",      "August",
+                                                                 "September", "October", "November", "December"};
+    const std::string_view name = kMonths[static_cast<std::size_t>(month) % kMonths.size()];
+    return std::string(whole ? name : name.substr(0, 3));
+}
+
+std::string DayName(int weekday, bool whole) {
+    static constexpr std::array<std::string_view, 7> kDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                              "Thursday", "Friday", "Saturday"};
+    const std::string_view name = kDays[static_cast<std::size_t>(weekday) % kDays.size()];
+    return std::string(whole ? name : name.substr(0, 3));
+}
+
 std::string CustomDate(double unixSeconds, bool utc, std::string_view pattern) {
     const std::tm t = Broken(unixSeconds, utc);
     const int millis = static_cast<int>(std::fmod(std::floor(unixSeconds * 1000), 1000.0) + 1000) % 1000;
@@ -362,8 +379,14 @@ std::string CustomDate(double unixSeconds, bool utc, std::string_view pattern) {
         auto two = [](int v) { return fmt::format("{:02}", v); };
         switch (c) {
             case 'y': out += run >= 4 ? fmt::format("{:04}", t.tm_year + 1900) : two((t.tm_year + 1900) % 100); break;
-            case 'M': out += run >= 2 ? two(t.tm_mon + 1) : fmt::format("{}", t.tm_mon + 1); break;
-            case 'd': out += run >= 2 ? two(t.tm_mday) : fmt::format("{}", t.tm_mday); break;
+            case 'M':
+                if (run >= 3) out += MonthName(t.tm_mon, run >= 4);
+                else out += run == 2 ? two(t.tm_mon + 1) : fmt::format("{}", t.tm_mon + 1);
+                break;
+            case 'd':
+                if (run >= 3) out += DayName(t.tm_wday, run >= 4);
+                else out += run == 2 ? two(t.tm_mday) : fmt::format("{}", t.tm_mday);
+                break;
             case 'H': out += run >= 2 ? two(t.tm_hour) : fmt::format("{}", t.tm_hour); break;
             case 'h': {
                 const int h = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;

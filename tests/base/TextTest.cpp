@@ -106,6 +106,9 @@ TEST(Format, DatesGeneralInLocalTimeAndUniversalInUtc) {
     EXPECT_EQ(FormatValue(moment, "u"), "2023-11-14 22:13:20Z");
     EXPECT_EQ(Format("{0:yyyy-MM-dd HH:mm:ss.fff}", moment), "2023-11-15 07:13:20.250");
     EXPECT_EQ(FormatDateShort(0), "01/01/1970 09:00");
+    EXPECT_EQ(FormatValue(moment, "MMM d · h:mm tt"), "Nov 15 · 7:13 AM");
+    EXPECT_EQ(FormatValue(moment, "dddd, MMMM d"), "Wednesday, November 15");
+    EXPECT_EQ(FormatValue(moment, "ddd dd/MM"), "Wed 15/11");
     if (old) setenv("TZ", saved.c_str(), 1);
     else unsetenv("TZ");
     tzset();

@@ -34,6 +34,7 @@ void ChatScreen018::ChatOverlay() {
     Channels(x, W);
     ChannelBand(x, W);
 
+    draft = ui.entry.ReadEntryKeyboard(draft, 280, "message");
     const float composerHeight = ui.entry.DraftHeight(draft, W - 140) + 41;
     const float composerTop = H - composerHeight - 75;
     const Rect viewport{x + 15, 216, W - 30, std::max(100.0f, composerTop - 230)};

@@ -41,6 +41,7 @@ void PrivateChatScreen018::PrivateOverlay() {
     if (ui.kit.Action018({x + W - 128, 124, 110, 36}, "Safety"))
         ui.OpenSafety020(community->Peer, community->PeerName, "profile", community->Peer);
 
+    privateDraft = ui.entry.ReadEntryKeyboard(privateDraft, 1000, "private-message");
     const float composerHeight = ui.entry.DraftHeight(privateDraft, W - 143) + 41;
     const float composerTop = H - composerHeight - 49;
     const Rect viewport{x + 15, 169, W - 30, std::max(100.0f, composerTop - 183)};
