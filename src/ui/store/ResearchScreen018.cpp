@@ -1,5 +1,6 @@
 #include "ui/store/ResearchScreen018.h"
 
+#include "base/Utf8.h"
 #include "core/GameService.h"
 #include "engine/gui/Gui.h"
 #include "online/GameHost.h"
@@ -7,6 +8,7 @@
 #include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/PageLayout.h"
+#include "ui/frame/StyleSheet.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/store/StoreParts.h"
 #include "ui/widgets/ServiceWidgets.h"
@@ -175,7 +177,15 @@ void ResearchScreen018::ResearchCategoriesPage018(const Rect& r, const ResearchR
             if (node.category == ResearchCategories018[static_cast<std::size_t>(i)]) nodes.push_back(node);
         const int percent = ResearchPercent018(nodes);
         ui.kit.Tile018({c.x + 15, c.y + 0.74f * ch, cw - 30, 19});
-        if (percent > 0) gui::FillRect({c.x + 17, c.y + 0.74f * ch + 2, (cw - 34) * static_cast<float>(percent) / 100, 15}, {.17f, .9f, 1, 1}, 4);
+        if (percent > 0) {
+            if (!researchProgress018) {
+                researchProgress018 = gui::EmptyStyle();
+                researchProgress018->SetBackground(Bevel017({.17f, .9f, 1, 1}, {.05f, .28f, .89f, 1}, {.47f, .85f, 1, 1}));
+                researchProgress018->border = {6, 6, 6, 6};
+            }
+            gui::DrawBox({c.x + 17, c.y + 0.74f * ch + 2, (cw - 34) * static_cast<float>(percent) / 100, 15}, gui::Content(),
+                         *researchProgress018);
+        }
         ui.kit.Label({c.x + 15, c.y + 0.74f * ch, cw - 30, 19}, std::to_string(percent) + "%",
                      ui.kit.Label018(13, TextAlign::MiddleCenter));
         const std::string_view name = ResearchCategories018[static_cast<std::size_t>(i)];
@@ -218,7 +228,7 @@ void ResearchScreen018::ResearchBranch018(const Rect& r, const ResearchReply& re
         if (const auto art = world::LoadArt("Art/UI018/research-node"))
             gui::DrawPicture(t, *art, {.mode = engine::ScaleMode::StretchToFill, .tint = dim ? Color{.75f, .82f, .94f, 1} : Color::White()});
         ResearchIcon017({t.x + 0.23f * b, t.y + 0.16f * b, 0.54f * b, 0.5f * b}, IconOf(node.id));
-        ui.kit.Heading018({t.x + 0.04f * b, t.y + 0.706f * b, 0.92f * b, 0.12f * b}, node.name, node.name.size() < 20 ? 15 : 13,
+        ui.kit.Heading018({t.x + 0.04f * b, t.y + 0.706f * b, 0.92f * b, 0.12f * b}, node.name, base::utf8::Utf16Length(node.name) < 20 ? 15 : 13,
                           TextAlign::MiddleCenter);
         const std::string level = node.level >= node.maximum ? Locale020::T("MAX")
                                                               : std::to_string(node.level) + " / " + std::to_string(node.maximum);
@@ -301,7 +311,7 @@ void ResearchScreen018::ResearchDetail018(const ResearchReply& reply, const Rese
         auto style = ui.kit.Label018(14, TextAlign::MiddleCenter);
         if (wallet && (static_cast<std::size_t>(i) >= wallet->size() || (*wallet)[static_cast<std::size_t>(i)] < amount))
             style.normal.text = {1, .51f, .45f, 1};
-        ui.kit.Label({t.x, t.y + th - 23, q, 23}, Compact(amount), style);
+        ui.kit.Label({t.x, t.y + th - 23, q, 23}, Grouped(amount), style);
     }
     const std::string reason = ResearchBlock018(reply, node, wallet);
     ui.kit.Label({cx + 25, cy + 0.775f * ch, cw - 50, 40}, Locale020::T(reason),

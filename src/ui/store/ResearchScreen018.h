@@ -3,11 +3,13 @@
 // the branch of one category, the detail card of a node with its costs, the reason it cannot start and its
 // action, the researcher queue and a strip of the main resources.
 
+#include "engine/gui/Style.h"
 #include "engine/render/Geometry.h"
 #include "protocol/Commerce.h"
 #include "ui/frame/Screen.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +54,8 @@ private:
     void Footer(float X, float P, const protocol::ResearchReply* reply);
 
     TalloryUI& ui;
+    // The bevelled fill of the category cards' progress bars, built on first use.
+    std::optional<engine::gui::Style> researchProgress018;
 };
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include "ui/frame/Locale020.h"
 #include "ui/frame/PageLayout.h"
 #include "ui/frame/TalloryUI.h"
+#include "ui/widgets/GuildWidgets.h"
 #include "ui/widgets/StoreItems.h"
 
 #include <algorithm>
@@ -118,9 +119,11 @@ void VipScreen018::Benefits(const VipState018& vip, float G) {
         const Rect t{r.x + 18, r.y + 70 + 38.0f * static_cast<float>(i), G - 36, 34};
         ui.kit.Tile018(t);
         const Rect icon{t.x + 5, t.y + 2, 29, 29};
-        if (i == 0) ui.kit.Icon(icon, 1);
+        if (i == 0) ui.kit.Icon(icon, core::Slot(core::Resource::Wood));
         if (i == 1) ui.kit.NavigationArt(icon, 0);
-        if (i >= 2) ui.kit.Icon(icon, 8 + (i - 2) % 4);
+        if (i == 2) ResearchIcon017(icon, 0);
+        if (i == 3) GuildIcon018(icon, GuildIcon::Hunt);
+        if (i >= 4) GuildIcon018(icon, GuildIcon::Battles);
         ui.kit.Label({t.x + 41, t.y, t.width - 110, 34}, rows[i].first, ui.kit.Label018(15, TextAlign::MiddleLeft));
         auto value = ui.kit.Label018(18, TextAlign::MiddleRight);
         value.normal.text = TalloryUI::teal;
