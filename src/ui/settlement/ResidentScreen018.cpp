@@ -78,6 +78,11 @@ std::string ResidentScreen018::WorkplaceLabel(const core::GameService& game, int
     return Locale020::F("Replace {0}", Locale020::T(Def(std::clamp(worker, 0, kResidents - 1)).name));
 }
 
+std::string ResidentScreen018::InvitationLabel(int r, bool invitation) {
+    const std::string name(Def(std::clamp(r, 0, kResidents - 1)).name);
+    return invitation ? "Welcome " + name : "Find in " + ZoneName(MeetingZone(r));
+}
+
 std::vector<int> ResidentScreen018::Workplaces(const core::GameService& game) {
     std::vector<int> out;
     const auto& buildings = game.S->buildings;
@@ -222,9 +227,8 @@ void ResidentScreen018::Invitation(int r) {
     Note(Locale020::T(def.description));
     const std::string name = Locale020::T(def.name), place = Locale020::T(zone);
     Note(Locale020::F("Invitation: 1 Pact Charm + 10 Food. Meet {0} in {1}.", name, place));
-    const std::string label =
-        ui.nav.invitation ? Locale020::F("Welcome {0}", name) : Locale020::F("Find in {0}", place);
-    if (ui.kit.GoldAction018(gui::Reserve(100, 64, {.stretchWidth = true}), label)) Meet(r);
+    if (ui.kit.GoldAction018(gui::Reserve(100, 64, {.stretchWidth = true}), InvitationLabel(r, ui.nav.invitation)))
+        Meet(r);
 }
 
 void ResidentScreen018::Meet(int r) {

@@ -37,6 +37,8 @@ public:
     static int MeetingZone(int r);
     // The workplace button's caption on building b for resident r.
     static std::string WorkplaceLabel(const core::GameService& game, int r, int b);
+    // The invitation's gold button in English, which the guide knows it by; the kit translates it as drawn.
+    static std::string InvitationLabel(int r, bool invitation);
     // Built producing buildings 0-8, the workplaces a resident can take.
     static std::vector<int> Workplaces(const core::GameService& game);
     // The journal's hint of the current lesson.

@@ -1,4 +1,5 @@
 #include "ui/settlement/ResidentScreen018.h"
+#include "ui/frame/Locale020.h"
 #include "ui/frame/WrennaGuide018.h"
 
 #include "core/Catalog.h"
@@ -33,6 +34,19 @@ TEST(ResidentScreenTest, WorkplacesAreBuiltProducingBuildingsAndLabelsNameTheWor
     EXPECT_EQ(ResidentScreen018::WorkplaceLabel(game, 0, Apothecary), "Currently Assigned");
     EXPECT_EQ(ResidentScreen018::WorkplaceLabel(game, 0, LumberWorkshop), "Assign");
     EXPECT_EQ(ResidentScreen018::WorkplaceLabel(game, 2, Apothecary), "Replace Rowan");
+}
+
+// The guide knows the invitation's button by its English caption in every language; the caption still reads in
+// the player's language, the resident's name included.
+TEST(ResidentScreenTest, TheInvitationButtonKeepsItsEnglishCaptionForTheGuide) {
+    Locale020::Set("ja");
+    EXPECT_EQ(ResidentScreen018::InvitationLabel(0, true), "Welcome Rowan");
+    EXPECT_EQ(ResidentScreen018::InvitationLabel(2, true), "Welcome Bram");
+    EXPECT_TRUE(ResidentScreen018::InvitationLabel(3, false).starts_with("Find in "));
+    EXPECT_EQ(Locale020::T(ResidentScreen018::InvitationLabel(0, true)),
+              Locale020::F("Welcome {0}", Locale020::T("Rowan")));
+    EXPECT_NE(Locale020::T("Welcome Rowan"), "Welcome Rowan");
+    Locale020::Set("en");
 }
 
 TEST(ResidentScreenTest, PagesAndMeetingZones) {
