@@ -8,6 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
 
 namespace server {
@@ -40,6 +43,22 @@ bool StorageFailed(const std::exception& failure) {
 }
 
 constexpr std::string_view kStorageFailed = "The server cannot store anything right now. Please try again later.";
+constexpr std::string_view kOutdatedContent = "New game content is ready. Your game resources are updating.";
+
+// Paths that answer whatever catalogue the client holds: the download itself, and the sign-in, profile, clock and
+// settlement calls that run beside it at start-up (the settlement is decided by the server's own catalogue).
+bool AnswersAnyContent(std::string_view path) {
+    constexpr std::array<std::string_view, 5> kPaths = {"/content", "/auth/", "/profile", "/time", "/tallory"};
+    return std::any_of(kPaths.begin(), kPaths.end(), [&](std::string_view start) { return path.starts_with(start); });
+}
+
+// The client names a catalogue older than `offered`; a client that names none (or nothing readable) is not asked.
+bool OlderContent(const HttpRequest& request, int offered) {
+    const std::string_view header = request.Header("x-quillmoor-content");
+    int revision = 0;
+    const auto [end, error] = std::from_chars(header.data(), header.data() + header.size(), revision);
+    return !header.empty() && error == std::errc{} && end == header.data() + header.size() && revision < offered;
+}
 
 }  // namespace
 
@@ -96,6 +115,8 @@ HttpReply Api::Dispatch(const HttpRequest& request) const {
     std::string tokenHash;
     const int account = AccountOf(request, tokenHash);
     if (route->access == Access::SignedIn && account <= 0) return Refusal(401, "Please sign in again.");
+    if (contentRevision_ > 0 && !AnswersAnyContent(path) && OlderContent(request, contentRevision_))
+        return Refusal(426, kOutdatedContent);
     try {
         return route->handler(Call{request, account, tokenHash, clock_.Now(), std::move(rest)});
     } catch (const ApiError& refusal) {

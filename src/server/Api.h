@@ -87,6 +87,10 @@ public:
     // A path outside the API base (the policy pages).
     void Page(std::string path, std::string contentType, std::string body);
 
+    // The revision of the catalogue this server offers. A call whose "X-Quillmoor-Content" names an older one is
+    // answered 426, so that the client fetches the new catalogue; 0 turns the check off.
+    void OfferContent(int revision) { contentRevision_ = revision; }
+
     HttpReply Handle(const HttpRequest& request) const;
     // Every route as (method, path), for tests that try each one.
     std::vector<std::pair<std::string, std::string>> Routes() const;
@@ -104,6 +108,7 @@ private:
     std::map<std::pair<std::string, std::string>, Route> routes_;
     std::map<std::pair<std::string, std::string>, Route> prefixes_;
     std::map<std::string, HttpReply> pages_;
+    int contentRevision_ = 0;
 };
 
 }  // namespace server

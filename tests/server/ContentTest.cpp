@@ -27,6 +27,33 @@ TEST_F(ServerTest, ContentIsTheBuiltInCatalogueAndAssetsNeedADigest) {
     EXPECT_EQ(Fetch(api + "/content/asset?hash=" + std::string(64, 'a')).status, 404);
 }
 
+TEST_F(ServerTest, CallsNamingAnOlderCatalogueAreAskedToFetchTheOneOffered) {
+    core::ContentData offered = core::ContentCatalog::BuiltIn();
+    const int older = offered.revision;
+    ++offered.revision;
+    base::files::MakeFolders(folder / "content");
+    base::files::WriteDurably(folder / "content" / "content.json", base::ToJson(offered));
+    game.reset();
+    Start();
+    const auto mira = Register("Mira", "mira@example.org");
+    const auto call = [&](const std::string& path, int revision) {
+        const std::vector<std::string> header{"X-Quillmoor-Content: " + std::to_string(revision)};
+        return Fetch(api + path, nullptr, mira.token, revision > 0 ? header : std::vector<std::string>{});
+    };
+
+    const auto outdated = call("/messages?channel=world", older);
+    EXPECT_EQ(outdated.status, 426);
+    EXPECT_FALSE(base::FromJson<protocol::ChatReply>(outdated.body).error.empty());
+    EXPECT_EQ(call("/messages?channel=world", offered.revision).status, 200);
+    EXPECT_EQ(call("/messages?channel=world", 0).status, 200) << "a client that names no catalogue is not asked";
+    // The download and the calls beside it at start-up answer whatever the client holds.
+    for (const char* path : {"/content", "/profile", "/time", "/tallory"})
+        EXPECT_EQ(call(path, older).status, 200) << path;
+    const auto download = base::FromJson<core::ContentReply>(call("/content", older).body);
+    ASSERT_TRUE(download.content);
+    EXPECT_EQ(download.content->revision, offered.revision);
+}
+
 TEST_F(ServerTest, PhotosAreCheckedStoredAndSharedWithOtherPlayers) {
     const auto mira = Register("Mira", "mira@example.org");
     const auto owen = Register("Owen", "owen@example.org");

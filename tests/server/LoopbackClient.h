@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -12,11 +13,14 @@ struct LoopbackReply {
     std::string body;
 };
 
-inline LoopbackReply Fetch(const std::string& url, const std::string* body = nullptr, const std::string& token = {}) {
+// `extra` headers are whole lines ("Name: value").
+inline LoopbackReply Fetch(const std::string& url, const std::string* body = nullptr, const std::string& token = {},
+                           const std::vector<std::string>& extra = {}) {
     LoopbackReply reply;
     CURL* curl = curl_easy_init();
     curl_slist* headers = nullptr;
     headers = curl_slist_append(headers, "X-Quillmoor-Build: 41");
+    for (const auto& line : extra) headers = curl_slist_append(headers, line.c_str());
     if (!token.empty()) headers = curl_slist_append(headers, ("Authorization: Bearer " + token).c_str());
     if (body) {
         headers = curl_slist_append(headers, "Content-Type: application/json");

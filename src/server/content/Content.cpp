@@ -24,12 +24,14 @@ Content::Content(std::filesystem::path folder) : folder_(std::move(folder)) {
             base::LogWarning("Ignoring {}: {}", (folder_ / "content.json").string(), e.what());
         }
     }
+    revision_ = reply.content->revision;
     catalogue_ = base::ToJson(reply, {.absent = base::JsonAbsent::Omit});
 }
 
 void Content::Register(Api& api) const {
     api.Get("/content", Access::Open, [this](const Call& c) { return Catalogue(c); });
     api.Get("/content/asset", Access::Open, [this](const Call& c) { return Asset(c); });
+    api.OfferContent(revision_);
 }
 
 HttpReply Content::Catalogue(const Call&) const { return {200, catalogue_}; }

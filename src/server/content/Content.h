@@ -11,6 +11,7 @@ namespace server {
 class Content {
 public:
     explicit Content(std::filesystem::path folder);
+    // The content paths; calls that name an older catalogue than the one offered are asked to fetch it.
     void Register(Api& api) const;
 
     static constexpr std::size_t kMaxAsset = 4194304;
@@ -21,6 +22,7 @@ private:
 
     std::filesystem::path folder_;
     std::string catalogue_;  // the reply, made once
+    int revision_ = 0;       // the revision it offers
 };
 
 }  // namespace server
