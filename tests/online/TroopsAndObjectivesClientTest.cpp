@@ -3,6 +3,7 @@
 #include "core/GameService.h"
 #include "online/account/ChatClient.h"
 #include "online/campaign/CampaignClient.h"
+#include "online/commerce/CommerceClient.h"
 #include "online/raid/RaidClient.h"
 #include "online/sentinel/SentinelClient.h"
 #include "server/GameServer.h"
@@ -54,6 +55,7 @@ protected:
         state.buildings[core::Building::LanternHut].level = 2;
         state.buildings[core::Building::LanternHut].positioned = true;
         state.wallet[0] = state.wallet[1] = state.wallet[2] = state.wallet[3] = 5000;
+        state.quest = 9;  // the tutorial chapters are claimed: objectives count
         SQLite::Statement write(db, "UPDATE settlements SET state = ? WHERE account = ?");
         write.bind(1, base::ToJson(state));
         write.bind(2, host->account);
@@ -148,6 +150,28 @@ TEST_F(TroopsClientTest, ObjectiveEventsDrainInBatchesOfTwentyFive) {
     campaign->RefreshRewardsSoon();
     ASSERT_TRUE(RunUntil([&] { return host->Game->S->objectiveEvents.empty() && !campaign->Busy; }));
     EXPECT_TRUE(campaign->State->daily);
+}
+
+TEST_F(TroopsClientTest, AClaimedObjectiveHasTheStoreReadItsInventoryAgain) {
+    auto& commerce = root->AddComponent<online::CommerceClient>(*settings);
+    BuildLanternHut();
+    AddCampaign();
+    ASSERT_TRUE(RunUntil([&] { return commerce.State && !commerce.Busy && !commerce.ActionBusy(); })) << commerce.Status;
+    commerce.next = 1e9f;  // no poll of its own from here on
+    commerce.State->moon = -1;
+    campaign->Claim("daily", 0);
+    ASSERT_TRUE(RunUntil([&] { return !campaign->ActionBusy() && !campaign->Busy; }));
+    EXPECT_EQ(campaign->Status, "This objective is not ready to claim.");
+    EXPECT_EQ(commerce.State->moon, -1) << "a refused claim grants nothing";
+
+    host->Game->S->objectiveEvents.push_back({base::NewGuid(), "collect", 500});
+    campaign->RefreshRewardsSoon();
+    ASSERT_TRUE(RunUntil([&] { return host->Game->S->objectiveEvents.empty() && !campaign->Busy; }));
+    campaign->Claim("daily", 0);
+    ASSERT_TRUE(RunUntil([&] { return !campaign->ActionBusy() && !campaign->Busy; }));
+    ASSERT_TRUE(campaign->State->daily->quests.at(0).claimed) << campaign->Status;
+    EXPECT_TRUE(RunUntil([&] { return commerce.State->moon >= 0 && !commerce.Busy; }))
+        << "rewards may be store items, which the store's inventory holds";
 }
 
 TEST_F(TroopsClientTest, RewardsApplyOnceInIdOrderAndWaitForRoomInStorage) {
