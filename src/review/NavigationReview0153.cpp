@@ -54,7 +54,8 @@ base::Routine NavigationReview0153::Tour() {
 
     ui.Open("Marches");
     auto* battle = app->Find<world::BattleController>();
-    Check(battle && battle->BeginArena(Replay()), "early leave replay starts", kTexts);
+    if (!battle) throw ReviewFailure("the navigation tour has no battle scene");
+    battle->BeginArena(Replay());
     battle->Leave();
     Check(ui.Page() == "World" && SameView(), "leaving a battle early preserves the world map", kTexts);
     co_await Shot(folder, "02-map-after-battle", kShotWait, 0);

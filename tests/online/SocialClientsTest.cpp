@@ -265,6 +265,24 @@ TEST_F(SocialClientsTest, ADraftShowsAScreenshotTooLargeToAttach) {
     EXPECT_FALSE(feedback.LocalPhoto({.path = (folder / "missing.png").string(), .nonce = "gone"}));
 }
 
+// A profile without a signed-in account, as a review tour seeds one, asks the server for no list.
+TEST_F(SocialClientsTest, TheRequestListWaitsForASignedInAccount) {
+    auto& feedback = root->AddComponent<online::FeedbackClient>();
+    chat->Profile = protocol::ChatProfile{.id = 1, .canRequest = true};
+    Frame();
+    ASSERT_TRUE(feedback.Allowed());
+    feedback.Refresh(false, false);
+    EXPECT_FALSE(feedback.Busy());
+    EXPECT_EQ(feedback.Status, "");
+
+    SignUp("Ada");
+    Frame();
+    feedback.Refresh(false, false);
+    EXPECT_TRUE(feedback.Busy());
+    ASSERT_TRUE(RunUntil([&] { return !feedback.Busy(); }));
+    EXPECT_EQ(feedback.Status, "0 requests");
+}
+
 TEST_F(SocialClientsTest, AFeatureRequestWithAPhotoReachesTheReviewer) {
     const auto [ada, adaToken] = SignUp("Ada");
     game->Storage().Db().exec("UPDATE accounts SET role = 'admin' WHERE id = " + std::to_string(ada));

@@ -130,7 +130,7 @@ base::Task<std::optional<FeedbackReply>> FeedbackClient::Call(std::string path, 
 }
 
 void FeedbackClient::Refresh(bool all, bool older) {
-    if (Busy() || !Allowed()) return;
+    if (Busy() || !Allowed() || owner <= 0) return;
     All = all && Reviewer();
     StartRoutine(List(older));
 }

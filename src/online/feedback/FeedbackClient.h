@@ -51,6 +51,8 @@ public:
     bool Allowed() const;
     bool Reviewer() const;
 
+    // Lists the signed-in player's requests (all players' for a reviewer asking for all); with nobody signed in,
+    // as in a review without a server, there is no list to ask for and the page stays quiet.
     void Refresh(bool all, bool older);
     void SelectRequest(const protocol::FeatureRequest& request);
     Picture RemotePhoto(int id);
