@@ -38,8 +38,10 @@ public:
         const std::size_t slot = LookupSlot<T>();
         if (slot < lookups_.size() && lookups_[slot].known) return static_cast<T*>(lookups_[slot].found);
         T* found = nullptr;
-        for (const auto& component : components_)
-            if ((found = dynamic_cast<T*>(component.get()))) break;
+        for (const auto& component : components_) {
+            found = dynamic_cast<T*>(component.get());
+            if (found) break;
+        }
         Remember(slot, const_cast<std::remove_cv_t<T>*>(found));
         return found;
     }
