@@ -6,6 +6,7 @@
 #include "core/Balance.h"
 #include "engine/gui/Gui.h"
 #include "engine/render/Texture.h"
+#include "ui/widgets/EvolutionStars.h"
 
 #include <memory>
 #include <optional>
@@ -63,7 +64,6 @@ void Creature(TalloryUI& ui, const Rect& r, int id, int pose = 0);
 
 int ElementFilter018(TalloryUI& ui, const Rect& r, int selected);
 void CreatureElement018(TalloryUI& ui, const Rect& r, int id, bool showName);
-void EvolutionStars(TalloryUI& ui, const Rect& r, int filled, bool owned);
 
 int ShardsNeeded018(int id);
 bool CanCapture018(const TalloryUI& ui, int id);

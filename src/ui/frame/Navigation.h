@@ -25,6 +25,8 @@ struct NavigationFrame {
 // The realm map's selection, which navigation clears as the player comes and goes.
 struct RealmSelection {
     bool mapSearchOpen = false;
+    int mapSearchKind = 4;  // the search tray's kind and minimum level stay as the player left them
+    int mapSearchLevel = 1;
     int mapTargetKind = -1;  // -1: no target card
     int realmPlayer = -1;
     int realmMode = 0;

@@ -64,7 +64,7 @@ void WorldMapScreen::MapSearchTray() {
     if (engine::Input::TouchCount() == 0) SteerSearchStrip(view, most);
     mapSearchScroll.x = std::clamp(mapSearchScroll.x, 0.0f, most);
     SearchKinds(view);
-    if (mapSearchKind == kLegendKind)
+    if (Sel().mapSearchKind == kLegendKind)
         LegendSearchNote(y0);
     else
         SearchLevel(y0);
@@ -115,13 +115,13 @@ void WorldMapScreen::SearchKinds(const Rect& view) {
         const int kind = kStrip[i];
         const float left = 91 * static_cast<float>(i);
         ui.kit.ServicePanel018({left, 0, 85, 79});
-        if (kind == mapSearchKind) RealmOutline({left + 2, 2, 81, 75}, TalloryUI::gold, 2);
+        if (kind == Sel().mapSearchKind) RealmOutline({left + 2, 2, 81, 75}, TalloryUI::gold, 2);
         if (kind == kLegendKind) ui.kit.CreaturePicture({left + 7, 4, 71, 52}, featured);
         else FrontierArt(ui, {left + 7, 4, 71, 52}, kind);
         ui.kit.ShadowText({left + 1, 56, 83, 20}, StripLabel(kind), 11, Color::White());
         if (gui::PushButton({left, 0, 85, 79}, {}, gui::EmptyStyle())) {
-            mapSearchKind = kind;
-            mapSearchLevel = std::min(mapSearchLevel, TopLevel(kind));
+            Sel().mapSearchKind = kind;
+            Sel().mapSearchLevel = std::min(Sel().mapSearchLevel, TopLevel(kind));
         }
     }
     gui::CloseScrollView();
@@ -146,24 +146,24 @@ void WorldMapScreen::LegendSearchNote(float y0) {
 
 // The minimum level: minus, a slider and plus, between 1 and the kind's top level.
 void WorldMapScreen::SearchLevel(float y0) {
-    const int top = TopLevel(mapSearchKind);
-    ui.kit.Label({20, y0 + 158, W() - 40, 25}, Locale020::F("MINIMUM LEVEL {0}", std::to_string(mapSearchLevel)),
+    const int top = TopLevel(Sel().mapSearchKind);
+    ui.kit.Label({20, y0 + 158, W() - 40, 25}, Locale020::F("MINIMUM LEVEL {0}", std::to_string(Sel().mapSearchLevel)),
                  SearchInk());
     gui::Style plain = ui.styles.button;
     plain.padding = {0, 0, 0, 0};
     if (gui::PushButton({20, y0 + 192, 42, 37}, gui::Content("−"), plain))
-        mapSearchLevel = std::max(1, mapSearchLevel - 1);
+        Sel().mapSearchLevel = std::max(1, Sel().mapSearchLevel - 1);
     const float value =
-        gui::Slider({76, y0 + 204, W() - 152, 24}, static_cast<float>(mapSearchLevel), 1, static_cast<float>(top));
-    mapSearchLevel = std::clamp(static_cast<int>(base::RoundEven(value)), 1, top);
+        gui::Slider({76, y0 + 204, W() - 152, 24}, static_cast<float>(Sel().mapSearchLevel), 1, static_cast<float>(top));
+    Sel().mapSearchLevel = std::clamp(static_cast<int>(base::RoundEven(value)), 1, top);
     if (gui::PushButton({W() - 62, y0 + 192, 42, 37}, gui::Content("+"), plain))
-        mapSearchLevel = std::min(top, mapSearchLevel + 1);
+        Sel().mapSearchLevel = std::min(top, Sel().mapSearchLevel + 1);
 }
 
 void WorldMapScreen::SearchMapTarget() {
     int id = 0;
     glm::vec2 at{0, 0};
-    if (mapSearchKind == kLegendKind) {
+    if (Sel().mapSearchKind == kLegendKind) {
         const auto* legends = Legends();
         if (!legends || !legends->State || legends->State->sites.empty()) {
             if (ui.app) ui.app->Notice("No featured legendary is available yet.");
@@ -178,7 +178,7 @@ void WorldMapScreen::SearchMapTarget() {
         std::vector<const protocol::FrontierSite*> hits;
         if (frontier && frontier->State)
             for (const auto& f : frontier->State->sites)
-                if (f.kind == mapSearchKind && f.tier >= mapSearchLevel && f.stock > 0 && !f.occupied) hits.push_back(&f);
+                if (f.kind == Sel().mapSearchKind && f.tier >= Sel().mapSearchLevel && f.stock > 0 && !f.occupied) hits.push_back(&f);
         if (hits.empty()) {
             if (ui.app) ui.app->Notice("No available targets at this level. Lower the level and search again.");
             return;

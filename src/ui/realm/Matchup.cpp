@@ -19,6 +19,7 @@
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/realm/RealmArt.h"
+#include "ui/widgets/EvolutionStars.h"
 #include "ui/widgets/StoreItems.h"
 #include "world/Art.h"
 
@@ -249,7 +250,11 @@ void DispatchCard::Lodge(float x, float y, float w, float ch, int lodge) {
         if (id < 0 || id >= count) continue;
         ui.kit.CreaturePicture({tile.x, tile.y + 2, tw, 0.7f * th}, id);
         const auto& monsters = game->S->monsters;
-        const int level = monsters && id < static_cast<int>(monsters->size()) ? (*monsters)[static_cast<std::size_t>(id)].level : 1;
+        const auto* monster =
+            monsters && id < static_cast<int>(monsters->size()) ? &(*monsters)[static_cast<std::size_t>(id)] : nullptr;
+        EvolutionStars(ui, {tile.x + 3, tile.y + 0.67f * th, tw - 6, 14}, monster ? monster->evolution : 0,
+                       monster && monster->owned);
+        const int level = monster ? monster->level : 1;
         ui.kit.ShadowText({tile.x + 2, tile.y + th - 24, tw - 4, 22}, Locale020::F("Lv {0}", std::to_string(level)), 12,
                           kWhite);
     }

@@ -31,8 +31,8 @@ void BindReview(TalloryUI& ui, WorldMapScreen& map) {
     ui.review.Bind("mapSearchOpen", realm.mapSearchOpen);
     ui.review.Bind("mapTargetKind", realm.mapTargetKind);
     ui.review.Bind("mapTargetId", map.mapTargetId);
-    ui.review.Bind("mapSearchKind", map.mapSearchKind);
-    ui.review.Bind("mapSearchLevel", map.mapSearchLevel);
+    ui.review.Bind("mapSearchKind", realm.mapSearchKind);
+    ui.review.Bind("mapSearchLevel", realm.mapSearchLevel);
     ui.review.BindMethod("FocusGuildBase", [&map](std::span<const ReviewValue> arguments) {
         map.FocusGuildBase(ReviewMembers::Argument<bool>(arguments, 0));
     });

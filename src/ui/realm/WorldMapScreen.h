@@ -149,8 +149,6 @@ public:
 
     // Fields of the map that navigation does not clear (the review tours reach some by name).
     int mapTargetId = 0;
-    int mapSearchKind = 4;
-    int mapSearchLevel = 1;
     glm::vec2 mapSearchScroll{0, 0};
     bool mapSearchPointer018 = false, mapSearchDragged018 = false;
     glm::vec2 mapSearchStart018{0, 0};

@@ -263,7 +263,8 @@ void ObjectivesScreen018::ObjectiveGo018(int id) {
             ui.nav.guildTab = "Hunt";
             ui.Open("Guild activities");
         } else {
-            ui.Open("World");
+            ui.Open("World");  // opening the map clears its search, so the tray is set after
+            ui.nav.realm.mapSearchKind = 4;
             ui.nav.realm.mapSearchOpen = true;
         }
         break;

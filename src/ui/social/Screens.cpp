@@ -2,8 +2,6 @@
 
 #include "online/GameHost.h"
 #include "online/community/CommunityClient.h"
-#include "online/feedback/FeedbackClient.h"
-#include "online/realm/RealmClient.h"
 #include "ui/frame/MakeScreen.h"
 #include "ui/frame/SettingsScreen018.h"
 #include "ui/frame/TalloryUI.h"
@@ -46,17 +44,6 @@ void AddSocialScreens(TalloryUI& ui) {
             privateChat->privateOwner018 = ui.app->AccountId();
             privateChat->privateDraft = text;
         });
-    // The own requests are listed afresh on arrival, and an old message does not linger on a new draft.
-    ui.WhenOpened("Requests", [&ui] {
-        if (auto* feedback = ui.app ? ui.app->Find<online::FeedbackClient>() : nullptr) feedback->Refresh(false, false);
-    });
-    ui.WhenOpened("New request", [&ui] {
-        if (auto* feedback = ui.app ? ui.app->Find<online::FeedbackClient>() : nullptr) feedback->Status.clear();
-    });
-    // The hub's aid and gift counts come from the realm's guild record.
-    ui.WhenOpened("Guild", [&ui] {
-        if (auto* realm = ui.app ? ui.app->Find<online::RealmClient>() : nullptr) realm->Refresh();
-    });
     if (ui.settings) {
         ui.settings->social.chatLanguage = [&ui] { ChatLanguageSettings(ui); };
         ui.settings->social.notifications = [&ui] { NotificationSettings(ui); };

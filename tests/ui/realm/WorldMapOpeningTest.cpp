@@ -210,8 +210,8 @@ TEST_F(WorldMapOpeningTest, TheSearchPicksTheLowestFreeSiteNearestTheCamera) {
     frontier->State = reply;
     sel.realmCenter = {62, 62};
     map.ToggleMapSearch();
-    map.mapSearchKind = 4;
-    map.mapSearchLevel = 3;
+    sel.mapSearchKind = 4;
+    sel.mapSearchLevel = 3;
     Frames(3);
     engine::testing::SavePicture(graphics->Capture(), "world-map-search-tray");
     map.SearchMapTarget();
@@ -219,6 +219,8 @@ TEST_F(WorldMapOpeningTest, TheSearchPicksTheLowestFreeSiteNearestTheCamera) {
     EXPECT_EQ(sel.mapTargetKind, 0);
     EXPECT_EQ(map.mapTargetId, 3) << "tier 3 nearest the camera, neither occupied nor empty";
     EXPECT_EQ(sel.realmCenter, glm::vec2(60, 60));
+    Frames(3);
+    engine::testing::SavePicture(graphics->Capture(), "world-map-target-card");
 }
 
 }  // namespace
