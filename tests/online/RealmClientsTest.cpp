@@ -10,6 +10,7 @@
 #include "server/GameServer.h"
 
 #include <array>
+#include <limits>
 
 namespace {
 
@@ -205,6 +206,7 @@ TEST_F(RealmClientsTest, TheRealmHonoursTheServersWaitAndDropsOlderLiveUpdates) 
          {Case{429, R"({"retryAfter":0})", 1}, Case{429, R"({"retryAfter":200000})", 86400}, Case{429, "", 60}}) {
         SCOPED_TRACE(c.body);
         realm.actionRetryAt = 0;
+        realm.nextSync = std::numeric_limits<float>::max();  // no poll of the realm takes the scripted reply
         scripted.Script({.status = c.status, .body = c.body});
         realm.Act("/world/daily", std::nullopt);
         ASSERT_TRUE(RunUntil([&] { return !realm.Busy; }));
