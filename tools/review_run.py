@@ -3,11 +3,13 @@
 
 The run passes when the marker line appears (and, for a run that quits, the game exits with the expected code),
 and fails on a failed check, a logged error or exception, an unexpected exit or a time-out. The game is always
-ended before this script returns."""
+ended before this script returns. A passed run's data folder is removed unless --keep is given; a failed run's
+stays for a look at its pictures and saves."""
 import argparse
 import os
 import re
 import selectors
+import shutil
 import signal
 import subprocess
 import sys
@@ -25,6 +27,7 @@ def main():
     parser.add_argument("--marker", default="", help="the line (prefix) that ends a tour")
     parser.add_argument("--exit", type=int, default=None, help="the game quits by itself with this code")
     parser.add_argument("--timeout", type=float, default=240)
+    parser.add_argument("--keep", action="store_true", help="keep the data folder of a passed run")
     parser.add_argument("switches", nargs="+")
     args = parser.parse_args()
 
@@ -35,7 +38,11 @@ def main():
                             stderr=subprocess.STDOUT, bufsize=0, start_new_session=True)
     verdict = run(game, args)
     end(game)
-    print(f"review {' '.join(args.switches)}: {verdict or 'passed'} (data folder {data})")
+    if verdict or args.keep:
+        print(f"review {' '.join(args.switches)}: {verdict or 'passed'} (data folder {data})")
+    else:
+        shutil.rmtree(data, ignore_errors=True)
+        print(f"review {' '.join(args.switches)}: passed")
     return 1 if verdict else 0
 
 
