@@ -88,6 +88,8 @@ base::Routine FeedbackReviewRunner::Tour() {
     crowns = g->S->wallet[0];
     decorations = g->S->garden.size();
     world.FocusOn(kLanternAt);
+    // The camera stops at the land's south edge, so the open catalogue would cover the lantern it previews.
+    ui.gardenCatalog0181 = false;
     co_await Shot("03-garden-preview");
     Check(g->S->wallet[0] == crowns && g->S->garden.size() == decorations, "preview has no cost");
     Check(world.ConfirmGarden() && g->S->garden.size() == decorations + 1, "confirm places once");
