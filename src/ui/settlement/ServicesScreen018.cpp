@@ -90,6 +90,7 @@ std::vector<int> ServicesScreen018::HealingCost(int quantity) {
 
 std::vector<int> ServicesScreen018::Times(const std::vector<int>& cost, int quantity) {
     std::vector<int> total;
+    total.reserve(cost.size());
     for (const int part : cost)
         total.push_back(
             static_cast<int>(std::clamp<long long>(static_cast<long long>(part) * quantity, 0, 2000000000)));
