@@ -82,7 +82,7 @@ std::string Composer018(TalloryUI& ui, const Rect& r, const std::string& value, 
                         std::string_view field, bool busy, const std::function<void(std::string)>& send) {
     ui.kit.ServicePanel018(r);
     const std::string name(field);
-    const std::string text =
+    std::string text =
         ui.entry.EntryBox({r.x + 13, r.y + 13, r.width - 118, r.height - 41}, value, static_cast<int>(limit), name,
                           true, true, nullptr, Locale020::T("Type your message…"), true);
     const bool ready = !busy && !base::utf8::Trim(text).empty();
