@@ -3,9 +3,14 @@
 
 #include "base/Json.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace protocol {
+
+// The chat languages a player can choose (the profile's `language`), in the order the settings list them.
+inline constexpr std::array<std::string_view, 6> kChatLanguages = {"en", "es", "fr", "pt", "de", "it"};
 
 struct TranslationRequest {
     std::string channel;  // "world", "guild" or "private"

@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "protocol/ChatTranslation.h"
 
 namespace {
 
@@ -8,6 +9,7 @@ using testing_support::Fetch;
 using testing_support::ServerTest;
 
 TEST_F(ServerTest, RegisterSignInAndReadTheProfileAfterARestart) {
+    EXPECT_EQ(Register("Мира_2", "mira2@example.org").profile->name, "Мира_2");
     const auto created = Register("Mira", "mira@example.org");
     EXPECT_TRUE(created.ok);
     EXPECT_TRUE(created.newAccount);
@@ -43,7 +45,14 @@ TEST_F(ServerTest, RefusalsCarryAStatusAndAReadableError) {
         {"/auth/register", R"({"name":"ab","email":"x@y","password":"moonlit-pass"})", 400},
         {"/auth/register", R"({"name":"Abc","email":"no-at-sign","password":"moonlit-pass"})", 400},
         {"/auth/register", R"({"name":"Abc","email":"a@b","password":"short"})", 400},
+        // seven characters, though fourteen bytes
+        {"/auth/register", R"({"name":"Abc","email":"a@b","password":"ééééééé"})", 400},
         {"/auth/register", R"({"name":"Abc<script>","email":"a@b","password":"moonlit-pass"})", 400},
+        // invisible and reordering marks, a non-breaking space, a broken byte
+        {"/auth/register", R"({"name":"Mi\u200bra","email":"a@b","password":"moonlit-pass"})", 400},
+        {"/auth/register", R"({"name":"Mira\u202e","email":"a@b","password":"moonlit-pass"})", 400},
+        {"/auth/register", R"({"name":"Mi\u00a0ra","email":"a@b","password":"moonlit-pass"})", 400},
+        {"/auth/register", "{\"name\":\"Mi\xffra\",\"email\":\"a@b\",\"password\":\"moonlit-pass\"}", 400},
         {"/auth/register", "", 400},
         {"/auth/register", "{broken", 400},
         {"/auth/register", R"({"name":5})", 400},
@@ -70,6 +79,37 @@ TEST_F(ServerTest, RepeatedFailedSignInsAreLimited) {
     EXPECT_EQ(Post("/auth/login", {.email = "mira@example.org", .password = "moonlit-pass"}).status, 429);
     game->Clock().Advance(server::Accounts::kFailureWindowSeconds + 1);
     EXPECT_EQ(Post("/auth/login", {.email = "mira@example.org", .password = "moonlit-pass"}).status, 200);
+}
+
+TEST_F(ServerTest, PasswordChecksBehindATokenCountTowardsTheSameLimit) {
+    const auto mira = Register("Mira", "mira@example.org");
+    const std::string guess = R"({"password":"guess"})", right = R"({"password":"moonlit-pass"})";
+    for (int i = 0; i < server::Accounts::kMaxFailedSignIns; ++i) {
+        const auto wrong =
+            i % 2 == 0 ? Post("/auth/password", {.currentPassword = "guess", .newPassword = "taken-over"}, mira.token)
+                       : Fetch(api + "/privacy/delete-challenge", &guess, mira.token);
+        EXPECT_EQ(wrong.status, 403) << wrong.body;
+    }
+    EXPECT_EQ(Fetch(api + "/privacy/delete-challenge", &right, mira.token).status, 429);
+    EXPECT_EQ(Post("/auth/password", {.currentPassword = "moonlit-pass", .newPassword = "new-moonlit"}, mira.token)
+                  .status,
+              429);
+    EXPECT_EQ(Post("/auth/login", {.email = "mira@example.org", .password = "moonlit-pass"}).status, 429);
+    game->Clock().Advance(server::Accounts::kFailureWindowSeconds + 1);
+    EXPECT_EQ(Post("/auth/password", {.currentPassword = "moonlit-pass", .newPassword = "new-moonlit"}, mira.token)
+                  .status,
+              200);
+}
+
+TEST_F(ServerTest, TheChatLanguageIsOneTheSettingsOffer) {
+    const auto mira = Register("Mira", "mira@example.org");
+    for (const std::string_view code : protocol::kChatLanguages) {
+        const auto reply = Post("/profile/language", {.language = std::string(code)}, mira.token);
+        ASSERT_EQ(reply.status, 200) << code << " " << reply.body;
+        EXPECT_EQ(base::FromJson<ChatReply>(reply.body).profile->language, code);
+    }
+    for (const std::string refused : {"ru", "", "EN", "en-US"})
+        EXPECT_EQ(Post("/profile/language", {.language = refused}, mira.token).status, 400) << refused;
 }
 
 TEST_F(ServerTest, PasswordChangeEndsOtherSignInsAndSignOutRevokes) {

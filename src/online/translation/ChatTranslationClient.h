@@ -22,7 +22,7 @@ class GameHost;
 class ChatTranslationClient : public engine::Component {
 public:
     static constexpr RequestRules kRules{.timeout = 40, .contentCheck = ContentCheck::OnEveryReply};
-    static constexpr std::array<std::string_view, 6> Codes = {"en", "es", "fr", "pt", "de", "it"};
+    static constexpr auto& Codes = protocol::kChatLanguages;
     static constexpr std::array<std::string_view, 6> Names = {"English",   "Español", "Français",
                                                               "Português", "Deutsch", "Italiano"};
     static constexpr std::string_view kUnavailable = "Translation unavailable. Your original message is still shown.";

@@ -1,6 +1,7 @@
 #include "server/account/Accounts.h"
 
 #include "base/Crypto.h"
+#include "protocol/ChatTranslation.h"
 #include "server/Fields.h"
 #include "server/Store.h"
 
@@ -14,8 +15,6 @@ namespace {
 
 using protocol::ChatReply;
 using protocol::ChatRequest;
-
-const std::vector<std::string> kChatLanguages = {"en", "es", "pt", "fr", "de", "ru"};
 
 std::string HashPassword(const std::string& password) {
     char hash[crypto_pwhash_STRBYTES];
@@ -31,7 +30,7 @@ bool HashMatches(const std::string& hash, const std::string& password) {
 }
 
 void CheckPassword(const std::string& password) {
-    if (password.size() < 8 || Length(password) > 128) throw ApiError(400, "Passwords need 8 to 128 characters.");
+    if (Length(password) < 8 || Length(password) > 128) throw ApiError(400, "Passwords need 8 to 128 characters.");
 }
 
 }  // namespace
@@ -39,10 +38,12 @@ void CheckPassword(const std::string& password) {
 bool ValidPlayerName(std::string_view name) {
     const auto length = Length(name);
     if (length < 3 || length > 24 || name.front() == ' ' || name.back() == ' ') return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
+    // ASCII is held to letters, digits, spaces, _ and -; letters of other scripts pass when they show as themselves.
+    const bool asciiAllowed = std::all_of(name.begin(), name.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return u >= 0x80 || std::isalnum(u) || c == ' ' || c == '_' || c == '-';
     });
+    return asciiAllowed && AllShown(name);
 }
 
 bool ValidEmail(std::string_view email) {
@@ -166,26 +167,36 @@ HttpReply Accounts::SignUp(const Call& call) const {
     return Reply(reply);
 }
 
-HttpReply Accounts::SignIn(const Call& call) const {
-    const auto request = call.Body<ChatRequest>();
-    const std::string email = Trimmed(request.email);
+void Accounts::LimitAttempts(const std::string& email, double now) const {
     SQLite::Statement failures(store_.Db(), "SELECT COUNT(*) FROM sign_in_failures WHERE email = ? AND at > ?");
     failures.bind(1, email);
-    failures.bind(2, call.now - kFailureWindowSeconds);
+    failures.bind(2, now - kFailureWindowSeconds);
     failures.executeStep();
     if (failures.getColumn(0).getInt() >= kMaxFailedSignIns)
         throw ApiError(429, "Too many sign-in attempts. Wait a few minutes and try again.");
+}
 
+void Accounts::CountFailure(const std::string& email, double now) const {
+    store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement forget(db, "DELETE FROM sign_in_failures WHERE at <= ?");
+        forget.bind(1, now - kFailureWindowSeconds);
+        forget.exec();
+        SQLite::Statement insert(db, "INSERT INTO sign_in_failures (email, at) VALUES (?, ?)");
+        insert.bind(1, email);
+        insert.bind(2, now);
+        insert.exec();
+    });
+}
+
+HttpReply Accounts::SignIn(const Call& call) const {
+    const auto request = call.Body<ChatRequest>();
+    const std::string email = Trimmed(request.email);
+    LimitAttempts(email, call.now);
     SQLite::Statement query(store_.Db(), "SELECT id, password FROM accounts WHERE email = ?");
     query.bind(1, email);
     const bool known = query.executeStep();
     if (!known || !HashMatches(query.getColumn(1).getString(), request.password)) {
-        store_.Write([&](SQLite::Database& db) {
-            SQLite::Statement insert(db, "INSERT INTO sign_in_failures (email, at) VALUES (?, ?)");
-            insert.bind(1, email);
-            insert.bind(2, call.now);
-            insert.exec();
-        });
+        CountFailure(email, call.now);
         throw ApiError(401, "The e-mail or password is not right.");
     }
     const int id = query.getColumn(0).getInt();
@@ -237,12 +248,14 @@ HttpReply Accounts::SetProfileText(const Call& call, const char* update, const s
 HttpReply Accounts::Rename(const Call& call) const {
     const auto request = call.Body<ChatRequest>();
     if (!ValidPlayerName(request.name)) throw ApiError(400, "Names need 3 to 24 letters, digits, spaces, _ or -.");
+    if (Suspended(call.account, call.now)) throw ApiError(403, "Your account is suspended.");
     return SetProfileText(call, "UPDATE accounts SET name = ? WHERE id = ?", request.name);
 }
 
 HttpReply Accounts::ChangeLanguage(const Call& call) const {
     const auto request = call.Body<ChatRequest>();
-    if (std::find(kChatLanguages.begin(), kChatLanguages.end(), request.language) == kChatLanguages.end())
+    if (std::find(protocol::kChatLanguages.begin(), protocol::kChatLanguages.end(), request.language) ==
+        protocol::kChatLanguages.end())
         throw ApiError(400, "That chat language is not offered.");
     return SetProfileText(call, "UPDATE accounts SET language = ? WHERE id = ?", request.language);
 }
@@ -250,11 +263,8 @@ HttpReply Accounts::ChangeLanguage(const Call& call) const {
 HttpReply Accounts::ChangePassword(const Call& call) const {
     const auto request = call.Body<ChatRequest>();
     CheckPassword(request.newPassword);
-    SQLite::Statement query(store_.Db(), "SELECT password FROM accounts WHERE id = ?");
-    query.bind(1, call.account);
-    if (!query.executeStep()) throw ApiError(401, "Please sign in again.");
-    const std::string current = query.getColumn(0).getString();
-    if (!current.empty() && !HashMatches(current, request.currentPassword))
+    const auto profile = RequireProfile(call.account);
+    if (profile.hasPassword && !PasswordMatches(call.account, request.currentPassword, call.now))
         throw ApiError(403, "The current password is not right.");
     const std::string hash = HashPassword(request.newPassword);
     ChatReply reply;
@@ -281,10 +291,15 @@ bool Accounts::Suspended(int account, double now) const {
     return until <= 0 || until > now;
 }
 
-bool Accounts::PasswordMatches(int account, const std::string& password) const {
-    SQLite::Statement query(store_.Db(), "SELECT password FROM accounts WHERE id = ?");
+bool Accounts::PasswordMatches(int account, const std::string& password, double now) const {
+    SQLite::Statement query(store_.Db(), "SELECT email, password FROM accounts WHERE id = ?");
     query.bind(1, account);
-    return query.executeStep() && HashMatches(query.getColumn(0).getString(), password);
+    if (!query.executeStep()) return false;
+    const std::string email = query.getColumn(0).getString();
+    LimitAttempts(email, now);
+    if (HashMatches(query.getColumn(1).getString(), password)) return true;
+    CountFailure(email, now);
+    return false;
 }
 
 bool Accounts::GrantAdmin(const std::string& email) const {

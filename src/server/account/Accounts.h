@@ -31,8 +31,9 @@ public:
 
     // True while the account is suspended at `now`.
     bool Suspended(int account, double now) const;
-    // True when the password is the account's own.
-    bool PasswordMatches(int account, const std::string& password) const;
+    // True when the password is the account's own. Every check counts towards the limit on failed sign-ins of the
+    // account's e-mail (a stolen token must not try passwords without end): 429 once it is reached.
+    bool PasswordMatches(int account, const std::string& password, double now) const;
 
     static constexpr int kMaxFailedSignIns = 8;
     static constexpr double kFailureWindowSeconds = 900;
@@ -48,6 +49,10 @@ private:
     // Runs a one-column update (value, then account id) and answers with the profile.
     HttpReply SetProfileText(const Call& call, const char* update, const std::string& value) const;
 
+    // Refuses with 429 while `email` has had too many failed password checks within the window.
+    void LimitAttempts(const std::string& email, double now) const;
+    // Counts a failed password check of `email`; failures older than the window are forgotten.
+    void CountFailure(const std::string& email, double now) const;
     std::string IssueToken(SQLite::Database& db, int account, double now) const;
     protocol::ChatProfile RequireProfile(int account) const;
 

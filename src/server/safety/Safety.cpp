@@ -204,7 +204,8 @@ HttpReply Safety::DeleteConversation(const Call& call) const {
 
 HttpReply Safety::Challenge(const Call& call) const {
     const auto post = call.Body<SafetyPost020>();
-    if (!accounts_.PasswordMatches(call.account, post.password)) throw ApiError(403, "The password is not right.");
+    if (!accounts_.PasswordMatches(call.account, post.password, call.now))
+        throw ApiError(403, "The password is not right.");
     const std::string raw = base::RandomBytes(24);
     const std::string challenge = base::HexEncode({reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()});
     store_.Write([&](SQLite::Database& db) {
