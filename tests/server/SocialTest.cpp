@@ -1,8 +1,14 @@
 #include "ServerFixture.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <thread>
+
 namespace {
 
 using protocol::ChatReply;
+using protocol::ChatRequest;
 using testing_support::ServerTest;
 
 ChatReply Parse(const testing_support::LoopbackReply& reply) { return base::FromJson<ChatReply>(reply.body); }
@@ -61,6 +67,7 @@ TEST_F(ServerTest, GuildFoundJoinShareAndHandOverLeadership) {
     EXPECT_EQ(guild.invite.size(), 10u);
     EXPECT_EQ(guild.owner, mira.profile->id);
     EXPECT_EQ(Post("/guild/create", {.name = "moonwardens"}, owen.token).status, 409);
+    EXPECT_EQ(Post("/guild/create", {.name = "Moon\nwardens"}, owen.token).status, 400);
 
     const auto found = Parse(Get("/guild/browse?q=moon&offset=0", owen.token));
     ASSERT_EQ(found.guilds.size(), 1u);
@@ -128,6 +135,65 @@ TEST_F(ServerTest, GuildFoundJoinShareAndHandOverLeadership) {
     EXPECT_EQ(Parse(Get("/profile", owen.token)).profile->guild->owner, owen.profile->id);
     ASSERT_EQ(Post("/guild/leave", {}, owen.token).status, 200);
     EXPECT_TRUE(Parse(Get("/messages?channel=world", mira.token)).messages[0].inviteExpired);
+}
+
+TEST_F(ServerTest, InvitationCodesAreFoundWhateverTheirCase) {
+    const auto mira = Register("Mira", "mira@example.org");
+    const auto owen = Register("Owen", "owen@example.org");
+    const auto guild = *Parse(Post("/guild/create", {.name = "Moonwardens"}, mira.token)).profile->guild;
+    std::string typed = guild.invite;
+    for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(Parse(Get("/guild/browse?q=" + typed + "&offset=0", owen.token)).guilds.size(), 1u);
+    EXPECT_EQ(Get("/guild/preview?code=" + typed, owen.token).status, 200);
+    const auto joined = Parse(Post("/guild/join", {.code = typed}, owen.token));
+    ASSERT_TRUE(joined.profile);
+    EXPECT_EQ(joined.profile->guild->id, guild.id);
+}
+
+TEST_F(ServerTest, ASuspendedPlayerWritesNothingThatOthersSee) {
+    const auto mira = Register("Mira", "mira@example.org");
+    const auto kai = Register("Kai", "kai@example.org");
+    ASSERT_EQ(Post("/guild/create", {.name = "Moonwardens"}, mira.token).status, 200);
+    for (const int player : {mira.profile->id, kai.profile->id})
+        game->Storage().Db().exec("INSERT INTO suspensions (account, until, reason) VALUES (" +
+                                  std::to_string(player) + ", 0, 'spam')");
+    const ChatRequest settings{.name = "Moonwardens", .body = "Buy gold!", .language = "English", .minimum = 1};
+    struct Case {
+        std::string path;
+        ChatRequest request;
+        const ChatReply& who;
+    };
+    const Case cases[] = {
+        {"/guild/share", {.nonce = base::NewGuid()}, mira},
+        {"/guild/settings", settings, mira},
+        {"/guild/create", {.name = "Spamhaven", .code = "Spamhaven"}, kai},
+        {"/profile/name", {.name = "Buy Gold Now"}, kai},
+        {"/messages", {.channel = "world", .body = "Buy gold!", .nonce = base::NewGuid()}, kai},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Post(c.path, c.request, c.who.token).status, 403) << c.path;
+    EXPECT_TRUE(Parse(Get("/messages?channel=world", kai.token)).messages.empty());
+    EXPECT_EQ(*Parse(Get("/guild/details", mira.token)).bulletin, "");
+    EXPECT_EQ(Parse(Get("/profile", kai.token)).profile->name, "Kai");
+}
+
+// Two joins of one player at once: one is taken, the other refused, never a server failure.
+TEST_F(ServerTest, RacingJoinsLeaveThePlayerInOneGuild) {
+    const auto mira = Register("Mira", "mira@example.org");
+    const auto kai = Register("Kai", "kai@example.org");
+    const auto owen = Register("Owen", "owen@example.org");
+    const std::array<std::string, 2> codes = {
+        Parse(Post("/guild/create", {.name = "Moonwardens"}, mira.token)).profile->guild->invite,
+        Parse(Post("/guild/create", {.name = "Lanternfolk"}, kai.token)).profile->guild->invite};
+    for (int round = 0; round < 12; ++round) {
+        std::array<long, 2> status{};
+        std::array<std::thread, 2> joins;
+        for (std::size_t i = 0; i < 2; ++i)
+            joins[i] = std::thread([&, i] { status[i] = Post("/guild/join", {.code = codes[i]}, owen.token).status; });
+        for (auto& join : joins) join.join();
+        std::sort(status.begin(), status.end());
+        EXPECT_EQ(status, (std::array<long, 2>{200, 409})) << "round " << round;
+        ASSERT_EQ(Post("/guild/leave", {}, owen.token).status, 200);
+    }
 }
 
 }  // namespace

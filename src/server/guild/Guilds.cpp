@@ -29,6 +29,16 @@ constexpr std::array<std::string_view, 4> kRankNames = {"Recruit", "Member", "Ve
 constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 constexpr double kDay = 86400;
 
+bool IsAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Refuses a player who is in a guild already, inside the transaction that would add them to another.
+void RequireNoGuild(SQLite::Database& db, int player, const char* refusal) {
+    SQLite::Statement member(db, "SELECT 1 FROM guild_members WHERE player = ?");
+    member.bind(1, player);
+    if (member.executeStep()) throw ApiError(409, refusal);
+}
+
 std::string NewInviteCode() {
     std::string code;
     for (int i = 0; i < 10; ++i) code += kCodeAlphabet[base::RandomBelow(kCodeAlphabet.size())];
@@ -38,6 +48,7 @@ std::string NewInviteCode() {
 void CheckGuildName(const std::string& name) {
     const auto length = Length(name);
     if (length < 3 || length > 24) throw ApiError(400, "Guild names need 3 to 24 characters.");
+    if (!AllShown(name)) throw ApiError(400, "Guild names cannot hold hidden or control characters.");
 }
 
 int MemberCount(SQLite::Database& db, int guild) {
@@ -98,6 +109,10 @@ protocol::ChatProfile Guilds::ProfileOf(int account) const {
     return *profile;
 }
 
+void Guilds::RefuseSuspended(const Call& call) const {
+    if (accounts_.Suspended(call.account, call.now)) throw ApiError(403, "Your account is suspended.");
+}
+
 protocol::GuildInfo Guilds::LedGuild(int account) const {
     const auto profile = ProfileOf(account);
     if (!profile.InGuild()) throw ApiError(403, "You are not in a guild.");
@@ -149,8 +164,9 @@ HttpReply Guilds::Create(const Call& call) const {
     const auto request = call.Body<ChatRequest>();
     const std::string name = Trimmed(request.name);
     CheckGuildName(name);
-    if (ProfileOf(call.account).InGuild()) throw ApiError(409, "Leave your guild before you found another.");
+    RefuseSuspended(call);
     store_.Write([&](SQLite::Database& db) {
+        RequireNoGuild(db, call.account, "Leave your guild before you found another.");
         SQLite::Statement insert(db, "INSERT INTO guilds (name, invite, owner, created) VALUES (?, ?, ?, ?)");
         insert.bind(1, name);
         insert.bind(2, NewInviteCode());
@@ -235,9 +251,7 @@ HttpReply Guilds::Decide(const Call& call) const {
         clear.bind(2, request.player);
         clear.exec();
         if (!request.accept) return;
-        SQLite::Statement member(db, "SELECT 1 FROM guild_members WHERE player = ?");
-        member.bind(1, request.player);
-        if (member.executeStep()) throw ApiError(409, "That player has joined another guild.");
+        RequireNoGuild(db, request.player, "That player has joined another guild.");
         if (MemberCount(db, guild.id) >= kMaxMembers) throw ApiError(409, "The guild is full (200 members).");
         AddMember(db, guild.id, request.player, 0, call.now);
     });
@@ -249,10 +263,11 @@ HttpReply Guilds::Decide(const Call& call) const {
 HttpReply Guilds::Settings(const Call& call) const {
     const auto request = call.Body<ChatRequest>();
     const auto guild = LedGuild(call.account);
+    RefuseSuspended(call);
     const std::string name = Trimmed(request.name);
     CheckGuildName(name);
-    if (request.tag.size() > 5 ||
-        !std::all_of(request.tag.begin(), request.tag.end(), [](char c) { return std::isupper(c) || std::isdigit(c); }))
+    const auto tagCharacter = [](char c) { return IsAsciiUpper(c) || IsAsciiDigit(c); };
+    if (request.tag.size() > 5 || !std::all_of(request.tag.begin(), request.tag.end(), tagCharacter))
         throw ApiError(400, "Tags have at most 5 capital letters or digits.");
     if (request.badge < 0 || request.badge > 5) throw ApiError(400, "Choose one of the six badges.");
     if (request.minimum < 1 || request.minimum > 100) throw ApiError(400, "The minimum Manor level is 1 to 100.");
@@ -301,7 +316,7 @@ std::optional<PublicGuild> Guilds::PublicByInvite(SQLite::Database& db, const st
     SQLite::Statement query(db,
                             "SELECT g.id, g.owner, g.badge, g.minimum, g.approval, g.name, g.invite, g.tag, "
                             "g.language, a.name FROM guilds g JOIN accounts a ON a.id = g.owner "
-                            "WHERE g.invite = ?");
+                            "WHERE g.invite = UPPER(?)");
     query.bind(1, code);
     if (!query.executeStep()) return std::nullopt;
     PublicGuild guild;
@@ -353,7 +368,7 @@ HttpReply Guilds::Browse(const Call& call) const {
     auto& db = store_.Db();
     SQLite::Statement query(db,
                             "SELECT invite FROM guilds WHERE ? = '' OR name LIKE ? ESCAPE '\\' "
-                            "OR tag LIKE ? ESCAPE '\\' OR invite = ?");
+                            "OR tag LIKE ? ESCAPE '\\' OR invite = UPPER(?)");
     const std::string pattern = "%" + EscapeLike(term) + "%";
     query.bind(1, term);
     query.bind(2, pattern);
@@ -388,9 +403,9 @@ HttpReply Guilds::Preview(const Call& call) const {
 
 HttpReply Guilds::Join(const Call& call) const {
     const auto request = call.Body<ChatRequest>();
-    if (ProfileOf(call.account).InGuild()) throw ApiError(409, "Leave your guild before you join another.");
     bool pending = false;
     store_.Write([&](SQLite::Database& db) {
+        RequireNoGuild(db, call.account, "Leave your guild before you join another.");
         const auto guild = PublicByInvite(db, Trimmed(request.code), call.account);
         if (!guild) throw ApiError(404, "No guild has that invitation code.");
         if (guild->size >= kMaxMembers) throw ApiError(409, "The guild is full (200 members).");
@@ -419,6 +434,7 @@ HttpReply Guilds::Share(const Call& call) const {
     const auto request = call.Body<ChatRequest>();
     if (request.nonce.empty() || request.nonce.size() > 64) throw ApiError(400, "The request is not valid.");
     const auto guild = LedGuild(call.account);
+    RefuseSuspended(call);
     const auto profile = ProfileOf(call.account);
     ChatReply reply;
     store_.Write([&](SQLite::Database& db) {

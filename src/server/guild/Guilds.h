@@ -39,6 +39,8 @@ private:
     HttpReply Share(const Call& call) const;
 
     protocol::ChatProfile ProfileOf(int account) const;
+    // 403 for a suspended player: what they write would reach other players.
+    void RefuseSuspended(const Call& call) const;
     // The caller's guild when the caller leads it; 403 otherwise.
     protocol::GuildInfo LedGuild(int account) const;
     // Guild id to its place among all guilds by combined power (ties: the older guild first), from 1.
