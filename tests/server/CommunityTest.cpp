@@ -199,6 +199,24 @@ TEST_F(CommunityTest, TranslationIsRefusedAfterTheMessageIsCheckedForTheCaller) 
     EXPECT_EQ(Send("/chat/translate", protocol::TranslationRequest{"shouting", 1}, tess).status, 400);
 }
 
+TEST_F(CommunityTest, AResourcePackThatDoesNotFitTheStorageIsRefusedAndCostsNothing) {
+    const auto mira = Join("Mira");
+    ASSERT_EQ(Post("/guild/create", {.name = "Moonwardens"}, mira.token).status, 200);
+    Exec("INSERT INTO guild_wallets (player, credits) VALUES (" + std::to_string(mira.id) + ", 500)");
+    Supply(mira, 9'996'000, 0, 2);
+    const auto buy = [&] {
+        return Send("/guild/shop/buy", GuildAdvancementOrder{.path = "/guild/shop/buy", .item = "crowns_5000",
+                                                             .nonce = base::NewGuid()},
+                    mira);
+    };
+    const auto full = buy();
+    EXPECT_EQ(full.status, 409) << full.body;
+    EXPECT_EQ(Read<GuildAdvancementReply>("/guild/advancement", mira).credits, 500);
+    Supply(mira, 9'995'000, 0, 2);
+    ASSERT_EQ(buy().status, 200);
+    EXPECT_EQ(Read<GuildAdvancementReply>("/guild/advancement", mira).credits, 400);
+}
+
 TEST_F(CommunityTest, GuildResearchDonationsAndShopCheckRanksLimitsAndPrices) {
     const auto mira = Join("Mira"), owen = Join("Owen");
     const auto order = [&](const std::string& path, const std::string& item, const Player& who,

@@ -352,7 +352,10 @@ HttpReply Advancement::Buy(const Call& call) const {
             if (item->resource >= 0 && item->resource < core::kResourceCount) {
                 if (state.wallet.size() < static_cast<std::size_t>(core::kResourceCount))
                     state.wallet.resize(core::kResourceCount, 0);
-                state.wallet[item->resource] += item->amount;
+                auto& held = state.wallet[static_cast<std::size_t>(item->resource)];
+                if (static_cast<long long>(held) + item->amount > settlements_.Balance().maxWallet)
+                    throw ApiError(409, "Make room in your storage before you buy this pack.");
+                held += item->amount;
             }
         });
         if (item->id.starts_with("shield_")) {
