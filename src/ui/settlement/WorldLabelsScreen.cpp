@@ -91,13 +91,17 @@ void WorldLabelsScreen::Building(const world::WorldView& view, const world::Worl
     const auto i = static_cast<std::size_t>(entity.index);
     if (i >= game.S->buildings.size()) return;
     const core::BuildingState b = game.S->buildings[i];
-    const std::string text =
-        b.target <= 0 ? Locale020::F("Lv {0}", b.level) : Duration(b.finish - game.Now);
-    ui.kit.HudArt018({at.x - 44, at.y + 3, 88, 27}, 3);
-    ui.kit.ShadowText({at.x - 32, at.y + 4, 64, 24}, text, 12, Color::White());
-    if (b.target > 0) {
-        const double d = std::max(1.0, game.BuildDuration(entity.index));
-        ui.kit.Bar({at.x - 30, at.y + 28, 60, 4}, static_cast<float>(1 - (b.finish - game.Now) / d), TalloryUI::teal);
+    const Screen* hud = ui.router.At(Slot::Hud);
+    const auto covers = [hud](float x, float y) { return hud && hud->Covers(x, y); };
+    if (const auto plate = ClearOfHud({at.x - 44, at.y + 3, 88, 27}, ui.layout.W, covers)) {
+        const std::string text = b.target <= 0 ? Locale020::F("Lv {0}", b.level) : Duration(b.finish - game.Now);
+        ui.kit.HudArt018(*plate, 3);
+        ui.kit.ShadowText({plate->x + 12, plate->y + 1, 64, 24}, text, 12, Color::White());
+        if (b.target > 0) {
+            const double d = std::max(1.0, game.BuildDuration(entity.index));
+            ui.kit.Bar({plate->x + 14, plate->y + 25, 60, 4}, static_cast<float>(1 - (b.finish - game.Now) / d),
+                       TalloryUI::teal);
+        }
     }
     if (i < core::Catalog::Buildings.size()) {
         const int output = core::Catalog::Buildings[i].output;
@@ -142,6 +146,27 @@ Rect WorldLabelsScreen::ClearOfBars(Rect label, const std::vector<Rect>& bars) {
         label.y = hit->y - 3 - (label.height - 4);
     }
     return label;
+}
+
+std::optional<Rect> WorldLabelsScreen::ClearOfHud(Rect plate, float W,
+                                                  const std::function<bool(float, float)>& covers) {
+    // Every HUD element is wider and taller than the steps between these points, so none slips between them.
+    const auto covered = [&](float dx) {
+        for (const float u : {0.0f, .25f, .5f, .75f, 1.0f})
+            for (const float v : {0.0f, .5f, 1.0f}) {
+                const float x = plate.x + dx + std::min(u * plate.width, plate.width - .5f);
+                const float y = plate.y + std::min(v * plate.height, plate.height - .5f);
+                if (covers(x, y)) return true;
+            }
+        return false;
+    };
+    constexpr float kStep = 2;
+    const auto onScreen = [&](float dx) { return plate.x + dx >= 0 && plate.x + dx + plate.width <= W; };
+    if (!covered(0)) return plate;
+    for (float shift = kStep; shift <= plate.width; shift += kStep)
+        for (const float dx : {-shift, shift})
+            if (onScreen(dx) && !covered(dx)) return Rect{plate.x + dx, plate.y, plate.width, plate.height};
+    return std::nullopt;
 }
 
 std::vector<Rect> WorldLabelsScreen::EnemyBars(const world::WorldView& view,

@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ public:
     static std::string NameTag(const world::WorldEntity& entity);
     // A deposit's label box, raised until its letters clear every enemy's health bar (GUI rectangles).
     static engine::Rect ClearOfBars(engine::Rect label, const std::vector<engine::Rect>& bars);
+    // Where a building's plate goes: where it stands when no HUD button or caption stands on it, else slid sideways
+    // by as little as clears it (at most its own width, so it stays by its building, and never off the W units
+    // wide screen); none when nothing clears it. `covers` tells whether the HUD covers a GUI point.
+    static std::optional<engine::Rect> ClearOfHud(engine::Rect plate, float W,
+                                                  const std::function<bool(float, float)>& covers);
 
 private:
     // The GUI point of a world point, or none behind the camera.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace ui {
@@ -45,6 +46,39 @@ TEST(WorldLabels, ADepositLabelRisesClearOfEnemyHealthBars) {
         EXPECT_FLOAT_EQ(moved.y, c.y) << c.what;
         EXPECT_EQ(moved.x, label.x) << c.what;
         EXPECT_TRUE(clear(moved, c.bars)) << c.what;
+    }
+}
+
+TEST(WorldLabels, ABuildingPlateSlidesClearOfHudButtonsOrIsLeftOut) {
+    using engine::Rect;
+    TalloryUI interface;  // 480 x 800: right column x 406 to 475, y 180 to 590; "Build" x 5 to 73, y 180 to 270
+    const HudScreen hud{interface};
+    const auto covers = [&](float x, float y) { return hud.HudBlocks018(x, y, false); };
+    const auto clear = [&](const Rect& r) {
+        for (float x = r.x; x < r.XMax(); x += 1)
+            for (float y = r.y; y < r.y + r.height; y += 1)
+                if (covers(x, y)) return false;
+        return true;
+    };
+    struct Case {
+        const char* what;
+        float x, y;                  // the plate where its building stands
+        std::optional<float> moved;  // where it is drawn, none when left out
+    };
+    const Case cases[] = {
+        {"in the open", 200, 300, 200},
+        {"between Build and Raids, not in a guild", 16, 290, 16},
+        {"under the Store caption", 396, 380, 318},
+        {"under the Build button, with no room to its left", 16, 200, 74},
+        {"too deep under the right column", 411, 380, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto plate = WorldLabelsScreen::ClearOfHud({c.x, c.y, 88, 27}, interface.layout.W, covers);
+        ASSERT_EQ(plate.has_value(), c.moved.has_value()) << c.what;
+        if (!plate) continue;
+        EXPECT_FLOAT_EQ(plate->x, *c.moved) << c.what;
+        EXPECT_FLOAT_EQ(plate->y, c.y) << c.what;
+        EXPECT_TRUE(clear(*plate)) << c.what;
     }
 }
 
