@@ -529,6 +529,11 @@ std::uint64_t Store::Durability::Committed() {
     return ++committed_;
 }
 
+std::uint64_t Store::Durability::Commits() {
+    const std::lock_guard lock(mutex_);
+    return committed_;
+}
+
 void Store::Durability::Await(std::uint64_t commit) {
     std::unique_lock lock(mutex_);
     while (synced_ < commit) {

@@ -46,6 +46,8 @@ public:
     }
 
     const std::string& File() const { return file_; }
+    // Transactions committed since the store opened; a request that changes nothing adds none.
+    std::uint64_t Commits() const { return durable_->Commits(); }
 
     // The default LogSync: fsync of the file.
     static void SyncLogFile(const std::string& log);
@@ -86,6 +88,7 @@ private:
         Durability(std::string log, LogSync sync) : log_(std::move(log)), sync_(std::move(sync)) {}
         // Counts a commit, in the writer's turn; its number.
         std::uint64_t Committed();
+        std::uint64_t Commits();
         // Returns once the commit of that number is on disk.
         void Await(std::uint64_t commit);
 

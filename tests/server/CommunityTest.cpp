@@ -187,6 +187,38 @@ TEST_F(CommunityTest, AFullBuildingRemindsOncePerKey) {
     EXPECT_EQ(Send("/notifications/device", CommunityPost{.deviceToken = "tok", .enabled = false}, mira).status, 200);
 }
 
+TEST_F(CommunityTest, ReadMarksAndUnchangedRemindersWriteNothing) {
+    const auto mira = Join("Mira"), owen = Join("Owen");
+    ASSERT_EQ(Message(mira, owen, "Lanterns at dusk").status, 200);
+    const auto thread = Read<CommunityReply>("/private?player=" + std::to_string(mira.id), owen);
+    const int message = thread.privateMessages.at(0).id;
+    const int update = Read<CommunityReply>("/live", owen).notifications->at(0).id;
+    const std::vector<protocol::ResourceReminder> reminders = {{"full-2-" + std::string(32, 'c'),
+                                                                game->Clock().Now() + 3600}};
+    struct Case {
+        const char* what;
+        std::string path;
+        CommunityPost body;
+        Player by;
+        std::uint64_t writes;  // by the first call; its repeats write nothing
+    };
+    for (const auto& c : {Case{"another's thread", "/private/read", {.player = owen.id, .through = message}, mira, 0},
+                          Case{"thread", "/private/read", {.player = mira.id, .through = message}, owen, 1},
+                          Case{"another's update", "/notifications/read-one", {.through = update}, mira, 0},
+                          Case{"update", "/notifications/read-one", {.through = update}, owen, 1},
+                          Case{"reminders", "/notifications/schedule", {.schedules = reminders}, owen, 1},
+                          Case{"no reminders", "/notifications/schedule", {}, mira, 0}}) {
+        const auto before = game->Storage().Commits();
+        for (int i = 0; i < 4; ++i) ASSERT_EQ(Send(c.path, c.body, c.by).status, 200) << c.what;
+        EXPECT_EQ(game->Storage().Commits() - before, c.writes) << c.what;
+    }
+    EXPECT_EQ(Read<CommunityReply>("/live", owen).unread, 0);
+    EXPECT_EQ(Read<CommunityReply>("/live", owen).notifications->at(0).seen, 1);
+    SQLite::Statement stored(game->Storage().Db(), "SELECT COUNT(*) FROM reminders");
+    ASSERT_TRUE(stored.executeStep());
+    EXPECT_EQ(stored.getColumn(0).getInt(), 1);
+}
+
 TEST_F(CommunityTest, TranslationIsRefusedAfterTheMessageIsCheckedForTheCaller) {
     const auto mira = Join("Mira"), owen = Join("Owen"), tess = Join("Tess");
     ASSERT_EQ(Message(mira, owen, "secret plans").status, 200);

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <map>
 #include <regex>
+#include <set>
 
 namespace server {
 namespace {
@@ -133,6 +135,11 @@ bool Community::BlockedEitherWay(SQLite::Database& db, int a, int b) {
 }
 
 void Community::FireReminders(int account, double now) const {
+    // The live poll asks every few seconds; only a reminder that fell due is worth a transaction.
+    SQLite::Statement any(store_.Db(), "SELECT 1 FROM reminders WHERE account = ? AND fired = 0 AND due <= ? LIMIT 1");
+    any.bind(1, account);
+    any.bind(2, now);
+    if (!any.executeStep()) return;
     store_.Write([&](SQLite::Database& db) {
         SQLite::Statement due(db, "SELECT key FROM reminders WHERE account = ? AND fired = 0 AND due <= ?");
         due.bind(1, account);
@@ -237,6 +244,14 @@ HttpReply Community::Private(const Call& call) const {
 
 HttpReply Community::ReadPrivate(const Call& call) const {
     const auto post = call.Body<CommunityPost>();
+    // An open thread marks itself read every two seconds; a mark that changes nothing writes nothing.
+    SQLite::Statement unread(store_.Db(),
+                             "SELECT 1 FROM private_messages WHERE recipient = ? AND seen = 0 AND sender = ? "
+                             "AND id <= ? LIMIT 1");
+    unread.bind(1, call.account);
+    unread.bind(2, post.player);
+    unread.bind(3, post.through);
+    if (!unread.executeStep()) return Reply(Accepted());
     store_.Write([&](SQLite::Database& db) {
         SQLite::Statement mark(db,
                                "UPDATE private_messages SET seen = 1 "
@@ -276,8 +291,12 @@ HttpReply Community::SendPrivate(const Call& call) const {
 
 HttpReply Community::ReadOne(const Call& call) const {
     const auto post = call.Body<CommunityPost>();
+    SQLite::Statement unseen(store_.Db(), "SELECT 1 FROM notifications WHERE account = ? AND id = ? AND seen = 0");
+    unseen.bind(1, call.account);
+    unseen.bind(2, post.through);
+    if (!unseen.executeStep()) return Reply(Accepted());
     store_.Write([&](SQLite::Database& db) {
-        SQLite::Statement mark(db, "UPDATE notifications SET seen = 1 WHERE account = ? AND id = ?");
+        SQLite::Statement mark(db, "UPDATE notifications SET seen = 1 WHERE account = ? AND id = ? AND seen = 0");
         mark.bind(1, call.account);
         mark.bind(2, post.through);
         mark.exec();
@@ -296,6 +315,27 @@ HttpReply Community::Clear(const Call& call) const {
     return Reply(Accepted());
 }
 
+bool Community::RemindersChange(int account, const std::vector<protocol::ResourceReminder>& listed,
+                                double now) const {
+    struct Stored {
+        double due = 0;
+        bool fired = false;
+    };
+    std::map<std::string, Stored> stored;
+    SQLite::Statement all(store_.Db(), "SELECT key, due, fired FROM reminders WHERE account = ?");
+    all.bind(1, account);
+    while (all.executeStep())
+        stored[all.getColumn(0).getString()] = {all.getColumn(1).getDouble(), all.getColumn(2).getInt() != 0};
+    std::set<std::string> keys;
+    for (const auto& reminder : listed) {
+        keys.insert(reminder.key);
+        if (reminder.due - now >= kMaxReminderAhead) continue;  // never stored
+        const auto found = stored.find(reminder.key);
+        if (found == stored.end() || (!found->second.fired && found->second.due != reminder.due)) return true;
+    }
+    return std::any_of(stored.begin(), stored.end(), [&](const auto& entry) { return !keys.contains(entry.first); });
+}
+
 HttpReply Community::Schedule(const Call& call) const {
     const auto post = call.Body<CommunityPost>();
     if (post.schedules.size() > kMaxSchedules) throw ApiError(400, "Too many reminders.");
@@ -304,6 +344,8 @@ HttpReply Community::Schedule(const Call& call) const {
         if (!std::regex_match(reminder.key, kKey)) throw ApiError(400, "A reminder key is not valid.");
     // What fell due under the stored times fires first, so that a key repeated with a later time still fires.
     FireReminders(call.account, call.now);
+    // The list comes every 30 seconds and mostly as it was.
+    if (!RemindersChange(call.account, post.schedules, call.now)) return Reply(Accepted());
     store_.Write([&](SQLite::Database& db) {
         // Keys no longer listed are gone; a listed key fires once, however often it repeats.
         SQLite::Statement all(db, "SELECT key FROM reminders WHERE account = ?");

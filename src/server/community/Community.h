@@ -65,6 +65,8 @@ private:
     HttpReply Device(const Call& call) const;
 
     void FireReminders(int account, double now) const;
+    // Storing `listed` would add, drop or move a reminder.
+    bool RemindersChange(int account, const std::vector<protocol::ResourceReminder>& listed, double now) const;
 
     const Store& store_;
     const Accounts& accounts_;
