@@ -140,6 +140,19 @@ glm::vec2 WheelScroll(ToolkitState& s, ControlId id, glm::vec2 position, glm::ve
     return position;
 }
 
+// The least move that shows the focused field's caret line, which the field asked this view for when its caret
+// moved or its text changed.
+glm::vec2 CaretSight(ToolkitState& s, ControlId id, glm::vec2 position, const Rect& visible, const Rect& content) {
+    EditMemory& edit = s.edit;
+    if (!edit.sightPending || edit.sightView != id || s.focus != edit.id) return position;
+    edit.sightPending = false;
+    const glm::vec2 at{edit.sight.x - content.x, edit.sight.y - content.y};
+    // Where the line is taller than the view, its top wins.
+    position.y = std::min(std::max(position.y, at.y + edit.sight.height - visible.height), at.y);
+    position.x = std::min(std::max(position.x, at.x + edit.sight.width - visible.width), at.x);
+    return position;
+}
+
 glm::vec2 DragScroll(ToolkitState& s, glm::vec2 position, glm::vec2 most) {
     if (s.EventIs(GuiEventType::MouseDrag)) {
         const glm::vec2 moved = s.event.position - s.pressPixels;
@@ -307,6 +320,7 @@ glm::vec2 OpenScrollView(const Rect& view, glm::vec2 position, const Rect& conte
     if (!s.Measuring()) {
         position = WheelScroll(s, id, position, most, visible, options.wheelStep);
         if (options.drag && s.dragTarget == id) position = DragScroll(s, position, most);
+        position = CaretSight(s, id, position, visible, content);
         position = glm::clamp(position, glm::vec2{0, 0}, most);
         if (bars.showV && most.y > 0) position.y = bars.DragThumb(s, id, position.y, most.y);
     }

@@ -197,6 +197,9 @@ public:
     }
 
     void Handle() {
+        const bool hadFocus = focused_;
+        const std::size_t caretBefore = memory_.caret;
+        const std::string textBefore = focused_ ? value_ : std::string();
         if (s_.enabled) s_.NoteHover(id_, rect_);
         if (s_.passType == GuiEventType::KeyDown && s_.enabled) s_.fieldStops.push_back({id_, name_, value_});
         switch (s_.event.type) {
@@ -221,7 +224,10 @@ public:
             default:
                 break;
         }
-        if (focused_) memory_.text = value_;
+        if (focused_) {
+            if (!hadFocus || memory_.caret != caretBefore || value_ != textBefore) memory_.moved = true;
+            memory_.text = value_;
+        }
     }
 
     void Draw() {
@@ -238,6 +244,7 @@ public:
         if (focused_) {
             if (!composition_.empty()) CompositionUnderline(r, shown);
             Caret(r, shown);
+            if (memory_.moved) AskForSight(r, shown);
         }
         s_.batch.PopClip();
     }
@@ -421,6 +428,23 @@ private:
         const glm::vec2 b = s_.text->CaretPosition(r, shown.text, look_, start + composition_.size());
         const float hair = Hair();
         s_.batch.DrawRect({a.x, a.y + Line() - hair, b.x - a.x, hair}, look_.color);
+    }
+
+    // A field inside a scroll view may itself lie out of sight: it asks the innermost view around it to bring the
+    // caret's line, with the field's padding above and below, into view.
+    void AskForSight(const Rect& r, const Shown& shown) {
+        memory_.moved = false;
+        const auto view =
+            std::find_if(s_.groups.rbegin(), s_.groups.rend(), [](const GroupFrame& g) { return g.scroll; });
+        if (view == s_.groups.rend()) return;
+        const std::size_t at = shown.FromValue(memory_.caret) + composition_.size();
+        const glm::vec2 p = s_.text->CaretPosition(r, shown.text, look_, at);
+        const glm::vec2 shift = s_.Group().offset - view->offset;
+        const float top = std::max(rect_.y, p.y - style_.padding.top);
+        const float bottom = std::min(rect_.YMax(), p.y + Line() + style_.padding.bottom);
+        memory_.sightPending = true;
+        memory_.sightView = view->scope;
+        memory_.sight = {p.x + shift.x, top + shift.y, Hair(), std::max(0.0f, bottom - top)};
     }
 
     void Caret(const Rect& r, const Shown& shown) const {

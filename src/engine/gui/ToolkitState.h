@@ -74,6 +74,13 @@ struct EditMemory {
     std::string text;  // as last returned
     std::size_t caret = 0, anchor = 0;
     glm::vec2 scroll{0, 0};
+    // The caret moved or the text changed since the field was last drawn.
+    bool moved = false;
+    // Set where the field drew a moved caret inside a scroll view: that view (`sightView`) brings `sight`, the
+    // caret's line in the units of the view's content group, into view in its next pass.
+    bool sightPending = false;
+    ControlId sightView = 0;
+    Rect sight;
 };
 
 struct ToolkitState {

@@ -145,7 +145,9 @@ std::string TextEntry::EntryBox(const Rect& r, const std::string& value, int lim
     const float content = std::max(TextHeight(shown, style, inner), r.height);
     const float maximum = std::max(0.0f, content - r.height);
     glm::vec2 scroll = entryScroll.contains(field) ? entryScroll[field] : glm::vec2{0, 0};
-    if (editing && text != lastEntryText) scroll.y = maximum;
+    const bool nativeEditor = NativeText018::UsesNative(field) && NativeText018::Available();
+    // The toolkit's field keeps its own caret in sight; the phone's editor types at the end.
+    if (nativeEditor && editing && text != lastEntryText) scroll.y = maximum;
 
     Rect box = r;
     if (scrollable) {
@@ -157,7 +159,6 @@ std::string TextEntry::EntryBox(const Rect& r, const std::string& value, int lim
         box = {0, 0, inner, content};
     }
 
-    const bool nativeEditor = NativeText018::UsesNative(field) && NativeText018::Available();
     if (nativeEditor) {
         if (gui::PushButton(box, gui::Content(shown), style)) {
             const int owner = ui.app ? ui.app->AccountId() : 0;

@@ -225,5 +225,109 @@ TEST_F(TextEditTest, AMessageBoxSendsOnReturnAndBreaksTheLineOnShiftReturn) {
     EXPECT_EQ(text, "next");
 }
 
+// Pixels of the selection band (a blue wash over the field's face) in the window rectangle (y from the top).
+int SelectionPixels(const Image& frame, const Rect& r) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.YMax()); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.XMax()); ++x) {
+            const Rgba8 p = frame.Get(x, frame.Height() - 1 - y);
+            n += p.b > 120 && p.b - p.r > 70;
+        }
+    return n;
+}
+
+// A narrow field scrolls so that the caret stays in sight. Each check moves the caret somewhere, then steps one
+// grapheme and back with Shift: the band over that grapheme shows only when both its ends were in sight.
+TEST_F(TextEditTest, TheCaretStaysInSightOfANarrowField) {
+    std::string line, lines;
+    const Rect oneLine{20, 20, 160, 40}, area{20, 100, 160, 60};
+    AddPanel([&] {
+        line = EditLine(oneLine, line);
+        lines = EditLines(area, lines);
+    });
+    Frame();
+    const auto steppedInSight = [&](const Rect& field, int away, int back) {
+        Frame();
+        KeyDown(away);
+        Frame();
+        KeyDown(back, KMOD_SHIFT);
+        Frame();
+        const bool seen = SelectionPixels(Capture(), field) > 20;
+        KeyDown(away);  // drops the selection where the caret was
+        return seen;
+    };
+    const std::string longText = "abcdefghij klmnopqrst uvwxyzabcd efghijklmn opqrstuvwx yzabcdefgh";
+    // A text event holds at most 31 bytes: type in words.
+    const auto typeLong = [&] {
+        for (std::size_t at = 0; at < longText.size(); at += 11) {
+            Type(longText.substr(at, 11));
+            Frame();
+        }
+    };
+
+    Click(60, 40);
+    typeLong();
+    EXPECT_EQ(line, longText);
+    EXPECT_TRUE(steppedInSight(oneLine, SDLK_LEFT, SDLK_RIGHT)) << "the end, after typing past the width";
+    KeyDown(SDLK_HOME);
+    EXPECT_TRUE(steppedInSight(oneLine, SDLK_RIGHT, SDLK_LEFT)) << "the start, after Home";
+    KeyDown(SDLK_END);
+    EXPECT_TRUE(steppedInSight(oneLine, SDLK_LEFT, SDLK_RIGHT)) << "the end, after End";
+    for (int i = 0; i < 40; ++i) KeyDown(SDLK_LEFT);
+    EXPECT_TRUE(steppedInSight(oneLine, SDLK_LEFT, SDLK_RIGHT)) << "after moving back past the view's left edge";
+
+    Click(60, 130);
+    typeLong();
+    Type(" ");
+    typeLong();
+    EXPECT_TRUE(steppedInSight(area, SDLK_LEFT, SDLK_RIGHT)) << "the last line, after typing past the height";
+    KeyDown(SDLK_HOME, KMOD_CTRL);
+    EXPECT_TRUE(steppedInSight(area, SDLK_RIGHT, SDLK_LEFT)) << "the first line, after Control+Home";
+    KeyDown(SDLK_END, KMOD_CTRL);
+    EXPECT_TRUE(steppedInSight(area, SDLK_LEFT, SDLK_RIGHT)) << "the last line, after Control+End";
+}
+
+// A text area as tall as its text inside a shorter scroll view, as message composers are: the view follows the
+// caret whenever it moves or the text changes, and is left where the reader put it otherwise.
+TEST_F(TextEditTest, AScrollViewAroundAFieldKeepsItsCaretInSight) {
+    std::string text;
+    glm::vec2 scroll{0, 0};
+    const Rect view{20, 20, 200, 60};
+    AddPanel([&] {
+        const float height = std::max(view.height, MeasureHeight(Content(text), CurrentSkin().textArea, 190));
+        scroll = OpenScrollView(view, scroll, {0, 0, 190, height}, {.horizontalBar = BarMode::Never});
+        text = EditLines({0, 0, 190, height}, text);
+        CloseScrollView();
+    });
+    const auto steppedInSight = [&](int away, int back) {
+        Frame();
+        KeyDown(away);
+        Frame(2);
+        KeyDown(back, KMOD_SHIFT);
+        Frame(2);
+        const bool seen = SelectionPixels(Capture(), view) > 20;
+        KeyDown(away);
+        return seen;
+    };
+    Frame();
+    Click(60, 40);
+    for (int i = 0; i < 12; ++i) {
+        Type("word word w ");
+        Frame();
+    }
+    EXPECT_GT(scroll.y, 0) << "the view followed the typing";
+    EXPECT_TRUE(steppedInSight(SDLK_LEFT, SDLK_RIGHT)) << "the end, after typing past the view";
+    KeyDown(SDLK_HOME, KMOD_CTRL);
+    EXPECT_TRUE(steppedInSight(SDLK_RIGHT, SDLK_LEFT)) << "the start, after Control+Home";
+    EXPECT_FLOAT_EQ(scroll.y, 0);
+    KeyDown(SDLK_END, KMOD_CTRL);
+    EXPECT_TRUE(steppedInSight(SDLK_LEFT, SDLK_RIGHT)) << "the end, after Control+End";
+    Frame(2);
+    const float end = scroll.y;
+    Wheel(-3);
+    Frame(2);
+    EXPECT_LT(scroll.y, end) << "the wheel still scrolls while the caret rests";
+}
+
 }  // namespace
 }  // namespace engine::gui::testing
