@@ -328,10 +328,10 @@ void CreatureScreens018::BonusRow(int lodge, float width) {
           Locale020::F("Element bonus  ·  HP +{0}%  ·  ATK +{1}%", bonus, bonus), 14);
     if (ui.kit.Action018({tile.XMax() - 86, tile.y + 7, 80, 39}, formationInfo017 ? "Hide" : "Details"))
         formationInfo017 = !formationInfo017;
-    if (formationInfo017) ElementSummary(team);
+    if (formationInfo017) ElementSummary(team, width);
 }
 
-void CreatureScreens018::ElementSummary(const std::vector<int>& team) {
+void CreatureScreens018::ElementSummary(const std::vector<int>& team, float width) {
     const engine::gui::Style& small = ui.styles.small;
     const auto counts = CreatureElements::Counts(team);
     const int bonus = CreatureElements::Bonus(team);
@@ -348,7 +348,9 @@ void CreatureScreens018::ElementSummary(const std::vector<int>& team) {
              ui.styles.subtitle);
         Text(ui, Locale020::F("Entire team: +{0}% HP and attack", bonus), small);
     }
-    const float pw = (ui.Modal.width - 108) / 4;
+    // The page is the whole screen, which in landscape is far wider than the column the card sits in.
+    const auto& frame = ui.styles.card;
+    const float pw = ElementPillWidth(ui.Modal.width, width - frame.margin.Horizontal() - frame.padding.Horizontal());
     const Rect pills = Row(4 * pw + 9, 26);
     for (int e = 0; e < 4; ++e) {
         const Rect pill{pills.x + static_cast<float>(e) * (pw + 3), pills.y, pw, 26};

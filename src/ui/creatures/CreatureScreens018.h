@@ -43,7 +43,8 @@ private:
     void BonusRow(int lodge, float width);
     void Candidates(int lodge, bool locked, float width);
     void FormationFooter(int lodge, bool usable, bool marching, bool locked, float left, float width);
-    void ElementSummary(const std::vector<int>& team);
+    // The element bonus card of a team, in a column of the given width.
+    void ElementSummary(const std::vector<int>& team, float width);
     void ResetPage();
 };
 

@@ -73,6 +73,10 @@ void Creature(TalloryUI& ui, const Rect& r, int id, int pose) {
     if (gui::IsRepaint() && PictureAdmitted(id)) ui.kit.CreaturePicture(r, id, pose);
 }
 
+float ElementPillWidth(float pageWidth, float innerWidth) {
+    return std::max(0.0f, std::min((pageWidth - 108) / 4, (innerWidth - 9) / 4));
+}
+
 int ElementFilter018(TalloryUI& ui, const Rect& r, int selected) {
     const float bw = (r.width - 16) / 5;
     int result = selected;

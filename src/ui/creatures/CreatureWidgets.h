@@ -63,6 +63,9 @@ bool PictureAdmitted(int id);
 void Creature(TalloryUI& ui, const Rect& r, int id, int pose = 0);
 
 int ElementFilter018(TalloryUI& ui, const Rect& r, int selected);
+// The width of each of the four element pills of the bonus card: a quarter of the page less its frame, but never
+// wider than four pills with their three gaps fit into the card's inner width.
+float ElementPillWidth(float pageWidth, float innerWidth);
 void CreatureElement018(TalloryUI& ui, const Rect& r, int id, bool showName);
 
 int ShardsNeeded018(int id);

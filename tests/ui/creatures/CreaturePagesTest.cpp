@@ -10,6 +10,7 @@
 #include "online/legend/LegendClient.h"
 #include "online/pact/PactClient.h"
 #include "online/raid/RaidClient.h"
+#include "ui/creatures/CreatureWidgets.h"
 #include "ui/creatures/Screens.h"
 
 #include "../PageHarness.h"
@@ -184,6 +185,20 @@ TEST_F(CreaturePagesTest, ALodgeAwayOnAMarchCannotBeRearrangedOrSelected) {
     Frames(3);
     EXPECT_TRUE(buttons.seen["Use Squad"]);
     ui->guide = nullptr;
+}
+
+// The bonus card's four pills keep the width a portrait page gives them and shrink into the card where a landscape
+// page is far wider than the squad column.
+TEST(ElementPillWidth, FourPillsAndTheirGapsFitTheCard) {
+    const struct {
+        float page, inner, expected;
+    } cases[] = {{540, 447, 108}, {1000, 527, 129.5f}, {1454, 527, 129.5f}, {100, 400, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.page << " wide page, " << c.inner << " wide card");
+        const float pill = ui::creatures::ElementPillWidth(c.page, c.inner);
+        EXPECT_FLOAT_EQ(pill, c.expected);
+        EXPECT_LE(4 * pill + 9, c.inner);
+    }
 }
 
 // The page's own cost is the frame with the page less the frame without it, both after the shown cards' pictures
