@@ -120,7 +120,7 @@ bool CanCapture018(const TalloryUI& ui, int id) {
 std::string ShardText018(const TalloryUI& ui, int id) {
     const auto* pacts = Pacts(ui);
     if (!pacts || !pacts->State) return T("Connecting…");
-    return std::to_string(pacts->Shards(id)) + " / " + std::to_string(ShardsNeeded018(id)) + " shards";
+    return Locale020::F("{0} / {1} shards", pacts->Shards(id), ShardsNeeded018(id));
 }
 
 namespace {

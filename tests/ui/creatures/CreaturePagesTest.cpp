@@ -12,6 +12,7 @@
 #include "online/raid/RaidClient.h"
 #include "ui/creatures/CreatureWidgets.h"
 #include "ui/creatures/Screens.h"
+#include "ui/frame/Locale020.h"
 
 #include "../PageHarness.h"
 
@@ -185,6 +186,21 @@ TEST_F(CreaturePagesTest, ALodgeAwayOnAMarchCannotBeRearrangedOrSelected) {
     Frames(3);
     EXPECT_TRUE(buttons.seen["Use Squad"]);
     ui->guide = nullptr;
+}
+
+// The shard count under a creature speaks the player's language; the language and its setting are put back after.
+TEST_F(CreaturePagesTest, TheShardCountIsWrittenInThePlayersLanguage) {
+    const std::string language = ui::Locale020::Language();
+    const std::string stored = engine::StoredSettings::Shared().GetString(ui::Locale020::kSetting);
+    ui::Locale020::Set("en");
+    EXPECT_EQ(ui::creatures::ShardText018(*ui, 120), "4 / 10 shards");
+    ui::Locale020::Set("de");
+    EXPECT_EQ(ui::creatures::ShardText018(*ui, 120), "4 / 10 Splitter");
+    if (language.empty())
+        ui::Locale020::Reset();
+    else
+        ui::Locale020::Set(language);
+    engine::StoredSettings::Shared().SetString(ui::Locale020::kSetting, stored);
 }
 
 // The bonus card's four pills keep the width a portrait page gives them and shrink into the card where a landscape
