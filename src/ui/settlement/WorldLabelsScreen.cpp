@@ -110,16 +110,17 @@ void WorldLabelsScreen::Building(const world::WorldView& view, const world::Worl
 }
 
 void WorldLabelsScreen::FullBubble(const world::WorldView& view, const world::WorldEntity& entity, int output) {
-    const auto anchor = ToGui(view, entity.pos + kBubbleLift * view.Cam.Up());
+    const auto lifted = ToGui(view, entity.pos + kBubbleLift * view.Cam.Up());
+    if (!lifted) return;
+    const Screen* hud = ui.router.At(Slot::Hud);
+    const auto covers = [hud](float x, float y) { return hud && hud->Covers(x, y); };
+    const auto anchor = BubbleClearOfHud(*lifted, ui.layout.W, covers);
     if (!anchor) return;
     const float bx = anchor->x, by = anchor->y;
     ui.kit.HudArt018({bx - 25, by - 21, 50, 55}, 1);
     ui.kit.Icon({bx - 16, by - 11, 32, 32}, output);
     ui.kit.HudArt018({bx - 34, by + 24, 68, 23}, 3);
     ui.kit.ShadowText({bx - 24, by + 25, 48, 21}, Locale020::T("Full"), 12, Color::White());
-    // A bubble that drifts under a HUD button leaves the tap to the button.
-    const Screen* hud = ui.router.At(Slot::Hud);
-    if (hud && hud->Covers(bx, by + 13)) return;
     if (!ui.nav.IsOpen() && gui::PushButton({bx - 25, by - 21, 50, 69}, gui::Content(), gui::EmptyStyle())) {
         const auto game = ui.app->Game;  // kept alive: the collection may replace the root's
         game->Collect(entity.index);
@@ -167,6 +168,16 @@ std::optional<Rect> WorldLabelsScreen::ClearOfHud(Rect plate, float W,
         for (const float dx : {-shift, shift})
             if (onScreen(dx) && !covered(dx)) return Rect{plate.x + dx, plate.y, plate.width, plate.height};
     return std::nullopt;
+}
+
+std::optional<glm::vec2> WorldLabelsScreen::BubbleClearOfHud(glm::vec2 anchor, float W,
+                                                               const std::function<bool(float, float)>& covers) {
+    // The ring and the plate under it, from the plate's left edge to its right and from the ring's top to the
+    // plate's bottom.
+    const Rect bubble{anchor.x - 34, anchor.y - 21, 68, 68};
+    const auto clear = ClearOfHud(bubble, W, covers);
+    if (!clear) return std::nullopt;
+    return glm::vec2{anchor.x + (clear->x - bubble.x), anchor.y};
 }
 
 std::vector<Rect> WorldLabelsScreen::EnemyBars(const world::WorldView& view,

@@ -50,6 +50,11 @@ public:
     static std::optional<engine::Rect> ClearOfHud(engine::Rect plate, float W,
                                                   const std::function<bool(float, float)>& covers);
 
+    // Where a "Full" bubble anchored at GUI point `anchor` goes: slid sideways clear of the HUD as a plate is
+    // (`ClearOfHud`), so that it is never drawn under a button that takes its taps; none when nothing clears it.
+    static std::optional<glm::vec2> BubbleClearOfHud(glm::vec2 anchor, float W,
+                                                     const std::function<bool(float, float)>& covers);
+
 private:
     // The GUI point of a world point, or none behind the camera.
     std::optional<glm::vec2> ToGui(const world::WorldView& view, glm::vec3 point) const;

@@ -82,6 +82,40 @@ TEST(WorldLabels, ABuildingPlateSlidesClearOfHudButtonsOrIsLeftOut) {
     }
 }
 
+TEST(WorldLabels, AFullBubbleSlidesClearOfHudButtonsOrIsLeftOut) {
+    using engine::Rect;
+    TalloryUI interface;  // 480 x 800: right column x 406 to 475, y 180 to 590; "Build" x 5 to 73, y 180 to 270
+    const HudScreen hud{interface};
+    const auto covers = [&](float x, float y) { return hud.HudBlocks018(x, y, false); };
+    // The ring above and the "Full" plate below, as drawn around the anchor.
+    const auto clear = [&](glm::vec2 a) {
+        for (const Rect& r : {Rect{a.x - 25, a.y - 21, 50, 55}, Rect{a.x - 34, a.y + 24, 68, 23}})
+            for (float x = r.x; x < r.XMax(); x += 1)
+                for (float y = r.y; y < r.y + r.height; y += 1)
+                    if (covers(x, y)) return false;
+        return true;
+    };
+    struct Case {
+        const char* what;
+        float x, y;                  // the anchor over its building
+        std::optional<float> moved;  // where the bubble is drawn, none when left out
+    };
+    const Case cases[] = {
+        {"in the open", 200, 300, 200},
+        {"with its plate's end under the right column", 380, 300, 372},
+        {"under the Build button, with no room to its left", 40, 230, 108},
+        {"too deep under the right column", 445, 300, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto at = WorldLabelsScreen::BubbleClearOfHud({c.x, c.y}, interface.layout.W, covers);
+        ASSERT_EQ(at.has_value(), c.moved.has_value()) << c.what;
+        if (!at) continue;
+        EXPECT_FLOAT_EQ(at->x, *c.moved) << c.what;
+        EXPECT_FLOAT_EQ(at->y, c.y) << c.what;
+        EXPECT_TRUE(clear(*at)) << c.what;
+    }
+}
+
 TEST(WorldLabels, DepositYieldsAndTheLabelArea) {
     EXPECT_EQ(WorldLabelsScreen::DepositYield(1), 80);
     EXPECT_EQ(WorldLabelsScreen::DepositYield(2), 60);
