@@ -470,6 +470,39 @@ const std::vector<std::string>& Store::Schema() {
         // 11: the guild helps a player gave today, of which the first ones pay credits
         R"(ALTER TABLE realm_players ADD COLUMN helps INTEGER NOT NULL DEFAULT 0;
            ALTER TABLE realm_players ADD COLUMN help_day INTEGER NOT NULL DEFAULT 0;)",
+        // 12: each guild's combined tallory power, kept up to date as members come and go and settlements change
+        R"(ALTER TABLE guilds ADD COLUMN power INTEGER NOT NULL DEFAULT 0;
+           UPDATE guilds SET power = (SELECT COALESCE(SUM(s.power), 0) FROM guild_members m
+               JOIN settlements s ON s.account = m.player WHERE m.guild = guilds.id);
+           CREATE INDEX guilds_power ON guilds(power DESC, id);
+           CREATE TRIGGER guild_power_joined AFTER INSERT ON guild_members BEGIN
+               UPDATE guilds SET power = power + COALESCE((SELECT power FROM settlements WHERE account = NEW.player), 0)
+                   WHERE id = NEW.guild;
+           END;
+           CREATE TRIGGER guild_power_left AFTER DELETE ON guild_members BEGIN
+               UPDATE guilds SET power = power - COALESCE((SELECT power FROM settlements WHERE account = OLD.player), 0)
+                   WHERE id = OLD.guild;
+           END;
+           CREATE TRIGGER guild_power_moved AFTER UPDATE OF guild, player ON guild_members BEGIN
+               UPDATE guilds SET power = power - COALESCE((SELECT power FROM settlements WHERE account = OLD.player), 0)
+                   WHERE id = OLD.guild;
+               UPDATE guilds SET power = power + COALESCE((SELECT power FROM settlements WHERE account = NEW.player), 0)
+                   WHERE id = NEW.guild;
+           END;
+           CREATE TRIGGER guild_power_settled AFTER INSERT ON settlements BEGIN
+               UPDATE guilds SET power = power + NEW.power
+                   WHERE id = (SELECT guild FROM guild_members WHERE player = NEW.account);
+           END;
+           CREATE TRIGGER guild_power_changed AFTER UPDATE OF account, power ON settlements BEGIN
+               UPDATE guilds SET power = power - OLD.power
+                   WHERE id = (SELECT guild FROM guild_members WHERE player = OLD.account);
+               UPDATE guilds SET power = power + NEW.power
+                   WHERE id = (SELECT guild FROM guild_members WHERE player = NEW.account);
+           END;
+           CREATE TRIGGER guild_power_unsettled AFTER DELETE ON settlements BEGIN
+               UPDATE guilds SET power = power - OLD.power
+                   WHERE id = (SELECT guild FROM guild_members WHERE player = OLD.account);
+           END;)",
     };
     return steps;
 }

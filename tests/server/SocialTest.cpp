@@ -1,4 +1,7 @@
 #include "ServerFixture.h"
+#include "server/safety/Safety.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <algorithm>
 #include <array>
@@ -135,6 +138,58 @@ TEST_F(ServerTest, GuildFoundJoinShareAndHandOverLeadership) {
     EXPECT_EQ(Parse(Get("/profile", owen.token)).profile->guild->owner, owen.profile->id);
     ASSERT_EQ(Post("/guild/leave", {}, owen.token).status, 200);
     EXPECT_TRUE(Parse(Get("/messages?channel=world", mira.token)).messages[0].inviteExpired);
+}
+
+// The directory ranks guilds by their members' combined tallory power, which follows joins, departures, changed
+// settlements and erased accounts, and which an older database gets on opening.
+TEST_F(ServerTest, TheDirectoryRanksGuildsByTheirMembersCombinedPower) {
+    const auto mira = Register("Mira", "mira@example.org");
+    const auto owen = Register("Owen", "owen@example.org");
+    const auto kai = Register("Kai", "kai@example.org");
+    const auto power = [&](const ChatReply& keeper, long long value) {
+        ASSERT_EQ(Get("/tallory", keeper.token).status, 200);
+        SQLite::Statement set(game->Storage().Db(), "UPDATE settlements SET power = ? WHERE account = ?");
+        set.bind(1, static_cast<int64_t>(value));
+        set.bind(2, keeper.profile->id);
+        ASSERT_EQ(set.exec(), 1);
+    };
+    const auto directory = [&] {
+        std::vector<std::pair<std::string, long long>> listed;
+        for (const auto& guild : Parse(Get("/guild/browse?q=&offset=0", owen.token)).guilds) {
+            EXPECT_EQ(guild.rank, static_cast<int>(listed.size()) + 1) << guild.name;
+            listed.emplace_back(guild.name, guild.power);
+        }
+        return listed;
+    };
+    using Listed = std::vector<std::pair<std::string, long long>>;
+    power(mira, 100);
+    power(owen, 50);
+    power(kai, 120);
+    const auto moon = *Parse(Post("/guild/create", {.name = "Moonwardens"}, mira.token)).profile->guild;
+    const auto lantern = *Parse(Post("/guild/create", {.name = "Lanternfolk"}, kai.token)).profile->guild;
+    EXPECT_EQ(directory(), (Listed{{"Lanternfolk", 120}, {"Moonwardens", 100}}));
+
+    ASSERT_EQ(Post("/guild/join", {.code = moon.invite}, owen.token).status, 200);
+    EXPECT_EQ(directory(), (Listed{{"Moonwardens", 150}, {"Lanternfolk", 120}}));
+    power(kai, 200);
+    EXPECT_EQ(directory(), (Listed{{"Lanternfolk", 200}, {"Moonwardens", 150}}));
+    ASSERT_EQ(Post("/guild/leave", {}, owen.token).status, 200);
+    ASSERT_EQ(Post("/guild/join", {.code = lantern.invite}, owen.token).status, 200);
+    EXPECT_EQ(directory(), (Listed{{"Lanternfolk", 250}, {"Moonwardens", 100}}));
+    game->Storage().Write([&](SQLite::Database& db) { server::Safety::EraseAccount(db, kai.profile->id); });
+    EXPECT_EQ(directory(), (Listed{{"Moonwardens", 100}, {"Lanternfolk", 50}})) << "Owen leads what Kai left";
+
+    // A database from before guilds kept their power adds it up once when it opens.
+    game.reset();
+    {
+        SQLite::Database db((folder / "quillmoor.db").string(), SQLite::OPEN_READWRITE);
+        for (const char* trigger : {"joined", "left", "moved", "settled", "changed", "unsettled"})
+            db.exec(std::string("DROP TRIGGER guild_power_") + trigger);
+        db.exec("DROP INDEX guilds_power; ALTER TABLE guilds DROP COLUMN power; UPDATE settlements SET power = 70 "
+                "WHERE account = " + std::to_string(mira.profile->id) + "; PRAGMA user_version = 11");
+    }
+    Start();
+    EXPECT_EQ(directory(), (Listed{{"Moonwardens", 70}, {"Lanternfolk", 50}}));
 }
 
 TEST_F(ServerTest, InvitationCodesAreFoundWhateverTheirCase) {

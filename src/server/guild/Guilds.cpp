@@ -28,6 +28,14 @@ constexpr std::array<std::string_view, 6> kGuildLanguages = {"All languages", "E
 constexpr std::array<std::string_view, 4> kRankNames = {"Recruit", "Member", "Veteran", "Officer"};
 constexpr std::string_view kCodeAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 constexpr double kDay = 86400;
+// Stronger guilds first; of two equally strong, the older.
+constexpr std::string_view kStrongestFirst = "ORDER BY power DESC, id ASC";
+
+// A guild's rank; 0 for one that went between two reads.
+int RankIn(const std::map<int, int>& ranks, int guild) {
+    const auto found = ranks.find(guild);
+    return found == ranks.end() ? 0 : found->second;
+}
 
 bool IsAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
@@ -315,7 +323,7 @@ HttpReply Guilds::Settings(const Call& call) const {
 std::optional<PublicGuild> Guilds::PublicByInvite(SQLite::Database& db, const std::string& code, int viewer) const {
     SQLite::Statement query(db,
                             "SELECT g.id, g.owner, g.badge, g.minimum, g.approval, g.name, g.invite, g.tag, "
-                            "g.language, a.name FROM guilds g JOIN accounts a ON a.id = g.owner "
+                            "g.language, a.name, g.power FROM guilds g JOIN accounts a ON a.id = g.owner "
                             "WHERE g.invite = UPPER(?)");
     query.bind(1, code);
     if (!query.executeStep()) return std::nullopt;
@@ -330,10 +338,8 @@ std::optional<PublicGuild> Guilds::PublicByInvite(SQLite::Database& db, const st
     guild.tag = query.getColumn(7).getString();
     guild.language = query.getColumn(8).getString();
     guild.leader = query.getColumn(9).getString();
+    guild.power = query.getColumn(10).getInt64();
     guild.size = MemberCount(db, guild.id);
-    SQLite::Statement members(db, "SELECT player FROM guild_members WHERE guild = ?");
-    members.bind(1, guild.id);
-    while (members.executeStep()) guild.power += settlements_.Power(members.getColumn(0).getInt());
     SQLite::Statement pending(db, "SELECT 1 FROM guild_requests WHERE guild = ? AND player = ?");
     pending.bind(1, guild.id);
     pending.bind(2, viewer);
@@ -341,18 +347,10 @@ std::optional<PublicGuild> Guilds::PublicByInvite(SQLite::Database& db, const st
     return guild;
 }
 
-bool Guilds::Stronger(const PublicGuild& a, const PublicGuild& b) {
-    return a.power != b.power ? a.power > b.power : a.id < b.id;
-}
-
-std::map<int, int> Guilds::WorldRanks(SQLite::Database& db, int viewer) const {
-    SQLite::Statement all(db, "SELECT invite FROM guilds");
-    std::vector<PublicGuild> guilds;
-    while (all.executeStep())
-        if (auto guild = PublicByInvite(db, all.getColumn(0).getString(), viewer)) guilds.push_back(*guild);
-    std::stable_sort(guilds.begin(), guilds.end(), Stronger);
+std::map<int, int> Guilds::WorldRanks(SQLite::Database& db) const {
+    SQLite::Statement all(db, "SELECT id FROM guilds " + std::string(kStrongestFirst));
     std::map<int, int> ranks;
-    for (std::size_t i = 0; i < guilds.size(); ++i) ranks[guilds[i].id] = static_cast<int>(i) + 1;
+    while (all.executeStep()) ranks.emplace(all.getColumn(0).getInt(), static_cast<int>(ranks.size()) + 1);
     return ranks;
 }
 
@@ -366,35 +364,36 @@ HttpReply Guilds::Browse(const Call& call) const {
             throw ApiError(400, "The offset is not valid.");
     }
     auto& db = store_.Db();
-    SQLite::Statement query(db,
-                            "SELECT invite FROM guilds WHERE ? = '' OR name LIKE ? ESCAPE '\\' "
-                            "OR tag LIKE ? ESCAPE '\\' OR invite = UPPER(?)");
+    // Each guild keeps its members' combined power, so a search reads one page of guild rows.
+    SQLite::Statement query(db, std::string("SELECT invite FROM guilds WHERE ? = '' OR name LIKE ? ESCAPE '\\' "
+                                            "OR tag LIKE ? ESCAPE '\\' OR invite = UPPER(?) ") +
+                                    std::string(kStrongestFirst) + " LIMIT ? OFFSET ?");
     const std::string pattern = "%" + EscapeLike(term) + "%";
     query.bind(1, term);
     query.bind(2, pattern);
     query.bind(3, pattern);
     query.bind(4, term);
-    std::vector<PublicGuild> found;
-    while (query.executeStep())
-        if (auto guild = PublicByInvite(db, query.getColumn(0).getString(), call.account)) found.push_back(*guild);
-    std::stable_sort(found.begin(), found.end(), Stronger);
-    // The rank is the guild's place among all guilds, also when a search lists only some.
-    const auto ranks = WorldRanks(db, call.account);
-    for (auto& guild : found) guild.rank = ranks.at(guild.id);
+    query.bind(5, kDirectoryPage + 1);
+    query.bind(6, offset);
     ChatReply reply;
     reply.ok = true;
-    const auto first = std::min<std::size_t>(static_cast<std::size_t>(offset), found.size());
-    const auto last = std::min<std::size_t>(first + kDirectoryPage, found.size());
-    reply.guilds.assign(found.begin() + static_cast<std::ptrdiff_t>(first),
-                        found.begin() + static_cast<std::ptrdiff_t>(last));
-    reply.hasMore = last < found.size();
+    while (query.executeStep())
+        if (auto guild = PublicByInvite(db, query.getColumn(0).getString(), call.account))
+            reply.guilds.push_back(*guild);
+    reply.hasMore = reply.guilds.size() > static_cast<std::size_t>(kDirectoryPage);
+    if (reply.hasMore) reply.guilds.pop_back();
+    // The rank is the guild's place among all guilds, also when a search lists only some.
+    if (!reply.guilds.empty()) {
+        const auto ranks = WorldRanks(db);
+        for (auto& guild : reply.guilds) guild.rank = RankIn(ranks, guild.id);
+    }
     return Reply(reply);
 }
 
 HttpReply Guilds::Preview(const Call& call) const {
     auto guild = PublicByInvite(store_.Db(), Trimmed(call.http.Query("code")), call.account);
     if (!guild) throw ApiError(404, "No guild has that invitation code.");
-    guild->rank = WorldRanks(store_.Db(), call.account).at(guild->id);
+    guild->rank = RankIn(WorldRanks(store_.Db()), guild->id);
     ChatReply reply;
     reply.ok = true;
     reply.publicGuild = guild;

@@ -44,8 +44,8 @@ private:
     // The caller's guild when the caller leads it; 403 otherwise.
     protocol::GuildInfo LedGuild(int account) const;
     // Guild id to its place among all guilds by combined power (ties: the older guild first), from 1.
-    std::map<int, int> WorldRanks(SQLite::Database& db, int viewer) const;
-    static bool Stronger(const protocol::PublicGuild& a, const protocol::PublicGuild& b);
+    // Each guild's place among all guilds, strongest first.
+    std::map<int, int> WorldRanks(SQLite::Database& db) const;
     std::optional<protocol::PublicGuild> PublicByInvite(SQLite::Database& db, const std::string& code,
                                                         int viewer) const;
 
