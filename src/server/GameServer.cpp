@@ -17,7 +17,7 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
       guilds_(store_, accounts_, settlements_),
       safety_(store_, accounts_),
       content_(dataFolder / "content"),
-      avatars_(store_),
+      avatars_(store_, accounts_),
       backups_(store_),
       community_(store_, accounts_),
       advancement_(store_, accounts_, settlements_),

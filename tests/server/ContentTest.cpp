@@ -3,6 +3,8 @@
 #include "protocol/Avatar.h"
 #include "protocol/Cloud.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 namespace {
 
 using testing_support::Fetch;
@@ -72,6 +74,14 @@ TEST_F(ServerTest, PhotosAreCheckedStoredAndSharedWithOtherPlayers) {
     EXPECT_TRUE(seen.ok);
     EXPECT_EQ(seen.image, picture);
     EXPECT_EQ(Get("/profile/avatar?player=x", owen.token).status, 400);
+    // A suspended player shows no new photo but may still take theirs down.
+    game->Storage().Db().exec("INSERT INTO suspensions (account, until, reason) VALUES (" +
+                              std::to_string(mira.profile->id) + ", 0, 'spam')");
+    EXPECT_EQ(send({.image = base::Base64Encode(TinyPng(64, 64))}).status, 403);
+    EXPECT_EQ(base::FromJson<protocol::AvatarReply>(
+                  Get("/profile/avatar?player=" + std::to_string(mira.profile->id), owen.token).body)
+                  .image,
+              picture);
     ASSERT_EQ(send({.remove = true}).status, 200);
     EXPECT_TRUE(base::FromJson<protocol::AvatarReply>(
                     Get("/profile/avatar?player=" + std::to_string(mira.profile->id), owen.token).body)

@@ -3,6 +3,7 @@
 #include "base/Crypto.h"
 #include "protocol/Avatar.h"
 #include "server/Store.h"
+#include "server/account/Accounts.h"
 
 #include <charconv>
 
@@ -83,6 +84,7 @@ HttpReply Avatars::Save(const Call& call) const {
         });
         return Reply(reply);
     }
+    if (accounts_.Suspended(call.account, call.now)) throw ApiError(403, "Your account is suspended.");
     const auto bytes = base::Base64Decode(post.image);
     if (!bytes || bytes->empty()) throw ApiError(400, "The photo could not be read.");
     if (bytes->size() > kMaxBytes) throw ApiError(413, "Photos can be at most 512 KB.");

@@ -1,15 +1,17 @@
 #pragma once
-// Profile photos: one PNG or JPEG picture of at most 512 KB an account, visible to every signed-in player.
+// Profile photos: one PNG or JPEG picture of at most 512 KB an account, visible to every signed-in player. A
+// suspended player may remove their photo but not show a new one.
 
 #include "server/Api.h"
 
 namespace server {
 
+class Accounts;
 class Store;
 
 class Avatars {
 public:
-    explicit Avatars(const Store& store) : store_(store) {}
+    Avatars(const Store& store, const Accounts& accounts) : store_(store), accounts_(accounts) {}
     void Register(Api& api) const;
 
     static constexpr std::size_t kMaxBytes = 524288;
@@ -23,6 +25,7 @@ private:
     HttpReply Save(const Call& call) const;
 
     const Store& store_;
+    const Accounts& accounts_;
 };
 
 }  // namespace server
