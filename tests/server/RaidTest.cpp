@@ -683,4 +683,30 @@ TEST_F(RaidTest, TheWorldsGuildActionsHelpTeleportAnchorAndHunt) {
     EXPECT_EQ(march->members.size(), 2u);
 }
 
+TEST_F(RaidTest, GuildGiftsGoToThoseWhoWereMembersWhenTheyCame) {
+    using protocol::RealmReply;
+    Guild({mira.id});
+    game->Storage().Write([&](SQLite::Database& db) {
+        db.exec("INSERT INTO realm_gifts (guild, credits, label, created) SELECT guild, 40, 'Raven hunt · Tier 1', " +
+                std::to_string(kStart + 10) + " FROM guild_members WHERE player = " + std::to_string(mira.id));
+        db.exec("INSERT INTO guild_members (player, guild, rank, joined) SELECT " + std::to_string(oren.id) +
+                ", guild, 0, " + std::to_string(kStart + 20) + " FROM guild_members WHERE player = " +
+                std::to_string(mira.id));
+    });
+    const auto claim = [&](const Who& who, int gift) {
+        return Send("/world/gift", base::ToJson(protocol::RealmRequest{.gift = gift, .nonce = base::NewGuid()}), who);
+    };
+    const auto gifts = base::FromJson<RealmReply>(Get("/world", mira.token).body).guild->gifts;
+    ASSERT_EQ(gifts.size(), 1u);
+    EXPECT_TRUE(base::FromJson<RealmReply>(Get("/world", oren.token).body).guild->gifts.empty());
+    EXPECT_EQ(claim(oren, gifts[0].id).status, 404) << "a gift from before the player joined";
+
+    const int credits = base::FromJson<RealmReply>(Get("/world", mira.token).body).credits;
+    const auto opened = claim(mira, gifts[0].id);
+    ASSERT_EQ(opened.status, 200) << opened.body;
+    EXPECT_EQ(base::FromJson<RealmReply>(opened.body).credits, credits + 40);
+    EXPECT_TRUE(base::FromJson<RealmReply>(opened.body).guild->gifts.empty());
+    EXPECT_EQ(claim(mira, gifts[0].id).status, 409);
+}
+
 }  // namespace

@@ -104,12 +104,17 @@ std::vector<protocol::RealmAnchor> Anchors(SQLite::Database& db) {
     return anchors;
 }
 
+// A guild's gifts go to those who were members when they came, not to whoever joins later.
+constexpr std::string_view kGiftsOfMember =
+    "SELECT g.id, g.credits, g.label FROM realm_gifts g JOIN guild_members m ON m.guild = g.guild AND m.player = ?1 "
+    "WHERE g.created >= m.joined";
+
 std::vector<protocol::RealmGift> UnclaimedGifts(SQLite::Database& db, int guild, int account) {
-    SQLite::Statement q(db,
-                        "SELECT id, credits, label FROM realm_gifts WHERE guild = ? AND id NOT IN (SELECT gift "
-                        "FROM realm_gift_claims WHERE account = ?) ORDER BY id");
-    q.bind(1, guild);
-    q.bind(2, account);
+    SQLite::Statement q(db, std::string(kGiftsOfMember) +
+                                " AND g.guild = ?2 AND g.id NOT IN (SELECT gift FROM realm_gift_claims "
+                                "WHERE account = ?1) ORDER BY g.id");
+    q.bind(1, account);
+    q.bind(2, guild);
     std::vector<protocol::RealmGift> gifts;
     while (q.executeStep())
         gifts.push_back({q.getColumn(0).getInt(), q.getColumn(1).getInt(), q.getColumn(2).getString()});
@@ -189,11 +194,11 @@ void World::Register(Api& api) const {
     });
     api.Post("/world/gift", Access::SignedIn, [this](const Call& c) {
         return Action(c, [&](SQLite::Database& db, const protocol::RealmRequest& r) {
-            SQLite::Statement gift(db, "SELECT credits FROM realm_gifts WHERE id = ? AND guild = ?");
-            gift.bind(1, r.gift);
-            gift.bind(2, GuildOf(db, c.account));
+            SQLite::Statement gift(db, std::string(kGiftsOfMember) + " AND g.id = ?2");
+            gift.bind(1, c.account);
+            gift.bind(2, r.gift);
             if (!gift.executeStep()) throw ApiError(404, "That gift is not yours to claim.");
-            const int credits = gift.getColumn(0).getInt();
+            const int credits = gift.getColumn(1).getInt();
             SQLite::Statement claim(db, "INSERT OR IGNORE INTO realm_gift_claims (gift, account) VALUES (?, ?)");
             claim.bind(1, r.gift);
             claim.bind(2, c.account);
