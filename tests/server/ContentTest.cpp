@@ -2,6 +2,7 @@
 #include "core/ContentCatalog.h"
 #include "protocol/Avatar.h"
 #include "protocol/Cloud.h"
+#include "server/backup/Backups.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -119,6 +120,58 @@ TEST_F(ServerTest, BackupsJoinSlicesCheckTheDigestAndRefuseOlderRevisions) {
     EXPECT_EQ(latest.revision, 2);
     EXPECT_EQ(latest.device, "desk");
     ASSERT_TRUE(latest.state);
+}
+
+TEST_F(ServerTest, BackupSlicesStayWithinLimitsAndAFinishedUploadAnswersItsRepeats) {
+    const auto mira = Register("Mira", "mira@example.org");
+    game->Clock().Set(1'800'000'000);
+    const auto post = [&](const std::string& path, const auto& record) {
+        const std::string body = base::ToJson(record);
+        return Fetch(api + path, &body, mira.token);
+    };
+    const auto slice = [&](const std::string& id, int part, int total, const std::string& body) {
+        return post("/transfer/chunk", protocol::UploadChunk{.id = id, .body = body, .part = part, .total = total});
+    };
+    const auto held = [&](const std::string& id) {
+        SQLite::Statement count(game->Storage().Db(), "SELECT COUNT(*) FROM upload_chunks WHERE id = ?");
+        count.bind(1, id);
+        count.executeStep();
+        return count.getColumn(0).getInt();
+    };
+    const auto hold = [&](const std::string& id, int slices, double created) {
+        game->Storage().Db().exec(
+            "WITH RECURSIVE n(part) AS (SELECT 0 UNION ALL SELECT part + 1 FROM n WHERE part + 1 < " +
+            std::to_string(slices) + ") INSERT INTO upload_chunks (id, owner, part, total, body, created) SELECT '" +
+            id + "', " + std::to_string(mira.profile->id) + ", part, " + std::to_string(slices) + ", 'QQ==', " +
+            std::to_string(created) + " FROM n");
+    };
+
+    // A slice that starts an upload drops the owner's slices that were left for an hour; newer ones stay.
+    hold("0a", 3, game->Clock().Now() - 3601);
+    hold("0b", 3, game->Clock().Now() - 60);
+    const std::string nonce = base::NewGuid();
+    const std::string encoded =
+        base::Base64Encode(base::ToJson(protocol::ProgressUpload{.device = "desk", .nonce = nonce}));
+    const int total = static_cast<int>((encoded.size() + 2599) / 2600);
+    for (int part = 0; part < total; ++part)
+        ASSERT_EQ(slice(nonce, part, total, encoded.substr(static_cast<std::size_t>(part) * 2600, 2600)).status, 200);
+    EXPECT_EQ(held("0a"), 0);
+    EXPECT_EQ(held("0b"), 3);
+
+    // A finish whose slices were joined already answers again with its revision.
+    const protocol::UploadFinish finish{.id = nonce, .digest = base::Sha256Hex(encoded), .path = "/progress/upload"};
+    const auto first = post("/transfer/finish", finish);
+    ASSERT_EQ(first.status, 200) << first.body;
+    const auto repeated = post("/transfer/finish", finish);
+    ASSERT_EQ(repeated.status, 200) << repeated.body;
+    EXPECT_EQ(base::FromJson<protocol::ProgressReply>(repeated.body).revision,
+              base::FromJson<protocol::ProgressReply>(first.body).revision);
+
+    // Slices of other uploads are held up to one upload's worth; beyond that a new one waits.
+    hold("0c", server::Backups::kMaxSlices - 3, game->Clock().Now());
+    const auto full = slice("0d", 1, 2, "QQ==");
+    EXPECT_EQ(full.status, 429) << full.body;
+    EXPECT_EQ(slice("0c", 7, server::Backups::kMaxSlices - 3, "QQ==").status, 200) << "the held upload goes on";
 }
 
 }  // namespace

@@ -30,12 +30,19 @@ HttpReply Backups::Chunk(const Call& call) const {
         chunk.part >= chunk.total || chunk.body.size() > kMaxSlice)
         throw ApiError(400, "The backup slice is not valid.");
     store_.Write([&](SQLite::Database& db) {
-        if (chunk.part == 0) {  // an upload may start again from its first slice
-            SQLite::Statement restart(db, "DELETE FROM upload_chunks WHERE owner = ? AND id = ?");
+        if (chunk.part == 0) {  // an upload may start again from its first slice; abandoned ones go
+            SQLite::Statement restart(db, "DELETE FROM upload_chunks WHERE owner = ? AND (id = ? OR created < ?)");
             restart.bind(1, call.account);
             restart.bind(2, chunk.id);
+            restart.bind(3, call.now - kAbandonedSeconds);
             restart.exec();
         }
+        SQLite::Statement held(db, "SELECT COUNT(*) FROM upload_chunks WHERE owner = ? AND id <> ?");
+        held.bind(1, call.account);
+        held.bind(2, chunk.id);
+        held.executeStep();
+        if (held.getColumn(0).getInt() >= kMaxSlices)
+            throw ApiError(429, "Another backup is still uploading. Please try again later.");
         SQLite::Statement save(db,
                                "INSERT OR REPLACE INTO upload_chunks (id, owner, part, total, body, created) "
                                "VALUES (?, ?, ?, ?, ?, ?)");
@@ -58,6 +65,16 @@ HttpReply Backups::Finish(const Call& call) const {
     if (finish.path != "/progress/upload") throw ApiError(404, "There is nothing here.");
     ProgressReply reply;
     store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement current(db, "SELECT revision, nonce FROM backups WHERE owner = ?");
+        current.bind(1, call.account);
+        const bool stored = current.executeStep();
+        const int revision = stored ? current.getColumn(0).getInt() : 0;
+        const std::string storedNonce = stored ? current.getColumn(1).getString() : std::string();
+        // A finish repeated after its slices were joined answers as the first one did.
+        if (stored && storedNonce == finish.id) {
+            reply.revision = revision;
+            return;
+        }
         SQLite::Statement parts(db,
                                 "SELECT part, total, body FROM upload_chunks WHERE owner = ? AND id = ? ORDER BY part");
         parts.bind(1, call.account);
@@ -79,12 +96,8 @@ HttpReply Backups::Finish(const Call& call) const {
         } catch (const base::JsonError&) {
             throw ApiError(400, "The backup is not valid.");
         }
-        SQLite::Statement current(db, "SELECT revision, nonce FROM backups WHERE owner = ?");
-        current.bind(1, call.account);
-        int revision = 0;
-        if (current.executeStep()) {
-            revision = current.getColumn(0).getInt();
-            if (current.getColumn(1).getString() == upload.nonce) {  // a repeat
+        if (stored) {
+            if (storedNonce == upload.nonce) {  // a repeat under another upload id
                 reply.revision = revision;
                 return;
             }

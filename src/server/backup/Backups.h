@@ -16,6 +16,8 @@ public:
 
     static constexpr std::size_t kMaxSlice = 2600;
     static constexpr int kMaxSlices = 4096;
+    // Slices of an upload that has not finished in this time are dropped when another upload starts.
+    static constexpr double kAbandonedSeconds = 3600;
 
 private:
     HttpReply Chunk(const Call& call) const;
