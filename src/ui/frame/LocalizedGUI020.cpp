@@ -6,6 +6,7 @@
 #include "ui/frame/Locale020.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -15,6 +16,8 @@ using engine::TextAlign;
 namespace {
 
 constexpr float kMinimumLineWidth = 20;
+// The smallest size that fitting shaped lines may reach: the floor and fraction of `ShrinkToFit`.
+constexpr float kFitFloor = 10, kFitFraction = 0.7f;
 
 bool InRanges(char32_t c) {
     return (c >= 0x0400 && c <= 0x08FF) || (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7FF);
@@ -80,6 +83,29 @@ std::string LocalizedGUI020::Shape(std::string_view text, const gui::Style& styl
     return result;
 }
 
+std::string LocalizedGUI020::Fit(std::string_view text, gui::Style& fitted, const engine::Rect& rect) {
+    if (!Locale020::Arabic(text) || !fitted.wrap || fitted.size <= 0) return Shape(text, fitted, rect.width);
+    const base::TextKeyView<FitFields> key{text,
+                                           {std::lround(rect.width * 4), std::lround(rect.height * 4),
+                                            static_cast<std::int64_t>(fitted.size)}};
+    if (const auto hit = fits.find(key); hit != fits.end()) {
+        fitted.size = hit->second;
+        return Shape(text, fitted, rect.width);
+    }
+    const float minimum = std::max(kFitFloor, std::floor(fitted.size * kFitFraction));
+    gui::Style shown = fitted;
+    shown.displayOrder = true;
+    std::string display = Shape(text, fitted, rect.width);
+    while (fitted.size > minimum && gui::MeasureHeight(gui::Content(display), shown, rect.width) > rect.height) {
+        fitted.size -= 1;
+        shown.size = fitted.size;
+        display = Shape(text, fitted, rect.width);
+    }
+    if (fits.size() > kCacheLimit) fits.clear();
+    fits.emplace(base::TextKey<FitFields>(key), fitted.size);
+    return display;
+}
+
 std::string LocalizedGUI020::ShapeLines(std::string_view text, const gui::Style& style, float width) {
     std::string logical(text);
     std::erase(logical, '\r');
@@ -112,7 +138,7 @@ void LocalizedGUI020::Label(const engine::Rect& rect, std::string_view text, con
     if (!text.empty() && (Locale020::Language() != "en" || !fitted.wrap))
         fitted.size = gui::ShrinkToFit(text, fitted, rect);
     if (Locale020::Arabic(text)) {
-        const std::string display = Shape(text, fitted, rect.width);
+        const std::string display = Fit(text, fitted, rect);
         fitted.displayOrder = true;
         gui::DrawLabel(rect, gui::Content(display), fitted);
         return;

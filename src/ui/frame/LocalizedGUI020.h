@@ -29,6 +29,10 @@ public:
     static engine::gui::Style Style(std::string_view text, const engine::gui::Style& style);
     // Arabic text in display order, broken into lines for the width; any other text unchanged.
     static std::string Shape(std::string_view text, const engine::gui::Style& style, float width);
+    // `Shape` for the rectangle. Lines broken for display may run longer than the text the layout measured, so a
+    // wrapped text is made a point smaller at a time (never below `ShrinkToFit`'s floor) until its lines fit the
+    // rectangle's height; `fitted` takes the size drawn.
+    static std::string Fit(std::string_view text, engine::gui::Style& fitted, const engine::Rect& rect);
 
     static void Label(const engine::Rect& rect, std::string_view text, const engine::gui::Style& style);
     static void Label(const engine::Rect& rect, const std::string& text, const engine::gui::Style& style) {
@@ -55,6 +59,12 @@ private:
         std::uint32_t wrap;
     };
     static inline base::TextKeyMap<ShapeFields, std::string> shaped;
+    // What a fitted size depends on besides the text.
+    struct FitFields {
+        std::int64_t width, height;  // in quarter units
+        std::int64_t size;
+    };
+    static inline base::TextKeyMap<FitFields, float> fits;
 };
 
 }  // namespace ui
