@@ -74,7 +74,9 @@ void CommunicationAvatar018(TalloryUI& ui, const Rect& r, int player) {
 void Translation018(TalloryUI& ui, const Rect& r, const std::string& channel, int id, const std::string& text) {
     auto* translation = ui.app ? ui.app->Find<online::ChatTranslationClient>() : nullptr;
     if (!translation) return;
-    const std::string label = translation->Label(channel, id, text);
+    std::string label = translation->Label(channel, id, text);
+    // The offer ends in the language's own name, which the table leaves as it is, so only its fixed part is looked up.
+    if (label.starts_with("Translate · ")) label = Locale020::F("Translate · {0}", translation->LanguageName());
     if (ui.kit.Action018(r, label, {}, !translation->Busy())) translation->Toggle(channel, id, text);
 }
 

@@ -6,6 +6,8 @@
 #include "engine/core/Screen.h"
 #include "online/account/ChatClient.h"
 #include "online/feedback/FeedbackClient.h"
+#include "online/translation/ChatTranslationClient.h"
+#include "ui/frame/Locale020.h"
 #include "ui/frame/PageRouter.h"
 #include "ui/social/Screens.h"
 #include "ui/social/SocialScreens.h"
@@ -120,6 +122,26 @@ TEST_F(SocialPages, AMembersViewTalloryAsksForThatMembersSettlement) {
     EXPECT_EQ(ui->Page(), "Player tallory");
     ASSERT_EQ(inspected.size(), 1u);
     EXPECT_EQ(inspected[0], kAccount);
+}
+
+// A message's translate button speaks the interface's language and names the chat language in its own words; the
+// interface language and its setting are put back after.
+TEST_F(SocialPages, TheTranslateButtonIsInThePlayersLanguage) {
+    root->AddComponent<online::ChatTranslationClient>();
+    JoinGuild(false);
+    chat->Messages = {{.id = 3, .player = 9, .name = "Oren Vale", .body = "Good evening, keepers"}};
+    const std::string language = ui::Locale020::Language();
+    const std::string stored = engine::StoredSettings::Shared().GetString(ui::Locale020::kSetting);
+    for (const auto& [code, caption] : {std::pair{"en", "Translate · English"}, {"de", "Übersetzen · English"}}) {
+        ui::Locale020::Set(code);
+        Show("Chat");
+        EXPECT_NE(buttons.Find(caption), nullptr) << code;
+    }
+    if (language.empty())
+        ui::Locale020::Reset();
+    else
+        ui::Locale020::Set(language);
+    engine::StoredSettings::Shared().SetString(ui::Locale020::kSetting, stored);
 }
 
 // An unsaved edit of an earlier visit does not come back: each visit starts from the guild as saved.
