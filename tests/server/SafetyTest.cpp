@@ -1,5 +1,9 @@
 #include "ServerFixture.h"
+#include "protocol/Community.h"
 #include "protocol/Safety.h"
+#include "server/safety/Safety.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 namespace {
 
@@ -101,6 +105,35 @@ TEST_F(SafetyTest, DeletionNeedsAFreshChallengeAndErasesTheAccount) {
     ASSERT_EQ(world.messages.size(), 1u);
     EXPECT_EQ(world.messages[0].player, 0);
     EXPECT_NE(world.messages[0].name, "Mira");
+}
+
+TEST_F(SafetyTest, ADeletedConversationLeavesNoPreviewInEitherPlayersUpdates) {
+    const auto mira = Register("Mira", "mira@example.org");
+    const auto owen = Register("Owen", "owen@example.org");
+    const auto kai = Register("Kai", "kai@example.org");
+    const auto message = [&](const protocol::ChatReply& from, const protocol::ChatReply& to, const std::string& body) {
+        const std::string json =
+            base::ToJson(protocol::CommunityPost{.player = to.profile->id, .body = body, .nonce = base::NewGuid()});
+        ASSERT_EQ(testing_support::Fetch(api + "/private/send", &json, from.token).status, 200);
+    };
+    const auto updates = [&](const protocol::ChatReply& who) {
+        const auto live = base::FromJson<protocol::CommunityReply>(Get("/live", who.token).body);
+        std::vector<std::string> bodies;
+        for (const auto& n : *live.notifications) bodies.push_back(n.body);
+        return bodies;
+    };
+    message(mira, owen, "My gate code is 4417");
+    message(owen, mira, "Thanks");
+    message(kai, owen, "Meet me at the well");
+    ASSERT_EQ(updates(owen).size(), 2u);
+
+    ASSERT_EQ(Send("/private/delete", {.player = mira.profile->id, .confirm = "DELETE"}, owen.token).status, 200);
+    EXPECT_EQ(updates(owen), std::vector<std::string>{"Meet me at the well"});
+    EXPECT_TRUE(updates(mira).empty());
+
+    // An erased account's messages go from the others' updates too.
+    game->Storage().Write([&](SQLite::Database& db) { server::Safety::EraseAccount(db, kai.profile->id); });
+    EXPECT_TRUE(updates(owen).empty());
 }
 
 }  // namespace

@@ -196,6 +196,11 @@ HttpReply Safety::DeleteConversation(const Call& call) const {
         Run(db,
             "DELETE FROM private_messages WHERE (sender = ?1 AND recipient = ?2) OR (sender = ?2 AND recipient = ?1)",
             call.account, post.player);
+        // The updates that announced its messages quote them.
+        Run(db,
+            "DELETE FROM notifications WHERE kind = 'private' AND ((account = ?1 AND route = 'Private:' || ?2) OR "
+            "(account = ?2 AND route = 'Private:' || ?1))",
+            call.account, post.player);
     });
     SafetyReply020 reply;
     reply.ok = true;
@@ -261,6 +266,7 @@ void Safety::EraseAccount(SQLite::Database& db, int account) {
     }
     Run(db, "UPDATE messages SET player = 0, name = 'Former keeper' WHERE player = ?", account);
     Run(db, "DELETE FROM private_messages WHERE sender = ?1 OR recipient = ?1", account);
+    Run(db, "DELETE FROM notifications WHERE kind = 'private' AND route = 'Private:' || ?", account);
     Run(db, "DELETE FROM blocks WHERE blocked = ?", account);
     Run(db, "DELETE FROM nonces WHERE account = ?", account);
     Run(db, "DELETE FROM sign_in_failures WHERE email = (SELECT email FROM accounts WHERE id = ?)", account);
