@@ -74,6 +74,10 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
     masteries_.Register(api_);
     climbs_.Register(api_);
     AddRealmLiveParts(community_, store_, raids_, world_, boss_);
+    community_.AddLiveContributor([this](const LiveQuery& query, protocol::CommunityReply& reply) {
+        reply.climbUnclaimed = climbs_.Unclaimed(store_.Db(), query.call.account);
+        reply.hasClimbBadge020 = true;
+    });
     AddPolicyPages();
 }
 

@@ -7,6 +7,7 @@
 #include "protocol/Community.h"
 #include "protocol/Feedback.h"
 #include "protocol/GuildAdvancement.h"
+#include "server/climb/Climbs.h"
 #include "server/community/Community.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -138,6 +139,16 @@ TEST_F(CommunityTest, LiveSendsEachPartOnlyWhenItsRevisionChanged) {
     EXPECT_FALSE(unchanged.realm || unchanged.raids || unchanged.worldBoss);
     EXPECT_EQ(unchanged.notificationsRevision, first.notificationsRevision);
     EXPECT_EQ(unchanged.realmRevision, first.realmRevision);
+    // The climb's badge comes with every reply: milestones opened by anyone and not yet claimed by the player.
+    EXPECT_TRUE(unchanged.hasClimbBadge020);
+    EXPECT_EQ(unchanged.climbUnclaimed, 0);
+    const int stage = server::ClimbMilestones::Shipped().milestones.at(0).stage;
+    Exec("INSERT INTO climb_firsts (stage, player, at) VALUES (" + std::to_string(stage) + ", " +
+         std::to_string(owen.id) + ", 0)");
+    EXPECT_EQ(Read<CommunityReply>(held, mira).climbUnclaimed, 1);
+    Exec("INSERT INTO climb_claims (account, stage, created) VALUES (" + std::to_string(mira.id) + ", " +
+         std::to_string(stage) + ", 0)");
+    EXPECT_EQ(Read<CommunityReply>(held, mira).climbUnclaimed, 0);
     // Not a delta: every part.
     EXPECT_TRUE(Read<CommunityReply>("/live?realmRevision=" + first.realmRevision, mira).realm);
 

@@ -227,6 +227,18 @@ void Climbs::PayReserves(SQLite::Database& db, int account, SettlementEdit& sett
     if (paid) settlement.Commit();
 }
 
+int Climbs::Unclaimed(SQLite::Database& db, int account) const {
+    SQLite::Statement open(db,
+                           "SELECT f.stage FROM climb_firsts f WHERE NOT EXISTS (SELECT 1 FROM climb_claims c "
+                           "WHERE c.account = ? AND c.stage = f.stage)");
+    open.bind(1, account);
+    std::set<int> stages;
+    while (open.executeStep()) stages.insert(open.getColumn(0).getInt());
+    const auto& list = ClimbMilestones::Shipped().milestones;
+    return static_cast<int>(
+        std::count_if(list.begin(), list.end(), [&](const auto& def) { return stages.contains(def.stage); }));
+}
+
 ClimbReply018 Climbs::State(SQLite::Database& db, int account, const core::GameState& state, int offset) const {
     const auto& list = ClimbMilestones::Shipped().milestones;
     ClimbReply018 reply;
@@ -245,11 +257,11 @@ ClimbReply018 Climbs::State(SQLite::Database& db, int account, const core::GameS
     SQLite::Statement claims(db, "SELECT stage FROM climb_claims WHERE account = ?");
     claims.bind(1, account);
     while (claims.executeStep()) claimed.insert(claims.getColumn(0).getInt());
+    reply.unclaimed = Unclaimed(db, account);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const auto& def = list[i];
         const auto keeper = firsts.find(def.stage);
         const bool open = keeper != firsts.end();
-        if (open && !claimed.contains(def.stage)) ++reply.unclaimed;
         if (static_cast<int>(i) < reply.offset || static_cast<int>(i) >= reply.offset + kPage) continue;
         reply.milestones.push_back({.stage = def.stage,
                                     .player = open ? keeper->second.first : 0,

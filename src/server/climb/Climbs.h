@@ -43,6 +43,8 @@ public:
     Climbs(const Store& store, const Settlements& settlements, const SeasonalEvent& event)
         : store_(store), settlements_(settlements), event_(event) {}
     void Register(Api& api) const;
+    // Milestones that are open to everyone and that the player has not claimed yet: the climb's badge.
+    int Unclaimed(SQLite::Database& db, int account) const;
 
 private:
     HttpReply Read(const Call& call) const;
