@@ -9,6 +9,7 @@
 #include "protocol/GuildAdvancement.h"
 #include "server/climb/Climbs.h"
 #include "server/community/Community.h"
+#include "server/feedback/Feedback.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -228,6 +229,41 @@ TEST_F(CommunityTest, ReadMarksAndUnchangedRemindersWriteNothing) {
     SQLite::Statement stored(game->Storage().Db(), "SELECT COUNT(*) FROM reminders");
     ASSERT_TRUE(stored.executeStep());
     EXPECT_EQ(stored.getColumn(0).getInt(), 1);
+}
+
+TEST_F(CommunityTest, ScreenshotsAndRequestsHaveADailyLimitThatRepeatsDoNotMeet) {
+    const auto mira = Join("Mira");
+    game->Clock().Set(1'800'000'000);
+    const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x02\x1c\0\0\x03\xc0", 24) +
+                            std::string(64, '\0');
+    const std::string photo = base::NewGuid(), request = base::NewGuid();
+    const auto upload = [&](const std::string& nonce) {
+        return Send("/feedback/images", FeedbackPost{.nonce = nonce, .image = base::Base64Encode(png)}, mira).status;
+    };
+    const auto submit = [&](const std::string& nonce) {
+        return Send("/feedback", FeedbackPost{.nonce = nonce, .kind = "Issue", .title = "Gate", .description = "Stuck"},
+                    mira)
+            .status;
+    };
+    ASSERT_EQ(upload(photo), 200);
+    ASSERT_EQ(submit(request), 200);
+    // The rest of the day's allowance, as if sent earlier today.
+    Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+         "INSERT INTO feedback_images (owner, nonce, mime, image, created) SELECT " +
+         std::to_string(mira.id) + ", 'i' || i, 'image/png', x'00', " + std::to_string(game->Clock().Now() - 60) +
+         " FROM n WHERE i < " + std::to_string(server::Feedback::kImagesPerDay));
+    Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+         "INSERT INTO feedback_requests (account, nonce, kind, title, description, version, created) SELECT " +
+         std::to_string(mira.id) + ", 'r' || i, 'Issue', 'Gate', 'Stuck', '', " +
+         std::to_string(game->Clock().Now() - 60) + " FROM n WHERE i < " +
+         std::to_string(server::Feedback::kRequestsPerDay));
+    EXPECT_EQ(upload(base::NewGuid()), 429);
+    EXPECT_EQ(submit(base::NewGuid()), 429);
+    EXPECT_EQ(upload(photo), 200) << "a repeat";
+    EXPECT_EQ(submit(request), 200) << "a repeat";
+    game->Clock().Advance(86400);
+    EXPECT_EQ(upload(base::NewGuid()), 200);
+    EXPECT_EQ(submit(base::NewGuid()), 200);
 }
 
 TEST_F(CommunityTest, TranslationIsRefusedAfterTheMessageIsCheckedForTheCaller) {

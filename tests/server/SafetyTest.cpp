@@ -68,6 +68,20 @@ TEST_F(SafetyTest, ReportsAreKeptOncePerNonce) {
                 .status,
             200);
     EXPECT_EQ(Read("/safety", mira.token).reports.size(), 1u);
+    // A day holds a limited number of reports; a repeat is not one more.
+    game->Storage().Db().exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(server::Safety::kReportsPerDay - 1) +
+        ") INSERT INTO reports (reporter, kind, reference, reason, created) SELECT " +
+        std::to_string(mira.profile->id) + ", 'profile', 1, 'spam', " + std::to_string(game->Clock().Now() - 60) +
+        " FROM n");
+    const SafetyPost020 another{.reference = owen.profile->id, .kind = "profile", .reason = "rude name",
+                                .nonce = base::NewGuid()};
+    EXPECT_EQ(Send("/safety/report", another, mira.token).status, 429);
+    const SafetyPost020 repeat{.reference = owen.profile->id, .kind = "profile", .reason = "rude", .nonce = nonce};
+    EXPECT_EQ(Send("/safety/report", repeat, mira.token).status, 200) << "a repeat";
+    game->Clock().Set(game->Clock().Now() + 86400);
+    EXPECT_EQ(Send("/safety/report", another, mira.token).status, 200);
     EXPECT_EQ(
         Send("/safety/report", {.reference = 1, .kind = "profile", .reason = "x", .nonce = base::NewGuid()}, mira.token)
             .status,

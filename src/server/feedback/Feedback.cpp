@@ -43,6 +43,16 @@ std::vector<int> SplitIds(const std::string& text) {
 
 std::string MimeOf(std::string_view bytes) { return bytes.starts_with("\x89PNG") ? "image/png" : "image/jpeg"; }
 
+// Refuses one more once `sql` (an account's rows made since a time) counts `limit` in the last day.
+void RequireRoomToday(SQLite::Database& db, const char* sql, int account, double now, int limit,
+                      const char* refusal) {
+    SQLite::Statement count(db, sql);
+    count.bind(1, account);
+    count.bind(2, now - 86400);
+    count.executeStep();
+    if (count.getColumn(0).getInt() >= limit) throw ApiError(429, refusal);
+}
+
 FeedbackReply Accepted() {
     FeedbackReply reply;
     reply.ok = true;
@@ -135,6 +145,8 @@ HttpReply Feedback::Upload(const Call& call) const {
         known.bind(1, call.account);
         known.bind(2, post.nonce);
         if (known.executeStep()) return known.getColumn(0).getInt();
+        RequireRoomToday(db, "SELECT COUNT(*) FROM feedback_images WHERE owner = ? AND created > ?", call.account,
+                         call.now, kImagesPerDay, "You have sent many screenshots today. Please try again tomorrow.");
         SQLite::Statement insert(db,
                                  "INSERT INTO feedback_images (owner, nonce, mime, image, created) "
                                  "VALUES (?, ?, ?, ?, ?)");
@@ -168,6 +180,8 @@ HttpReply Feedback::Submit(const Call& call) const {
         known.bind(1, call.account);
         known.bind(2, post.nonce);
         if (known.executeStep()) return known.getColumn(0).getInt();
+        RequireRoomToday(db, "SELECT COUNT(*) FROM feedback_requests WHERE account = ? AND created > ?", call.account,
+                         call.now, kRequestsPerDay, "You have sent many requests today. Please try again tomorrow.");
         for (const int image : post.imageIds) {
             SQLite::Statement owned(db, "SELECT 1 FROM feedback_images WHERE id = ? AND owner = ?");
             owned.bind(1, image);

@@ -17,6 +17,9 @@ public:
     static constexpr std::size_t kMaxImageBytes = 524288;
     static constexpr std::size_t kMaxImages = 8;
     static constexpr int kPageSize = 20;
+    // What one account may send in a day, so that no one fills the disk or the reviewers' list.
+    static constexpr int kImagesPerDay = 64;
+    static constexpr int kRequestsPerDay = 20;
 
 private:
     HttpReply List(const Call& call) const;

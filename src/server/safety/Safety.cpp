@@ -148,6 +148,12 @@ HttpReply Safety::Report(const Call& call) const {
         throw ApiError(400, "The request is not valid.");
     store_.Write([&](SQLite::Database& db) {
         if (!ClaimNonce(db, call.account, "report", post.nonce, call.now)) return;
+        SQLite::Statement today(db, "SELECT COUNT(*) FROM reports WHERE reporter = ? AND created > ?");
+        today.bind(1, call.account);
+        today.bind(2, call.now - 86400);
+        today.executeStep();
+        if (today.getColumn(0).getInt() >= kReportsPerDay)
+            throw ApiError(429, "You have sent many reports today. Please try again tomorrow.");
         // Reported content is kept apart, so that deleting it elsewhere does not remove the evidence.
         std::string evidence;
         if (post.kind == "world" || post.kind == "guild") {

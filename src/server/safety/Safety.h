@@ -20,6 +20,7 @@ public:
 
     static constexpr std::string_view kPolicyVersion = "2026-12";
     static constexpr double kChallengeSeconds = 600;
+    static constexpr int kReportsPerDay = 30;
 
     // Erases an account and everything that is only its own; shared history stays without its name.
     static void EraseAccount(SQLite::Database& db, int account);
