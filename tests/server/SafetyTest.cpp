@@ -121,7 +121,7 @@ TEST_F(SafetyTest, DeletionNeedsAFreshChallengeAndErasesTheAccount) {
     EXPECT_NE(world.messages[0].name, "Mira");
 }
 
-TEST_F(SafetyTest, ADeletedConversationLeavesNoPreviewInEitherPlayersUpdates) {
+TEST_F(SafetyTest, DeletedAndBlockedConversationsLeaveNoPreviewInTheUpdates) {
     const auto mira = Register("Mira", "mira@example.org");
     const auto owen = Register("Owen", "owen@example.org");
     const auto kai = Register("Kai", "kai@example.org");
@@ -144,6 +144,10 @@ TEST_F(SafetyTest, ADeletedConversationLeavesNoPreviewInEitherPlayersUpdates) {
     ASSERT_EQ(Send("/private/delete", {.player = mira.profile->id, .confirm = "DELETE"}, owen.token).status, 200);
     EXPECT_EQ(updates(owen), std::vector<std::string>{"Meet me at the well"});
     EXPECT_TRUE(updates(mira).empty());
+    // Blocking a player takes their messages out of the blocker's updates.
+    message(mira, kai, "Hello Kai");
+    ASSERT_EQ(Send("/safety/block", {.player = mira.profile->id, .blocked = true}, kai.token).status, 200);
+    EXPECT_TRUE(updates(kai).empty());
 
     // An erased account's messages go from the others' updates too.
     game->Storage().Write([&](SQLite::Database& db) { server::Safety::EraseAccount(db, kai.profile->id); });

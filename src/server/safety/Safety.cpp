@@ -129,6 +129,9 @@ HttpReply Safety::Block(const Call& call) const {
             block.bind(2, post.player);
             block.bind(3, call.now);
             block.exec();
+            // The blocked player's messages leave the updates list along with the conversation.
+            Run(db, "DELETE FROM notifications WHERE account = ? AND kind = 'private' AND route = 'Private:' || ?",
+                call.account, post.player);
         } else {
             Run(db, "DELETE FROM blocks WHERE player = ? AND blocked = ?", call.account, post.player);
         }
