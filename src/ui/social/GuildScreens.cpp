@@ -78,13 +78,25 @@ bool CanDonate(const GuildAdvancementReply& state, const GuildTechnology& tech, 
            held(0) >= 1000 && held(1) >= 1000;
 }
 
+GuildHeaderPlaces GuildHeader(const Rect& column, bool shop) {
+    GuildHeaderPlaces at;
+    at.close = {column.XMax() - 59, 33, 43, 43};
+    at.badge = {column.XMax() - 207, 30, 32, 36};
+    at.credits = {column.XMax() - 168, 31, 101, 35};
+    const float end = shop ? at.badge.x - 6 : at.close.x - 12;
+    at.heading = {column.x + 19, 31, std::max(0.0f, end - column.x - 19), 46};
+    return at;
+}
+
 void GuildScreens018::Draw() {
     const FullPage page{ui, "research-background", {.header = 96, .footer = kBand}};
     const std::string name = ui.Page();
     const Rect& column = page.column;
-    ui.kit.Heading018({column.x + 19, 31, column.width - 90, 46}, HeadingOf(name), 28);
-    if (name == "Guild shop") ShopHeader(column);
-    if (ui.kit.Action018({column.XMax() - 59, 33, 43, 43}, "×")) {
+    const bool shop = name == "Guild shop";
+    const auto header = GuildHeader(column, shop);
+    ui.kit.Heading018(header.heading, HeadingOf(name), 28);
+    if (shop) ShopHeader(header);
+    if (ui.kit.Action018(header.close, "×")) {
         ui.nav.Back();
         return;
     }
@@ -102,13 +114,11 @@ void GuildScreens018::Draw() {
     BottomBand(column, name);
 }
 
-void GuildScreens018::ShopHeader(const Rect& column) {
+void GuildScreens018::ShopHeader(const GuildHeaderPlaces& at) {
     const auto* advancement = Advancement(ui);
     const int credits = advancement && advancement->State ? advancement->State->credits : 0;
-    // Left of the "×".
-    ui.kit.Art018({column.x + column.width - 207, 30, 32, 36}, "qt-badge");
-    ui.kit.Label({column.x + column.width - 168, 31, 101, 35}, Grouped(credits),
-                 ui.kit.Label018(17, TextAlign::MiddleRight));
+    ui.kit.Art018(at.badge, "qt-badge");
+    ui.kit.Label(at.credits, Grouped(credits), ui.kit.Label018(17, TextAlign::MiddleRight));
 }
 
 void GuildScreens018::BottomBand(const Rect& column, const std::string& name) {

@@ -157,6 +157,14 @@ int ShareCount(int remaining, double resets, double now);
 bool CanDonate(const protocol::GuildAdvancementReply& state, const protocol::GuildTechnology& tech, bool busy,
                const std::vector<int>& wallet);
 
+// Where the guild pages put their heading, the shop's credits badge and amount, and the "×", in the page column.
+// The heading stops short of the shop's credits, so a heading that a right-to-left language right-aligns stays
+// clear of them.
+struct GuildHeaderPlaces {
+    engine::Rect heading, badge, credits, close;
+};
+GuildHeaderPlaces GuildHeader(const engine::Rect& column, bool shop);
+
 // "Guild", "Guild research", "Guild gifts" and "Guild shop" for a guild member.
 class GuildScreens018 final : public Screen {
 public:
@@ -180,7 +188,7 @@ public:
     void ClaimGuildGift(const std::string& path, std::optional<protocol::RealmRequest> request);
 
 private:
-    void ShopHeader(const engine::Rect& column);
+    void ShopHeader(const GuildHeaderPlaces& at);
     void BottomBand(const engine::Rect& column, const std::string& name);
     void GuildHome018(float w);
     static engine::Rect Inset(const engine::Rect& row, float side, float height);

@@ -1,5 +1,5 @@
 // The rules that the guild pages decide on their own: which aid button a job gets, the hunt's power and start
-// label, when a donation may be sent, how many invitation shares the hub counts.
+// label, when a donation may be sent, how many invitation shares the hub counts, where the page header's parts go.
 #include "ui/social/SocialScreens.h"
 #include "ui/widgets/Squads.h"
 
@@ -108,6 +108,26 @@ TEST(GuildSettings, LanguagesWrapAndAStrangeOneStartsOver) {
     EXPECT_EQ(ui::NextGuildLanguage("Klingon", -1), "Portuguese");
     EXPECT_EQ(ui::UpperTag("abc"), "ABC");
     EXPECT_EQ(ui::UpperTag("mö1"), "Mö1");
+}
+
+// A right-to-left heading is right-aligned in its box: on the shop that box must end before the credits, and on
+// every page before the "×".
+TEST(GuildHeader, TheHeadingBoxKeepsClearOfTheCreditsAndTheCloseSign) {
+    const auto apart = [](const engine::Rect& a, const engine::Rect& b) { return a.XMax() <= b.x || b.XMax() <= a.x; };
+    for (const engine::Rect column : {engine::Rect{0, 0, 540, 960}, engine::Rect{170, 0, 620, 700}}) {
+        for (const bool shop : {false, true}) {
+            SCOPED_TRACE(testing::Message() << column.width << " wide column" << (shop ? ", shop" : ""));
+            const auto at = ui::GuildHeader(column, shop);
+            EXPECT_GE(at.heading.x, column.x);
+            EXPECT_GT(at.heading.width, 200);
+            EXPECT_TRUE(apart(at.heading, at.close));
+            if (shop) {
+                EXPECT_TRUE(apart(at.heading, at.badge));
+                EXPECT_TRUE(apart(at.heading, at.credits));
+                EXPECT_TRUE(apart(at.credits, at.close));
+            }
+        }
+    }
 }
 
 }  // namespace
