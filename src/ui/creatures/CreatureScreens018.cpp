@@ -391,7 +391,8 @@ void CreatureScreens018::Candidates(int lodge, bool locked, float width) {
             const float x = row.x + static_cast<float>(j - i) * (cc + 4), y = row.y;
             ui.kit.RarityCard018({x, y, cc, 115}, MonsterCatalog::Definition(id).rarity);
             if (visible) Creature(ui, {x + 2, y + 8, cc - 4, 72}, id);
-            if (game.FormationOwner(id) == lodge) Label(ui, {x + 4, y + 4, cc - 8, 18}, T("In team"), 9);
+            // Inside the card's frame, which would hide the first letter on a small screen.
+            if (game.FormationOwner(id) == lodge) Label(ui, {x + 9, y + 5, cc - 18, 18}, T("In team"), 9);
             ui.kit.ElementIcon018({x + 4, y + 82, 19, 19}, CreatureElements::Of(id));
             Label(ui, {x + 24, y + 80, cc - 29, 22}, Locale020::F("Lv {0}", Owned(game, id)->level), 10);
             if (Tap({x, y, cc, 115}) && !locked) {
