@@ -461,78 +461,101 @@ std::string FormatValue(const FormatArg& value, std::string_view format) {
         value.Get());
 }
 
+namespace {
+
+// Reads one pattern from left to right: literal text with doubled braces, and slots `{index[,alignment][:format]}`.
+class PatternReader {
+public:
+    explicit PatternReader(std::string_view pattern) : pattern_(pattern) {}
+
+    bool AtEnd() const { return i_ >= pattern_.size(); }
+
+    // Copies literal text up to the next slot into `out`; true when a slot follows.
+    bool Literal(std::string& out) {
+        while (!AtEnd()) {
+            const char c = pattern_[i_];
+            if (c == '{' && !Doubled('{')) {
+                ++i_;
+                return true;
+            }
+            if (c == '}' && !Doubled('}')) Fail("a lone '}'", pattern_);
+            out += c;
+            i_ += c == '{' || c == '}' ? 2 : 1;
+        }
+        return false;
+    }
+
+    // Reads the rest of a slot whose '{' has been read and writes its formatted argument.
+    void Slot(std::span<const FormatArg> args, std::string& out) {
+        const auto index = static_cast<std::size_t>(Number());
+        Spaces();
+        const int alignment = Alignment();
+        const std::string format = FormatPart();
+        if (AtEnd() || pattern_[i_] != '}') Fail("an unclosed slot", pattern_);
+        ++i_;
+        if (index >= args.size()) Fail(fmt::format("slot {} without an argument", index), pattern_);
+        out += Pad(FormatValue(args[index], format), alignment);
+    }
+
+private:
+    static constexpr long long kLargest = 1'000'000;
+
+    std::string_view pattern_;
+    std::size_t i_ = 0;
+
+    bool Next(char c) const { return !AtEnd() && pattern_[i_] == c; }
+    bool Doubled(char c) const { return i_ + 1 < pattern_.size() && pattern_[i_ + 1] == c; }
+
+    void Spaces() {
+        while (Next(' ')) ++i_;
+    }
+
+    long long Number() {
+        const std::size_t start = i_;
+        long long number = 0;
+        while (!AtEnd() && std::isdigit(static_cast<unsigned char>(pattern_[i_]))) {
+            number = number * 10 + (pattern_[i_++] - '0');
+            if (number > kLargest) Fail("a number too large", pattern_);
+        }
+        if (i_ == start) Fail("a slot without its number", pattern_);
+        return number;
+    }
+
+    // `,width` pads on the left, `,-width` on the right; 0 when the slot has none.
+    int Alignment() {
+        if (!Next(',')) return 0;
+        ++i_;
+        Spaces();
+        const bool left = Next('-');
+        if (left) ++i_;
+        const auto width = static_cast<int>(Number());
+        Spaces();
+        return left ? -width : width;
+    }
+
+    // `:format` up to the slot's closing brace, where "}}" stands for '}'.
+    std::string FormatPart() {
+        std::string format;
+        if (!Next(':')) return format;
+        ++i_;
+        for (;;) {
+            if (AtEnd()) Fail("an unclosed slot", pattern_);
+            const char c = pattern_[i_];
+            if (c == '{') Fail("a '{' inside a format part", pattern_);
+            if (c == '}' && !Doubled('}')) return format;
+            format += c;
+            i_ += c == '}' ? 2 : 1;
+        }
+    }
+};
+
+}  // namespace
+
 std::string FormatComposite(std::string_view pattern, std::span<const FormatArg> args) {
     std::string out;
     out.reserve(pattern.size() + 16);
-    const std::size_t n = pattern.size();
-    for (std::size_t i = 0; i < n;) {
-        const char c = pattern[i];
-        if (c == '}') {
-            if (i + 1 < n && pattern[i + 1] == '}') {
-                out += '}';
-                i += 2;
-                continue;
-            }
-            Fail("a lone '}'", pattern);
-        }
-        if (c != '{') {
-            out += c;
-            ++i;
-            continue;
-        }
-        if (i + 1 < n && pattern[i + 1] == '{') {
-            out += '{';
-            i += 2;
-            continue;
-        }
-        ++i;
-        auto digits = [&](long long limit) {
-            const std::size_t start = i;
-            long long number = 0;
-            while (i < n && std::isdigit(static_cast<unsigned char>(pattern[i]))) {
-                number = number * 10 + (pattern[i++] - '0');
-                if (number > limit) Fail("a number too large", pattern);
-            }
-            if (i == start) Fail("a slot without its number", pattern);
-            return number;
-        };
-        auto spaces = [&] {
-            while (i < n && pattern[i] == ' ') ++i;
-        };
-        const auto index = static_cast<std::size_t>(digits(1'000'000));
-        spaces();
-        int alignment = 0;
-        if (i < n && pattern[i] == ',') {
-            ++i;
-            spaces();
-            const bool left = i < n && pattern[i] == '-';
-            if (left) ++i;
-            alignment = static_cast<int>(digits(1'000'000));
-            if (left) alignment = -alignment;
-            spaces();
-        }
-        std::string format;
-        if (i < n && pattern[i] == ':') {
-            ++i;
-            for (;;) {
-                if (i >= n) Fail("an unclosed slot", pattern);
-                if (pattern[i] == '{') Fail("a '{' inside a format part", pattern);
-                if (pattern[i] == '}') {
-                    if (i + 1 < n && pattern[i + 1] == '}') {
-                        format += '}';
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                format += pattern[i++];
-            }
-        }
-        if (i >= n || pattern[i] != '}') Fail("an unclosed slot", pattern);
-        ++i;
-        if (index >= args.size()) Fail(fmt::format("slot {} without an argument", index), pattern);
-        out += Pad(FormatValue(args[index], format), alignment);
-    }
+    PatternReader reader{pattern};
+    while (reader.Literal(out)) reader.Slot(args, out);
     return out;
 }
 
