@@ -275,26 +275,75 @@ I ReadInteger(const JsonNode& node) {
 
 float ReadFloat(const JsonNode& node);
 
+// null empties an optional or a shared pointer; anything else reads into its value.
+template <class O>
+void ReadOptional(const JsonNode& node, O& out) {
+    if (node.IsNull()) {
+        out.reset();
+        return;
+    }
+    if (!out) out.emplace();
+    ReadJson(node, *out);
+}
+
+// A shared value is read into a fresh one, so that another holder of the old one never sees it change.
+template <class P>
+void ReadShared(const JsonNode& node, P& out) {
+    if (node.IsNull()) {
+        out.reset();
+        return;
+    }
+    auto fresh = std::make_shared<typename P::element_type>();
+    ReadJson(node, *fresh);
+    out = std::move(fresh);
+}
+
+template <class V>
+void ReadArray(const JsonNode& node, V& out) {
+    if (node.Type() != JsonNode::Kind::Array) node.Fail("an array");
+    V items;
+    for (const auto& item : node.Items()) {
+        typename V::value_type value{};
+        ReadJson(item, value);
+        items.push_back(std::move(value));
+    }
+    out = std::move(items);
+}
+
+template <class V>
+void ReadMap(const JsonNode& node, V& out) {
+    if (node.Type() != JsonNode::Kind::Object) node.Fail("an object");
+    V items;
+    for (const auto& [key, item] : node.Members()) ReadJson(item, items[std::string(key)]);
+    out = std::move(items);
+}
+
+// Each member of the text reads into the field of its key; unknown keys are passed over, missing ones keep
+// their values.
+template <class V>
+void ReadRecord(const JsonNode& node, V& out) {
+    if (node.Type() != JsonNode::Kind::Object) node.Fail("an object");
+    auto members = out.JsonTie();
+    for (const auto& [key, item] : node.Members()) {
+        std::size_t index = 0;
+        bool done = false;
+        std::apply(
+            [&](auto&... member) {
+                ((!done && V::JsonKeys[index++] == key ? (ReadJson(item, member), done = true) : false), ...);
+            },
+            members);
+    }
+}
+
 }  // namespace json_detail
 
 template <class T>
 void ReadJson(const JsonNode& node, T& out) {
     using V = T;
     if constexpr (IsOptional<V>::value) {
-        if (node.IsNull()) {
-            out.reset();
-            return;
-        }
-        if (!out) out.emplace();
-        ReadJson(node, *out);
+        json_detail::ReadOptional(node, out);
     } else if constexpr (IsSharedPtr<V>::value) {
-        if (node.IsNull()) {
-            out.reset();
-            return;
-        }
-        auto fresh = std::make_shared<typename V::element_type>();
-        ReadJson(node, *fresh);
-        out = std::move(fresh);
+        json_detail::ReadShared(node, out);
     } else if constexpr (std::is_same_v<V, RawJson>) {
         out.text = node.Minified();
     } else if (node.IsNull()) {
@@ -312,31 +361,11 @@ void ReadJson(const JsonNode& node, T& out) {
     } else if constexpr (std::is_same_v<V, std::string>) {
         out = std::string(node.AsString());
     } else if constexpr (IsVector<V>::value) {
-        if (node.Type() != JsonNode::Kind::Array) node.Fail("an array");
-        V items;
-        for (const auto& item : node.Items()) {
-            typename V::value_type value{};
-            ReadJson(item, value);
-            items.push_back(std::move(value));
-        }
-        out = std::move(items);
+        json_detail::ReadArray(node, out);
     } else if constexpr (IsStringMap<V>::value) {
-        if (node.Type() != JsonNode::Kind::Object) node.Fail("an object");
-        V items;
-        for (const auto& [key, item] : node.Members()) ReadJson(item, items[std::string(key)]);
-        out = std::move(items);
+        json_detail::ReadMap(node, out);
     } else if constexpr (JsonRecord<V>) {
-        if (node.Type() != JsonNode::Kind::Object) node.Fail("an object");
-        auto members = out.JsonTie();
-        for (const auto& [key, item] : node.Members()) {
-            std::size_t index = 0;
-            bool done = false;
-            std::apply(
-                [&](auto&... member) {
-                    ((!done && V::JsonKeys[index++] == key ? (ReadJson(item, member), done = true) : false), ...);
-                },
-                members);
-        }
+        json_detail::ReadRecord(node, out);
     } else {
         static_assert(sizeof(V) == 0, "type has no JSON form: give it JSON_FIELDS");
     }
