@@ -3,23 +3,18 @@
 // mode. Parts that round otherwise (half up, ceiling) say so where they do it.
 
 #include <cmath>
+#include <concepts>
 
 namespace base {
 
-inline double RoundEven(double value) {
-    const double floor = std::floor(value);
-    const double diff = value - floor;
-    if (diff > 0.5) return floor + 1;
-    if (diff < 0.5) return floor;
-    return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
-}
-
-inline float RoundEven(float value) {
-    const float floor = std::floor(value);
-    const float diff = value - floor;
-    if (diff > 0.5f) return floor + 1;
-    if (diff < 0.5f) return floor;
-    return std::fmod(floor, 2.0f) == 0 ? floor : floor + 1;
+// In the precision of its argument: a float rounds as a float.
+template <std::floating_point F>
+F RoundEven(F value) {
+    const F floor = std::floor(value);
+    const F diff = value - floor;
+    if (diff > F(0.5)) return floor + 1;
+    if (diff < F(0.5)) return floor;
+    return std::fmod(floor, F(2)) == 0 ? floor : floor + 1;
 }
 
 // Rounds ties to even and converts, saturating at the int range (NaN gives 0).
