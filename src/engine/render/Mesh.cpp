@@ -101,12 +101,57 @@ void Grid(Vertices& v, Indices& i, int columns, int rows, auto point) {
         }
 }
 
+constexpr float kPi = glm::pi<float>();
+
+// Six faces of a unit cube, each a quad of its own so that each keeps its normal.
+void Cube(Vertices& v, Indices& i) {
+    const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const glm::vec3& n : normals) {
+        const glm::vec3 a = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+        const glm::vec3 b = glm::cross(n, a);
+        Grid(v, i, 1, 1, [&](float s, float t) {
+            return MeshVertex{n * 0.5f + a * (s - 0.5f) + b * (t - 0.5f), n, {s, t}};
+        });
+    }
+}
+
+void Sphere(Vertices& v, Indices& i) {
+    Grid(v, i, 24, 16, [](float s, float t) {
+        const float theta = s * 2 * kPi, phi = t * kPi;
+        const glm::vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta)};
+        return MeshVertex{n * 0.5f, n, {s, t}};
+    });
+}
+
+// A flat disc of 24 segments at height `y`, facing up for the top and down for the bottom.
+void Cap(Vertices& v, Indices& i, float y) {
+    const auto centre = static_cast<std::uint32_t>(v.size());
+    v.push_back({{0, y, 0}, {0, y * 2, 0}, {0.5f, 0.5f}});
+    for (int k = 0; k <= 24; ++k) {
+        const float theta = static_cast<float>(k) / 24 * 2 * kPi;
+        v.push_back({{std::cos(theta) * 0.5f, y, std::sin(theta) * 0.5f},
+                     {0, y * 2, 0},
+                     {0.5f + std::cos(theta) * 0.5f, 0.5f + std::sin(theta) * 0.5f}});
+        if (k > 0)
+            i.insert(i.end(),
+                     {centre, centre + static_cast<std::uint32_t>(k), centre + static_cast<std::uint32_t>(k) + 1});
+    }
+}
+
+void Cylinder(Vertices& v, Indices& i) {
+    Grid(v, i, 24, 1, [](float s, float t) {
+        const float theta = s * 2 * kPi;
+        const glm::vec3 n{std::cos(theta), 0, std::sin(theta)};
+        return MeshVertex{{n.x * 0.5f, t - 0.5f, n.z * 0.5f}, n, {s, t}};
+    });
+    for (const float y : {0.5f, -0.5f}) Cap(v, i, y);
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> MakePrimitive(PrimitiveKind kind) {
     Vertices v;
     Indices i;
-    const float pi = glm::pi<float>();
     switch (kind) {
         case PrimitiveKind::Plane:
             Grid(v, i, 10, 10, [](float s, float t) {
@@ -116,44 +161,9 @@ std::shared_ptr<Mesh> MakePrimitive(PrimitiveKind kind) {
         case PrimitiveKind::Quad:
             Grid(v, i, 1, 1, [](float s, float t) { return MeshVertex{{s - 0.5f, t - 0.5f, 0}, {0, 0, -1}, {s, t}}; });
             break;
-        case PrimitiveKind::Cube: {
-            const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-            for (const glm::vec3& n : normals) {
-                const glm::vec3 a = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
-                const glm::vec3 b = glm::cross(n, a);
-                Grid(v, i, 1, 1, [&](float s, float t) {
-                    return MeshVertex{n * 0.5f + a * (s - 0.5f) + b * (t - 0.5f), n, {s, t}};
-                });
-            }
-            break;
-        }
-        case PrimitiveKind::Sphere:
-            Grid(v, i, 24, 16, [pi](float s, float t) {
-                const float theta = s * 2 * pi, phi = t * pi;
-                const glm::vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta)};
-                return MeshVertex{n * 0.5f, n, {s, t}};
-            });
-            break;
-        case PrimitiveKind::Cylinder: {
-            Grid(v, i, 24, 1, [pi](float s, float t) {
-                const float theta = s * 2 * pi;
-                const glm::vec3 n{std::cos(theta), 0, std::sin(theta)};
-                return MeshVertex{{n.x * 0.5f, t - 0.5f, n.z * 0.5f}, n, {s, t}};
-            });
-            for (const float y : {0.5f, -0.5f}) {
-                const auto centre = static_cast<std::uint32_t>(v.size());
-                v.push_back({{0, y, 0}, {0, y * 2, 0}, {0.5f, 0.5f}});
-                for (int k = 0; k <= 24; ++k) {
-                    const float theta = static_cast<float>(k) / 24 * 2 * pi;
-                    v.push_back({{std::cos(theta) * 0.5f, y, std::sin(theta) * 0.5f},
-                                 {0, y * 2, 0},
-                                 {0.5f + std::cos(theta) * 0.5f, 0.5f + std::sin(theta) * 0.5f}});
-                    if (k > 0) i.insert(i.end(), {centre, centre + static_cast<std::uint32_t>(k),
-                                                  centre + static_cast<std::uint32_t>(k) + 1});
-                }
-            }
-            break;
-        }
+        case PrimitiveKind::Cube: Cube(v, i); break;
+        case PrimitiveKind::Sphere: Sphere(v, i); break;
+        case PrimitiveKind::Cylinder: Cylinder(v, i); break;
     }
     auto mesh = std::make_shared<Mesh>();
     static const char* const names[] = {"Plane", "Cube", "Sphere", "Cylinder", "Quad"};

@@ -396,75 +396,78 @@ void WorldRenderer::DrawTransparent(const Scene& scene, std::vector<Item>& items
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
 
-    const Texture* batchTexture = nullptr;
-    bool batchDeformed = false;
     pending_.clear();
+    batchTexture_ = nullptr;
+    batchDeformed_ = false;
     for (const Item& item : items) {
         const Node& node = *scene.Get(item.id);
         if (item.kind == Item::Sprite) {
-            const SpriteRenderer& s = *node.sprite;
-            const Texture* texture = s.sprite.texture ? s.sprite.texture.get() : white_.get();
-            const bool deformed = s.deform.has_value();
-            if (!pending_.empty() && (texture != batchTexture || deformed != batchDeformed))
-                FlushSprites(batchTexture, batchDeformed);
-            if (pending_.empty()) {
-                glUseProgram(sprite_->Id());
-                SetMatrix(*sprite_, "uViewProjection", vp);
-                glUniform1i(sprite_->Uniform("uTexture"), 0);
-            }
-            batchTexture = texture;
-            batchDeformed = deformed;
-            const Rect local = s.sprite.LocalRect();
-            if (OutsideView(vp * item.world, local)) continue;
-            const float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
-            const Rect& r = s.sprite.rect;
-            const bool whole = !s.sprite.texture || r.width <= 0 || r.height <= 0;
-            Instance instance{};
-            instance.model = item.world;
-            instance.color = s.color.Vec();
-            instance.uv = whole ? glm::vec4(0, 0, 1, 1) : glm::vec4(r.x / tw, r.y / th, r.width / tw, r.height / th);
-            instance.rect = {local.x, local.y, local.width, local.height};
-            instance.deform = deformed ? glm::vec4(static_cast<float>(s.deform->kind), s.deform->time, s.deform->speed,
-                                                   s.deform->gait)
-                                       : glm::vec4(-1, 0, 0, 0);
-            instance.flip = s.flipX ? 1.0f : 0.0f;
-            if (deformed) {
-                const float t = s.deform->time;
-                instance.wave = {std::sin(0.85f * t), std::sin(1.7f * t), std::sin(1.4f * t), std::sin(s.deform->gait)};
-            }
-            pending_.push_back(instance);
+            QueueSprite(*node.sprite, item.world, vp);
             continue;
         }
-        if (!pending_.empty()) FlushSprites(batchTexture, batchDeformed);
-        if (item.kind == Item::UnlitMesh) {
-            const MeshRenderer& renderer = *node.mesh;
-            const Material& material = *renderer.material;
-            glUseProgram(unlit_->Id());
-            SetMatrix(*unlit_, "uViewProjection", vp);
-            SetMatrix(*unlit_, "uModel", item.world);
-            glUniform4f(unlit_->Uniform("uTilingOffset"), material.tiling.x, material.tiling.y, material.offset.x,
-                        material.offset.y);
-            SetColor(*unlit_, "uColor", material.color);
-            glUniform1i(unlit_->Uniform("uTexture"), 0);
-            glBindTexture(GL_TEXTURE_2D, material.texture ? material.texture->Id() : white_->Id());
-            glVertexAttrib4f(3, 1, 1, 1, 1);
-            renderer.mesh->Draw();
-            ++drawCalls_;
-        } else if (item.kind == Item::Trail) {
-            DrawTrail(*node.trail, camera, vp);
-        }
+        FlushSprites();
+        if (item.kind == Item::UnlitMesh) DrawUnlitMesh(*node.mesh, item.world, vp);
+        else if (item.kind == Item::Trail) DrawTrail(*node.trail, camera, vp);
     }
-    if (!pending_.empty()) FlushSprites(batchTexture, batchDeformed);
+    FlushSprites();
     glDepthMask(GL_TRUE);
 }
 
-void WorldRenderer::FlushSprites(const Texture* texture, bool deformed) {
-    glBindTexture(GL_TEXTURE_2D, texture->Id());
-    glBindVertexArray(deformed ? gridArray_ : quadArray_);
+void WorldRenderer::QueueSprite(const SpriteRenderer& s, const glm::mat4& world, const glm::mat4& vp) {
+    const Texture* texture = s.sprite.texture ? s.sprite.texture.get() : white_.get();
+    const bool deformed = s.deform.has_value();
+    if (texture != batchTexture_ || deformed != batchDeformed_) FlushSprites();
+    if (pending_.empty()) {
+        glUseProgram(sprite_->Id());
+        SetMatrix(*sprite_, "uViewProjection", vp);
+        glUniform1i(sprite_->Uniform("uTexture"), 0);
+    }
+    batchTexture_ = texture;
+    batchDeformed_ = deformed;
+    const Rect local = s.sprite.LocalRect();
+    if (OutsideView(vp * world, local)) return;
+    const float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
+    const Rect& r = s.sprite.rect;
+    const bool whole = !s.sprite.texture || r.width <= 0 || r.height <= 0;
+    Instance instance{};
+    instance.model = world;
+    instance.color = s.color.Vec();
+    instance.uv = whole ? glm::vec4(0, 0, 1, 1) : glm::vec4(r.x / tw, r.y / th, r.width / tw, r.height / th);
+    instance.rect = {local.x, local.y, local.width, local.height};
+    instance.deform =
+        deformed ? glm::vec4(static_cast<float>(s.deform->kind), s.deform->time, s.deform->speed, s.deform->gait)
+                 : glm::vec4(-1, 0, 0, 0);
+    instance.flip = s.flipX ? 1.0f : 0.0f;
+    if (deformed) {
+        const float t = s.deform->time;
+        instance.wave = {std::sin(0.85f * t), std::sin(1.7f * t), std::sin(1.4f * t), std::sin(s.deform->gait)};
+    }
+    pending_.push_back(instance);
+}
+
+void WorldRenderer::DrawUnlitMesh(const MeshRenderer& renderer, const glm::mat4& world, const glm::mat4& vp) {
+    const Material& material = *renderer.material;
+    glUseProgram(unlit_->Id());
+    SetMatrix(*unlit_, "uViewProjection", vp);
+    SetMatrix(*unlit_, "uModel", world);
+    glUniform4f(unlit_->Uniform("uTilingOffset"), material.tiling.x, material.tiling.y, material.offset.x,
+                material.offset.y);
+    SetColor(*unlit_, "uColor", material.color);
+    glUniform1i(unlit_->Uniform("uTexture"), 0);
+    glBindTexture(GL_TEXTURE_2D, material.texture ? material.texture->Id() : white_->Id());
+    glVertexAttrib4f(3, 1, 1, 1, 1);
+    renderer.mesh->Draw();
+    ++drawCalls_;
+}
+
+void WorldRenderer::FlushSprites() {
+    if (pending_.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, batchTexture_->Id());
+    glBindVertexArray(batchDeformed_ ? gridArray_ : quadArray_);
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pending_.size() * sizeof(Instance)), pending_.data(),
                  GL_STREAM_DRAW);
-    glDrawElementsInstanced(GL_TRIANGLES, deformed ? gridIndexCount_ : 6, GL_UNSIGNED_SHORT, nullptr,
+    glDrawElementsInstanced(GL_TRIANGLES, batchDeformed_ ? gridIndexCount_ : 6, GL_UNSIGNED_SHORT, nullptr,
                             static_cast<GLsizei>(pending_.size()));
     glBindVertexArray(0);
     ++drawCalls_;

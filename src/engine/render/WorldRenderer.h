@@ -37,7 +37,11 @@ private:
     struct Item;
     void DrawOpaque(const Scene& scene, const std::vector<Item>& items, const Camera& camera, const glm::mat4& vp);
     void DrawTransparent(const Scene& scene, std::vector<Item>& items, const Camera& camera, const glm::mat4& vp);
-    void FlushSprites(const Texture* texture, bool deformed);
+    // Adds a sprite to the pending instanced batch, first drawing the batch when the texture or the shape changes.
+    void QueueSprite(const SpriteRenderer& s, const glm::mat4& world, const glm::mat4& vp);
+    void DrawUnlitMesh(const MeshRenderer& renderer, const glm::mat4& world, const glm::mat4& vp);
+    // Draws the pending sprites in one call, if there are any.
+    void FlushSprites();
     void DrawTrail(const TrailRenderer& trail, const Camera& camera, const glm::mat4& vp);
 
     std::unique_ptr<gl::Program> lit_, unlit_, sprite_;
@@ -47,6 +51,8 @@ private:
     int gridIndexCount_ = 0;
     struct Instance;
     std::vector<Instance> pending_;
+    const Texture* batchTexture_ = nullptr;
+    bool batchDeformed_ = false;
     int drawCalls_ = 0;
 };
 
