@@ -67,6 +67,16 @@ void PushPointerEvent(GuiEventType type, glm::vec2 window, int button, int click
     s.lastWindow = window;
 }
 
+// Queues an event at the last pointer position; the caller fills in what is particular to it.
+GuiEvent& PushEvent(GuiEventType type, KeyModifiers modifiers) {
+    auto& s = state();
+    GuiEvent& event = s.events.emplace_back();
+    event.type = type;
+    event.position = s.lastWindow;
+    event.modifiers = modifiers;
+    return event;
+}
+
 }  // namespace
 
 int Input::TouchCount() { return static_cast<int>(state().touches.size()); }
@@ -194,12 +204,7 @@ void InputFeed::PointerCancel() {
 void InputFeed::Wheel(glm::vec2 delta) {
     auto& s = state();
     s.wheel += delta;
-    GuiEvent event;
-    event.type = GuiEventType::ScrollWheel;
-    event.position = s.lastWindow;
-    event.delta = {delta.x, -delta.y};
-    event.modifiers = HeldModifiers();
-    s.events.push_back(std::move(event));
+    PushEvent(GuiEventType::ScrollWheel, HeldModifiers()).delta = {delta.x, -delta.y};
 }
 
 void InputFeed::KeyDown(Key key, KeyModifiers modifiers, bool repeat) {
@@ -210,12 +215,7 @@ void InputFeed::KeyDown(Key key, KeyModifiers modifiers, bool repeat) {
         s.anyKeyDown = true;
     }
     if (key != Key::None) s.keyHeld[index] = true;
-    GuiEvent event;
-    event.type = GuiEventType::KeyDown;
-    event.position = s.lastWindow;
-    event.key = key;
-    event.modifiers = modifiers;
-    s.events.push_back(std::move(event));
+    PushEvent(GuiEventType::KeyDown, modifiers).key = key;
 }
 
 void InputFeed::KeyUp(Key key, KeyModifiers modifiers) {
@@ -223,12 +223,7 @@ void InputFeed::KeyUp(Key key, KeyModifiers modifiers) {
     const auto index = static_cast<std::size_t>(KeyIndex(key));
     if (key != Key::None && s.keyHeld[index]) s.keyUp[index] = true;
     if (key != Key::None) s.keyHeld[index] = false;
-    GuiEvent event;
-    event.type = GuiEventType::KeyUp;
-    event.position = s.lastWindow;
-    event.key = key;
-    event.modifiers = modifiers;
-    s.events.push_back(std::move(event));
+    PushEvent(GuiEventType::KeyUp, modifiers).key = key;
 }
 
 void InputFeed::Text(std::string_view utf8) {
@@ -236,12 +231,7 @@ void InputFeed::Text(std::string_view utf8) {
     auto& s = state();
     s.text += utf8;
     s.composition.clear();
-    GuiEvent event;
-    event.type = GuiEventType::KeyDown;
-    event.position = s.lastWindow;
-    event.text = std::string(utf8);
-    event.modifiers = HeldModifiers();
-    s.events.push_back(std::move(event));
+    PushEvent(GuiEventType::KeyDown, HeldModifiers()).text = std::string(utf8);
 }
 
 void InputFeed::Composition(std::string_view utf8) { state().composition = std::string(utf8); }

@@ -100,54 +100,61 @@ void Toolkit::BeginPass(const GuiEvent& event) {
     s.inPass = true;
     if (IsPointerType(event.type)) s.pointerPixels = event.position;
     else s.event.position = s.pointerPixels;
-
-    s.matrix = glm::mat4(1.0f);
-    s.tint = Color::White();
-    s.enabled = true;
-    s.groups.clear();
-    const float w = static_cast<float>(s.batch.ScreenWidth() > 0 ? s.batch.ScreenWidth() : Screen::Width());
-    const float h = static_cast<float>(s.batch.ScreenHeight() > 0 ? s.batch.ScreenHeight() : Screen::Height());
-    s.groups.push_back({.offset = {0, 0}, .clipPixels = {0, 0, w, h}, .clips = false});
-    s.ApplyMatrix();
-    s.batch.SetColor(Color::White());
-
-    s.occurrences.clear();
-    s.nextName.clear();
-    s.hoverCandidate = 0;
-    s.views.clear();
-    s.focusTaken = false;
-    s.fieldStops.clear();
-    s.tabStep = 0;
-    s.returnPressed = false;
-
-    auto lastHolding = [&](auto&& wants) -> ControlId {
-        for (auto it = s.lastViews.rbegin(); it != s.lastViews.rend(); ++it)
-            if (it->visiblePixels.Contains(event.position) && wants(*it)) return it->id;
-        return 0;
-    };
-    if (event.type == GuiEventType::ScrollWheel) {
-        const bool sideways = event.delta.y == 0 && event.delta.x != 0;
-        s.wheelTarget = lastHolding([&](const ViewRecord& v) {
-            return sideways ? v.canScrollX : (v.canScrollY || (v.canScrollX && !v.canScrollY));
-        });
-    }
-    if (event.type == GuiEventType::MouseDown && event.button == 0) {
-        s.pressPixels = event.position;
-        s.dragging = false;
-        s.dragTarget = lastHolding([](const ViewRecord& v) { return v.drag && (v.canScrollX || v.canScrollY); });
-    }
-
-    // A press that travels further than the threshold is a drag (a scroll), and clicks nothing.
-    if (event.type == GuiEventType::MouseDrag && s.active != 0 && s.activeGrip == Grip::Click) {
-        const glm::vec2 moved = event.position - s.pressPixels;
-        if (std::hypot(moved.x, moved.y) > s.dragThreshold) s.active = 0;
-    }
-
+    s.ResetDrawing();
+    s.ResetPassRecords();
+    s.TakePointerTargets(event);
     if (s.Measuring()) s.BeginLayout();
     else {
         s.cursors.clear();
         s.openScrolls.clear();
         s.nextRoot = 0;
+    }
+}
+
+void ToolkitState::ResetDrawing() {
+    matrix = glm::mat4(1.0f);
+    tint = Color::White();
+    enabled = true;
+    groups.clear();
+    const float w = static_cast<float>(batch.ScreenWidth() > 0 ? batch.ScreenWidth() : Screen::Width());
+    const float h = static_cast<float>(batch.ScreenHeight() > 0 ? batch.ScreenHeight() : Screen::Height());
+    groups.push_back({.offset = {0, 0}, .clipPixels = {0, 0, w, h}, .clips = false});
+    ApplyMatrix();
+    batch.SetColor(Color::White());
+}
+
+void ToolkitState::ResetPassRecords() {
+    occurrences.clear();
+    nextName.clear();
+    hoverCandidate = 0;
+    views.clear();
+    focusTaken = false;
+    fieldStops.clear();
+    tabStep = 0;
+    returnPressed = false;
+}
+
+void ToolkitState::TakePointerTargets(const GuiEvent& e) {
+    auto lastHolding = [&](auto&& wants) -> ControlId {
+        for (auto it = lastViews.rbegin(); it != lastViews.rend(); ++it)
+            if (it->visiblePixels.Contains(e.position) && wants(*it)) return it->id;
+        return 0;
+    };
+    if (e.type == GuiEventType::ScrollWheel) {
+        const bool sideways = e.delta.y == 0 && e.delta.x != 0;
+        wheelTarget = lastHolding([&](const ViewRecord& v) {
+            return sideways ? v.canScrollX : (v.canScrollY || (v.canScrollX && !v.canScrollY));
+        });
+    }
+    if (e.type == GuiEventType::MouseDown && e.button == 0) {
+        pressPixels = e.position;
+        dragging = false;
+        dragTarget = lastHolding([](const ViewRecord& v) { return v.drag && (v.canScrollX || v.canScrollY); });
+    }
+    // A press that travels further than the threshold is a drag (a scroll), and clicks nothing.
+    if (e.type == GuiEventType::MouseDrag && active != 0 && activeGrip == Grip::Click) {
+        const glm::vec2 moved = e.position - pressPixels;
+        if (std::hypot(moved.x, moved.y) > dragThreshold) active = 0;
     }
 }
 

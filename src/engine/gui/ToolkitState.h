@@ -169,6 +169,12 @@ struct ToolkitState {
     void PushGroup(const Rect& rect, bool clip, glm::vec2 contentOffset, ControlId scope, bool scroll);
     void PopGroup();
     void EnsureSkin();
+    // At the start of a pass: the identity matrix, full tint, one screen-sized group.
+    void ResetDrawing();
+    // At the start of a pass: forgets the ids, views, focus order and keys of the last one.
+    void ResetPassRecords();
+    // The view a wheel or a press acts on, from the views of the last pass; a press that moved too far clicks nothing.
+    void TakePointerTargets(const GuiEvent& e);
     TextStyle TextOf(const Style& style, ControlState state) const;
     void Draw(const Rect& rect, const Content& content, const Style& style, ControlState state);
     // Tells the screen's reader of a text drawn in `rect` (GUI units of the current group).
