@@ -167,6 +167,55 @@ std::shared_ptr<Transfer> Refused(HttpRequest request, std::string why) {
     return transfer;
 }
 
+// The address, limits, certificate checks and callbacks of a transfer.
+void SetTransferOptions(Transfer& transfer) {
+    CURL* easy = transfer.easy;
+    const HttpRequest& r = transfer.request;
+    curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(0.001, r.timeoutSeconds) * 1000));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(0.001, r.timeoutSeconds) * 1000));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxReplyBytes));
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+}
+
+// The method, in capitals, and the body it sends; the request keeps the body alive while the transfer runs.
+void SetMethod(CURL* easy, const HttpRequest& r) {
+    std::string method = r.method;
+    for (auto& c : method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool sendsBody = !r.body.empty() || method == "POST" || method == "PUT" || method == "PATCH";
+    if (method == "HEAD") curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    if (sendsBody) {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.data());
+    }
+    if (method != "GET" && method != "HEAD" && !(method == "POST" && sendsBody))
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+}
+
+// No "Expect: 100-continue" pause before bodies; the caller's headers come last and win. A header that could
+// smuggle another one in is left out.
+void SetHeaders(Transfer& transfer) {
+    transfer.headers = curl_slist_append(transfer.headers, "Expect:");
+    for (const auto& [name, value] : transfer.request.headers) {
+        if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
+            base::LogWarning("HTTP header {} refused: it holds a line break or a colon in its name", name);
+            continue;
+        }
+        transfer.headers = curl_slist_append(transfer.headers, std::string(name).append(": ").append(value).c_str());
+    }
+    curl_easy_setopt(transfer.easy, CURLOPT_HTTPHEADER, transfer.headers);
+}
+
 }  // namespace
 
 std::string HttpResponse::Header(std::string_view name) const {
@@ -209,50 +258,13 @@ HttpCall Http::Start(HttpRequest request) {
     }
     auto transfer = std::make_shared<Transfer>();
     transfer->request = std::move(request);
-    auto& r = transfer->request;
     multi();  // curl's global set-up comes first
     CURL* easy = curl_easy_init();
-    if (!easy) return HttpCall(Refused(std::move(r), "The HTTP client could not start a request"));
+    if (!easy) return HttpCall(Refused(std::move(transfer->request), "The HTTP client could not start a request"));
     transfer->easy = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(0.001, r.timeoutSeconds) * 1000));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(0.001, r.timeoutSeconds) * 1000));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxReplyBytes));
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-
-    const auto method = [&] {
-        std::string m = r.method;
-        for (auto& c : m) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return m;
-    }();
-    const bool sendsBody = !r.body.empty() || method == "POST" || method == "PUT" || method == "PATCH";
-    if (method == "HEAD") curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    if (sendsBody) {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.data());
-    }
-    if (method != "GET" && method != "HEAD" && !(method == "POST" && sendsBody))
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-    // No "Expect: 100-continue" pause before bodies; the caller's headers come last and win.
-    transfer->headers = curl_slist_append(transfer->headers, "Expect:");
-    for (const auto& [name, value] : r.headers) {
-        if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
-            base::LogWarning("HTTP header {} refused: it holds a line break or a colon in its name", name);
-            continue;
-        }
-        transfer->headers = curl_slist_append(transfer->headers, std::string(name).append(": ").append(value).c_str());
-    }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    SetTransferOptions(*transfer);
+    SetMethod(easy, transfer->request);
+    SetHeaders(*transfer);
     multi().Add(transfer);
     // Starts connecting now rather than at the next frame; a reply is only ever taken in by the frame's Poll, so no
     // call ends inside the code that started it, however quickly this machine answers.
