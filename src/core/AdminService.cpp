@@ -83,11 +83,7 @@ bool AdminService::Execute(const std::string& command, int index, const std::str
     } else if (command == "bundle") {
         for (int r = 0; r < kResourceCount; ++r) g.Add(r, r <= Slot(Resource::Essence) ? 1000 : 50);
     } else if (command == "level") {
-        const auto level = WholeNumber(value, 1, 20);
-        if (index < 0 || index >= static_cast<int>(s.residents.size()) || index >= 6 || !level) return false;
-        auto& resident = s.residents[static_cast<std::size_t>(index)];
-        resident.recruited = true;
-        resident.level = *level;
+        return SetResidentLevel(index, value);
     } else if (command == "unlock") {
         for (auto& resident : s.residents) resident.recruited = true;
     } else if (command == "health") {
@@ -98,9 +94,7 @@ bool AdminService::Execute(const std::string& command, int index, const std::str
         s.x = 0;
         s.z = -3;
     } else if (command == "finish") {
-        for (auto& b : s.buildings)
-            if (b.target > 0) b.finish = g.Now;
-        g.Advance(0);
+        FinishBuildings();
     } else if (command == "advance") {
         const auto seconds = WholeNumber(value, 1, 28800);
         if (!seconds) return false;
@@ -112,22 +106,48 @@ bool AdminService::Execute(const std::string& command, int index, const std::str
     } else if (command == "restore") {
         return save_->Restore(g);
     } else if (command == "reset") {
-        save_->Backup(*g.S, g.Now);
-        GameState fresh;
-        fresh.intentionalReset = true;
-        SaveMigration::Upgrade(fresh);
-        g.S = std::make_shared<GameState>(std::move(fresh));
-        g.FreeShop = g.Invulnerable = g.InstantBuild = false;
+        Reset();
     } else if (command == "export") {
-        std::string text;
-        for (const auto& line : log_) text += line + "\n";
-        base::files::WriteDurably(save_->Path().parent_path() / "admin-actions.txt", text);
+        ExportLog();
     } else if (command == "clear") {
         log_.clear();
     } else {
         return false;
     }
     return true;
+}
+
+bool AdminService::SetResidentLevel(int index, const std::string& value) {
+    auto& s = *g_->S;
+    const auto level = WholeNumber(value, 1, 20);
+    if (index < 0 || index >= static_cast<int>(s.residents.size()) || index >= 6 || !level) return false;
+    auto& resident = s.residents[static_cast<std::size_t>(index)];
+    resident.recruited = true;
+    resident.level = *level;
+    return true;
+}
+
+void AdminService::FinishBuildings() {
+    auto& g = *g_;
+    for (auto& b : g.S->buildings)
+        if (b.target > 0) b.finish = g.Now;
+    g.Advance(0);
+}
+
+void AdminService::Reset() {
+    auto& g = *g_;
+    save_->Backup(*g.S, g.Now);
+    GameState fresh;
+    fresh.intentionalReset = true;
+    SaveMigration::Upgrade(fresh);
+    g.S = std::make_shared<GameState>(std::move(fresh));
+    g.FreeShop = g.Invulnerable = g.InstantBuild = false;
+}
+
+void AdminService::ExportLog() {
+    std::string text;
+    for (const auto& line : log_) text += line + "\n";
+    base::files::WriteDurably(save_->Path().parent_path() / "admin-actions.txt", text);
 }
 
 void AdminService::Skip() {

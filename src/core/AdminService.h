@@ -40,6 +40,12 @@ public:
 private:
     bool Execute(const std::string& command, int index, const std::string& value);
     void Skip();
+    // Recruits resident `index` (one of the first six) at a level from 1 to 20; false for anything else.
+    bool SetResidentLevel(int index, const std::string& value);
+    void FinishBuildings();
+    // Backs the save up and starts afresh, with every developer switch off.
+    void Reset();
+    void ExportLog();
     void AddLine(std::string line);
 
     std::shared_ptr<GameService> g_;

@@ -8,6 +8,18 @@
 
 namespace core {
 
+namespace {
+
+// The last lesson opens the contracts, which count wood, kills and essence from now on.
+void OpenContracts(GameState& s) {
+    s.contractsStarted = true;
+    s.woodClaim = s.woodGathered;
+    s.killsClaim = s.kills;
+    s.essenceClaim = s.essenceCollected;
+}
+
+}  // namespace
+
 bool GameService::Objective(int number) const {
     const auto& s = *S;
     const auto recruited = [&](int r) {
@@ -76,13 +88,8 @@ bool GameService::ClaimQuest() {
     if (!RewardsFit(rewards)) return Reject("Make room for your chapter rewards before claiming.");
     s.quest += 1;
     PayRewards(rewards);
-    if (chapter == 8) {
-        // The chapter counters are set before the experience, whose level messages may reach a saving handler.
-        s.contractsStarted = true;
-        s.woodClaim = s.woodGathered;
-        s.killsClaim = s.kills;
-        s.essenceClaim = s.essenceCollected;
-    }
+    // The chapter counters are set before the experience, whose level messages may reach a saving handler.
+    if (chapter == 8) OpenContracts(s);
     XP(25);
     if (chapter < 8) {
         Touch("Chapter reward collected. Your next lesson is ready.");
@@ -149,12 +156,7 @@ bool GameService::ClaimTutorial018(bool advance) {
         s.tutorialClaims018 |= 1 << step;
         PayRewards(rewards);
         s.quest = std::max(s.quest, std::min(9, step + 1));
-        if (step == 8) {
-            s.contractsStarted = true;
-            s.woodClaim = s.woodGathered;
-            s.killsClaim = s.kills;
-            s.essenceClaim = s.essenceCollected;
-        }
+        if (step == 8) OpenContracts(s);
         XP(25);
     }
     std::string text = "Already completed — Wrenna's reward has been granted.";
