@@ -36,6 +36,19 @@ constexpr double kEarliestServerTime = 1600000000;
 
 float Unscaled() { return static_cast<float>(engine::Time::Unscaled()); }
 
+// The envelope of a reply; none when the body is empty or not one.
+std::optional<TalloryEnvelope020> ReadEnvelope(const RawReply& reply) {
+    if (reply.text.empty()) return std::nullopt;
+    try {
+        return base::TryFromJson<TalloryEnvelope020>(reply.text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The statuses that refuse a journaled action for good: it is set aside instead of being sent again.
+bool Rejection(long status) { return status == 400 || status == 403 || status == 404 || status == 409; }
+
 std::string ChatToken(const GameHost* app) { return app && app->Chat ? app->Chat->token : std::string(); }
 
 // Answers a waiting caller exactly once: with the value given, or false when the routine is stopped first.
@@ -195,58 +208,60 @@ base::Task<void> AuthorityClient020::RunSync() {
     const auto path = Pending();
     const bool pending = !path.empty() && base::files::Exists(path);
     std::optional<std::string> body;
-    if (pending) {
-        try {
-            body = base::files::Read(path);
-        } catch (const std::exception& failure) {
-            app->ReportSaveFailure(failure);
-            co_return;
-        }
-    }
+    if (pending && !ReadJournal(path, body)) co_return;
     const RawReply reply = co_await SendRequest(pending ? "/tallory/action" : "/tallory", std::move(body), kRules);
     if (reply.stale || app->AccountId() != account) co_return;
 
-    std::optional<TalloryEnvelope020> envelope;
-    try {
-        if (!reply.text.empty()) envelope = base::TryFromJson<TalloryEnvelope020>(reply.text);
-    } catch (const std::exception&) {
-        envelope.reset();
-    }
-    const bool exchanged = reply.status >= 200 && reply.status < 300 && envelope && envelope->tallory;
-    if (exchanged) {
-        if (!Accept(envelope->tallory)) co_return;
-        if (pending) {
-            try {
-                base::files::Delete(path);
-            } catch (const std::exception& failure) {
-                app->ReportSaveFailure(failure);
-                co_return;
-            }
-            app->Notice("Tallory saved.");
-        }
-        if (envelope->result && envelope->result->battle && app->Battle && !app->Battle->Active()) {
-            auto battle = std::make_shared<core::ArenaReply>(*envelope->result->battle);
-            battle->opponent = std::string(kBattleTitle);
-            if (app->Battle->BeginArena(std::move(battle))) app->Battle->StartFight();
-        }
-        Status = std::string(kSaved);
-        next = Unscaled() + kPollInterval;
+    const auto envelope = ReadEnvelope(reply);
+    if (reply.status >= 200 && reply.status < 300 && envelope && envelope->tallory) {
+        Exchanged(*envelope, pending ? path : base::Path{});
         co_return;
     }
     Status = envelope && !envelope->error.empty() ? envelope->error : std::string(kInterrupted);
     next = Unscaled() + kRetryInterval;
-    const long s = reply.status;
-    if (pending && (s == 400 || s == 403 || s == 404 || s == 409)) {
+    if (pending && Rejection(reply.status)) SetRejectedAside(path);
+}
+
+bool AuthorityClient020::ReadJournal(const base::Path& path, std::optional<std::string>& body) {
+    try {
+        body = base::files::Read(path);
+        return true;
+    } catch (const std::exception& failure) {
+        app->ReportSaveFailure(failure);
+        return false;
+    }
+}
+
+void AuthorityClient020::Exchanged(const TalloryEnvelope020& envelope, const base::Path& answered) {
+    if (!Accept(envelope.tallory)) return;
+    if (!answered.empty()) {
         try {
-            base::Path aside = path;
-            aside += fmt::format(".rejected-{}", base::UtcTicksNow());
-            base::files::Rename(path, aside);
+            base::files::Delete(answered);
         } catch (const std::exception& failure) {
             app->ReportSaveFailure(failure);
+            return;
         }
-        app->Notice(Status);
-        next = 0;
+        app->Notice("Tallory saved.");
     }
+    if (envelope.result && envelope.result->battle && app->Battle && !app->Battle->Active()) {
+        auto battle = std::make_shared<core::ArenaReply>(*envelope.result->battle);
+        battle->opponent = std::string(kBattleTitle);
+        if (app->Battle->BeginArena(std::move(battle))) app->Battle->StartFight();
+    }
+    Status = std::string(kSaved);
+    next = Unscaled() + kPollInterval;
+}
+
+void AuthorityClient020::SetRejectedAside(const base::Path& path) {
+    try {
+        base::Path aside = path;
+        aside += fmt::format(".rejected-{}", base::UtcTicksNow());
+        base::files::Rename(path, aside);
+    } catch (const std::exception& failure) {
+        app->ReportSaveFailure(failure);
+    }
+    app->Notice(Status);
+    next = 0;
 }
 
 bool AuthorityClient020::InSync(int account, const std::string& session) const {

@@ -93,6 +93,12 @@ private:
     bool PendingExists() const;
     base::Routine Sync();
     base::Task<void> RunSync();
+    // Reads the journaled action; false (reported) when it cannot be read.
+    bool ReadJournal(const base::Path& path, std::optional<std::string>& body);
+    // Takes a successful exchange: the state, the answered journal (when not empty) and a battle it started.
+    void Exchanged(const protocol::TalloryEnvelope020& envelope, const base::Path& answered);
+    // Keeps a refused action beside the journal, so that it is not sent again, and tells the player why.
+    void SetRejectedAside(const base::Path& path);
     base::Routine WaitBeforeAction(std::function<void(bool)> done);
     bool InSync(int account, const std::string& session) const;
     // The first adoption of a session backs the local save up and sets an old upload receipt aside, unless the
