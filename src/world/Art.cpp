@@ -299,49 +299,85 @@ SpriteRef MobileArt::Get(const std::string& name, int index) {
     return cells[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(cells.size()) - 1))];
 }
 
+namespace {
+
+PixelBox Union(const PixelBox& a, const PixelBox& b) {
+    return {std::min(a.minX, b.minX), std::min(a.minY, b.minY), std::max(a.maxX, b.maxX), std::max(a.maxY, b.maxY)};
+}
+
+struct Island {
+    int count;
+    PixelBox box;
+};
+
+// The 4-connected islands of pixels with alpha above 90 in a band of an image, in the order of their first pixel.
+class IslandFinder {
+public:
+    IslandFinder(const engine::Rgba8* pixels, int stride, int left, int right, int bottom, int top)
+        : pixels_(pixels),
+          stride_(stride),
+          left_(left),
+          right_(right),
+          bottom_(bottom),
+          top_(top),
+          w_(right - left),
+          visited_(static_cast<std::size_t>(w_) * static_cast<std::size_t>(top - bottom), 0),
+          queue_(visited_.size()) {}
+
+    std::vector<Island> All() {
+        std::vector<Island> islands;
+        for (int y = bottom_; y < top_; ++y)
+            for (int x = left_; x < right_; ++x)
+                if (Claim(x, y)) islands.push_back(Fill(x, y));
+        return islands;
+    }
+
+private:
+    const engine::Rgba8* pixels_;
+    int stride_, left_, right_, bottom_, top_, w_;
+    std::vector<std::uint8_t> visited_;
+    std::vector<int> queue_;
+    std::size_t head_ = 0, tail_ = 0;
+
+    // The index of a pixel of the band, counted in the width of the band.
+    std::size_t IndexOf(int x, int y) const {
+        const auto row = static_cast<std::size_t>(y - bottom_), column = static_cast<std::size_t>(x - left_);
+        return row * static_cast<std::size_t>(w_) + column;
+    }
+
+    // Marks an opaque pixel not yet seen and queues it; false for any other.
+    bool Claim(int x, int y) {
+        const std::size_t cell = IndexOf(x, y);
+        if (visited_[cell] || pixels_[static_cast<std::size_t>(y) * stride_ + x].a <= 90) return false;
+        visited_[cell] = 1;
+        queue_[tail_++] = static_cast<int>(cell);
+        return true;
+    }
+
+    // Floods the island from its queued first pixel.
+    Island Fill(int x, int y) {
+        Island island{0, {x, y, x, y}};
+        while (head_ < tail_) {
+            const int index = queue_[head_++];
+            const int px = left_ + index % w_, py = bottom_ + index / w_;
+            ++island.count;
+            island.box = Union(island.box, {px, py, px, py});
+            const std::array<std::array<int, 2>, 4> steps{{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}};
+            for (const auto& [dx, dy] : steps) {
+                const int nx = px + dx, ny = py + dy;
+                if (nx >= left_ && nx < right_ && ny >= bottom_ && ny < top_) Claim(nx, ny);
+            }
+        }
+        return island;
+    }
+};
+
+}  // namespace
+
 void MobileArt::MainSilhouette(const engine::Rgba8* pixels, int stride, int left, int right, int bottom, int top,
                                PixelBox& box, bool keepIslands) {
-    const int w = right - left, h = top - bottom;
-    if (w <= 0 || h <= 0) return;
-    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * stride + x]; };
-    // The index of a pixel of the band, counted in the width of the band.
-    const auto indexOf = [&](int x, int y) {
-        return static_cast<std::size_t>(y - bottom) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x - left);
-    };
-    std::vector<std::uint8_t> visited(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    std::vector<int> queue(visited.size());
-    struct Island {
-        int count;
-        PixelBox box;
-    };
-    std::vector<Island> islands;
-    for (int y = bottom; y < top; ++y) {
-        for (int x = left; x < right; ++x) {
-            const std::size_t cell = indexOf(x, y);
-            if (visited[cell] || at(x, y).a <= 90) continue;
-            visited[cell] = 1;
-            Island island{0, {x, y, x, y}};
-            std::size_t head = 0, tail = 0;
-            queue[tail++] = static_cast<int>(cell);
-            while (head < tail) {
-                const int index = queue[head++];
-                const int px = left + index % w, py = bottom + index / w;
-                ++island.count;
-                island.box = {std::min(island.box.minX, px), std::min(island.box.minY, py),
-                              std::max(island.box.maxX, px), std::max(island.box.maxY, py)};
-                const std::array<std::array<int, 2>, 4> steps{{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}};
-                for (const auto& [dx, dy] : steps) {
-                    const int nx = px + dx, ny = py + dy;
-                    if (nx < left || nx >= right || ny < bottom || ny >= top) continue;
-                    const std::size_t next = indexOf(nx, ny);
-                    if (visited[next] || at(nx, ny).a <= 90) continue;
-                    visited[next] = 1;
-                    queue[tail++] = static_cast<int>(next);
-                }
-            }
-            islands.push_back(island);
-        }
-    }
+    if (right <= left || top <= bottom) return;
+    const auto islands = IslandFinder(pixels, stride, left, right, bottom, top).All();
     if (islands.empty()) return;
     const Island* largest = &islands.front();
     for (const Island& island : islands)
@@ -349,11 +385,8 @@ void MobileArt::MainSilhouette(const engine::Rgba8* pixels, int stride, int left
     box = largest->box;
     if (!keepIslands) return;
     const int least = largest->count / 160;
-    for (const Island& island : islands) {
-        if (island.count < least) continue;
-        box = {std::min(box.minX, island.box.minX), std::min(box.minY, island.box.minY),
-               std::max(box.maxX, island.box.maxX), std::max(box.maxY, island.box.maxY)};
-    }
+    for (const Island& island : islands)
+        if (island.count >= least) box = Union(box, island.box);
 }
 
 void MobileArt::Draw(const Rect& r, const SpriteRef& sprite) {

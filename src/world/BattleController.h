@@ -152,6 +152,8 @@ public:
 private:
     // What both start operations share, with the battle's title.
     void SetUp(const std::string& title);
+    // Takes a fight that the device decides into the scene: its rewards, its simulator and a unit for each fighter.
+    void Stage(core::LocalBattle battle);
     void AddSquad();
     BattleUnit& AddUnit(int creature, bool enemy, int slot, float health, float attack, float defense);
     void Arrange();

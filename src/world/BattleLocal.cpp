@@ -37,11 +37,7 @@ bool BattleController::Begin(const WorldEntity& enemy) {
     Climb = PvP = false;
     Boss = enemy.boss;
     auto battle = core::LocalBattle::World(*game, enemy.index, enemy.boss);
-    Reward = battle.rewards;
-    sim = std::move(battle.sim);
-    SetUp(battle.title);
-    for (const auto& u : sim.Units) AddUnit(u.resident, u.enemy, u.slot, u.maxHP, u.attack, u.defense);
-    Arrange();
+    Stage(std::move(battle));
     return true;
 }
 
@@ -58,12 +54,16 @@ bool BattleController::BeginClimb() {
     encounter.reset();
     auto battle = core::LocalBattle::Climb(*game);
     Floor = battle.floor;
+    Stage(std::move(battle));
+    return true;
+}
+
+void BattleController::Stage(core::LocalBattle battle) {
     Reward = battle.rewards;
     sim = std::move(battle.sim);
     SetUp(battle.title);
     for (const auto& u : sim.Units) AddUnit(u.resident, u.enemy, u.slot, u.maxHP, u.attack, u.defense);
     Arrange();
-    return true;
 }
 
 void BattleController::StartAutoClimb() {

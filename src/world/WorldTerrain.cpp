@@ -195,10 +195,19 @@ std::shared_ptr<engine::Texture> WorldView::RoadTexture(int kind) {
 }
 
 void WorldView::RenderElementLands() {
-    constexpr std::array<int, 4> kWoodland{13, 15, 14, 12};
     const int e = Game()->HomeElement();
-    const int d = e >= 0 && e < 4 ? kWoodland[static_cast<std::size_t>(e)] : 4;
     const auto b = Game()->HomeRenderBounds();
+    WoodlandEdge(e, b);
+    if (e < 0) {
+        MoonlitWoodland(b);
+        return;  // the default land has no roaming creatures
+    }
+    ElementRoamers(e, b);
+}
+
+void WorldView::WoodlandEdge(int e, const core::HomeRect& b) {
+    constexpr std::array<int, 4> kWoodland{13, 15, 14, 12};
+    const int d = e >= 0 && e < 4 ? kWoodland[static_cast<std::size_t>(e)] : 4;
     const float xMax = b.x + b.width, zMax = b.z + b.depth;
     base::SubtractiveRandom random(e + 710);
     const auto N = [&] { return static_cast<float>(random.NextDouble()); };
@@ -217,15 +226,19 @@ void WorldView::RenderElementLands() {
         const float scale = 0.65f * N() + 0.67f;
         if (const auto sprite = CreatureArt::Decoration(kind)) Billboard("Woodland edge", *sprite, {x, 0, z}, scale, zoneRoot);
     }
+}
+
+void WorldView::MoonlitWoodland(const core::HomeRect& b) {
+    const float xMax = b.x + b.width, zMax = b.z + b.depth;
     const float xc = b.x + b.width / 2, zc = b.z + b.depth / 2;
-    if (e < 0) {
-        const std::array<glm::vec3, 4> spots{glm::vec3{b.x - 3, 0, zc + 5}, glm::vec3{xMax + 3, 0, zc - 7},
-                                             glm::vec3{xc - 7, 0, b.z - 4}, glm::vec3{xc + 8, 0, zMax + 4}};
-        for (int i = 0; i < 4; ++i)
-            if (const auto sprite = WorldScenery018::Get(i))
-                Billboard("Moonlit woodland", *sprite, spots[static_cast<std::size_t>(i)], 1.2f, zoneRoot);
-        return;  // the default land has no roaming creatures
-    }
+    const std::array<glm::vec3, 4> spots{glm::vec3{b.x - 3, 0, zc + 5}, glm::vec3{xMax + 3, 0, zc - 7},
+                                         glm::vec3{xc - 7, 0, b.z - 4}, glm::vec3{xc + 8, 0, zMax + 4}};
+    for (int i = 0; i < 4; ++i)
+        if (const auto sprite = WorldScenery018::Get(i))
+            Billboard("Moonlit woodland", *sprite, spots[static_cast<std::size_t>(i)], 1.2f, zoneRoot);
+}
+
+void WorldView::ElementRoamers(int e, const core::HomeRect& b) {
     constexpr std::array<int, 4> kRoamerElement{0, 2, 1, 3};
     const int element = kRoamerElement[static_cast<std::size_t>(std::clamp(e, 0, 3))];
     const std::size_t most = State()->highQuality ? 4 : 2;
@@ -234,6 +247,7 @@ void WorldView::RenderElementLands() {
         for (int id = 0; id < static_cast<int>(monsters->size()) && creatures.size() < most; ++id)
             if ((*monsters)[static_cast<std::size_t>(id)].owned && core::CreatureElements::Of(id) == element)
                 creatures.push_back(id);
+    const float xc = b.x + b.width / 2;
     for (std::size_t i = 0; i < creatures.size(); ++i) {
         const int id = creatures[i];
         const auto& all = core::MonsterCatalog::All();

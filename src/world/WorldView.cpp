@@ -385,32 +385,10 @@ void WorldView::Update() {
         Rebuild(false);
         return;
     }
-    const auto& state = *State();
-    const glm::vec3 saved{state.x, 0, state.z};
-    if (glm::distance(scene.WorldPosition(Player), saved) > 0.5f) {
-        scene.SetWorldPosition(Player, saved);
-        route.clear();
-        targetId.reset();
-    }
-    if (auto* keeper = scene.Get(Player)) keeper->active = !Management();
-    if (Management()) {
-        route.clear();
-        targetId.reset();
-    }
+    FollowSavedKeeper();
     SyncFollowers();
     const bool pageOpen = app->UI && !app->UI->Page().empty();
-    if (!pageOpen) {
-        using engine::Input;
-        WalkByKeys();
-        HandleWorldInput();
-        if (Input::GetKeyDown(engine::Key::E)) InteractNearest();
-        if (Input::GetKey(engine::Key::Space)) AttackNearest();
-        else if (!targetId) requestedBattle_.clear();
-        if (Input::GetKeyDown(engine::Key::Q)) Game()->Heal(false);
-        FollowRoute();
-        const float wheel = Input::MouseScrollDelta().y;
-        if (wheel != 0) Zoom(wheel * kWheelZoom);
-    }
+    if (!pageOpen) PlayerInput();
     if (!State() || State()->zone != zone) return;  // a gate was used: the next frame rebuilds
     if (auto* mark = scene.Get(marker)) mark->active = !route.empty();
     PresentKeeper();
@@ -423,6 +401,34 @@ void WorldView::Update() {
     UpkeepEntities();
     StepAtmosphere();
     StepRoamers();
+}
+
+void WorldView::FollowSavedKeeper() {
+    const auto& state = *State();
+    const glm::vec3 saved{state.x, 0, state.z};
+    if (glm::distance(scene.WorldPosition(Player), saved) > 0.5f) {
+        scene.SetWorldPosition(Player, saved);
+        route.clear();
+        targetId.reset();
+    }
+    if (auto* keeper = scene.Get(Player)) keeper->active = !Management();
+    if (Management()) {
+        route.clear();
+        targetId.reset();
+    }
+}
+
+void WorldView::PlayerInput() {
+    using engine::Input;
+    WalkByKeys();
+    HandleWorldInput();
+    if (Input::GetKeyDown(engine::Key::E)) InteractNearest();
+    if (Input::GetKey(engine::Key::Space)) AttackNearest();
+    else if (!targetId) requestedBattle_.clear();
+    if (Input::GetKeyDown(engine::Key::Q)) Game()->Heal(false);
+    FollowRoute();
+    const float wheel = Input::MouseScrollDelta().y;
+    if (wheel != 0) Zoom(wheel * kWheelZoom);
 }
 
 void WorldView::LateUpdate() {

@@ -139,6 +139,11 @@ public:
     void RenderRoad(int kind);
     static std::shared_ptr<engine::Texture> RoadTexture(int kind);
     void RenderElementLands();
+    // The trees around the home land, of its element's kind; `e` < 0 is the default land.
+    void WoodlandEdge(int e, const core::HomeRect& b);
+    void MoonlitWoodland(const core::HomeRect& b);
+    // Up to two (four in high quality) owned creatures of the land's element that roam it.
+    void ElementRoamers(int e, const core::HomeRect& b);
 
     // ---- camera -------------------------------------------------------------------------------------------------
     bool Management() const;
@@ -294,6 +299,10 @@ private:
     void UpkeepEntities();
     void FollowKeeper();
     void WalkByKeys();
+    // The keeper stands where the save says; a jump there (or management mode) drops the route and the target.
+    void FollowSavedKeeper();
+    // Walking, tapping, interacting, attacking, healing and zooming, while no page covers the world.
+    void PlayerInput();
     void FollowRoute();
     void MoveFollowers();
     void PresentKeeper();
