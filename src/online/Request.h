@@ -125,6 +125,14 @@ base::Task<ApiReply<T>> Post(std::string path, Body body, RequestRules rules) {
     return Parse<T>(SendRequest(std::move(path), base::ToJson(body), rules));
 }
 
+// A POST of the body when there is one, a GET when there is none.
+template <class T, class Body>
+base::Task<ApiReply<T>> PostOrGet(std::string path, std::optional<Body> body, RequestRules rules) {
+    std::optional<std::string> json;
+    if (body) json = base::ToJson(*body);
+    return Parse<T>(SendRequest(std::move(path), std::move(json), rules));
+}
+
 // Standard URI data escaping of free text in a query.
 std::string EscapeQuery(std::string_view text);
 

@@ -124,9 +124,7 @@ void ChatClient::Update() {
 // ---- The request routine ----
 
 base::Task<std::optional<ChatReply>> ChatClient::Request(std::string path, std::optional<ChatRequest> body) {
-    std::optional<std::string> json;
-    if (body) json = base::ToJson(*body);
-    ApiReply<ChatReply> reply = co_await Parse<ChatReply>(SendRequest(path, std::move(json), kRules));
+    ApiReply<ChatReply> reply = co_await PostOrGet<ChatReply>(path, std::move(body), kRules);
     if (reply.stale) co_return std::nullopt;
     if (reply.exchanged) {
         Online = true;

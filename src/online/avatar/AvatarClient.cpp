@@ -86,9 +86,7 @@ void AvatarClient::ReviewPortrait(int player, Picture picture) {
 
 base::Task<std::optional<AvatarReply>> AvatarClient::Call(std::string path, std::optional<AvatarPost> body) {
     const bool upload = body.has_value();
-    std::optional<std::string> json;
-    if (body) json = base::ToJson(*body);
-    ApiReply<AvatarReply> reply = co_await Parse<AvatarReply>(SendRequest(path, std::move(json), kRules));
+    ApiReply<AvatarReply> reply = co_await PostOrGet<AvatarReply>(path, std::move(body), kRules);
     if (reply.stale) co_return std::nullopt;
     if (reply.Succeeded(kRules)) co_return std::move(reply.record);
     if (upload) Status = reply.FailureText(kSaveFailed);

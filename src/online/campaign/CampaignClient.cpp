@@ -63,7 +63,7 @@ void CampaignClient::Update() {
 
 base::Task<std::optional<CampaignReply>> CampaignClient::Send(std::string path, std::optional<CampaignAction> body) {
     if (body && app->Game) body->through = app->Game->S->campaignRewardThrough;
-    auto reply = body ? co_await Post<CampaignReply>(path, *body, kRules) : co_await Get<CampaignReply>(path, kRules);
+    auto reply = co_await PostOrGet<CampaignReply>(path, std::move(body), kRules);
     if (reply.stale) co_return std::nullopt;
     if (reply.Succeeded(kRules)) {
         Status.clear();

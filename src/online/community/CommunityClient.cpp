@@ -164,9 +164,7 @@ void CommunityClient::Update() {
 
 base::Task<std::optional<CommunityReply>> CommunityClient::Call(std::string path, std::optional<CommunityPost> body) {
     const int started = epoch;
-    std::optional<std::string> json;
-    if (body) json = base::ToJson(*body);
-    const auto reply = co_await Parse<CommunityReply>(SendRequest(std::move(path), std::move(json), kRules));
+    const auto reply = co_await PostOrGet<CommunityReply>(std::move(path), std::move(body), kRules);
     if (reply.stale || epoch != started) co_return std::nullopt;
     if (reply.Succeeded(kRules)) co_return reply.record;
     Status = reply.FailureText(kInterrupted);

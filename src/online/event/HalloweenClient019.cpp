@@ -249,10 +249,8 @@ bool HalloweenClient019::ApplyMastery(core::GameState& state, const CreatureEven
 
 base::Task<ApiReply<CreatureEventReply019>> HalloweenClient019::Call(std::string path,
                                                                      std::optional<CreatureEventAction019> body) {
-    std::optional<std::string> json;
-    if (body) json = base::ToJson(*body);
-    const bool action = json.has_value();
-    auto reply = co_await Parse<CreatureEventReply019>(SendRequest(std::move(path), std::move(json), kRules));
+    const bool action = body.has_value();
+    auto reply = co_await PostOrGet<CreatureEventReply019>(std::move(path), std::move(body), kRules);
     if (reply.stale) co_return reply;
     if (reply.Succeeded(kRules)) {
         Status.clear();

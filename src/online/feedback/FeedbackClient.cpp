@@ -120,9 +120,7 @@ void FeedbackClient::SaveDraft() {
 
 base::Task<std::optional<FeedbackReply>> FeedbackClient::Call(std::string path, std::optional<FeedbackPost> body) {
     const int started = owner;
-    std::optional<std::string> json;
-    if (body) json = base::ToJson(*body);
-    const auto reply = co_await Parse<FeedbackReply>(SendRequest(std::move(path), std::move(json), kRules));
+    const auto reply = co_await PostOrGet<FeedbackReply>(std::move(path), std::move(body), kRules);
     if (reply.stale || owner != started) co_return std::nullopt;
     if (reply.Succeeded(kRules)) co_return reply.record;
     Status = reply.FailureText(kInterrupted);

@@ -202,9 +202,7 @@ bool PactClient::ApplyReceipts(core::GameState& state, const std::vector<PactRec
 }
 
 base::Task<ApiReply<PactReply>> PactClient::Call(std::string path, std::optional<PactAction> body) {
-    std::optional<std::string> json;
-    if (body) json = base::ToJson(*body);
-    auto reply = co_await Parse<PactReply>(SendRequest(std::move(path), std::move(json), kRules));
+    auto reply = co_await PostOrGet<PactReply>(std::move(path), std::move(body), kRules);
     if (reply.stale) co_return reply;
     if (reply.Succeeded(kRules))
         Status.clear();

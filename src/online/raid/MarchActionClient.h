@@ -206,7 +206,7 @@ private:
     }
 
     base::Task<std::optional<Reply>> Call(std::string path, std::optional<Action> body, long* code) {
-        auto reply = body ? co_await Post<Reply>(path, *body, rules_.request) : co_await Get<Reply>(path, rules_.request);
+        auto reply = co_await PostOrGet<Reply>(path, std::move(body), rules_.request);
         if (reply.stale) co_return std::nullopt;
         if (code) *code = reply.status;
         if (reply.Succeeded(rules_.request)) {

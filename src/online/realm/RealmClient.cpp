@@ -150,7 +150,7 @@ base::Task<> RealmClient::Call(std::string path, std::optional<RealmRequest> bod
     Status = "Connecting…";
     const int account = app->AccountId();
     const std::string url = path + (app->UI ? app->UI->RealmQuery() : std::string());
-    auto reply = body ? co_await Post<RealmReply>(url, *body, kRules) : co_await Get<RealmReply>(url, kRules);
+    auto reply = co_await PostOrGet<RealmReply>(url, std::move(body), kRules);
     if (reply.stale) co_return;
     if (reply.Succeeded(kRules)) {
         if (mutation) journal_.Clear(account);

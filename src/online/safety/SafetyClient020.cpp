@@ -81,9 +81,7 @@ void SafetyClient020::Update() {
 }
 
 base::Task<std::optional<SafetyReply020>> SafetyClient020::Call(std::string path, std::optional<SafetyPost020> body) {
-    std::optional<std::string> json;
-    if (body) json = base::ToJson(*body);
-    const ApiReply<SafetyReply020> reply = co_await Parse<SafetyReply020>(SendRequest(path, std::move(json), kRules));
+    const ApiReply<SafetyReply020> reply = co_await PostOrGet<SafetyReply020>(path, std::move(body), kRules);
     if (reply.stale) co_return std::nullopt;
     if (reply.Succeeded(kRules)) co_return reply.record;
     Status = reply.FailureText(kUnreachable);

@@ -152,8 +152,7 @@ base::Task<> SentinelClient::Sync(std::optional<SentinelOrder> order) {
         journal_.Store(account, base::ToJson(*order));
     }
     const std::string path = !order ? "/sentinels" : order->path.empty() ? "/sentinels/train" : order->path;
-    auto reply = order ? co_await Post<SentinelReply>(path, *order, kRules)
-                       : co_await Get<SentinelReply>(path, kRules);
+    auto reply = co_await PostOrGet<SentinelReply>(path, order, kRules);
     if (reply.stale) co_return;
     if (reply.Succeeded(kRules)) {
         Succeeded(std::move(*reply.record), order, account);
