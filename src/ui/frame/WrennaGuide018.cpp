@@ -3,6 +3,7 @@
 #include "core/Catalog.h"
 #include "core/GameService.h"
 #include "engine/core/Input.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/gui/Gui.h"
 #include "online/GameHost.h"
@@ -485,6 +486,8 @@ void WrennaGuide018::WrennaOverlay018() {
     const float wished = high ? 112 : H - height - (home ? kHomeChatLine : 99);
     float top = std::max(110.0f, std::min(Placing() ? 113.0f : wished, H - height - 95));
     if (wrennaHasTarget018) top = ClearOf(wrennaTarget018, top, height, H);
+    else if (home)
+        if (const auto figure = KeeperFigure()) top = ClearOfKeeper(*figure, {x, top, w, height});
     if (wrennaDocked018) top = H - height - 12;
     wrennaPanel018 = {x, top, w, height};
     ui.kit.ServicePanel018(wrennaPanel018);
@@ -512,6 +515,36 @@ float WrennaGuide018::ClearOf(const Rect& target, float top, float height, float
     if (above >= kEdge) return above;
     // Neither side holds the whole panel: it keeps to the roomier side, as far from the target as the screen lets.
     return roomBelow >= roomAbove ? std::max(kEdge, lowest) : kEdge;
+}
+
+float WrennaGuide018::ClearOfKeeper(const Rect& figure, const Rect& panel) {
+    // Below this the HUD's top band (the keeper's banner and the buttons beside it) leaves the middle free, and the
+    // portrait, which stands 30 above the panel, still clears the banner.
+    constexpr float kHudTop = 176, kGap = 6;
+    const Rect both = engine::Intersect(figure, panel);
+    if (both.width <= 0 || both.height <= 0) return panel.y;
+    const float above = figure.y - kGap - panel.height;
+    return above >= kHudTop ? above : panel.y;
+}
+
+std::optional<Rect> WrennaGuide018::KeeperFigure() const {
+    // About the height of the keeper's art, in world units.
+    constexpr float kFigureHeight = 2.2f, kHalfWidth = 22;
+    const auto* view = dynamic_cast<const world::WorldView*>(ui.app->World);
+    // In management view the keeper is hidden.
+    if (!view || !view->scene.Get(view->Player) || !view->scene.ActiveInHierarchy(view->Player)) return std::nullopt;
+    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
+    const float k = std::max(ui.layout.scale, .01f);
+    const auto gui = [&](glm::vec3 point) -> std::optional<glm::vec2> {
+        const glm::vec3 s = view->Cam.WorldToScreenPoint(point, w, h);
+        if (s.z < 0) return std::nullopt;
+        return glm::vec2{(s.x - ui.layout.safeX) / k, (static_cast<float>(h) - s.y - ui.layout.safeY) / k};
+    };
+    const glm::vec3 feet = view->scene.WorldPosition(view->Player);
+    const auto low = gui(feet), high = gui(feet + kFigureHeight * view->Cam.Up());
+    if (!low || !high) return std::nullopt;
+    const float top = std::min(low->y, high->y), bottom = std::max(low->y, high->y);
+    return Rect{low->x - kHalfWidth, top, 2 * kHalfWidth, bottom - top};
 }
 
 void WrennaGuide018::ActionRow(const Rect& row) {

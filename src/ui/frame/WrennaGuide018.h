@@ -12,6 +12,7 @@
 #include <glm/vec2.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace core {
@@ -64,6 +65,9 @@ public:
     // The top of a panel `height` high on a screen `H` high: `top` when the panel leaves the target (with its
     // arrow) clear, else the side of the target with room for it.
     static float ClearOf(const engine::Rect& target, float top, float height, float H);
+    // The top of the home screen's panel: `panel`'s own when it leaves the keeper's figure clear, else just above
+    // the figure where the panel fits below the HUD's top band, else its own.
+    static float ClearOfKeeper(const engine::Rect& figure, const engine::Rect& panel);
     // What Wrenna asks for in the squad lesson (step 7): train a creature, then confirm the squad, then fight.
     static std::string SquadLessonText018(const core::GameService& game);
 
@@ -90,6 +94,9 @@ private:
     void Dock();
     // The width of the panel docked beside the page on an interface area `width` wide.
     static float BesideWidth(float width);
+    // The keeper's figure on the screen in GUI units, from his feet to over his head; none without a world view,
+    // while he is hidden or behind the camera.
+    std::optional<engine::Rect> KeeperFigure() const;
     void Approach(const std::string& kind, int index, bool usable, int resource = -1);
     void OpenOrPlace(int building);
 

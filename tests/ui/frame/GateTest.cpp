@@ -175,4 +175,22 @@ TEST(WrennaGuide, ThePanelLeavesItsTargetAndTheTargetsArrowClear) {
         EXPECT_FLOAT_EQ(ui::WrennaGuide018::ClearOf(c.target, c.top, c.height, c.H), c.expected) << c.why;
 }
 
+TEST(WrennaGuide, TheHomePanelRisesAboveTheKeeperWhereItFits) {
+    const engine::Rect panel{76, 420, 328, 230};  // over the middle of a home screen 800 high
+    struct Case {
+        engine::Rect figure;
+        float expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{218, 330, 44, 80}, 420, "a keeper above the panel keeps it where it is"},
+        {{20, 440, 44, 80}, 420, "a keeper beside the panel keeps it where it is"},
+        {{218, 414, 44, 80}, 178, "a keeper under the panel's top edge: the panel goes just over his head"},
+        {{218, 500, 44, 80}, 264, "a keeper well under the panel: just over his head"},
+        {{218, 408, 44, 80}, 420, "no room between the HUD's top band and his head: the panel stays"},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(ui::WrennaGuide018::ClearOfKeeper(c.figure, panel), c.expected) << c.why;
+}
+
 }  // namespace
