@@ -131,8 +131,23 @@ void WorldLabelsScreen::Deposit(const world::WorldEntity& entity, glm::vec2 at, 
     const std::string text = Locale020::F("COLLECT +{0} {1}", DepositYield(entity.resource), Locale020::T(entity.name));
     // Wider than the tag under it, so that a long resource name is not clipped.
     const Rect label = ClearOfBars({at.x - 70, at.y + 5, 140, 20}, bars);
-    if (UnderHud(label, 45)) return;
-    ui.kit.ShadowText(label, text, 10, kDepositInk);
+    gui::Style style = ui.styles.hudText;
+    style.size = 10;
+    const float letters = gui::MeasureSize(gui::Content(text), style).x;
+    const Screen* hud = ui.router.At(Slot::Hud);
+    const auto covers = [hud](float x, float y) { return hud && hud->Covers(x, y); };
+    if (const auto moved = DepositClearOfHud(label, letters, ui.layout.W, covers))
+        ui.kit.ShadowText(*moved, text, 10, kDepositInk);
+}
+
+std::optional<Rect> WorldLabelsScreen::DepositClearOfHud(Rect label, float letters, float W,
+                                                         const std::function<bool(float, float)>& covers) {
+    // The letters stand centred in the label's box; only they need to stay clear.
+    const float width = std::min(label.width, letters + 4);
+    const Rect text{label.x + (label.width - width) / 2, label.y + 4, width, label.height - 8};
+    const auto clear = ClearOfHud(text, W, covers);
+    if (!clear) return std::nullopt;
+    return Rect{label.x + (clear->x - text.x), label.y, label.width, label.height};
 }
 
 Rect WorldLabelsScreen::ClearOfBars(Rect label, const std::vector<Rect>& bars) {

@@ -55,6 +55,11 @@ public:
     static std::optional<glm::vec2> BubbleClearOfHud(glm::vec2 anchor, float W,
                                                      const std::function<bool(float, float)>& covers);
 
+    // Where a deposit's label goes, its letters `letters` wide centred in it: slid sideways clear of the HUD as a
+    // plate is (`ClearOfHud`); none when nothing clears them.
+    static std::optional<engine::Rect> DepositClearOfHud(engine::Rect label, float letters, float W,
+                                                         const std::function<bool(float, float)>& covers);
+
 private:
     // The GUI point of a world point, or none behind the camera.
     std::optional<glm::vec2> ToGui(const world::WorldView& view, glm::vec3 point) const;

@@ -116,6 +116,34 @@ TEST(WorldLabels, AFullBubbleSlidesClearOfHudButtonsOrIsLeftOut) {
     }
 }
 
+TEST(WorldLabels, ADepositLabelsLettersSlideClearOfHudButtonsOrAreLeftOut) {
+    using engine::Rect;
+    TalloryUI interface;  // 480 x 800: right column x 406 to 475, y 180 to 590; "Build" x 5 to 73, y 180 to 270
+    const HudScreen hud{interface};
+    const auto covers = [&](float x, float y) { return hud.HudBlocks018(x, y, false); };
+    struct Case {
+        const char* what;
+        float x, letters;            // the label's box (140 wide) and its letters' width
+        std::optional<float> moved;  // where the box is drawn, none when left out
+    };
+    const Case cases[] = {
+        {"in the open", 200, 100, 200},
+        {"short letters clear of Build though the box is not", 40, 60, 40},
+        {"long letters whose left end runs under Build", 20, 100, 56},
+        {"too deep under the right column", 420, 100, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto label =
+            WorldLabelsScreen::DepositClearOfHud({c.x, 220, 140, 20}, c.letters, interface.layout.W, covers);
+        ASSERT_EQ(label.has_value(), c.moved.has_value()) << c.what;
+        if (!label) continue;
+        EXPECT_FLOAT_EQ(label->x, *c.moved) << c.what;
+        const float left = label->x + 70 - (c.letters + 4) / 2;
+        for (float x = left; x < left + c.letters + 4; x += 1)
+            EXPECT_FALSE(covers(x, 228)) << c.what << " at " << x;
+    }
+}
+
 TEST(WorldLabels, DepositYieldsAndTheLabelArea) {
     EXPECT_EQ(WorldLabelsScreen::DepositYield(1), 80);
     EXPECT_EQ(WorldLabelsScreen::DepositYield(2), 60);
