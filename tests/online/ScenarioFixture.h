@@ -231,15 +231,6 @@ class ScenarioTest : public ::testing::Test {
 protected:
     static constexpr double kStart = 1'790'900'000;  // an October evening
 
-    // The few clients that keep their records in the process's own data folder find a fresh one here; the
-    // records are per account, so the players do not share them.
-    static const std::filesystem::path& ProcessData() {
-        static const auto data = std::filesystem::temp_directory_path() / ("quillmoor-scenario-" + base::NewGuid());
-        return data;
-    }
-    static void SetUpTestSuite() { setenv("QUILLMOOR_DATA", ProcessData().c_str(), 1); }
-    static void TearDownTestSuite() { base::files::DeleteTree(ProcessData()); }
-
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() / ("quillmoor-scenario-" + base::NewGuid());
         std::filesystem::create_directories(folder);

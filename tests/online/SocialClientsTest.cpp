@@ -2,6 +2,7 @@
 #include "OnlineFixture.h"
 #include "base/Files.h"
 #include "core/GameService.h"
+#include "engine/core/Application.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/platform/PhoneBridge.h"
 #include "engine/render/Image.h"
@@ -13,22 +14,18 @@
 #include "protocol/Community.h"
 #include "server/GameServer.h"
 
-#include <cstdlib>
-
 namespace {
 
 using protocol::CommunityReply;
 
 class SocialClientsTest : public testing_support::OnlineTest {
 protected:
-    static void SetUpTestSuite() {
-        // The clients keep their settings in the shared data folder: a fresh one for these tests.
-        static const auto data = std::filesystem::temp_directory_path() / ("quillmoor-social-" + base::NewGuid());
-        setenv("QUILLMOOR_DATA", data.c_str(), 1);
-    }
     void SetUp() override {
         OnlineTest::SetUp();
+        // The clients keep their settings and request drafts in the program's data folder; each test starts with
+        // none, since every fresh server hands out the same account ids.
         engine::StoredSettings::Shared().DeleteAll();
+        base::files::DeleteTree(engine::Application::DataFolder() / "Requests");
         game = std::make_unique<server::GameServer>(folder / "server");
         game->Listen({});
         UseServer(game->Origin());

@@ -12,11 +12,15 @@ DRIVER = pathlib.Path(__file__).resolve().parents[2] / "tools" / "review_run.py"
 
 
 def judge(game_code, *options, timeout=5, env=None):
-    """Runs the driver on a stand-in game and returns (exit code, seconds taken, last line printed)."""
-    started = time.monotonic()
-    run = subprocess.run([sys.executable, str(DRIVER), "--game", sys.executable, "--timeout", str(timeout),
-                          *options, "--", "-c", game_code], capture_output=True, text=True, timeout=60, env=env)
-    return run.returncode, time.monotonic() - started, run.stdout.strip().splitlines()[-1]
+    """Runs the driver on a stand-in game and returns (exit code, seconds taken, last line printed).
+
+    Without an `env`, the data folders that the driver keeps of failed runs go into a scratch folder that goes too."""
+    with tempfile.TemporaryDirectory() as scratch:
+        started = time.monotonic()
+        run = subprocess.run([sys.executable, str(DRIVER), "--game", sys.executable, "--timeout", str(timeout),
+                              *options, "--", "-c", game_code], capture_output=True, text=True, timeout=60,
+                             env=env or dict(os.environ, TMPDIR=scratch))
+        return run.returncode, time.monotonic() - started, run.stdout.strip().splitlines()[-1]
 
 
 STAYS = "import time; time.sleep(30)"

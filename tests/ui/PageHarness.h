@@ -4,6 +4,7 @@
 // A fixture makes the root, adds the clients its pages read, attaches the interface, registers its screens and
 // starts drawing. Every picture a page asks for must have been baked: a test fails on each one the loader missed.
 
+#include "base/Crypto.h"
 #include "base/Files.h"
 #include "base/Log.h"
 #include "core/ContentCatalog.h"
@@ -72,11 +73,12 @@ protected:
     }
     ~PageHarness() override { base::Log::Unsubscribe(logHandle_); }
 
-    // The root entity with the host on it, playing the given settlement.
+    // The root entity with the host on it, playing the given settlement; its settings live in a fresh folder named
+    // after the fixture, so that tests of one fixture running side by side keep apart.
     engine::Entity& MakeRoot(std::string_view folderName, core::GameState state) {
         EXPECT_TRUE(engine::testing::EnsureGlContext());
         core::ContentCatalog::Bootstrap(true);
-        folder = std::filesystem::temp_directory_path() / folderName;
+        folder = std::filesystem::temp_directory_path() / (std::string(folderName) + "-" + base::NewGuid());
         std::filesystem::create_directories(folder);
         settings = std::make_unique<engine::StoredSettings>(folder / "settings.json");
         graphics = std::make_unique<engine::Graphics>(engine::testing::BakedResources());

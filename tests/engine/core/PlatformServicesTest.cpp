@@ -78,6 +78,7 @@ TEST(CredentialStore, WithoutASessionBusTheAutomaticStoreFallsBackToTheFile) {
 
 TEST(Application, TheDataFolderIsOverridableAndTheAppFolderSitsTwoLevelsInside) {
     const auto folder = TestFolder("data");
+    const std::string programData = std::getenv("QUILLMOOR_DATA") ? std::getenv("QUILLMOOR_DATA") : "";
     setenv("QUILLMOOR_DATA", folder.c_str(), 1);
     EXPECT_EQ(Application::DataFolder(), folder);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
@@ -87,6 +88,7 @@ TEST(Application, TheDataFolderIsOverridableAndTheAppFolderSitsTwoLevelsInside) 
     setenv("XDG_DATA_HOME", folder.c_str(), 1);
     EXPECT_EQ(Application::DataFolder(), folder / "quillmoor");
     unsetenv("XDG_DATA_HOME");
+    if (!programData.empty()) setenv("QUILLMOOR_DATA", programData.c_str(), 1);
     std::filesystem::remove_all(folder);
 }
 

@@ -1,6 +1,7 @@
 // What the toolkit draws, read back from the finished frame: pictures in their modes, tint and clipping, and a
 // demo panel with text in four scripts, buttons, a scroll view and a text field, saved as a picture to look at.
 
+#include "GlTestContext.h"
 #include "GuiHarness.h"
 
 #include "base/Files.h"
@@ -8,8 +9,7 @@
 
 #include <SDL.h>
 
-#include <filesystem>
-#include <fstream>
+#include <iostream>
 
 namespace engine::gui::testing {
 namespace {
@@ -123,11 +123,7 @@ TEST_F(PictureTest, ADemoPanelShowsFourScriptsButtonsAScrollViewAndATextField) {
     Type(" and more");
     Frame();
     const Image frame = Capture();
-    const auto folder = std::filesystem::path(::testing::TempDir()) / "quillmoor-gui";
-    std::filesystem::create_directories(folder);
-    const auto file = folder / "demo-panel.png";
-    std::ofstream(file, std::ios::binary) << EncodePng(frame);
-    std::cout << "demo panel: " << file.string() << "\n";
+    std::cout << "demo panel: " << engine::testing::SavePicture(frame, "demo-panel") << "\n";
 
     for (const Rect& r : labels) EXPECT_GT(Bright(frame, {r.x + 20, r.y + 20, r.width, r.height}), 150) << r.y;
     EXPECT_GT(labels[3].y, labels[2].YMax() - 1);

@@ -2,6 +2,7 @@
 // behaviour shows in pixels.
 
 #include "../../engine/gui/GuiHarness.h"
+#include "GlTestContext.h"
 
 #include "engine/core/Screen.h"
 #include "engine/gui/Gui.h"
@@ -10,8 +11,6 @@
 
 #include <glm/mat4x4.hpp>
 
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 
 namespace {
@@ -79,11 +78,7 @@ TEST_F(KitPicture, ASamplePageDrawsAndOutOfRangeIconsDrawNothing) {
     });
     Frame(3);
     const engine::Image frame = Capture();
-    const auto folder = std::filesystem::path(::testing::TempDir()) / "quillmoor-ui";
-    std::filesystem::create_directories(folder);
-    const auto file = folder / "kit-sample.png";
-    std::ofstream(file, std::ios::binary) << engine::EncodePng(frame);
-    std::cout << "kit sample: " << file.string() << "\n";
+    std::cout << "kit sample: " << engine::testing::SavePicture(frame, "kit-sample") << "\n";
 
     const float k = interface.layout.scale;
     const auto centre = [&](const Rect& r) { return PixelAt(frame, (r.x + r.width / 2) * k, (r.y + r.height / 2) * k); };
