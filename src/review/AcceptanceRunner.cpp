@@ -32,7 +32,7 @@ base::Routine AcceptanceRunner::Tour() {
         engine::Application::Quit(1);
         co_return;
     }
-    deadline = engine::Time::RealSinceStart() + kWatchdogSeconds;
+    deadline = engine::Time::RealSinceStart() + watchdogSeconds;
     co_await engine::UnscaledSeconds(2);
 
     Check(app && app->Admin && !app->Admin->Run("grant", 0, "1000"), "Release command layer rejects admin");
@@ -101,7 +101,16 @@ void AcceptanceRunner::Finish() {
         if (finished) return;
         finished = true;
     }
-    base::files::WriteDurably(output / "acceptance-release.txt", Report());
+    try {
+        base::files::WriteDurably(output / "acceptance-release.txt", Report());
+    } catch (const std::exception& e) {
+        // Without its report the run has not shown that the build passed.
+        {
+            const std::lock_guard lock(mutex_);
+            failed = true;
+        }
+        base::LogError("The acceptance report cannot be written to {}: {}", output.string(), e.what());
+    }
     const bool fail = Failed();
     Marker(std::string("QUILLMOOR_ACCEPTANCE_DONE ") + (fail ? "FAIL" : "PASS"));
     engine::Application::Quit(fail ? 1 : 0);
