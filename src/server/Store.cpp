@@ -593,15 +593,23 @@ void Store::Durability::Await(std::uint64_t commit) {
 }
 
 SQLite::Database& Store::Db() const {
-    thread_local std::map<unsigned, std::unique_ptr<SQLite::Database>> connections;
+    struct Connection {
+        std::weak_ptr<const bool> store;
+        std::unique_ptr<SQLite::Database> db;
+    };
+    // A thread that outlives a store (the one that opened it, or a caller's) closes its connections to closed
+    // stores as soon as it asks for any connection, so their files are not held open for the life of the process.
+    thread_local std::map<unsigned, Connection> connections;
+    std::erase_if(connections, [](const auto& entry) { return entry.second.store.expired(); });
     auto& connection = connections[id_];
-    if (!connection) {
-        connection = std::make_unique<SQLite::Database>(file_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        connection->setBusyTimeout(10000);
+    if (!connection.db) {
+        connection.store = open_;
+        connection.db = std::make_unique<SQLite::Database>(file_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        connection.db->setBusyTimeout(10000);
         // Commits are synced by Write, which lets commits that end together share one sync of the log.
-        connection->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        connection.db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
     }
-    return *connection;
+    return *connection.db;
 }
 
 void Store::Migrate() const {

@@ -114,6 +114,7 @@ private:
     void Migrate() const;
     std::string file_;
     unsigned id_;
+    std::shared_ptr<const bool> open_ = std::make_shared<const bool>(true);  // expires with the store
     std::unique_ptr<WriterQueue> writers_ = std::make_unique<WriterQueue>();
     std::unique_ptr<Durability> durable_;
 };

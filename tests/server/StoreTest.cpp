@@ -7,7 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -97,6 +99,24 @@ TEST_F(StoreTest, TheDefaultSyncFlushesTheLogOfARealFile) {
     }
     Store reopened(File());
     EXPECT_EQ(reopened.Db().execAndGet("SELECT COUNT(*) FROM probe").getInt(), 1);
+}
+
+// A closed store lets go of its files on a thread that outlives it as soon as that thread asks for another
+// connection, so a process that opens store after store (a restarted server, a test program) keeps no file of the
+// old ones open.
+TEST_F(StoreTest, AThreadThatOutlivesAStoreClosesItsConnectionToIt) {
+    const auto openFiles = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    const std::string lastFile = File();
+    const auto before = openFiles();
+    for (int i = 0; i < 20; ++i) {
+        const Store store((folder / ("store-" + std::to_string(i) + ".db")).string());
+        store.Write([](SQLite::Database& db) { db.exec("CREATE TABLE probe (id INTEGER PRIMARY KEY)"); });
+    }
+    const Store last(lastFile);  // opening it closes this thread's connections to the twenty before it
+    EXPECT_LE(openFiles(), before + 3) << "the database, its log and its shared memory file of the last store";
 }
 
 }  // namespace
