@@ -28,8 +28,9 @@ struct RealmBase {
     double updated = 0;
     double shieldUntil = 0;
     int defenseSections = 3;
+    bool practice = false;  // a practice keeper's: raided for training, never written to
     JSON_FIELDS(id, x, y, manor, guild, power, basePower, name, guildName, guildRole, nameColor, updated, shieldUntil,
-                defenseSections);
+                defenseSections, practice);
     bool operator==(const RealmBase&) const = default;
 };
 

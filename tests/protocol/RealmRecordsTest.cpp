@@ -21,6 +21,7 @@ TEST(RealmRecords, RealmReplyKeepsDefaultsIntFlagsAndAnAbsentGuild) {
         R"("completedBuildings":[{"building":2,"level":7}],"future":[1,2]})");
     ASSERT_EQ(reply.bases.size(), 1u);
     EXPECT_EQ(reply.bases[0].defenseSections, 3);
+    EXPECT_FALSE(reply.bases[0].practice) << "a settlement from before the practice mark is a player's";
     EXPECT_FALSE(reply.bases[0].guildRole);
     EXPECT_FALSE(reply.guild);
     EXPECT_EQ(reply.jobs.at(0).helped, 1);

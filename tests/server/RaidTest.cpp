@@ -589,6 +589,18 @@ TEST_F(RaidTest, HelpAllHelpsEveryGuildConstructionThePlayerMayStillHelp) {
     }
 }
 
+// The map tells practice keepers from players, so that their cards offer no private message.
+TEST_F(RaidTest, TheMapMarksThePracticeKeepersAlone) {
+    EXPECT_EQ(Get("/world", oren.token).status, 200);  // places Oren's settlement
+    const auto world = base::FromJson<protocol::RealmReply>(Get("/world", mira.token).body);
+    std::set<int> practice, players;
+    for (const auto& b : world.bases) (b.practice ? practice : players).insert(b.id);
+    EXPECT_EQ(practice.size(), 6u);
+    EXPECT_TRUE(practice.contains(Practice()));
+    EXPECT_TRUE(players.contains(mira.id));
+    EXPECT_TRUE(players.contains(oren.id));
+}
+
 TEST_F(RaidTest, TheWorldsGuildActionsHelpTeleportAnchorAndHunt) {
     using protocol::RealmReply;
     using protocol::RealmRequest;

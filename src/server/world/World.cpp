@@ -402,6 +402,7 @@ protocol::RealmBase World::Base(SQLite::Database& db, int id, int x, int y, cons
     b.basePower = static_cast<int>(std::min<long long>(2'000'000'000, settlements_.Power(id)));
     b.shieldUntil = profile.protectedUntil;
     b.defenseSections = defence.empty() ? 0 : 3;
+    b.practice = profile.practice;
     return b;
 }
 

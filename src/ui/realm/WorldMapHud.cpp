@@ -254,6 +254,9 @@ void WorldMapScreen::CampProfile018(const protocol::RealmBase& b) {
     // The name is the player's own text: drawn as it is, never as a translation key.
     ui.kit.ShadowText({x + 128, y + 88, w - 148, 47}, ui.kit.FitRealmLabel(b.name, w - 150, 18), 18,
                       Kit::kHeadingInk, engine::TextAlign::MiddleLeft);
+    if (b.practice)
+        ui.kit.Label({x + 128, y + 133, w - 148, 22}, Locale020::T("Raid Practice"),
+                     ui.kit.Label018(12, engine::TextAlign::MiddleLeft));
     const auto row = [&](int i, const std::string& label, const std::string& value) {
         const float top = y + 170 + 43 * static_cast<float>(i);
         ui.kit.Label({x + 22, top, 0.41f * w, 33}, label, ui.kit.Label018(15, engine::TextAlign::MiddleLeft));
@@ -274,8 +277,9 @@ void WorldMapScreen::CampProfile018(const protocol::RealmBase& b) {
     } else {
         const int id = b.id;
         const std::string name = b.name;
-        if (ui.kit.Action018({left, y + 310, bw, 41}, "View Tallory")) OpenPlayerTallory(ui, id);
-        if (ui.kit.Action018({right, y + 310, bw, 41}, "Message"))
+        // A practice keeper is raided like a rival but has nobody to write to: its tallory takes the whole row.
+        if (ui.kit.Action018({left, y + 310, b.practice ? w - 36 : bw, 41}, "View Tallory")) OpenPlayerTallory(ui, id);
+        if (!b.practice && ui.kit.Action018({right, y + 310, bw, 41}, "Message"))
             if (auto* community = ui.app ? ui.app->Find<online::CommunityClient>() : nullptr)
                 community->OpenPrivate(id, name);
         if (guildmate) {

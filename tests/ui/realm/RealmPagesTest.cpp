@@ -11,6 +11,7 @@
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
 #include "protocol/Raid.h"
+#include "protocol/Realm.h"
 #include "ui/realm/EncounterScreen.h"
 #include "ui/realm/Matchup.h"
 #include "ui/realm/PlayerTalloryScreen.h"
@@ -21,7 +22,10 @@
 
 #include "../PageHarness.h"
 
+#include <algorithm>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -158,6 +162,44 @@ TEST_F(PlayerTalloryTest, ARivalCanBeRaidedAloneOrByTheGuild) {
     EXPECT_TRUE(buttons.Enabled(send));
     EXPECT_FALSE(buttons.Has("Private Message"));
     EXPECT_FALSE(buttons.Has("REPORT / BLOCK PLAYER"));
+}
+
+// The map's card of a settlement offers what the relation allows: a practice keeper is raided like a rival, alone or
+// with the guild, but has nobody to write to.
+TEST_F(PlayerTalloryTest, TheMapCardOffersWhatTheRelationAllows) {
+    JoinGuild();
+    protocol::RealmReply world;
+    world.ok = true;
+    world.self = 7;
+    world.guild = protocol::RealmGuild{.guild = 5, .name = "Moonriders"};
+    world.bases = {{.id = 7, .x = 62, .y = 62, .manor = 12, .guild = 5, .name = "Moonwarden"},
+                   {.id = 2, .x = 64, .y = 62, .guild = 5, .name = "Oren Vale", .guildRole = "Officer"},
+                   {.id = 3, .x = 60, .y = 60, .guild = 3, .name = "Sel Rook"},
+                   {.id = 30, .x = 62, .y = 60, .power = 1199, .name = "Practice Mire", .practice = true}};
+    realm->State = world;
+    realm->Online = true;
+    ui->Open("World");
+    struct Case {
+        int player;
+        std::vector<std::string> offered, absent;
+    };
+    for (const auto& c : {Case{7, {"Enter Tallory", "Squads"}, {"Message", "Attack"}},
+                          Case{2, {"View Tallory", "Message"}, {"Attack", "Guild Rally"}},
+                          Case{3, {"View Tallory", "Message", "Guild Rally", "Attack"}, {}},
+                          Case{30, {"View Tallory", "Guild Rally", "Attack"}, {"Message"}}}) {
+        const auto& b = *std::find_if(world.bases.begin(), world.bases.end(), [&](const auto& b) { return b.id == c.player; });
+        ui->nav.realm.ShowSettlement(b.id, b.x, b.y);
+        Frames(2);
+        for (const auto& key : c.offered) EXPECT_TRUE(buttons.Enabled(key)) << b.name << ": " << key;
+        for (const auto& key : c.absent) EXPECT_FALSE(buttons.Has(key)) << b.name << ": " << key;
+        if (c.player == 30)
+            for (const auto& [w, h, shape] : {std::tuple{540, 960, "portrait"}, {960, 540, "landscape"}}) {
+                engine::Screen::SetSize(w, h);
+                Frames(3);
+                engine::testing::SavePicture(graphics->Capture(), std::string("world-map-practice-card-") + shape);
+            }
+        engine::Screen::SetSize(540, 960);
+    }
 }
 
 TEST_F(PlayerTalloryTest, TheSendButtonsNameTheFirstReasonThatBlocksThem) {
