@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -529,6 +530,27 @@ Rect WorldMapScreen::BelowRibbons(Rect badge, const std::vector<Rect>& ribbons) 
     return badge;
 }
 
+std::optional<Rect> WorldMapScreen::PlateBeside(glm::vec2 at, float width, float height, float screenWidth,
+                                               const std::vector<Rect>& placed) {
+    const auto near = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.width + kPlateGap && b.x < a.x + a.width + kPlateGap && a.y < b.y + b.height + kPlateGap &&
+               b.y < a.y + a.height + kPlateGap;
+    };
+    float half = width / 2;
+    for (const Rect& other : placed) {
+        if (other.y >= at.y + height + kPlateGap || at.y >= other.y + other.height + kPlateGap) continue;  // another row
+        if (other.x >= at.x) half = std::min(half, other.x - kPlateGap - at.x);
+        else if (other.x + other.width <= at.x) half = std::min(half, at.x - other.x - other.width - kPlateGap);
+        else return std::nullopt;  // it stands over this one's middle
+    }
+    if (2 * half < kNarrowestPlate) return std::nullopt;
+    const Rect plate{LabelLeft(at.x, 2 * half, screenWidth, kScreenEdge), at.y, 2 * half, height};
+    // Pushed in from the screen's edge, it may reach a plate after all.
+    if (std::any_of(placed.begin(), placed.end(), [&](const Rect& other) { return near(plate, other); }))
+        return std::nullopt;
+    return plate;
+}
+
 void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
     namePlates_.clear();
     if (!s || Sel().realmZoom < 0.24f) return;
@@ -538,40 +560,54 @@ void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
         const protocol::RealmBase* base;
         const NamePlate* plate;
         Rect ribbon, marker;
+        bool named;
     };
+    // The selected settlement's plate is placed first, then the player's, then the rest in list order: where
+    // neighbours stand closer than their names are long, a later plate narrows beside the ones placed, and
+    // where even the narrowest plate finds no room it is left out until the map is zoomed in.
+    std::vector<const protocol::RealmBase*> order;
+    for (const auto& b : s->bases) order.push_back(&b);
+    const auto rank = [&](const protocol::RealmBase* b) { return b->id == Sel().realmPlayer ? 0 : b->id == s->self ? 1 : 2; };
+    std::stable_sort(order.begin(), order.end(), [&](const auto* l, const auto* r) { return rank(l) < rank(r); });
     std::vector<Shown> shown;
-    for (const auto& b : s->bases) {
-        const bool own = b.id == s->self;
-        if (!((own && Sel().realmPlayer < 0) || Sel().realmZoom >= 0.7f || b.id == Sel().realmPlayer)) continue;
-        const glm::vec2 p = RealmPoint({static_cast<float>(b.x), static_cast<float>(b.y)});
+    std::vector<Rect> ribbons;
+    for (const auto* b : order) {
+        const bool own = b->id == s->self;
+        if (!((own && Sel().realmPlayer < 0) || Sel().realmZoom >= 0.7f || b->id == Sel().realmPlayer)) continue;
+        const glm::vec2 p = RealmPoint({static_cast<float>(b->x), static_cast<float>(b->y)});
         if (p.x < 0 || p.x > W() || p.y < 0 || p.y > H()) continue;
-        NamePlate& plate = NamePlateFor(b);
+        NamePlate& plate = NamePlateFor(*b);
         // The ribbon grows to the name (up to its widest) so that short names of neighbours read whole.
-        const float w = std::clamp(std::max(1.78f * c, plate.measured), 64.0f, 175.0f), size = std::max(12.0f, 2.05f * c);
+        const float w = std::clamp(std::max(1.78f * c, plate.measured), kNarrowestPlate, 175.0f);
+        const float size = std::max(12.0f, 2.05f * c);
         const float y = p.y + 0.26f * size, height = plate.tag.empty() ? 23.0f : 37.0f;
         if (!RealmLabelVisible018(y, height)) continue;
-        FitNamePlate(plate, w);
-        const float left = LabelLeft(p.x, w, W(), kScreenEdge);
-        shown.push_back({&b, &plate, {left, y, w, height}, {p.x + 0.19f * size, p.y - 0.66f * size, 23, 22}});
+        const Rect marker{p.x + 0.19f * size, p.y - 0.66f * size, 23, 22};
+        const auto ribbon = PlateBeside({p.x, y}, w, height, W(), ribbons);
+        if (ribbon) {
+            FitNamePlate(plate, ribbon->width);
+            ribbons.push_back(*ribbon);
+        }
+        shown.push_back({b, &plate, ribbon.value_or(Rect{}), marker, ribbon.has_value()});
     }
-    std::vector<Rect> ribbons;
-    ribbons.reserve(shown.size());
-    for (const auto& s : shown) ribbons.push_back(s.ribbon);
     for (auto& s : shown) {
         // A badge of a settlement high on the screen comes down out of the top strip onto its roof, unless its own
         // plate leaves no room there.
-        if (s.marker.y < kLabelTop && s.ribbon.y >= kLabelTop + s.marker.height + 1) s.marker.y = kLabelTop;
+        if (s.marker.y < kLabelTop && (!s.named || s.ribbon.y >= kLabelTop + s.marker.height + 1)) s.marker.y = kLabelTop;
         s.marker = BelowRibbons(s.marker, ribbons);
-        namePlates_.push_back(s.ribbon);
+        if (s.named) namePlates_.push_back(s.ribbon);
         namePlates_.push_back(s.marker);
     }
-    for (const auto& [b, plate, ribbon, marker] : shown) ui.kit.Ribbon(ribbon, {.035f, .09f, .13f, .91f});
-    for (const auto& [b, plate, ribbon, marker] : shown)
+    for (const auto& s : shown)
+        if (s.named) ui.kit.Ribbon(s.ribbon, {.035f, .09f, .13f, .91f});
+    for (const auto& [b, plate, ribbon, marker, named] : shown)
         ui.kit.Surface(marker, {.08f, .18f, .43f, .95f}, b->id == s->self ? TalloryUI::gold : Color{.45f, .71f, 1, 1});
-    for (const auto& [b, plate, ribbon, marker] : shown) {
-        MapText({ribbon.x + 3, ribbon.y, ribbon.width - 6, 21}, plate->shownName, 12, RankColor(b->nameColor));
-        if (!plate->tag.empty())
-            MapText({ribbon.x + 3, ribbon.y + 20, ribbon.width - 6, 16}, plate->shownTag, 10, {.77f, .89f, 1, 1});
+    for (const auto& [b, plate, ribbon, marker, named] : shown) {
+        if (named) {
+            MapText({ribbon.x + 3, ribbon.y, ribbon.width - 6, 21}, plate->shownName, 12, RankColor(b->nameColor));
+            if (!plate->tag.empty())
+                MapText({ribbon.x + 3, ribbon.y + 20, ribbon.width - 6, 16}, plate->shownTag, 10, {.77f, .89f, 1, 1});
+        }
         MapText(marker, std::to_string(std::max(1, b->manor)), 11, kWhite);
     }
 }

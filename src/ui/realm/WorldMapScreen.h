@@ -121,6 +121,13 @@ public:
     // A settlement's manor badge moved down, clear of the name plates it would cover (those of the settlements in
     // the row behind it lie across its roof).
     static engine::Rect BelowRibbons(engine::Rect badge, const std::vector<engine::Rect>& ribbons);
+    // A settlement's name plate of the given width centred at `at` (its top middle), narrowed to the room that the
+    // plates already placed leave beside it in its row; none when the room is narrower than the narrowest plate.
+    static std::optional<engine::Rect> PlateBeside(glm::vec2 at, float width, float height, float screenWidth,
+                                                   const std::vector<engine::Rect>& placed);
+    // The name plates and manor badges of the last pass.
+    const std::vector<engine::Rect>& NamePlates() const { return namePlates_; }
+    static constexpr float kNarrowestPlate = 64, kPlateGap = 2;
     static constexpr float kScreenEdge = 4, kSideButtons = 70;
     // The top of the band that map labels keep to, below the HUD's top strip.
     static constexpr float kLabelTop = 178;

@@ -66,6 +66,34 @@ TEST(RealmLabels, AManorBadgeMovesBelowThePlatesOnItsRoof) {
     EXPECT_FLOAT_EQ(WorldMapScreen::BelowRibbons({174, 252, 23, 22}, plates).y, 252);
 }
 
+TEST(RealmLabels, APlateNarrowsBesideThePlacedOnesOrIsLeftOut) {
+    using engine::Rect;
+    // Two plates placed in a row of settlements 68 units apart (one wheel step out), the left one grown to its name.
+    const std::vector<Rect> placed{{143, 300, 114, 23}, {302, 300, 64, 23}};
+    struct Case {
+        const char* what;
+        glm::vec2 at;
+        float width, screen;
+        std::optional<Rect> plate;
+    } const cases[] = {
+        {"alone in its row", {200, 400}, 114, 540, Rect{143, 400, 114, 23}},
+        {"a row clear of theirs", {200, 326}, 114, 540, Rect{143, 326, 114, 23}},
+        {"under a placed plate's middle", {200, 320}, 114, 540, std::nullopt},
+        {"between two, with 9 units on its left", {268, 300}, 64, 540, std::nullopt},
+        {"narrowed on its right", {100, 300}, 114, 540, Rect{59, 300, 82, 23}},
+        {"narrowed on its left", {410, 310}, 175, 540, Rect{368, 310, 84, 23}},
+        {"pushed in from the screen's edge onto another", {410, 300}, 84, 420, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto plate = WorldMapScreen::PlateBeside(c.at, c.width, 23, c.screen, placed);
+        ASSERT_EQ(plate.has_value(), c.plate.has_value()) << c.what;
+        if (!plate) continue;
+        EXPECT_FLOAT_EQ(plate->x, c.plate->x) << c.what;
+        EXPECT_FLOAT_EQ(plate->width, c.plate->width) << c.what;
+        EXPECT_FLOAT_EQ(plate->y, c.plate->y) << c.what;
+    }
+}
+
 TEST(RealmTap, SnapsToTheEvenGridHalfToEvenWithinTheRealm) {
     EXPECT_EQ(SnapRealmTile(37.2f, 128), 38);
     EXPECT_EQ(SnapRealmTile(40.9f, 128), 40);

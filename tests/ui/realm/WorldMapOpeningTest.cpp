@@ -127,6 +127,34 @@ TEST_F(WorldMapOpeningTest, ANewcomerSeesAndCanTapTheOwnAndEveryPracticeTalloryA
         }
 }
 
+// The practice settlements stand two tiles apart, closer than their names are long: at every zoom the map keeps,
+// from the nearest to where labels give way to dots, no name plate or manor badge lies over another, and the
+// newcomer's own plate always shows.
+TEST_F(WorldMapOpeningTest, NamePlatesNeverOverlapAtAnyZoom) {
+    for (const bool lessons : {true, false})
+        for (const auto& [w, h, screen] : {std::tuple{540, 960, "tall"}, {960, 540, "wide"}}) {
+            host->Game->S->tutorialStep018 = lessons ? 0 : 10;
+            Open(w, h);
+            auto& map = Map();
+            for (const float zoom : {1.65f, 1.4f, 1.2f, 1.0f, 0.85f, 0.71f, 0.6f, 0.5f, 0.4f, 0.3f, 0.24f}) {
+                ui->nav.realm.realmZoom = zoom;
+                ui->nav.realm.realmCenter = {62, 62};
+                Frames(1);
+                const std::string at = std::string(screen) + (lessons ? " under the guide" : "") + " at zoom " +
+                                       std::to_string(zoom);
+                const auto& plates = map.NamePlates();
+                ASSERT_FALSE(plates.empty()) << at;
+                for (std::size_t i = 0; i < plates.size(); ++i)
+                    for (std::size_t j = i + 1; j < plates.size(); ++j) {
+                        const auto overlap = engine::Intersect(plates[i], plates[j]);
+                        EXPECT_FALSE(overlap.width > 0 && overlap.height > 0) << at << ": " << i << " and " << j;
+                    }
+                if (zoom == 0.71f && !lessons)
+                    engine::testing::SavePicture(graphics->Capture(), std::string("world-map-plates-") + screen);
+            }
+        }
+}
+
 // The map wears the home's header and chat line: its settings button and its chat preview open their pages.
 TEST_F(WorldMapOpeningTest, TheMapWearsTheHomesHeaderAndChatLine) {
     host->Game->S->tutorialStep018 = 10;
