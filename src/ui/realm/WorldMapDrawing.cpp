@@ -619,10 +619,13 @@ void WorldMapScreen::SelectedTile() {
 }
 
 Rect WorldMapScreen::BossButtonRect() const {
-    // Between the header's raid shortcut and the guild button of the right column; on a view too short for that
-    // (the guide's docked panel takes the foot of the screen), under the "Bag" button, above "Tallory".
+    // Between the header's raid shortcut and the guild button of the right column, beside the middle of the map,
+    // where the view is wide enough for it to stay clear of the settlements round the middle (the map opens on the
+    // player's own with the practice keepers beside it) and tall enough for it to fit. Otherwise, on a narrow view
+    // or one that the guide's docked panel shortens, under the "Bag" button, above "Tallory".
     constexpr float kRaidShortcutFoot = 186 + 72 + 6, kWidth = 126, kHeight = 62;
-    if (H() - 475 >= kRaidShortcutFoot) return {W() - 138, H() - 475, kWidth, kHeight};
+    constexpr float kMiddle = 3.5f * kTileUnits;  // half the width kept clear round the middle at the opening zoom
+    if (H() - 475 >= kRaidShortcutFoot && W() - 138 >= W() / 2 + kMiddle) return {W() - 138, H() - 475, kWidth, kHeight};
     return {W() - 138, H() - 177, kWidth, kHeight};
 }
 

@@ -119,11 +119,19 @@ TEST_F(WorldMapOpeningTest, ANewcomerSeesAndCanTapTheOwnAndEveryPracticeTalloryA
                 // The middle of its picture, which stands on its tile and rises above it.
                 const glm::vec2 picture{p.x, p.y - 0.25f * size};
                 EXPECT_TRUE(map.RealmInputArea(picture)) << b.name << " tappable, " << shape;
+                // No button of the map lies over its roof or its walls.
+                for (const float dx : {-0.4f, 0.0f, 0.4f})
+                    for (const float dy : {-0.7f, -0.25f, 0.2f})
+                        EXPECT_TRUE(map.RealmInputArea({p.x + dx * size, p.y + dy * size}))
+                            << b.name << " uncovered at " << dx << "," << dy << ", " << shape;
                 map.RealmTap(map.TileUnder(picture));
                 EXPECT_EQ(ui->nav.realm.realmPlayer, b.id) << b.name << " selected by a tap, " << shape;
                 map.CancelRealmPlacement();
             }
             EXPECT_EQ(shown, 5) << "the own and four practice tallorys beside it, " << shape;
+            for (const auto& plate : map.NamePlates())
+                for (const float x : {plate.x + 2, plate.x + plate.width / 2, plate.x + plate.width - 2})
+                    EXPECT_TRUE(map.RealmInputArea({x, plate.y + plate.height / 2})) << "a plate uncovered, " << shape;
         }
 }
 
