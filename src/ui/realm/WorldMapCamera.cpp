@@ -38,7 +38,7 @@ bool Inside(const Rect& r, glm::vec2 p) { return p.x >= r.x && p.x < r.x + r.wid
 // The HUD pieces of the realm map that the pointer does not reach through (Part of the realm HUD's layout).
 bool OnRealmHud(glm::vec2 p, float W, float H, bool shortcuts) {
     if (p.y < 150) return true;                                     // the compact header band
-    if (Inside({13, 185, 43, 88}, p)) return true;                  // zoom buttons
+    if (Inside(WorldMapScreen::kZoomButtons, p)) return true;       // zoom buttons
     if (!shortcuts) return false;
     const Rect buttons[] = {{8, 365, 58, 72},          {W - 65, H - 325, 56, 68}, {W - 65, H - 251, 56, 68},
                             {8, H - 338, 58, 70},      {8, H - 260, 58, 70},      {8, H - 71, 77, 69},
@@ -104,7 +104,22 @@ Rect WorldMapScreen::MapTargetRect() const {
     return {std::max(4.0f, (W() - 570) / 2), 0.28f * H(), std::min(W() - 8, 570.0f), 0.71f * H()};
 }
 Rect WorldMapScreen::CampCardRect() const {
-    return {std::max(16.0f, (W() - 410) / 2), std::max(145.0f, H() / 2 - 214), std::min(W() - 32, 410.0f), 428};
+    float x = std::max(16.0f, (W() - 410) / 2), width = std::min(W() - 32, 410.0f);
+    float y = std::max(145.0f, H() / 2 - 214);
+    // On a narrow view the card would lie over the zoom buttons and the live status: it goes below them where the
+    // view has room for it there, and else beside the buttons, under the status.
+    const Rect& zoom = kZoomButtons;
+    if (x < zoom.x + zoom.width + 4) {
+        constexpr float kUnderStatus = 155 + 21 + 8;
+        if (const float below = zoom.y + zoom.height + 8; H() - 428 - 4 >= below) {
+            y = std::max(y, below);
+        } else {
+            x = zoom.x + zoom.width + 4;
+            width = std::min(410.0f, W() - x - 16);
+            y = std::max(y, std::min(kUnderStatus, H() - 428 - 4));
+        }
+    }
+    return {x, y, width, 428};
 }
 
 // ---- Page routine ---------------------------------------------------------------------------------------------

@@ -101,9 +101,10 @@ void WorldMapScreen::LateShortcuts() {
 
 void WorldMapScreen::ZoomButtons() {
     const gui::Style style = ButtonStyle(ui, 23, 0, 0);
-    if (gui::PushButton({13, 185, 43, 40}, gui::Content("+"), style))
+    const Rect& r = kZoomButtons;
+    if (gui::PushButton({r.x, r.y, r.width, 40}, gui::Content("+"), style))
         Sel().realmZoom = std::min(kMaxZoom, Sel().realmZoom * 1.4f);
-    if (gui::PushButton({13, 233, 43, 40}, gui::Content("−"), style))
+    if (gui::PushButton({r.x, r.y + r.height - 40, r.width, 40}, gui::Content("−"), style))
         Sel().realmZoom = std::max(kMinZoom, Sel().realmZoom / 1.4f);
 }
 

@@ -129,6 +129,8 @@ public:
     const std::vector<engine::Rect>& NamePlates() const { return namePlates_; }
     static constexpr float kNarrowestPlate = 64, kPlateGap = 2;
     static constexpr float kScreenEdge = 4, kSideButtons = 70;
+    // The column of the HUD's two zoom buttons, "+" over "−".
+    static constexpr engine::Rect kZoomButtons{13, 185, 43, 88};
     // The top of the band that map labels keep to, below the HUD's top strip.
     static constexpr float kLabelTop = 178;
     float LabelTextWidth(const std::string& text, float size) const;

@@ -44,7 +44,8 @@ protocol::RealmReply NewRealm(const std::filesystem::path& folder) {
                                 "a.id = b.account WHERE a.role = 'practice'");
         while (q.executeStep())
             reply.bases.push_back({.id = q.getColumn(0).getInt(), .x = q.getColumn(1).getInt(),
-                                   .y = q.getColumn(2).getInt(), .manor = 1, .name = q.getColumn(3).getString()});
+                                   .y = q.getColumn(2).getInt(), .manor = 1, .name = q.getColumn(3).getString(),
+                                   .practice = true});
     });
     reply.ok = true;
     reply.size = server::realm::kSize;
@@ -160,6 +161,35 @@ TEST_F(WorldMapOpeningTest, NamePlatesNeverOverlapAtAnyZoom) {
                 if (zoom == 0.71f && !lessons)
                     engine::testing::SavePicture(graphics->Capture(), std::string("world-map-plates-") + screen);
             }
+        }
+}
+
+// A settlement's card stands clear of the zoom buttons, on a tall screen below the live status too, also while the
+// guide's lesson shortens the view, and stays within the view; on a wide screen it keeps its place.
+TEST_F(WorldMapOpeningTest, TheSettlementCardLeavesTheZoomButtonsAndTheStatusClear) {
+    for (const bool lessons : {true, false})
+        for (const auto& [w, h, screen] : {std::tuple{540, 960, "tall"}, {960, 540, "wide"}}) {
+            host->Game->S->tutorialStep018 = lessons ? 0 : 10;
+            Open(w, h);
+            auto& map = Map();
+            const auto& practice = realm->State->bases.at(1);
+            ui->nav.realm.ShowSettlement(practice.id, practice.x, practice.y);
+            Frames(2);
+            const std::string shape = std::string(screen) + (lessons ? " under the guide" : "");
+            const engine::Rect card = map.CampCardRect();
+            const float H = map.RealmView().height, W = map.RealmView().width;
+            EXPECT_LE(card.y + card.height, H) << shape;
+            const engine::Rect status{W / 2 - 75, 155, 151, 21};
+            const auto covers = [&](const engine::Rect& hud) {
+                const auto overlap = engine::Intersect(card, hud);
+                return overlap.width > 0 && overlap.height > 0;
+            };
+            EXPECT_FALSE(covers(ui::WorldMapScreen::kZoomButtons)) << shape;
+            if (w < h) EXPECT_FALSE(covers(status)) << shape;
+            else EXPECT_EQ(card.y, std::max(145.0f, H / 2 - 214)) << shape;
+            engine::testing::SavePicture(graphics->Capture(), "world-map-card-" + std::string(screen) +
+                                                                  (lessons ? "-guide" : ""));
+            map.CancelRealmPlacement();
         }
 }
 
