@@ -355,6 +355,13 @@ Rect WorldMapScreen::ClearOfNamePlates(Rect band, float below) const {
     return band;
 }
 
+bool WorldMapScreen::OnNamePlate(const Rect& r) const {
+    return std::any_of(namePlates_.begin(), namePlates_.end(), [&r](const Rect& plate) {
+        const Rect overlap = engine::Intersect(r, plate);
+        return overlap.width > 0 && overlap.height > 0;
+    });
+}
+
 // ---- Settlements and gathering points -------------------------------------------------------------------------
 
 void WorldMapScreen::Settlements(const protocol::RealmReply* s) {
@@ -484,9 +491,14 @@ void WorldMapScreen::DrawFrontierTargets() {
         if (OffScreen(p, size, W(), H())) continue;
         const Rect art{p.x - 0.5f * size, p.y - 0.8f * size, size, size};
         FrontierArt(ui, art, f.kind);
-        if (Sel().realmZoom > 0.3f && RealmLabelVisible018(p.y + 0.23f * size, 22))
-            ui.kit.ShadowText({p.x - 65, p.y + 0.23f * size, 130, 22}, FrontierSiteName(f.name) + " · " + std::to_string(f.tier), 11,
-                              kWhite);
+        if (Sel().realmZoom > 0.3f && RealmLabelVisible018(p.y + 0.23f * size, 22)) {
+            const std::string label = FrontierSiteName(f.name) + " · " + std::to_string(f.tier);
+            // The settlements' plates, laid out in the last pass, keep their place; a site's label under one of
+            // them waits for a closer zoom.
+            const float width = std::min(130.0f, LabelTextWidth(label, 11) + 4);
+            if (!OnNamePlate({p.x - width / 2, p.y + 0.23f * size, width, 22}))
+                ui.kit.ShadowText({p.x - 65, p.y + 0.23f * size, 130, 22}, label, 11, kWhite);
+        }
         if (frontierChoice.frontierSelected == f.id)
             ui.kit.Surface({p.x - 0.6f * size, p.y - 0.9f * size, 1.2f * size, 3}, TalloryUI::gold, {0, 0, 0, 0});
         if (MarkerTapAllowed() && gui::PushButton(art, {}, gui::EmptyStyle())) {
@@ -503,18 +515,30 @@ void WorldMapScreen::DrawFrontierTargets() {
 WorldMapScreen::NamePlate& WorldMapScreen::NamePlateFor(const protocol::RealmBase& base) {
     auto& plate = namePlateTexts_[base.id];
     const std::string& language = Locale020::Language();
-    if (plate.laidOut && plate.source == base.name && plate.language == language) return plate;
+    // Text measured in units differs a little with the pixels it is drawn at.
+    const float scale = ui.layout.scale;
+    if (plate.laidOut && plate.source == base.name && plate.language == language && plate.scale == scale) return plate;
     const RealmName split = SplitRealmName(base.name);
-    plate = {.laidOut = true, .source = base.name, .language = language, .name = split.name, .tag = split.tag,
-             .measured = std::max(LabelTextWidth(split.name, 12), LabelTextWidth(split.tag, 10)) + 14};
+    plate = {.laidOut = true, .source = base.name, .language = language, .scale = scale, .name = split.name,
+             .tag = split.tag,
+             .measured = std::max(LabelTextWidth(split.name, 12), LabelTextWidth(split.tag, 10)) + 14,
+             .least = std::max(LabelTextWidth(split.name, kLeastNameSize), LabelTextWidth(split.tag, 10)) + 6.5f};
     return plate;
 }
 
 void WorldMapScreen::FitNamePlate(NamePlate& plate, float width) const {
     if (plate.width == width) return;
     plate.width = width;
-    plate.shownName = ui.kit.FitRealmLabel(plate.name, width - 6, 12);
+    // A plate narrowed beside its neighbours sets its name smaller, down to the least size, before it shortens it.
+    plate.nameSize = 12;
+    while (plate.nameSize > kLeastNameSize && LabelTextWidth(plate.name, plate.nameSize) > width - 6) --plate.nameSize;
+    plate.shownName = ui.kit.FitRealmLabel(plate.name, width - 6, plate.nameSize);
     plate.shownTag = plate.tag.empty() ? std::string() : ui.kit.FitRealmLabel(plate.tag, width - 6, 10);
+}
+
+std::string WorldMapScreen::ShownPlateName(int settlement) const {
+    const auto found = namePlateTexts_.find(settlement);
+    return found == namePlateTexts_.end() ? std::string() : found->second.shownName;
 }
 
 Rect WorldMapScreen::BelowRibbons(Rect badge, const std::vector<Rect>& ribbons) {
@@ -558,19 +582,32 @@ void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
     // The plates draw in layers, ribbons, badges and then every text, so that each layer is one batch.
     struct Shown {
         const protocol::RealmBase* base;
-        const NamePlate* plate;
+        NamePlate* plate;
         Rect ribbon, marker;
         bool named;
+        float centre, tight;  // the plate's middle, and the narrowest width that shows its texts whole
     };
     // The selected settlement's plate is placed first, then the player's, then the rest in list order: where
-    // neighbours stand closer than their names are long, a later plate narrows beside the ones placed, and
-    // where even the narrowest plate finds no room it is left out until the map is zoomed in.
+    // neighbours stand closer than their names are long, the plates placed give up what they hold beyond their
+    // names, a later plate narrows to the room left beside them, and where even the narrowest plate finds no room
+    // it is left out until the map is zoomed in.
     std::vector<const protocol::RealmBase*> order;
     for (const auto& b : s->bases) order.push_back(&b);
     const auto rank = [&](const protocol::RealmBase* b) { return b->id == Sel().realmPlayer ? 0 : b->id == s->self ? 1 : 2; };
     std::stable_sort(order.begin(), order.end(), [&](const auto* l, const auto* r) { return rank(l) < rank(r); });
     std::vector<Shown> shown;
     std::vector<Rect> ribbons;
+    const auto giveWay = [&](glm::vec2 at, float need, float height) {
+        for (auto& other : shown) {
+            const Rect& r = other.ribbon;
+            if (!other.named || r.y >= at.y + height + kPlateGap || at.y >= r.y + r.height + kPlateGap) continue;
+            const float width = std::max(other.tight, 2 * (std::abs(at.x - other.centre) - need / 2 - kPlateGap));
+            if (width < r.width) other.ribbon = {LabelLeft(other.centre, width, W(), kScreenEdge), r.y, width, r.height};
+        }
+        ribbons.clear();
+        for (const auto& other : shown)
+            if (other.named) ribbons.push_back(other.ribbon);
+    };
     for (const auto* b : order) {
         const bool own = b->id == s->self;
         if (!((own && Sel().realmPlayer < 0) || Sel().realmZoom >= 0.7f || b->id == Sel().realmPlayer)) continue;
@@ -579,17 +616,18 @@ void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
         NamePlate& plate = NamePlateFor(*b);
         // The ribbon grows to the name (up to its widest) so that short names of neighbours read whole.
         const float w = std::clamp(std::max(1.78f * c, plate.measured), kNarrowestPlate, 175.0f);
+        const float tight = std::min(w, std::max(kNarrowestPlate, plate.least));
         const float size = std::max(12.0f, 2.05f * c);
         const float y = p.y + 0.26f * size, height = plate.tag.empty() ? 23.0f : 37.0f;
         if (!RealmLabelVisible018(y, height)) continue;
         const Rect marker{p.x + 0.19f * size, p.y - 0.66f * size, 23, 22};
+        giveWay({p.x, y}, tight, height);
         const auto ribbon = PlateBeside({p.x, y}, w, height, W(), ribbons);
-        if (ribbon) {
-            FitNamePlate(plate, ribbon->width);
-            ribbons.push_back(*ribbon);
-        }
-        shown.push_back({b, &plate, ribbon.value_or(Rect{}), marker, ribbon.has_value()});
+        shown.push_back({b, &plate, ribbon.value_or(Rect{}), marker, ribbon.has_value(), p.x, tight});
+        if (ribbon) ribbons.push_back(*ribbon);
     }
+    for (auto& s : shown)
+        if (s.named) FitNamePlate(*s.plate, s.ribbon.width);
     for (auto& s : shown) {
         // A badge of a settlement high on the screen comes down out of the top strip onto its roof, unless its own
         // plate leaves no room there.
@@ -600,11 +638,12 @@ void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
     }
     for (const auto& s : shown)
         if (s.named) ui.kit.Ribbon(s.ribbon, {.035f, .09f, .13f, .91f});
-    for (const auto& [b, plate, ribbon, marker, named] : shown)
+    for (const auto& [b, plate, ribbon, marker, named, centre, tight] : shown)
         ui.kit.Surface(marker, {.08f, .18f, .43f, .95f}, b->id == s->self ? TalloryUI::gold : Color{.45f, .71f, 1, 1});
-    for (const auto& [b, plate, ribbon, marker, named] : shown) {
+    for (const auto& [b, plate, ribbon, marker, named, centre, tight] : shown) {
         if (named) {
-            MapText({ribbon.x + 3, ribbon.y, ribbon.width - 6, 21}, plate->shownName, 12, RankColor(b->nameColor));
+            MapText({ribbon.x + 3, ribbon.y, ribbon.width - 6, 21}, plate->shownName, plate->nameSize,
+                    RankColor(b->nameColor));
             if (!plate->tag.empty())
                 MapText({ribbon.x + 3, ribbon.y + 20, ribbon.width - 6, 16}, plate->shownTag, 10, {.77f, .89f, 1, 1});
         }

@@ -127,7 +127,9 @@ public:
                                                    const std::vector<engine::Rect>& placed);
     // The name plates and manor badges of the last pass.
     const std::vector<engine::Rect>& NamePlates() const { return namePlates_; }
-    static constexpr float kNarrowestPlate = 64, kPlateGap = 2;
+    // The name that a settlement's plate shows, as it was last fitted; empty before it was first drawn.
+    std::string ShownPlateName(int settlement) const;
+    static constexpr float kNarrowestPlate = 64, kPlateGap = 1, kLeastNameSize = 8;
     static constexpr float kScreenEdge = 4, kSideButtons = 70;
     // The column of the HUD's two zoom buttons, "+" over "−".
     static constexpr engine::Rect kZoomButtons{13, 185, 43, 88};
@@ -198,6 +200,8 @@ private:
     // A march's countdown band moved off the settlements' name plates and manor badges: below the squad, or else
     // above what it would cover.
     engine::Rect ClearOfNamePlates(engine::Rect band, float below) const;
+    // The rectangle meets a name plate or manor badge of the last pass.
+    bool OnNamePlate(const engine::Rect& r) const;
     // The colour of a march by the player's part in it.
     engine::Color MarchColour(const protocol::RaidMarch& march) const;
     bool MarchConcernsPlayer(const protocol::RaidMarch& march) const;
@@ -228,11 +232,14 @@ private:
     // Kept between frames by settlement, since names and plate widths change far less often than frames are drawn.
     struct NamePlate {
         bool laidOut = false;
-        std::string source, language;  // what it was laid out from
+        std::string source, language;  // what it was laid out from, and at which scale
+        float scale = 0;
         std::string name, tag;
         float measured = 0;  // the wider of the name and the tag at their sizes, with the ribbon's margins
+        float least = 0;     // the narrowest plate that shows both whole, the name at the least size
         float width = -1;    // the plate width that the shown texts fit
         std::string shownName, shownTag;
+        float nameSize = 12;  // the shown name's text size
     };
     NamePlate& NamePlateFor(const protocol::RealmBase& base);
     void FitNamePlate(NamePlate& plate, float width) const;

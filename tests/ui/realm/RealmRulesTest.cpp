@@ -79,9 +79,9 @@ TEST(RealmLabels, APlateNarrowsBesideThePlacedOnesOrIsLeftOut) {
         {"alone in its row", {200, 400}, 114, 540, Rect{143, 400, 114, 23}},
         {"a row clear of theirs", {200, 326}, 114, 540, Rect{143, 326, 114, 23}},
         {"under a placed plate's middle", {200, 320}, 114, 540, std::nullopt},
-        {"between two, with 9 units on its left", {268, 300}, 64, 540, std::nullopt},
-        {"narrowed on its right", {100, 300}, 114, 540, Rect{59, 300, 82, 23}},
-        {"narrowed on its left", {410, 310}, 175, 540, Rect{368, 310, 84, 23}},
+        {"between two, with 10 units on its left", {268, 300}, 64, 540, std::nullopt},
+        {"narrowed on its right", {100, 300}, 114, 540, Rect{58, 300, 84, 23}},
+        {"narrowed on its left", {410, 310}, 175, 540, Rect{367, 310, 86, 23}},
         {"pushed in from the screen's edge onto another", {410, 300}, 84, 420, std::nullopt},
     };
     for (const auto& c : cases) {

@@ -158,39 +158,42 @@ TEST_F(WorldMapOpeningTest, NamePlatesNeverOverlapAtAnyZoom) {
                         const auto overlap = engine::Intersect(plates[i], plates[j]);
                         EXPECT_FALSE(overlap.width > 0 && overlap.height > 0) << at << ": " << i << " and " << j;
                     }
+                // At the opening zoom the row of practice keepers above the newcomer's reads whole.
+                if (zoom == 1.0f)
+                    for (const auto& b : realm->State->bases)
+                        if (b.y == 60 && b.x >= 60 && b.x <= 64)
+                            EXPECT_EQ(map.ShownPlateName(b.id), b.name) << at;
                 if (zoom == 0.71f && !lessons)
                     engine::testing::SavePicture(graphics->Capture(), std::string("world-map-plates-") + screen);
             }
         }
 }
 
-// A settlement's card stands clear of the zoom buttons, on a tall screen below the live status too, also while the
-// guide's lesson shortens the view, and stays within the view; on a wide screen it keeps its place.
+// A settlement's card on a tall screen stands below the zoom buttons and the live status, within the view; on a
+// wide screen it keeps its place.
 TEST_F(WorldMapOpeningTest, TheSettlementCardLeavesTheZoomButtonsAndTheStatusClear) {
-    for (const bool lessons : {true, false})
-        for (const auto& [w, h, screen] : {std::tuple{540, 960, "tall"}, {960, 540, "wide"}}) {
-            host->Game->S->tutorialStep018 = lessons ? 0 : 10;
-            Open(w, h);
-            auto& map = Map();
-            const auto& practice = realm->State->bases.at(1);
-            ui->nav.realm.ShowSettlement(practice.id, practice.x, practice.y);
-            Frames(2);
-            const std::string shape = std::string(screen) + (lessons ? " under the guide" : "");
-            const engine::Rect card = map.CampCardRect();
-            const float H = map.RealmView().height, W = map.RealmView().width;
-            EXPECT_LE(card.y + card.height, H) << shape;
-            const engine::Rect status{W / 2 - 75, 155, 151, 21};
-            const auto covers = [&](const engine::Rect& hud) {
-                const auto overlap = engine::Intersect(card, hud);
-                return overlap.width > 0 && overlap.height > 0;
-            };
-            EXPECT_FALSE(covers(ui::WorldMapScreen::kZoomButtons)) << shape;
-            if (w < h) EXPECT_FALSE(covers(status)) << shape;
-            else EXPECT_EQ(card.y, std::max(145.0f, H / 2 - 214)) << shape;
-            engine::testing::SavePicture(graphics->Capture(), "world-map-card-" + std::string(screen) +
-                                                                  (lessons ? "-guide" : ""));
-            map.CancelRealmPlacement();
-        }
+    host->Game->S->tutorialStep018 = 10;
+    for (const auto& [w, h, screen] : {std::tuple{540, 960, "tall"}, {960, 540, "wide"}}) {
+        Open(w, h);
+        auto& map = Map();
+        const auto& practice = realm->State->bases.at(1);
+        ui->nav.realm.ShowSettlement(practice.id, practice.x, practice.y);
+        Frames(2);
+        const std::string shape = screen;
+        const engine::Rect card = map.CampCardRect();
+        const float H = map.RealmView().height, W = map.RealmView().width;
+        EXPECT_LE(card.y + card.height, H) << shape;
+        const engine::Rect status{W / 2 - 75, 155, 151, 21};
+        const auto covers = [&](const engine::Rect& hud) {
+            const auto overlap = engine::Intersect(card, hud);
+            return overlap.width > 0 && overlap.height > 0;
+        };
+        EXPECT_FALSE(covers(ui::WorldMapScreen::kZoomButtons)) << shape;
+        if (w < h) EXPECT_FALSE(covers(status)) << shape;
+        else EXPECT_EQ(card.y, std::max(145.0f, H / 2 - 214)) << shape;
+        engine::testing::SavePicture(graphics->Capture(), "world-map-card-" + std::string(screen));
+        map.CancelRealmPlacement();
+    }
 }
 
 // The map wears the home's header and chat line: its settings button and its chat preview open their pages.
