@@ -104,22 +104,14 @@ Rect WorldMapScreen::MapTargetRect() const {
     return {std::max(4.0f, (W() - 570) / 2), 0.28f * H(), std::min(W() - 8, 570.0f), 0.71f * H()};
 }
 Rect WorldMapScreen::CampCardRect() const {
-    float x = std::max(16.0f, (W() - 410) / 2), width = std::min(W() - 32, 410.0f);
+    const float x = std::max(16.0f, (W() - 410) / 2);
     float y = std::max(145.0f, H() / 2 - 214);
     // On a narrow view the card would lie over the zoom buttons and the live status: it goes below them where the
-    // view has room for it there, and else beside the buttons, under the status.
+    // view has room for it there.
     const Rect& zoom = kZoomButtons;
-    if (x < zoom.x + zoom.width + 4) {
-        constexpr float kUnderStatus = 155 + 21 + 8;
-        if (const float below = zoom.y + zoom.height + 8; H() - 428 - 4 >= below) {
-            y = std::max(y, below);
-        } else {
-            x = zoom.x + zoom.width + 4;
-            width = std::min(410.0f, W() - x - 16);
-            y = std::max(y, std::min(kUnderStatus, H() - 428 - 4));
-        }
-    }
-    return {x, y, width, 428};
+    if (const float below = zoom.y + zoom.height + 8; x < zoom.x + zoom.width + 4 && H() - 428 - 4 >= below)
+        y = std::max(y, below);
+    return {x, y, std::min(W() - 32, 410.0f), 428};
 }
 
 // ---- Page routine ---------------------------------------------------------------------------------------------
