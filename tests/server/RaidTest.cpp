@@ -601,6 +601,41 @@ TEST_F(RaidTest, TheMapMarksThePracticeKeepersAlone) {
     EXPECT_TRUE(players.contains(oren.id));
 }
 
+// A practice keeper has no saved settlement, only its five defenders: its base power is theirs, counted as a
+// keeper's own creatures are, on the map and on its profile alike; a player's stays that of the whole settlement.
+TEST_F(RaidTest, BasePowerCountsAPracticeKeepersDefendersAndAPlayersWholeSettlement) {
+    const auto world = base::FromJson<protocol::RealmReply>(Get("/world", mira.token).body);
+    int practiceSeen = 0;
+    for (const auto& b : world.bases) {
+        long long expected = 0;
+        game->Storage().Write([&](SQLite::Database& db) {
+            if (b.practice) {
+                core::GameState creatures;
+                creatures.monsters.emplace(static_cast<std::size_t>(core::MonsterCatalog::Count()));
+                core::GameService counted(creatures);
+                for (const auto& c : server::realm::LoadProfile(db, b.id).team) {
+                    auto& m = (*counted.S->monsters).at(static_cast<std::size_t>(c.id));
+                    m.level = c.level;
+                    m.evolution = c.evolution;
+                    expected += counted.MonsterPower(c.id);
+                }
+            } else {
+                game->SettlementBook().RunRules(db, b.id, game->Clock().Now(), [&](core::GameService& g) {
+                    expected = g.TotalPower();
+                    return false;
+                });
+            }
+        });
+        EXPECT_GT(b.basePower, 0) << b.name;
+        EXPECT_EQ(b.basePower, expected) << b.name;
+        const auto profile = base::FromJson<RaidReply>(Get("/raids/profile?id=" + std::to_string(b.id), mira.token).body);
+        ASSERT_TRUE(profile.profile) << b.name;
+        EXPECT_EQ(profile.profile->basePower, b.basePower) << b.name;
+        practiceSeen += b.practice ? 1 : 0;
+    }
+    EXPECT_EQ(practiceSeen, 6);
+}
+
 TEST_F(RaidTest, TheWorldsGuildActionsHelpTeleportAnchorAndHunt) {
     using protocol::RealmReply;
     using protocol::RealmRequest;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace server {
 // The practice keepers' profile photos, baked at build time, in the order of the seeds below.
@@ -258,6 +259,25 @@ int Power(const std::vector<core::ArenaCreature>& team) {
     double power = 0;
     for (const auto& c : team) power += c.hp + c.attack * 4 + c.defense * 2;
     return static_cast<int>(std::min(2.0e9, power));
+}
+
+int BasePower(const Settlements& settlements, SQLite::Database& db, int account) {
+    if (settlements.Exists(db, account))
+        return static_cast<int>(std::min<long long>(2'000'000'000, settlements.Power(account)));
+    const auto profile = LoadProfile(db, account);
+    if (!profile.practice) return 0;
+    // Counted as a keeper's own collection is, so that the figure compares with the players'.
+    core::GameState state;
+    state.buildings.clear();
+    state.monsters = std::vector<core::MonsterState>(static_cast<std::size_t>(core::MonsterCatalog::Count()));
+    for (const auto& c : profile.team) {
+        if (c.id < 0 || c.id >= core::MonsterCatalog::Count()) continue;
+        auto& m = (*state.monsters)[static_cast<std::size_t>(c.id)];
+        m.owned = true;
+        m.level = c.level;
+        m.evolution = c.evolution;
+    }
+    return core::GameService(std::move(state)).TotalPower();
 }
 
 namespace {

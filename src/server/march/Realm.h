@@ -77,6 +77,9 @@ int Manor(const Settlements& settlements, SQLite::Database& db, int account, dou
 // The five defenders with their battle stats; empty while the server knows none.
 std::vector<core::ArenaCreature> Defence(const Settlements& settlements, SQLite::Database& db, int account, double now);
 int Power(const std::vector<core::ArenaCreature>& team);
+// The power of a tallory's every building and owned creature, as its keeper sees it. A practice keeper has no saved
+// settlement: it owns its five defenders at their levels and no building.
+int BasePower(const Settlements& settlements, SQLite::Database& db, int account);
 
 // Practice settlements, stored once: accounts that nobody can sign in to, with a finite stock; and their keepers'
 // profile photos, given to any practice account still without one.

@@ -288,7 +288,7 @@ HttpReply Raids::ProfileOf(const Call& call) const {
         p.team = realm::Defence(settlements_, db, id, call.now);
         for (auto& c : p.team) c.enemy = false;
         p.power = realm::Power(p.team);
-        p.basePower = static_cast<int>(std::min<long long>(2'000'000'000, settlements_.Power(id)));
+        p.basePower = realm::BasePower(settlements_, db, id);
         p.guild = guild.id;
         p.guildName = guild.name;
         if (guild.id > 0) p.guildRole = guild.role;

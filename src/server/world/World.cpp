@@ -399,7 +399,7 @@ protocol::RealmBase World::Base(SQLite::Database& db, int id, int x, int y, cons
     b.nameColor = guild.id > 0 ? guild.color : "#E9E4FF";
     const auto defence = realm::Defence(settlements_, db, id, now);
     b.power = realm::Power(defence);
-    b.basePower = static_cast<int>(std::min<long long>(2'000'000'000, settlements_.Power(id)));
+    b.basePower = realm::BasePower(settlements_, db, id);
     b.shieldUntil = profile.protectedUntil;
     b.defenseSections = defence.empty() ? 0 : 3;
     b.practice = profile.practice;
