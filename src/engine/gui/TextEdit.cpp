@@ -1,5 +1,6 @@
 // Text entry: one line, several lines, or masked. The focused field keeps its caret, selection and scroll in the
-// toolkit; the text itself stays the caller's, passed in and returned on every pass.
+// toolkit, with a copy of the text taken only when it changes; the text itself stays the caller's, passed in and
+// returned on every pass.
 
 #include "base/Utf8.h"
 #include "engine/core/Input.h"
@@ -15,50 +16,58 @@ namespace {
 namespace utf8 = base::utf8;
 
 // The text as shown: masked, with the input method's composition at the caret; and the way between indexes of
-// the caller's text and of the shown one.
-struct Shown {
-    std::string text;
-    std::string_view mask;
-    std::string_view composition;
-    std::string_view value;
-    std::size_t caret = 0;  // in the value
+// the caller's text and of the shown one. A plain text is shown as it stands, without a copy.
+class Shown {
+public:
+    Shown(std::string_view value, std::string_view mask, std::string_view composition, std::size_t caret)
+        : mask_(mask), composition_(composition), value_(value), caret_(caret) {
+        if (mask.empty() && composition.empty()) {
+            text = value;
+            return;
+        }
+        Append(value.substr(0, caret));
+        built_ += composition;
+        Append(value.substr(caret));
+        text = built_;
+    }
+    Shown(const Shown&) = delete;
+    Shown& operator=(const Shown&) = delete;
+
+    std::string_view text;
 
     std::size_t Masked(std::size_t index) const {
-        if (mask.empty()) return index;
-        return utf8::CodePointCount(value.substr(0, index)) * mask.size();
+        if (mask_.empty()) return index;
+        return utf8::CodePointCount(value_.substr(0, index)) * mask_.size();
     }
     std::size_t FromValue(std::size_t index) const {
         const std::size_t at = Masked(index);
-        return index >= caret && !composition.empty() && index > caret ? at + composition.size() : at;
+        return !composition_.empty() && index > caret_ ? at + composition_.size() : at;
     }
     std::size_t ToValue(std::size_t shown) const {
-        const std::size_t caretShown = Masked(caret);
-        if (!composition.empty()) {
-            if (shown > caretShown && shown < caretShown + composition.size()) return caret;
-            if (shown >= caretShown + composition.size()) shown -= composition.size();
+        const std::size_t caretShown = Masked(caret_);
+        if (!composition_.empty()) {
+            if (shown > caretShown && shown < caretShown + composition_.size()) return caret_;
+            if (shown >= caretShown + composition_.size()) shown -= composition_.size();
         }
-        if (mask.empty()) return std::min(shown, value.size());
-        std::size_t k = shown / mask.size(), offset = 0;
-        while (k-- > 0 && offset < value.size()) utf8::Next(value, offset);
+        if (mask_.empty()) return std::min(shown, value_.size());
+        std::size_t k = shown / mask_.size(), offset = 0;
+        while (k-- > 0 && offset < value_.size()) utf8::Next(value_, offset);
         return offset;
     }
-};
 
-Shown MakeShown(std::string_view value, std::string_view mask, std::string_view composition, std::size_t caret) {
-    Shown shown{.mask = mask, .composition = composition, .value = value, .caret = caret};
-    if (mask.empty()) {
-        shown.text.assign(value.substr(0, caret));
-    } else {
-        for (std::size_t n = utf8::CodePointCount(value.substr(0, caret)); n > 0; --n) shown.text += mask;
+private:
+    void Append(std::string_view part) {
+        if (mask_.empty()) {
+            built_ += part;
+            return;
+        }
+        for (std::size_t n = utf8::CodePointCount(part); n > 0; --n) built_ += mask_;
     }
-    shown.text += composition;
-    if (mask.empty()) {
-        shown.text += value.substr(caret);
-    } else {
-        for (std::size_t n = utf8::CodePointCount(value.substr(caret)); n > 0; --n) shown.text += mask;
-    }
-    return shown;
-}
+
+    std::string_view mask_, composition_, value_;
+    std::size_t caret_;  // in the value
+    std::string built_;
+};
 
 std::size_t PreviousBoundary(std::string_view text, std::size_t index) {
     std::size_t best = 0;
@@ -139,8 +148,12 @@ public:
         if (text.empty() && !HasSelection()) return;
         const std::size_t from = From();
         value_.replace(from, To() - from, text);
+        edited_ = true;
         Move(from + text.size(), false);
     }
+
+    // Whether this pass changed the text.
+    bool Edited() const { return edited_; }
 
     void Erase(bool forward, bool word) {
         if (!HasSelection()) {
@@ -165,6 +178,7 @@ private:
     EditMemory& m_;
     std::string& value_;
     const EditOptions& options_;
+    bool edited_ = false;
 };
 
 // One pass of one text field: the focus it holds, the event it takes and what it draws. The caller's text is
@@ -190,7 +204,7 @@ public:
         look_.clip = false;
         if (focused_ && memory_.text != value_) {
             // The caller changed the text: keep the caret where it still can be.
-            memory_.text = value_;
+            memory_.Keep(value_);
             memory_.caret = Snap(value_, memory_.caret);
             memory_.anchor = Snap(value_, memory_.anchor);
         }
@@ -199,9 +213,8 @@ public:
     void Handle() {
         const bool hadFocus = focused_;
         const std::size_t caretBefore = memory_.caret;
-        const std::string textBefore = focused_ ? value_ : std::string();
         if (s_.enabled) s_.NoteHover(id_, rect_);
-        if (s_.passType == GuiEventType::KeyDown && s_.enabled) s_.fieldStops.push_back({id_, name_, value_});
+        if (s_.passType == GuiEventType::KeyDown && s_.enabled) s_.fieldStops.push_back({id_, name_, value_.size()});
         switch (s_.event.type) {
             case GuiEventType::MouseDown:
                 Press();
@@ -224,17 +237,15 @@ public:
             default:
                 break;
         }
-        if (focused_) {
-            if (!hadFocus || memory_.caret != caretBefore || value_ != textBefore) memory_.moved = true;
-            memory_.text = value_;
-        }
+        if (focused_ && (!hadFocus || memory_.caret != caretBefore || editor_.Edited())) memory_.moved = true;
+        if (focused_ && editor_.Edited()) memory_.Keep(value_);
     }
 
     void Draw() {
         const ControlState state = focused_ ? ControlState::Focused : s_.StateOf(id_, rect_);
         s_.Draw(rect_, {}, style_, state);
         look_.color = style_.Look(state).text;
-        const Shown shown = MakeShown(value_, options_.mask, composition_, focused_ ? memory_.caret : value_.size());
+        const Shown shown(value_, options_.mask, composition_, focused_ ? memory_.caret : value_.size());
         if (focused_) KeepCaretInSight(shown);
         const Rect r = LayoutRect(shown);
         s_.batch.PushClip(inner_);
@@ -266,12 +277,12 @@ private:
 
     // The index of the value under the pointer.
     std::size_t PointAt() const {
-        const Shown shown = MakeShown(value_, options_.mask, {}, memory_.caret);
+        const Shown shown(value_, options_.mask, {}, memory_.caret);
         return shown.ToValue(s_.text->IndexAt(LayoutRect(shown), shown.text, look_, s_.Pointer()));
     }
 
     void TakeFocus() {
-        if (!focused_) memory_ = {.id = id_, .text = value_, .caret = value_.size(), .anchor = value_.size()};
+        if (!focused_) memory_.Focus(id_, value_, false);
         s_.focus = id_;
         s_.focusName = name_;
         s_.focusTaken = true;
@@ -366,7 +377,7 @@ private:
             editor_.Move(up ? 0 : value_.size(), extend);
             return;
         }
-        const Shown shown = MakeShown(value_, options_.mask, {}, memory_.caret);
+        const Shown shown(value_, options_.mask, {}, memory_.caret);
         const Rect r = LayoutRect(shown);
         glm::vec2 p = s_.text->CaretPosition(r, shown.text, look_, shown.FromValue(memory_.caret));
         p.y += (up ? -0.5f : 1.5f) * Line();
@@ -479,7 +490,7 @@ std::string EditText(const Rect& rect, std::string_view text, const Style& style
         s.pendingFocus.clear();
         s.focus = id;
         s.focusName = name;
-        s.edit = {.id = id, .text = value, .caret = value.size(), .anchor = value.size()};
+        s.edit.Focus(id, value, false);
     }
     if (s.Measuring()) return value;
 

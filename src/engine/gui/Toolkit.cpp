@@ -49,7 +49,8 @@ void FocusNextField(ToolkitState& s) {
     const auto& next = stops[static_cast<std::size_t>((at - stops.begin() + s.tabStep + count) % count)];
     s.focus = next.id;
     s.focusName = next.name;
-    s.edit = {.id = next.id, .text = next.text, .caret = next.text.size(), .anchor = 0};
+    // Its text it takes in its next pass, as it takes a change the caller made: all of it selected.
+    s.edit = {.id = next.id, .revision = s.edit.revision, .caret = next.length, .anchor = 0};
 }
 
 bool IsPointerType(GuiEventType type) {

@@ -72,6 +72,9 @@ struct LayoutCursor {
 struct EditMemory {
     ControlId id = 0;
     std::string text;  // as last returned
+    // Counts the times `text` was taken anew. The field takes it only where the caller or the editing changed the
+    // text, so a pass that changes nothing copies nothing.
+    std::uint64_t revision = 0;
     std::size_t caret = 0, anchor = 0;
     glm::vec2 scroll{0, 0};
     // The caret moved or the text changed since the field was last drawn.
@@ -81,6 +84,17 @@ struct EditMemory {
     bool sightPending = false;
     ControlId sightView = 0;
     Rect sight;
+
+    void Keep(std::string_view value) {
+        text.assign(value);
+        ++revision;
+    }
+    // The field `field` takes the keyboard with its text `value`: the caret at the end, and everything selected or
+    // nothing.
+    void Focus(ControlId field, std::string_view value, bool selectAll) {
+        *this = {.id = field, .revision = revision, .caret = value.size(), .anchor = selectAll ? 0 : value.size()};
+        Keep(value);
+    }
 };
 
 struct ToolkitState {
@@ -117,7 +131,8 @@ struct ToolkitState {
     // one asked for; the pass's end hands the keyboard on.
     struct FieldStop {
         ControlId id = 0;
-        std::string name, text;
+        std::string name;
+        std::size_t length = 0;  // of the field's text, in bytes
     };
     std::vector<FieldStop> fieldStops;
     int tabStep = 0;

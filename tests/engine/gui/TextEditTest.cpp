@@ -3,6 +3,7 @@
 
 #include "GuiHarness.h"
 
+#include "engine/gui/ToolkitState.h"
 #include "engine/platform/Clipboard.h"
 
 #include <SDL.h>
@@ -71,6 +72,41 @@ TEST_F(TextEditTest, AFieldTakesTypingSelectionClipboardAndComposition) {
     Type("z");
     Frame();
     EXPECT_EQ(text, "new");
+}
+
+// The focused field keeps a copy of its text to tell the caller's changes from its own. It takes that copy only
+// when the text changed: pointer moves, caret keys and idle frames copy nothing.
+TEST_F(TextEditTest, AFocusedFieldCopiesItsTextOnlyWhenTheTextChanges) {
+    std::string text = "the moor at dusk";
+    std::uint64_t copies = 0;
+    AddPanel([&] {
+        text = EditLine({20, 20, 300, 40}, text);
+        copies = Current().edit.revision;
+    });
+    Frame();
+    Click(100, 40);
+    const std::uint64_t focused = copies;
+    Move(150, 40);
+    KeyDown(SDLK_HOME);
+    KeyDown(SDLK_RIGHT, KMOD_SHIFT);
+    KeyDown(SDLK_TAB, KMOD_CTRL);  // left to the caller
+    Frame(4);
+    EXPECT_EQ(copies, focused) << "passes that leave the text alone";
+
+    KeyDown(SDLK_DELETE);  // the selected "t"
+    Type("T");
+    Frame();
+    EXPECT_EQ(text, "The moor at dusk");
+    EXPECT_EQ(copies, focused + 2) << "one copy for each edit";
+
+    KeyDown(SDLK_END);
+    Frame();
+    text = "night";
+    Frame(3);
+    EXPECT_EQ(copies, focused + 3) << "one copy for the caller's change";
+    Type("fall");
+    Frame();
+    EXPECT_EQ(text, "nightfall") << "the caret kept inside the caller's shorter text";
 }
 
 TEST_F(TextEditTest, SelectingWithThePointerAndShiftClickingReplacesThatPart) {
