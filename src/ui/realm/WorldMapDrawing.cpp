@@ -592,6 +592,7 @@ void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
     // names, a later plate narrows to the room left beside them, and where even the narrowest plate finds no room
     // it is left out until the map is zoomed in.
     std::vector<const protocol::RealmBase*> order;
+    order.reserve(s->bases.size());
     for (const auto& b : s->bases) order.push_back(&b);
     const auto rank = [&](const protocol::RealmBase* b) { return b->id == Sel().realmPlayer ? 0 : b->id == s->self ? 1 : 2; };
     std::stable_sort(order.begin(), order.end(), [&](const auto* l, const auto* r) { return rank(l) < rank(r); });

@@ -179,9 +179,13 @@ std::optional<Rect> WorldLabelsScreen::ClearOfHud(Rect plate, float W,
     constexpr float kStep = 2;
     const auto onScreen = [&](float dx) { return plate.x + dx >= 0 && plate.x + dx + plate.width <= W; };
     if (!covered(0)) return plate;
-    for (float shift = kStep; shift <= plate.width; shift += kStep)
+    // Counted in whole steps, out to one plate's width either way.
+    const int steps = plate.width >= kStep ? static_cast<int>(plate.width / kStep) : 0;
+    for (int step = 1; step <= steps; ++step) {
+        const float shift = kStep * static_cast<float>(step);
         for (const float dx : {-shift, shift})
             if (onScreen(dx) && !covered(dx)) return Rect{plate.x + dx, plate.y, plate.width, plate.height};
+    }
     return std::nullopt;
 }
 
