@@ -46,6 +46,12 @@ bool OnRealmHud(glm::vec2 p, float W, float H, bool shortcuts) {
     return std::any_of(std::begin(buttons), std::end(buttons), [p](const Rect& r) { return Inside(r, p); });
 }
 
+bool PointerEvent(engine::GuiEventType type) {
+    using engine::GuiEventType;
+    return type == GuiEventType::MouseDown || type == GuiEventType::MouseUp || type == GuiEventType::MouseMove ||
+           type == GuiEventType::MouseDrag || type == GuiEventType::ScrollWheel;
+}
+
 }  // namespace
 
 WorldMapScreen::WorldMapScreen(TalloryUI& owner) : ui(owner), dispatch_(std::make_unique<DispatchCard>(owner)) {}
@@ -103,15 +109,69 @@ Rect WorldMapScreen::MapSearchRect() const { return {0, H() - 304, W(), 304}; }
 Rect WorldMapScreen::MapTargetRect() const {
     return {std::max(4.0f, (W() - 570) / 2), 0.28f * H(), std::min(W() - 8, 570.0f), 0.71f * H()};
 }
+bool WorldMapScreen::CampCardShort() const {
+    return H() - FullCampCard(0).height - 4 < kHeaderBottom + 4;
+}
+
 Rect WorldMapScreen::CampCardRect() const {
-    const float x = std::max(16.0f, (W() - 410) / 2);
-    float y = std::max(145.0f, H() / 2 - 214);
+    const float x = std::max(16.0f, (W() - 410) / 2), width = std::min(W() - 32, 410.0f);
+    // The card stands clear of the header; a map too short for the whole card below it gets the short card there.
+    const float top = kHeaderBottom + 4;
+    if (CampCardShort()) return {x, top, width, ShortCampCard(width).height};
+    const float height = FullCampCard(width).height;
+    float y = std::max({145.0f, H() / 2 - 214, top});
     // On a narrow view the card would lie over the zoom buttons and the live status: it goes below them where the
     // view has room for it there.
     const Rect& zoom = kZoomButtons;
-    if (const float below = zoom.y + zoom.height + 8; x < zoom.x + zoom.width + 4 && H() - 428 - 4 >= below)
+    if (const float below = zoom.y + zoom.height + 8; x < zoom.x + zoom.width + 4 && H() - height - 4 >= below)
         y = std::max(y, below);
-    return {x, y, std::min(W() - 32, 410.0f), 428};
+    return {x, y, width, height};
+}
+
+WorldMapScreen::CampCardLayout WorldMapScreen::CampCardPieces() const {
+    const float width = CampCardRect().width;
+    return CampCardShort() ? ShortCampCard(width) : FullCampCard(width);
+}
+
+WorldMapScreen::CampCardLayout WorldMapScreen::FullCampCard(float w) {
+    CampCardLayout c;
+    c.height = 428;
+    c.avatar = {18, 32, 101, 110};
+    c.close = {w - 47, 25, 30, 30};
+    c.tile = {128, 61, w - 157, 25};
+    c.name = {128, 88, w - 148, 47};
+    c.nameFit = w - 150;
+    c.practice = {128, 133, w - 148, 22};
+    c.rowTop = 170, c.rowPitch = 43, c.rowHeight = 33, c.labelSize = 15, c.valueSize = 14;
+    c.buttonTop = 310, c.buttonHeight = 41, c.buttonPitch = 48, c.columns = 2;
+    c.line = {20, 355, w - 40, 36};
+    return c;
+}
+
+WorldMapScreen::CampCardLayout WorldMapScreen::ShortCampCard(float w) {
+    CampCardLayout c;
+    c.height = 208;
+    c.art = false;
+    c.avatar = {16, 16, 58, 63};
+    c.close = {w - 44, 14, 30, 30};
+    c.tile = {84, 14, w - 134, 20};
+    c.name = {84, 32, w - 134, 32};
+    c.nameFit = w - 136;
+    // The practice mark and the relation line share the place under the name: a card has one of them at most.
+    c.practice = {84, 62, w - 104, 18};
+    c.line = c.practice;
+    c.lineCentred = false;
+    c.rowTop = 86, c.rowPitch = 24, c.rowHeight = 24, c.labelSize = 14, c.valueSize = 13;
+    c.buttonTop = 164, c.buttonHeight = 34, c.buttonPitch = 0, c.columns = 4;
+    return c;
+}
+
+Rect WorldMapScreen::CampCardLayout::Button(int i, float width, int span) const {
+    constexpr float kMargin = 18, kGap = 10;
+    const float w = (width - 2 * kMargin - static_cast<float>(columns - 1) * kGap) / static_cast<float>(columns);
+    const int column = i % columns, row = i / columns;
+    return {kMargin + static_cast<float>(column) * (w + kGap), buttonTop + static_cast<float>(row) * buttonPitch,
+            static_cast<float>(span) * w + static_cast<float>(span - 1) * kGap, buttonHeight};
 }
 
 // ---- Page routine ---------------------------------------------------------------------------------------------
@@ -122,6 +182,11 @@ void WorldMapScreen::WorldMapPage() {
     LoadArt();
     FirstPlacement(s);
     ConstrainRealmCamera018();
+    // An open card takes the pointer over whatever lies under it: the markers and the HUD's buttons, drawn first,
+    // would take a press meant for the card.
+    const engine::GuiEventType event = gui::EventType();
+    const bool cardHolds = PointerEvent(event) && MapCardBlocks(gui::PointerPosition());
+    if (cardHolds) gui::SetEventType(engine::GuiEventType::Ignore);
     // The layers without controls draw only in the repaint pass; the markers' buttons take every event.
     const bool paint = gui::IsRepaint();
     if (paint) Ground();
@@ -149,6 +214,7 @@ void WorldMapScreen::WorldMapPage() {
     gui::CloseRegion();
     RealmHud();
     if (BossButtonShowing()) WorldBossMapButton();
+    if (cardHolds) gui::SetEventType(event);
     s = RealmState();  // a button above may have replaced the state
     if (!s) NoRealmPanel();
     if (Sel().realmTile.x >= 0 && s) RealmSelectionCard();

@@ -237,62 +237,68 @@ void WorldMapScreen::PlacementCard() {
 
 void WorldMapScreen::CampProfile018(const protocol::RealmBase& b) {
     const Rect card = CampCardRect();
+    const CampCardLayout c = CampCardPieces();
     const float x = card.x, y = card.y, w = card.width;
+    const auto at = [&](const Rect& r) { return Rect{x + r.x, y + r.y, r.width, r.height}; };
     const auto* s = RealmState();
     const int self = ui.app ? ui.app->AccountId() : 0;
     const int ownGuild = s && s->guild ? s->guild->guild : 0;
     const bool own = b.id == self;
     const bool guildmate = !own && b.guild > 0 && b.guild == ownGuild;
-    ui.kit.Art018(card, "map-profile", engine::ScaleMode::StretchToFill);
-    ui.portraits.KeeperAvatar({x + 18, y + 32, 101, 110}, b.id);
-    if (ui.kit.Action018({x + w - 47, y + 25, 30, 30}, "×")) {
+    if (c.art) ui.kit.Art018(card, "map-profile", engine::ScaleMode::StretchToFill);
+    else ui.kit.ServicePanel018(card);
+    ui.portraits.KeeperAvatar(at(c.avatar), b.id);
+    if (ui.kit.Action018(at(c.close), "×")) {
         CancelRealmPlacement();
         return;
     }
-    ui.kit.Label({x + 128, y + 61, w - 157, 25},
-                 Locale020::F("X: {0}  Y: {1}", std::to_string(b.x), std::to_string(b.y)),
+    ui.kit.Label(at(c.tile), Locale020::F("X: {0}  Y: {1}", std::to_string(b.x), std::to_string(b.y)),
                  ui.kit.Label018(12, engine::TextAlign::MiddleLeft));
     // The name is the player's own text: drawn as it is, never as a translation key.
-    ui.kit.ShadowText({x + 128, y + 88, w - 148, 47}, ui.kit.FitRealmLabel(b.name, w - 150, 18), 18,
-                      Kit::kHeadingInk, engine::TextAlign::MiddleLeft);
+    ui.kit.ShadowText(at(c.name), ui.kit.FitRealmLabel(b.name, c.nameFit, 18), 18, Kit::kHeadingInk,
+                      engine::TextAlign::MiddleLeft);
     if (b.practice)
-        ui.kit.Label({x + 128, y + 133, w - 148, 22}, Locale020::T("Raid Practice"),
-                     ui.kit.Label018(12, engine::TextAlign::MiddleLeft));
+        ui.kit.Label(at(c.practice), Locale020::T("Raid Practice"), ui.kit.Label018(12, engine::TextAlign::MiddleLeft));
     const auto row = [&](int i, const std::string& label, const std::string& value) {
-        const float top = y + 170 + 43 * static_cast<float>(i);
-        ui.kit.Label({x + 22, top, 0.41f * w, 33}, label, ui.kit.Label018(15, engine::TextAlign::MiddleLeft));
-        ui.kit.Label({x + 0.48f * w, top, 0.47f * w - 10, 33}, value, ui.kit.Label018(14, engine::TextAlign::MiddleRight));
+        const float top = y + c.rowTop + c.rowPitch * static_cast<float>(i);
+        ui.kit.Label({x + 22, top, 0.41f * w, c.rowHeight}, label,
+                     ui.kit.Label018(c.labelSize, engine::TextAlign::MiddleLeft));
+        ui.kit.Label({x + 0.48f * w, top, 0.47f * w - 10, c.rowHeight}, value,
+                     ui.kit.Label018(c.valueSize, engine::TextAlign::MiddleRight));
     };
     row(0, "Base power", Compact(b.basePower));
     if (guildmate) row(1, "Role", b.guildRole.value_or(""));
     else row(1, "Squad power", Compact(b.power));
     if (own || guildmate) row(2, "Guild", b.guild <= 0 ? "Independent" : b.guildName);
     else row(2, "Difficulty", DifficultyLabel(ui, static_cast<float>(b.power)));
-    const float bw = (w - 46) / 2, left = x + 18, right = x + w / 2 + 5;
+    // A card with two buttons gives each half of the first row.
+    const auto button = [&](int slot, int span = 1) { return at(c.Button(slot, w, span)); };
+    const int half = c.columns / 2;
     std::string line;
     if (own) {
-        if (ui.kit.Action018({left, y + 310, bw, 41}, "Enter Tallory")) ui.nav.ReturnToTallory();
-        if (ui.kit.Action018({right, y + 310, bw, 41}, "Squads") && ui.app && ui.app->Game && ui.app->Game->S)
+        if (ui.kit.Action018(button(0, half), "Enter Tallory")) ui.nav.ReturnToTallory();
+        if (ui.kit.Action018(button(half, half), "Squads") && ui.app && ui.app->Game && ui.app->Game->S)
             OpenFormation(ui, ui.app->Game->S->selectedFormation);
         line = Locale020::F("Your Tallory · Manor {0}", std::to_string(b.manor));
     } else {
         const int id = b.id;
         const std::string name = b.name;
-        // A practice keeper is raided like a rival but has nobody to write to: its tallory takes the whole row.
-        if (ui.kit.Action018({left, y + 310, b.practice ? w - 36 : bw, 41}, "View Tallory")) OpenPlayerTallory(ui, id);
-        if (!b.practice && ui.kit.Action018({right, y + 310, bw, 41}, "Message"))
+        // A practice keeper is raided like a rival but has nobody to write to: its tallory takes both first slots.
+        if (ui.kit.Action018(button(0, b.practice ? 2 : guildmate ? half : 1), "View Tallory")) OpenPlayerTallory(ui, id);
+        if (!b.practice && ui.kit.Action018(guildmate ? button(half, half) : button(1), "Message"))
             if (auto* community = ui.app ? ui.app->Find<online::CommunityClient>() : nullptr)
                 community->OpenPrivate(id, name);
         if (guildmate) {
             line = Locale020::T("Guildmate · Attacks blocked");
         } else {
             const bool inGuild = ui.app && ui.app->Chat && ui.app->Chat->InGuild();
-            if (ui.kit.Action018({left, y + 358, bw, 41}, "Guild Rally", {}, inGuild, true)) OpenMapRaid018(id, true);
-            if (ui.kit.Action018({right, y + 358, bw, 41}, "Attack")) OpenMapRaid018(id, false);
+            if (ui.kit.Action018(button(2), "Guild Rally", {}, inGuild, true)) OpenMapRaid018(id, true);
+            if (ui.kit.Action018(button(3), "Attack")) OpenMapRaid018(id, false);
         }
     }
     if (!line.empty())
-        ui.kit.Label({x + 20, y + 355, w - 40, 36}, line, ui.kit.Label018(12, engine::TextAlign::MiddleCenter));
+        ui.kit.Label(at(c.line), line,
+                     ui.kit.Label018(12, c.lineCentred ? engine::TextAlign::MiddleCenter : engine::TextAlign::MiddleLeft));
 }
 
 }  // namespace ui

@@ -135,6 +135,28 @@ public:
     static constexpr engine::Rect kZoomButtons{13, 185, 43, 88};
     // The top of the band that map labels keep to, below the HUD's top strip.
     static constexpr float kLabelTop = 178;
+    // The lower edge of the HUD's header (the keeper's level badge), which the settlement card keeps clear of.
+    static constexpr float kHeaderBottom = 180;
+    // Where the settlement card's pieces go, from its top-left corner. A map too short for the whole card below the
+    // header gets the short one: a smaller portrait, tighter rows and the buttons side by side in one row.
+    struct CampCardLayout {
+        float height = 0;
+        bool art = true;  // the card's own art, which rules the rows; else a plain frame
+        engine::Rect avatar, close, tile, name, practice, line;
+        float nameFit = 0;
+        float rowTop = 0, rowPitch = 0, rowHeight = 0, labelSize = 0, valueSize = 0;
+        float buttonTop = 0, buttonHeight = 0, buttonPitch = 0;
+        int columns = 2;
+        bool lineCentred = true;
+        // Button slot i of the grid (row by row, `columns` to a row), `span` slots wide.
+        engine::Rect Button(int i, float width, int span = 1) const;
+    };
+    static CampCardLayout FullCampCard(float width);
+    static CampCardLayout ShortCampCard(float width);
+    // The layout that the card of the current view has.
+    CampCardLayout CampCardPieces() const;
+    // Whether the view is too short for the whole card below the header.
+    bool CampCardShort() const;
     float LabelTextWidth(const std::string& text, float size) const;
 
     // ---- HUD and cards ---------------------------------------------------------------------------------------

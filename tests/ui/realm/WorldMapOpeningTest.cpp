@@ -169,31 +169,104 @@ TEST_F(WorldMapOpeningTest, NamePlatesNeverOverlapAtAnyZoom) {
         }
 }
 
-// A settlement's card on a tall screen stands below the zoom buttons and the live status, within the view; on a
-// wide screen it keeps its place.
-TEST_F(WorldMapOpeningTest, TheSettlementCardLeavesTheZoomButtonsAndTheStatusClear) {
-    host->Game->S->tutorialStep018 = 10;
-    for (const auto& [w, h, screen] : {std::tuple{540, 960, "tall"}, {960, 540, "wide"}}) {
-        Open(w, h);
+// A settlement's card stands clear of the header in every shape of the map, within the view: below the zoom
+// buttons and the live status on a tall screen, in its usual place on a wide one, and as the short card where the
+// guide's docked panel leaves too little room below the header for the whole card.
+TEST_F(WorldMapOpeningTest, TheSettlementCardStandsClearOfTheHeaderInEveryShape) {
+    struct Shape {
+        const char* name;
+        int w, h;
+        bool lessons;
+    };
+    constexpr float kHeaderBottom = 179;  // the keeper's level badge, the header's lowest piece
+    for (const Shape& shape : {Shape{"tall", 540, 960, false}, Shape{"wide", 960, 540, false},
+                               Shape{"short", 540, 700, false}, Shape{"tall under the guide", 540, 960, true},
+                               Shape{"short under the guide", 540, 700, true},
+                               Shape{"wide under the guide", 960, 540, true}}) {
+        host->Game->S->tutorialStep018 = shape.lessons ? 0 : 10;
+        Open(shape.w, shape.h);
         auto& map = Map();
         const auto& practice = realm->State->bases.at(1);
         ui->nav.realm.ShowSettlement(practice.id, practice.x, practice.y);
         Frames(2);
-        const std::string shape = screen;
         const engine::Rect card = map.CampCardRect();
         const float H = map.RealmView().height, W = map.RealmView().width;
-        EXPECT_LE(card.y + card.height, H) << shape;
-        const engine::Rect status{W / 2 - 75, 155, 151, 21};
+        EXPECT_GE(card.y, kHeaderBottom) << shape.name;
+        EXPECT_LE(card.y + card.height, H) << shape.name;
         const auto covers = [&](const engine::Rect& hud) {
             const auto overlap = engine::Intersect(card, hud);
             return overlap.width > 0 && overlap.height > 0;
         };
-        EXPECT_FALSE(covers(ui::WorldMapScreen::kZoomButtons)) << shape;
-        if (w < h) EXPECT_FALSE(covers(status)) << shape;
-        else EXPECT_EQ(card.y, std::max(145.0f, H / 2 - 214)) << shape;
-        engine::testing::SavePicture(graphics->Capture(), "world-map-card-" + std::string(screen));
+        EXPECT_FALSE(covers({W / 2 - 75, 155, 151, 21})) << "the live status, " << shape.name;
+        EXPECT_EQ(map.CampCardShort(), std::string_view(shape.name) == "short under the guide") << shape.name;
+        if (!shape.lessons && shape.w < shape.h && shape.h == 960) EXPECT_FALSE(covers(ui::WorldMapScreen::kZoomButtons));
+        if (shape.w > shape.h) EXPECT_EQ(card.y, std::max(145.0f, H / 2 - 214)) << shape.name;
+        if (!shape.lessons || shape.h == 700)
+            engine::testing::SavePicture(graphics->Capture(), "world-map-card-" + std::string(shape.name));
         map.CancelRealmPlacement();
     }
+}
+
+// A press on the card where it lies over a HUD button is the card's: on a short map its close button stands over
+// the marches shortcut, and closes the card rather than opening the marches.
+TEST_F(WorldMapOpeningTest, ThePressOnTheCardOverAHudButtonIsTheCards) {
+    host->Game->S->tutorialStep018 = 10;
+    Open(540, 700);
+    auto& map = Map();
+    const auto& practice = realm->State->bases.at(1);
+    ui->nav.realm.ShowSettlement(practice.id, practice.x, practice.y);
+    Frames(2);
+    const engine::Rect card = map.CampCardRect();
+    const engine::Rect close = map.CampCardPieces().close;
+    const glm::vec2 point{card.x + close.x + close.width - 6, card.y + close.y + close.height / 2};
+    const engine::Rect marches{ui->layout.W - 68, 186, 59, 72};
+    ASSERT_GE(point.x, marches.x);
+    ASSERT_GE(point.y, marches.y);
+    const auto frame = [&] {
+        Frames(1);
+        engine::InputFeed::BeginFrame();
+    };
+    const auto& m = ui->layout;
+    const glm::vec2 at{m.safeX + point.x * m.scale, m.safeY + point.y * m.scale};
+    engine::InputFeed::PointerMove(at);
+    frame();
+    engine::InputFeed::PointerDown(at);
+    frame();
+    engine::InputFeed::PointerUp(at);
+    frame();
+    EXPECT_EQ(ui->Page(), "World");
+    EXPECT_EQ(ui->nav.realm.realmPlayer, -1) << "the card closed";
+}
+
+// Both layouts of the card keep every piece inside it, and no button lies over another or over a text.
+TEST(CampCardLayout, EveryPieceLiesInsideTheCardAndNoButtonOverAnother) {
+    using engine::Rect;
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        const Rect both = engine::Intersect(a, b);
+        return both.width > 0 && both.height > 0;
+    };
+    for (const float w : {410.0f, 300.0f})
+        for (const bool shortCard : {false, true}) {
+            const auto c = shortCard ? ui::WorldMapScreen::ShortCampCard(w) : ui::WorldMapScreen::FullCampCard(w);
+            const std::string what = std::string(shortCard ? "short" : "full") + " card " + std::to_string(w);
+            const Rect card{0, 0, w, c.height};
+            std::vector<Rect> texts{c.avatar, c.tile, c.name, c.practice};
+            for (int i = 0; i < 3; ++i)
+                texts.push_back({22, c.rowTop + c.rowPitch * static_cast<float>(i), w - 44, c.rowHeight});
+            // A second row of buttons and the relation line never show together.
+            const std::vector<Rect> buttons{c.close, c.Button(0, w), c.Button(1, w), c.Button(2, w), c.Button(3, w)};
+            for (const Rect& r : texts) EXPECT_EQ(engine::Intersect(r, card), r) << what;
+            for (const Rect& r : buttons) EXPECT_EQ(engine::Intersect(r, card), r) << what;
+            EXPECT_EQ(engine::Intersect(c.line, card), c.line) << what;
+            for (std::size_t i = 0; i < buttons.size(); ++i) {
+                for (std::size_t j = i + 1; j < buttons.size(); ++j)
+                    EXPECT_FALSE(overlap(buttons[i], buttons[j])) << what << ": buttons " << i << ", " << j;
+                for (const Rect& text : texts) EXPECT_FALSE(overlap(buttons[i], text)) << what << ": button " << i;
+            }
+            EXPECT_FALSE(overlap(c.line, c.Button(0, w, c.columns / 2))) << what;
+            EXPECT_EQ(c.Button(0, w, 2).width, c.Button(0, w).width + c.Button(1, w).width + 10) << what;
+            EXPECT_EQ(c.Button(0, w, 2).XMax(), c.Button(1, w).XMax()) << what;
+        }
 }
 
 // The map wears the home's header and chat line: its settings button and its chat preview open their pages.
