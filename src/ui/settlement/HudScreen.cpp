@@ -268,11 +268,15 @@ void HudScreen::AdminAssists() {
 
 // ---- hit test -------------------------------------------------------------------------------------------------
 
+HudScreen::Layout HudScreen::CurrentLayout() const {
+    return {ui.layout.W, ui.layout.H, ui.app && ui.app->Chat && ui.app->Chat->InGuild()};
+}
+
 bool HudScreen::HudBlocks018(float x, float y, bool realm) const {
-    const float W = ui.layout.W, H = ui.layout.H;
+    const Layout layout = CurrentLayout();
+    const float W = layout.W, H = layout.H;
     if (y < 176 || y > H - 143) return true;
-    const bool guild = ui.app && ui.app->Chat && ui.app->Chat->InGuild();
-    if (guild && Inside(x, y, 5, 73, 282, 352)) return true;
+    if (layout.guild && Inside(x, y, 5, 73, 282, 352)) return true;
     if (Inside(x, y, 5, 73, 180, 270)) return true;
     if (realm) {
         if (HasOwnMarch() && Inside(x, y, 78, W - 79, 180, 226)) return true;

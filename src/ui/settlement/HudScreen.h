@@ -26,6 +26,13 @@ public:
 
     // Whether the point (interface units) lies on a HUD element, of the home layout or of the realm map's.
     bool HudBlocks018(float x, float y, bool realm) const;
+    // What the home layout's hit test reads besides the point: two equal layouts cover the same points.
+    struct Layout {
+        float W = 0, H = 0;
+        bool guild = false;
+        bool operator==(const Layout&) const = default;
+    };
+    Layout CurrentLayout() const;
     // A period has something to claim.
     static bool ObjectiveReady018(const std::optional<protocol::ObjectivePeriod>& period);
     bool QuestRewardReady018() const;

@@ -70,6 +70,8 @@ void WorldLabelsScreen::Draw() {
     // A tap on a "Full" bubble changes the state and may rebuild the entities: walk a copy.
     const std::vector<world::WorldEntity> entities = view->Entities;
     const std::vector<Rect> bars = EnemyBars(*view, entities);
+    const auto* hud = dynamic_cast<const HudScreen*>(ui.router.At(Slot::Hud));
+    places_.BeginPass(hud ? hud->CurrentLayout() : HudScreen::Layout{});
     for (const auto& entity : entities) {
         if (!view->scene.ActiveInHierarchy(entity.root)) continue;
         if (IsBuilding(entity)) {
@@ -91,9 +93,7 @@ void WorldLabelsScreen::Building(const world::WorldView& view, const world::Worl
     const auto i = static_cast<std::size_t>(entity.index);
     if (i >= game.S->buildings.size()) return;
     const core::BuildingState b = game.S->buildings[i];
-    const Screen* hud = ui.router.At(Slot::Hud);
-    const auto covers = [hud](float x, float y) { return hud && hud->Covers(x, y); };
-    if (const auto plate = ClearOfHud({at.x - 44, at.y + 3, 88, 27}, ui.layout.W, covers)) {
+    if (const auto plate = PlaceClearOfHud({at.x - 44, at.y + 3, 88, 27})) {
         const std::string text = b.target <= 0 ? Locale020::F("Lv {0}", b.level) : Duration(b.finish - game.Now);
         ui.kit.HudArt018(*plate, 3);
         ui.kit.ShadowText({plate->x + 12, plate->y + 1, 64, 24}, text, 12, Color::White());
@@ -112,9 +112,7 @@ void WorldLabelsScreen::Building(const world::WorldView& view, const world::Worl
 void WorldLabelsScreen::FullBubble(const world::WorldView& view, const world::WorldEntity& entity, int output) {
     const auto lifted = ToGui(view, entity.pos + kBubbleLift * view.Cam.Up());
     if (!lifted) return;
-    const Screen* hud = ui.router.At(Slot::Hud);
-    const auto covers = [hud](float x, float y) { return hud && hud->Covers(x, y); };
-    const auto anchor = BubbleClearOfHud(*lifted, ui.layout.W, covers);
+    const auto anchor = BubbleClearOfHud(*lifted, [this](Rect box) { return PlaceClearOfHud(box); });
     if (!anchor) return;
     const float bx = anchor->x, by = anchor->y;
     ui.kit.HudArt018({bx - 25, by - 21, 50, 55}, 1);
@@ -134,18 +132,20 @@ void WorldLabelsScreen::Deposit(const world::WorldEntity& entity, glm::vec2 at, 
     gui::Style style = ui.styles.hudText;
     style.size = 10;
     const float letters = gui::MeasureSize(gui::Content(text), style).x;
-    const Screen* hud = ui.router.At(Slot::Hud);
-    const auto covers = [hud](float x, float y) { return hud && hud->Covers(x, y); };
-    if (const auto moved = DepositClearOfHud(label, letters, ui.layout.W, covers))
+    if (const auto moved = DepositClearOfHud(label, letters, [this](Rect box) { return PlaceClearOfHud(box); }))
         ui.kit.ShadowText(*moved, text, 10, kDepositInk);
 }
 
 std::optional<Rect> WorldLabelsScreen::DepositClearOfHud(Rect label, float letters, float W,
                                                          const std::function<bool(float, float)>& covers) {
+    return DepositClearOfHud(label, letters, [&](Rect box) { return ClearOfHud(box, W, covers); });
+}
+
+std::optional<Rect> WorldLabelsScreen::DepositClearOfHud(Rect label, float letters, const ClearPlaces::Search& find) {
     // The letters stand centred in the label's box; only they need to stay clear.
     const float width = std::min(label.width, letters + 4);
     const Rect text{label.x + (label.width - width) / 2, label.y + 4, width, label.height - 8};
-    const auto clear = ClearOfHud(text, W, covers);
+    const auto clear = find(text);
     if (!clear) return std::nullopt;
     return Rect{label.x + (clear->x - text.x), label.y, label.width, label.height};
 }
@@ -191,10 +191,14 @@ std::optional<Rect> WorldLabelsScreen::ClearOfHud(Rect plate, float W,
 
 std::optional<glm::vec2> WorldLabelsScreen::BubbleClearOfHud(glm::vec2 anchor, float W,
                                                                const std::function<bool(float, float)>& covers) {
+    return BubbleClearOfHud(anchor, [&](Rect box) { return ClearOfHud(box, W, covers); });
+}
+
+std::optional<glm::vec2> WorldLabelsScreen::BubbleClearOfHud(glm::vec2 anchor, const ClearPlaces::Search& find) {
     // The ring and the plate under it, from the plate's left edge to its right and from the ring's top to the
     // plate's bottom.
     const Rect bubble{anchor.x - 34, anchor.y - 21, 68, 68};
-    const auto clear = ClearOfHud(bubble, W, covers);
+    const auto clear = find(bubble);
     if (!clear) return std::nullopt;
     return glm::vec2{anchor.x + (clear->x - bubble.x), anchor.y};
 }
@@ -224,6 +228,31 @@ void WorldLabelsScreen::Name(const world::WorldEntity& entity, glm::vec2 at) {
     const Rect label{at.x - 70, at.y + 3, 140, 23};
     if (UnderHud(label, 35)) return;
     ui.kit.ShadowText(label, NameTag(entity), 12, Color::White());
+}
+
+std::optional<Rect> WorldLabelsScreen::PlaceClearOfHud(Rect box) {
+    return places_.Find(box, [this](Rect searched) {
+        const Screen* hud = ui.router.At(Slot::Hud);
+        const auto covers = [hud](float x, float y) { return hud && hud->Covers(x, y); };
+        return ClearOfHud(searched, ui.layout.W, covers);
+    });
+}
+
+void ClearPlaces::BeginPass(const HudScreen::Layout& layout) {
+    if (layout != layout_) places_.clear();
+    std::erase_if(places_, [](const Place& p) { return !p.asked; });
+    for (auto& p : places_) p.asked = false;
+    layout_ = layout;
+}
+
+std::optional<Rect> ClearPlaces::Find(Rect box, const Search& search) {
+    const auto known = std::find_if(places_.begin(), places_.end(), [&](const Place& p) { return p.box == box; });
+    if (known != places_.end()) {
+        known->asked = true;
+        return known->clear;
+    }
+    places_.push_back({box, search(box), true});
+    return places_.back().clear;
 }
 
 // A label that would run under a HUD button is left out rather than drawn cut in two by it.

@@ -5,6 +5,7 @@
 // names. It keeps no state: every pass follows the entities and the camera.
 
 #include "ui/frame/Screen.h"
+#include "ui/settlement/HudScreen.h"
 
 #include "engine/gui/Gui.h"
 
@@ -24,6 +25,28 @@ struct WorldEntity;
 namespace ui {
 
 class TalloryUI;
+
+// Where labels went clear of the HUD, by the box each was searched for. An answer holds while the HUD's layout
+// stays and its box comes again pass after pass: a camera move or a changed label brings other boxes, which are
+// searched anew, and a box that a pass did not ask for is forgotten.
+class ClearPlaces {
+public:
+    using Search = std::function<std::optional<engine::Rect>(engine::Rect)>;
+    // Starts a pass over the labels under that HUD layout.
+    void BeginPass(const HudScreen::Layout& layout);
+    // The remembered answer for the box, or the search's.
+    std::optional<engine::Rect> Find(engine::Rect box, const Search& search);
+    std::size_t Size() const { return places_.size(); }
+
+private:
+    struct Place {
+        engine::Rect box;
+        std::optional<engine::Rect> clear;
+        bool asked = false;
+    };
+    std::vector<Place> places_;
+    HudScreen::Layout layout_;
+};
 
 class WorldLabelsScreen : public Screen {
 public:
@@ -54,11 +77,16 @@ public:
     // (`ClearOfHud`), so that it is never drawn under a button that takes its taps; none when nothing clears it.
     static std::optional<glm::vec2> BubbleClearOfHud(glm::vec2 anchor, float W,
                                                      const std::function<bool(float, float)>& covers);
+    // The same with the places searched by `clear`.
+    static std::optional<glm::vec2> BubbleClearOfHud(glm::vec2 anchor, const ClearPlaces::Search& clear);
 
     // Where a deposit's label goes, its letters `letters` wide centred in it: slid sideways clear of the HUD as a
     // plate is (`ClearOfHud`); none when nothing clears them.
     static std::optional<engine::Rect> DepositClearOfHud(engine::Rect label, float letters, float W,
                                                          const std::function<bool(float, float)>& covers);
+    // The same with the places searched by `clear`.
+    static std::optional<engine::Rect> DepositClearOfHud(engine::Rect label, float letters,
+                                                         const ClearPlaces::Search& clear);
 
 private:
     // The GUI point of a world point, or none behind the camera.
@@ -75,8 +103,11 @@ private:
     void Name(const world::WorldEntity& entity, glm::vec2 at);
     // Whether the HUD covers a label's middle or its text's ends, `halfText` either side of its centre.
     bool UnderHud(const engine::Rect& label, float halfText) const;
+    // Where a box goes clear of the HUD (`ClearOfHud`), as this pass's labels remember it.
+    std::optional<engine::Rect> PlaceClearOfHud(engine::Rect box);
 
     TalloryUI& ui;
+    ClearPlaces places_;
 };
 
 }  // namespace ui

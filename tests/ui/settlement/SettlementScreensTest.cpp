@@ -144,6 +144,39 @@ TEST(WorldLabels, ADepositLabelsLettersSlideClearOfHudButtonsOrAreLeftOut) {
     }
 }
 
+// A label's place is searched once while its box and the HUD's layout stay, and anew for a box that moved (the
+// camera turned) or once the layout changed (joining a guild adds a button); a box that a pass left out is
+// forgotten, so that the places stay as many as the labels in sight.
+TEST(WorldLabels, ClearPlacesAreSearchedAgainOnlyForAMovedBoxOrAChangedHudLayout) {
+    using engine::Rect;
+    ClearPlaces places;
+    int searches = 0;
+    float shift = 0;  // where the search slides every box
+    const ClearPlaces::Search search = [&](Rect box) {
+        ++searches;
+        return std::optional<Rect>(Rect{box.x + shift, box.y, box.width, box.height});
+    };
+    const HudScreen::Layout home{480, 800, false}, guild{480, 800, true};
+    const Rect plate{16, 290, 88, 27}, deposit{200, 300, 60, 12};
+    const auto pass = [&](const HudScreen::Layout& layout, std::initializer_list<Rect> boxes) {
+        places.BeginPass(layout);
+        std::vector<float> xs;
+        for (const Rect& box : boxes) xs.push_back(places.Find(box, search)->x);
+        return xs;
+    };
+    EXPECT_EQ(pass(home, {plate, deposit}), (std::vector<float>{16, 200}));
+    for (int i = 0; i < 3; ++i) pass(home, {plate, deposit});
+    EXPECT_EQ(searches, 2) << "the same boxes under the same layout";
+    const Rect moved{deposit.x + 0.5f, deposit.y, deposit.width, deposit.height};
+    pass(home, {plate, moved});
+    EXPECT_EQ(searches, 3) << "the moved box alone";
+    pass(home, {plate, moved});
+    EXPECT_EQ(places.Size(), 2u) << "the box no pass asks for any more is gone";
+    shift = 58;
+    EXPECT_EQ(pass(guild, {plate, moved}), (std::vector<float>{74, 258.5f})) << "searched anew under the new layout";
+    EXPECT_EQ(searches, 5);
+}
+
 TEST(WorldLabels, DepositYieldsAndTheLabelArea) {
     EXPECT_EQ(WorldLabelsScreen::DepositYield(1), 80);
     EXPECT_EQ(WorldLabelsScreen::DepositYield(2), 60);
