@@ -175,6 +175,18 @@ TEST_F(ChatClientTest, GuildCreateBrowseShareAndLeave) {
     EXPECT_TRUE(chat->Members.empty());
 }
 
+TEST_F(ChatClientTest, TheNextAccountStartsOnTheWorldChannel) {
+    SignUp("Mira", "mira@example.org");
+    chat->Guild("create", "Lantern Keepers");
+    ASSERT_TRUE(RunUntil([&] { return !chat->Busy && !chat->LoadingGuild; })) << chat->Status;
+    ASSERT_EQ(chat->Channel, "guild");
+
+    chat->Forget();
+    SignUp("Wren", "wren@example.org");
+    EXPECT_FALSE(chat->InGuild());
+    EXPECT_EQ(chat->Channel, "world") << "a player without a guild is never left on the guild channel";
+}
+
 // Odd replies from a scripted server, with the client already signed in.
 class ScriptedChatTest : public testing_support::OnlineTest {
 protected:

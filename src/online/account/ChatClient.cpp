@@ -177,6 +177,8 @@ void ChatClient::Forget() {
     VerifiedAccount = false;
     if (!Messages.empty()) ++Revision;
     Messages.clear();
+    // The next account starts on the world channel: its guild, if any, is not known yet.
+    Channel = "world";
     ++generation;
     credentials_.Erase(kTokenKey);
     settings_.DeleteKey(kProfileKey);
