@@ -132,7 +132,7 @@ std::optional<std::string> Locale020::TranslateByPattern(std::string_view source
 }
 
 // A capture stands for a value: a number or a sign, a text that translates itself (a name such as "Apothecary",
-// or "working at Apothecary", which takes its translation's place), or any run of words beside a literal text of
+// or "working at Apothecary", which takes its translation's place, even where it reads the same), or any run of words beside a literal text of
 // two or more words. Beside one word ("Day {0}") an untranslatable run of words is the rest of a fixed text that
 // merely begins with it ("Day Shield"), which stays whole rather than half translated. Each capture is shorter
 // than the text it came from, so the translation of captures ends.
@@ -141,7 +141,9 @@ std::optional<std::vector<std::string>> Locale020::SlotValues(const Pattern& pat
     for (std::string& capture : captures) {
         if (!HasAsciiLetter(capture)) continue;  // a number or a sign
         std::string translated = T(capture);
-        if (translated == capture && pattern.words < 2 && OnlyWords(utf8::Trim(capture))) return std::nullopt;
+        // A key that reads the same in this language (a name such as "Rowan") is still a known text.
+        const bool known = translated != capture || words.contains(utf8::Trim(capture));
+        if (!known && pattern.words < 2 && OnlyWords(utf8::Trim(capture))) return std::nullopt;
         capture = std::move(translated);
     }
     return captures;

@@ -76,6 +76,7 @@ public:
                                                        {"{0}h", "{0} h"},
                                                        {"{0} placed", "{0} posé"},
                                                        {"Herb Garden", "Jardin d'herbes"},
+                                                       {"Rowan", "Rowan"},
                                                        {"GATHERING", "RÉCOLTE"},
                                                        {"GATHERING|squads join a rally", "RASSEMBLEMENT"},
                                                        {kHostileKey, "hostile"},
@@ -194,6 +195,8 @@ TEST_F(Locale020Test, PatternsFillSlotsWithTheCapturedText) {
         {"Day 3", "Jour 3"},
         {"Day Shield", "Day Shield"},
         {"Mira placed", "Mira placed"},
+        // A key that reads the same in French is a known text all the same.
+        {"Rowan placed", "Rowan posé"},
         {"a of b", "a of b"},
         // A unit letter is no word: only counts fill the slots of a time.
         {"3h 5m", "3 h 5 min"},

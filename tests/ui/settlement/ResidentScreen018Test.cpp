@@ -39,13 +39,17 @@ TEST(ResidentScreenTest, WorkplacesAreBuiltProducingBuildingsAndLabelsNameTheWor
 // The guide knows the invitation's button by its English caption in every language; the caption still reads in
 // the player's language, the resident's name included.
 TEST(ResidentScreenTest, TheInvitationButtonKeepsItsEnglishCaptionForTheGuide) {
-    Locale020::Set("ja");
-    EXPECT_EQ(ResidentScreen018::InvitationLabel(0, true), "Welcome Rowan");
-    EXPECT_EQ(ResidentScreen018::InvitationLabel(2, true), "Welcome Bram");
-    EXPECT_TRUE(ResidentScreen018::InvitationLabel(3, false).starts_with("Find in "));
-    EXPECT_EQ(Locale020::T(ResidentScreen018::InvitationLabel(0, true)),
-              Locale020::F("Welcome {0}", Locale020::T("Rowan")));
-    EXPECT_NE(Locale020::T("Welcome Rowan"), "Welcome Rowan");
+    // In German the names read as in English; in Japanese they do not.
+    for (const char* code : {"ja", "de"}) {
+        SCOPED_TRACE(code);
+        Locale020::Set(code);
+        EXPECT_EQ(ResidentScreen018::InvitationLabel(0, true), "Welcome Rowan");
+        EXPECT_EQ(ResidentScreen018::InvitationLabel(2, true), "Welcome Bram");
+        EXPECT_TRUE(ResidentScreen018::InvitationLabel(3, false).starts_with("Find in "));
+        for (const char* name : {"Rowan", "Bram"})
+            EXPECT_EQ(Locale020::T(std::string("Welcome ") + name), Locale020::F("Welcome {0}", Locale020::T(name)));
+        EXPECT_NE(Locale020::T("Welcome Rowan"), "Welcome Rowan");
+    }
     Locale020::Set("en");
 }
 
