@@ -112,6 +112,9 @@ void DropFocus();
 using TextReader = std::function<void(const Rect& pixels, std::string_view text)>;
 // Sets the one reader (an empty one: none).
 void SetTextReader(TextReader reader);
+// Whether the glyphs of a text drawn so far in this repaint pass show within the rectangle (GUI units of the
+// current group).
+bool TextWithin(const Rect& rect);
 
 // ---- Skin and measuring ----------------------------------------------------------------------------------------
 

@@ -250,7 +250,7 @@ public:
         const Rect r = LayoutRect(shown);
         s_.batch.PushClip(inner_);
         if (focused_ && editor_.HasSelection()) Selection(r, shown);
-        s_.text->Draw(r, shown.text, look_);
+        s_.Inked(s_.text->Draw(r, shown.text, look_));
         s_.Read(r, shown.text);
         if (focused_) {
             if (!composition_.empty()) CompositionUnderline(r, shown);

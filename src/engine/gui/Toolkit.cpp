@@ -90,6 +90,7 @@ Skin& Toolkit::GetSkin() {
 FontLibrary& Toolkit::Fonts() { return *state_->fonts; }
 TextRenderer& Toolkit::Text() { return *state_->text; }
 Batch2D& Toolkit::Batch() { return state_->batch; }
+const std::vector<Rect>& Toolkit::TextInk() const { return state_->inked; }
 void Toolkit::SetDragThreshold(float pixels) { state_->dragThreshold = pixels; }
 
 void Toolkit::BeginPass(const GuiEvent& event) {
@@ -103,6 +104,7 @@ void Toolkit::BeginPass(const GuiEvent& event) {
     else s.event.position = s.pointerPixels;
     s.ResetDrawing();
     s.ResetPassRecords();
+    if (s.Repaint()) s.inked.clear();
     s.TakePointerTargets(event);
     if (s.Measuring()) s.BeginLayout();
     else {
@@ -290,8 +292,13 @@ void ToolkitState::Draw(const Rect& rect, const Content& content, const Style& s
         }
     }
     if (content.text.empty()) return;
-    text->Draw(inner, content.text, TextOf(style, state));
+    Inked(text->Draw(inner, content.text, TextOf(style, state)));
     Read(inner, content.text);
+}
+
+void ToolkitState::Inked(const Rect& pixels) {
+    const Rect visible = Intersect(Group().clipPixels, pixels);
+    if (visible.width > 0 && visible.height > 0) inked.push_back(visible);
 }
 
 void ToolkitState::Read(const Rect& rect, std::string_view shown) const {
@@ -370,6 +377,15 @@ PixelScope::~PixelScope() {
 glm::vec2 ToScreen(glm::vec2 point) { return Current().ToPixels(point); }
 glm::vec2 FromScreen(glm::vec2 pixels) { return Current().FromPixels(pixels); }
 Rect ToScreen(const Rect& rect) { return Current().PixelRect(rect); }
+
+bool TextWithin(const Rect& rect) {
+    const ToolkitState& s = Current();
+    const Rect pixels = s.PixelRect(rect);
+    return std::any_of(s.inked.begin(), s.inked.end(), [&](const Rect& text) {
+        const Rect both = Intersect(text, pixels);
+        return both.width > 0 && both.height > 0;
+    });
+}
 
 bool HasPointerHolder() { return Current().active != 0; }
 void ReleasePointer() { Current().active = 0; }

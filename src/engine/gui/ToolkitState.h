@@ -115,6 +115,7 @@ struct ToolkitState {
     Color tint = Color::White();
     bool enabled = true;
     std::vector<GroupFrame> groups;
+    std::vector<Rect> inked;  // where the texts of this repaint pass stand, in screen pixels
 
     // Controls.
     std::unordered_map<ControlId, int> occurrences;
@@ -194,6 +195,8 @@ struct ToolkitState {
     void Draw(const Rect& rect, const Content& content, const Style& style, ControlState state);
     // Tells the screen's reader of a text drawn in `rect` (GUI units of the current group).
     void Read(const Rect& rect, std::string_view shown) const;
+    // Notes where a text's glyphs were drawn (screen pixels), cut to what the group lets show.
+    void Inked(const Rect& pixels);
     ControlState StateOf(ControlId id, const Rect& rect) const;
     void NoteHover(ControlId id, const Rect& rect);
     bool Use();

@@ -450,8 +450,8 @@ TextRenderer::Placement TextRenderer::Place(const Rect& rect, const TextLayout& 
     return placement;
 }
 
-void TextRenderer::Draw(const Rect& rect, std::string_view text, const TextStyle& style) {
-    if (text.empty()) return;
+Rect TextRenderer::Draw(const Rect& rect, std::string_view text, const TextStyle& style) {
+    if (text.empty()) return {};
     const TextLayout& layout = Layout(text, style, rect.width * std::max(batch_.PixelScale(), 1e-3f));
     const Placement placement = Place(rect, layout, style);
     struct Quad {
@@ -493,6 +493,10 @@ void TextRenderer::Draw(const Rect& rect, std::string_view text, const TextStyle
     if (clip) batch_.PushClip(rect);
     for (const Quad& q : quads) batch_.DrawPixelQuad(q.pixels, atlas_->Page(q.page), q.uv, style.color);
     if (clip) batch_.PopClip();
+    if (quads.empty()) return {};
+    const Rect ink{x0, y0, x1 - x0, y1 - y0};
+    return clip ? Intersect(ink, {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)})
+                : ink;
 }
 
 glm::vec2 TextRenderer::CaretPosition(const Rect& rect, std::string_view text, const TextStyle& style,

@@ -60,7 +60,8 @@ public:
     // Number of lines of the text in that width.
     int LineCount(std::string_view text, const TextStyle& style, float width);
 
-    void Draw(const Rect& rect, std::string_view text, const TextStyle& style);
+    // Draws the text and returns where its glyphs stand, in screen pixels (empty when none shows).
+    Rect Draw(const Rect& rect, std::string_view text, const TextStyle& style);
 
     // For text fields: the top of the caret before byte `index` of the text drawn in `rect`, and the byte index
     // (a grapheme boundary) nearest a point.

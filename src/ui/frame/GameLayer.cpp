@@ -161,6 +161,7 @@ void TalloryUI::Opened(const std::string& page) {
 // ---- Game layer ------------------------------------------------------------------------------------------------
 
 void TalloryUI::GameLayer() {
+    kit.noticeShown = {0, 0, 0, 0};
     if (guide) guide->WrennaBegin018();
     if (nav.Page == "Capture") {
         DrawSlot(Slot::Capture);

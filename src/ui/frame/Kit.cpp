@@ -491,6 +491,7 @@ void Kit::HudNotice(float y) {
     const float x = (W - width) / 2;
     const bool oneLine = textWidth <= width - 2 * kPadding;
     const float height = oneLine ? 36 : 52;
+    noticeShown = {x, y, width, height};
     Surface({x, y, width, height}, {.05f, .13f, .24f, .94f}, {.51f, .72f, .92f, 1});
     Label({x + 8, y + 4, width - 16, height - 8}, text, style);
 }

@@ -135,6 +135,8 @@ public:
     void WaveBanner017(const engine::Rect& r, bool purple = false);
     // The game's current notice at height y; nothing when there is none.
     void HudNotice(float y);
+    // Where the notice stands in this pass, in GUI units; empty while none is drawn. The game layer clears it.
+    engine::Rect noticeShown{0, 0, 0, 0};
 
     // The part of the icon atlas that icon i uses (texture coordinates), or none.
     std::optional<engine::Rect> IconPart(int i) const;

@@ -62,8 +62,11 @@ bool ReturnKey() {
     return true;
 }
 
-engine::Image ArrowImage() {
-    engine::Image image(48, 32);
+// The guide's arrow, its point toward `side`'s target: below it when the arrow stands above the target, else
+// toward the target beside it.
+engine::Image ArrowImage(WrennaGuide018::ArrowSide side) {
+    const bool across = side != WrennaGuide018::ArrowSide::Above;
+    engine::Image image(across ? 32 : 48, across ? 48 : 32);
     for (int r = 0; r < 32; ++r)
         for (int c = 0; c < 48; ++c) {
             const float d = std::abs(static_cast<float>(c) - 23.5f);
@@ -74,7 +77,10 @@ engine::Image ArrowImage() {
             const bool edge = head && d > static_cast<float>(r) - 2;
             const engine::Color colour = edge ? engine::Color{0.46f, 0.25f, 0.05f, 1}
                                               : engine::Color{1, 0.98f - 0.35f * f, 0.66f - 0.56f * f, 1};
-            image.Set(c, r, engine::ToRgba8(colour));
+            // Row 0 holds the point: the bottom row of the downward arrow, the column next to the target across.
+            if (side == WrennaGuide018::ArrowSide::Above) image.Set(c, r, engine::ToRgba8(colour));
+            else if (side == WrennaGuide018::ArrowSide::Left) image.Set(31 - r, c, engine::ToRgba8(colour));
+            else image.Set(r, c, engine::ToRgba8(colour));
         }
     return image;
 }
@@ -317,9 +323,38 @@ void WrennaGuide018::WrennaHighlight018(const Rect& r, std::string_view key) {
     gui::FillRect(local(r.x - 3, r.y + r.height + 1, r.width + 6, 2), kHighlight);
     gui::FillRect(local(r.x - 3, r.y - 3, 2, r.height + 6), kHighlight);
     gui::FillRect(local(r.x + r.width + 1, r.y - 3, 2, r.height + 6), kHighlight);
-    if (!wrennaArrow018) wrennaArrow018 = std::make_shared<engine::Texture>(ArrowImage());
+    const ArrowSpot spot = ArrowBy(r, ui.layout.W, [&](const Rect& a) {
+        return !gui::TextWithin(local(a.x, a.y, a.width, a.height));
+    });
+    wrennaArrowAt018 = spot.at;
+    auto& texture = wrennaArrow018[static_cast<std::size_t>(spot.side)];
+    if (!texture) texture = std::make_shared<engine::Texture>(ArrowImage(spot.side));
     const float bob = 2 * std::sin(3 * static_cast<float>(Now()));
-    gui::DrawPicture(local(r.x + r.width / 2 - 16, r.y - 25 + bob, 32, 22), *wrennaArrow018);
+    const Rect& a = spot.at;
+    if (spot.side == ArrowSide::Above) gui::DrawPicture(local(a.x, a.y + bob, a.width, a.height), *texture);
+    else gui::DrawPicture(local(a.x + bob, a.y, a.width, a.height), *texture);
+}
+
+WrennaGuide018::ArrowSpot WrennaGuide018::ArrowBy(const Rect& target, float W,
+                                                  const std::function<bool(const Rect&)>& clear) {
+    // The arrow's point rests on the highlight's bar, 3 outside the target, and bobs 2 either way.
+    constexpr float kLong = 22, kWide = 32, kGap = 3, kBob = 2, kSlide = 12, kInset = 4;
+    const float cx = target.x + target.width / 2, cy = target.y + target.height / 2;
+    const auto above = [&](float x) { return Rect{x, target.y - kGap - kLong, kWide, kLong}; };
+    const auto sweptAbove = [&](const Rect& a) { return Rect{a.x, a.y - kBob, a.width, a.height + 2 * kBob}; };
+    const ArrowSpot middle{above(cx - kWide / 2), ArrowSide::Above};
+    if (clear(sweptAbove(middle.at))) return middle;
+    // Along the target's top, nearer the middle first, while the arrow stays over the target.
+    const float lowest = target.x + kInset, highest = target.XMax() - kInset - kWide;
+    for (float d = kSlide; middle.at.x - d >= lowest || middle.at.x + d <= highest; d += kSlide)
+        for (const float x : {middle.at.x - d, middle.at.x + d})
+            if (x >= lowest && x <= highest && clear(sweptAbove(above(x)))) return {above(x), ArrowSide::Above};
+    const Rect left{target.x - kGap - kLong, cy - kWide / 2, kLong, kWide};
+    const Rect right{target.XMax() + kGap, cy - kWide / 2, kLong, kWide};
+    const auto sweptAcross = [&](const Rect& a) { return Rect{a.x - kBob, a.y, a.width + 2 * kBob, a.height}; };
+    if (left.x - kBob >= 0 && clear(sweptAcross(left))) return {left, ArrowSide::Left};
+    if (right.XMax() + kBob <= W && clear(sweptAcross(right))) return {right, ArrowSide::Right};
+    return middle;
 }
 
 bool WrennaGuide018::WrennaReturn018(std::string_view key) {
@@ -476,7 +511,7 @@ void WrennaGuide018::WrennaOverlay018() {
     const float H = ui.layout.H, W = ui.layout.W;
     const bool home = ui.Page().empty() && !Placing() && !BattleActive();
     const float w = wrennaBeside018 ? BesideWidth(W) : std::min(home ? W - 2 * kHomeColumns : W - 20, 610.0f);
-    const float x = wrennaBeside018 ? W - w - kDockMargin : (W - w) / 2;
+    float x = wrennaBeside018 ? W - w - kDockMargin : (W - w) / 2;
     const std::string words = WrennaWords018();
     gui::Style style = LocalizedGUI020::Style(words, ui.kit.Label018(15, TextAlign::UpperLeft));
     style.wrap = true;
@@ -485,9 +520,13 @@ void WrennaGuide018::WrennaOverlay018() {
     const bool high = wrennaHasTarget018 && wrennaTarget018.y + wrennaTarget018.height / 2 > 0.48f * H;
     const float wished = high ? 112 : H - height - (home ? kHomeChatLine : 99);
     float top = std::max(110.0f, std::min(Placing() ? 113.0f : wished, H - height - 95));
-    if (wrennaHasTarget018) top = ClearOf(wrennaTarget018, top, height, H);
-    else if (home)
-        if (const auto figure = KeeperFigure()) top = ClearOfKeeper(*figure, {x, top, w, height});
+    if (wrennaHasTarget018) {
+        top = ClearOf(wrennaTarget018, top, height, H);
+    } else if (home) {
+        const Rect spot = ClearOnHome({x, top, w, height}, HomeKeeps(), W);
+        x = spot.x;
+        top = spot.y;
+    }
     if (wrennaDocked018) top = H - height - 12;
     wrennaPanel018 = {x, top, w, height};
     ui.kit.ServicePanel018(wrennaPanel018);
@@ -517,14 +556,104 @@ float WrennaGuide018::ClearOf(const Rect& target, float top, float height, float
     return roomBelow >= roomAbove ? std::max(kEdge, lowest) : kEdge;
 }
 
-float WrennaGuide018::ClearOfKeeper(const Rect& figure, const Rect& panel) {
-    // Below this the HUD's top band (the keeper's banner and the buttons beside it) leaves the middle free, and the
-    // portrait, which stands 30 above the panel, still clears the banner.
-    constexpr float kHudTop = 176, kGap = 6;
-    const Rect both = engine::Intersect(figure, panel);
-    if (both.width <= 0 || both.height <= 0) return panel.y;
-    const float above = figure.y - kGap - panel.height;
-    return above >= kHudTop ? above : panel.y;
+Rect WrennaGuide018::ClearOnHome(const Rect& panel, const std::vector<Rect>& keep, float W) {
+    // Below this the HUD's top band (the keeper's banner and the buttons beside it) leaves the middle free. The
+    // portrait stands out 32 above the panel and bobs down to 6 below it.
+    constexpr float kHudTop = 176, kGap = 6, kPortraitUp = 32, kPortraitDown = 6;
+    const auto covered = [&](float x, float top) {
+        const Rect drawn{x - 4, top - kPortraitUp, panel.width + 4, panel.height + kPortraitUp + kPortraitDown};
+        int weight = 0;
+        for (std::size_t i = 0; i < keep.size(); ++i) {
+            const Rect both = engine::Intersect(drawn, keep[i]);
+            if (both.width > 0 && both.height > 0) weight += 1 << (keep.size() - 1 - i);
+        }
+        return weight;
+    };
+    std::vector<float> xs{panel.x};
+    if (W - 2 * kHomeColumns > panel.width) {
+        xs.push_back(kHomeColumns);
+        xs.push_back(W - kHomeColumns - panel.width);
+    }
+    std::vector<float> tops{panel.y};
+    for (const Rect& k : keep) {
+        if (k.width <= 0 || k.height <= 0) continue;
+        tops.push_back(k.y - kGap - kPortraitDown - panel.height);
+        tops.push_back(k.YMax() + kGap + kPortraitUp);
+    }
+    Rect best = panel;
+    int bestWeight = covered(panel.x, panel.y);
+    float bestMove = 0;
+    for (const float x : xs)
+        for (const float top : tops) {
+            if (top < kHudTop || top > panel.y) continue;
+            const int weight = covered(x, top);
+            const float move = std::abs(x - panel.x) + std::abs(top - panel.y);
+            if (weight < bestWeight || (weight == bestWeight && move < bestMove)) {
+                best = {x, top, panel.width, panel.height};
+                bestWeight = weight;
+                bestMove = move;
+            }
+        }
+    return best;
+}
+
+std::vector<Rect> WrennaGuide018::HomeKeeps() const {
+    constexpr Rect kNone{0, 0, 0, 0};
+    const auto keeper = KeeperFigure();
+    const auto building = BuildingFigure(LessonBuilding());
+    return {keeper.value_or(kNone), building.value_or(kNone), ui.kit.noticeShown};
+}
+
+int WrennaGuide018::LessonBuilding() const {
+    const auto game = ui.app->Game;
+    switch (game->TutorialStep018()) {
+    case 3:
+    case 5: return kApothecary;
+    case 8: {
+        const int b = game->FoundingObjective018();
+        return b >= 0 && b < core::Building::Count ? b : kManor;
+    }
+    default: return kManor;
+    }
+}
+
+std::optional<Rect> WrennaGuide018::BuildingFigure(int building) const {
+    const auto* view = dynamic_cast<const world::WorldView*>(ui.app->World);
+    const auto& buildings = ui.app->Game->S->buildings;
+    if (!view || building < 0 || building >= static_cast<int>(buildings.size())) return std::nullopt;
+    const auto& state = buildings[static_cast<std::size_t>(building)];
+    if (state.level == 0 && state.target == 0) return std::nullopt;
+    for (const auto& entity : view->Entities) {
+        if (entity.kind != "building" || entity.index != building) continue;
+        const auto* node = view->scene.Get(entity.sprite);
+        if (!node || !node->sprite || !view->scene.ActiveInHierarchy(entity.sprite)) return std::nullopt;
+        // The sprite faces the camera: its corners lie along the camera's right and up.
+        const Rect local = node->sprite->sprite.LocalRect();
+        const glm::vec3 at = view->scene.WorldPosition(entity.sprite);
+        const glm::vec3 right = node->scale.x * view->Cam.Right(), up = node->scale.y * view->Cam.Up();
+        std::optional<Rect> figure;
+        for (const float lx : {local.x, local.XMax()})
+            for (const float ly : {local.y, local.YMax()}) {
+                const auto p = ToGui(at + lx * right + ly * up);
+                if (!p) return std::nullopt;
+                figure = figure ? Rect{std::min(figure->x, p->x), std::min(figure->y, p->y), 0, 0}
+                                : Rect{p->x, p->y, 0, 0};
+                figure->width = std::max(figure->width, p->x - figure->x);
+                figure->height = std::max(figure->height, p->y - figure->y);
+            }
+        return figure;
+    }
+    return std::nullopt;
+}
+
+std::optional<glm::vec2> WrennaGuide018::ToGui(glm::vec3 point) const {
+    const auto* view = dynamic_cast<const world::WorldView*>(ui.app->World);
+    if (!view) return std::nullopt;
+    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
+    const float k = std::max(ui.layout.scale, .01f);
+    const glm::vec3 s = view->Cam.WorldToScreenPoint(point, w, h);
+    if (s.z < 0) return std::nullopt;
+    return glm::vec2{(s.x - ui.layout.safeX) / k, (static_cast<float>(h) - s.y - ui.layout.safeY) / k};
 }
 
 std::optional<Rect> WrennaGuide018::KeeperFigure() const {
@@ -533,15 +662,8 @@ std::optional<Rect> WrennaGuide018::KeeperFigure() const {
     const auto* view = dynamic_cast<const world::WorldView*>(ui.app->World);
     // In management view the keeper is hidden.
     if (!view || !view->scene.Get(view->Player) || !view->scene.ActiveInHierarchy(view->Player)) return std::nullopt;
-    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
-    const float k = std::max(ui.layout.scale, .01f);
-    const auto gui = [&](glm::vec3 point) -> std::optional<glm::vec2> {
-        const glm::vec3 s = view->Cam.WorldToScreenPoint(point, w, h);
-        if (s.z < 0) return std::nullopt;
-        return glm::vec2{(s.x - ui.layout.safeX) / k, (static_cast<float>(h) - s.y - ui.layout.safeY) / k};
-    };
     const glm::vec3 feet = view->scene.WorldPosition(view->Player);
-    const auto low = gui(feet), high = gui(feet + kFigureHeight * view->Cam.Up());
+    const auto low = ToGui(feet), high = ToGui(feet + kFigureHeight * view->Cam.Up());
     if (!low || !high) return std::nullopt;
     const float top = std::min(low->y, high->y), bottom = std::max(low->y, high->y);
     return Rect{low->x - kHalfWidth, top, 2 * kHalfWidth, bottom - top};

@@ -10,10 +10,14 @@
 #include "ui/frame/GuideHooks.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace core {
 class GameService;
@@ -65,9 +69,20 @@ public:
     // The top of a panel `height` high on a screen `H` high: `top` when the panel leaves the target (with its
     // arrow) clear, else the side of the target with room for it.
     static float ClearOf(const engine::Rect& target, float top, float height, float H);
-    // The top of the home screen's panel: `panel`'s own when it leaves the keeper's figure clear, else just above
-    // the figure where the panel fits below the HUD's top band, else its own.
-    static float ClearOfKeeper(const engine::Rect& figure, const engine::Rect& panel);
+    // Where the home screen's panel stands on an interface `W` wide: at `panel`, its lowest spot, when that leaves
+    // `keep` clear (rectangles in order of importance: each outweighs all after it; empty ones are skipped), else
+    // the spot nearest it, between the HUD's button columns and below its top band, that covers the least of it.
+    static engine::Rect ClearOnHome(const engine::Rect& panel, const std::vector<engine::Rect>& keep, float W);
+    // Where the arrow stands by a target: above it pointing down, or beside it pointing across at it.
+    enum class ArrowSide { Above, Left, Right };
+    struct ArrowSpot {
+        engine::Rect at;  // at rest, in the target's units
+        ArrowSide side = ArrowSide::Above;
+    };
+    // The arrow's spot for a target on an interface `W` wide: over the target's middle; else slid along its top;
+    // else beside it; the first where `clear` finds no text under the arrow's whole bob. Over the middle when
+    // none is clear.
+    static ArrowSpot ArrowBy(const engine::Rect& target, float W, const std::function<bool(const engine::Rect&)>& clear);
     // What Wrenna asks for in the squad lesson (step 7): train a creature, then confirm the squad, then fight.
     static std::string SquadLessonText018(const core::GameService& game);
 
@@ -78,6 +93,7 @@ public:
     engine::Rect wrennaPanel018{0, 0, 0, 0};
     engine::Rect wrennaTarget018{0, 0, 0, 0};
     bool wrennaHasTarget018 = false;
+    engine::Rect wrennaArrowAt018{0, 0, 0, 0};  // where the last arrow stood at rest, in root units
 
 private:
     bool BattleActive() const;
@@ -97,6 +113,15 @@ private:
     // The keeper's figure on the screen in GUI units, from his feet to over his head; none without a world view,
     // while he is hidden or behind the camera.
     std::optional<engine::Rect> KeeperFigure() const;
+    // What the home panel leaves clear: the keeper, the lesson's building and the notice, in that order.
+    std::vector<engine::Rect> HomeKeeps() const;
+    // The building the current lesson is about: the Apothecary while it is built and collected from, the founding
+    // objective, else the Manor.
+    int LessonBuilding() const;
+    // A building's picture on the screen in GUI units; none while it is not built, hidden or behind the camera.
+    std::optional<engine::Rect> BuildingFigure(int building) const;
+    // A point of the world in GUI units; none behind the camera or without a world view.
+    std::optional<glm::vec2> ToGui(glm::vec3 point) const;
     void Approach(const std::string& kind, int index, bool usable, int resource = -1);
     void OpenOrPlace(int building);
 
@@ -108,7 +133,8 @@ private:
     bool wrennaDocked018 = false;
     bool wrennaBeside018 = false;  // docked beside the page's column rather than below it
     float wrennaFullHeight018 = 0, wrennaFullWidth018 = 0;
-    std::shared_ptr<engine::Texture> wrennaArt018, wrennaArrow018;
+    std::shared_ptr<engine::Texture> wrennaArt018;
+    std::array<std::shared_ptr<engine::Texture>, 3> wrennaArrow018;  // by `ArrowSide`
 };
 
 }  // namespace ui

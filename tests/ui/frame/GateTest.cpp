@@ -175,22 +175,69 @@ TEST(WrennaGuide, ThePanelLeavesItsTargetAndTheTargetsArrowClear) {
         EXPECT_FLOAT_EQ(ui::WrennaGuide018::ClearOf(c.target, c.top, c.height, c.H), c.expected) << c.why;
 }
 
-TEST(WrennaGuide, TheHomePanelRisesAboveTheKeeperWhereItFits) {
-    const engine::Rect panel{76, 420, 328, 230};  // over the middle of a home screen 800 high
+TEST(WrennaGuide, TheArrowPointsAtItsTargetFromWhereNoTextLies) {
+    using Side = ui::WrennaGuide018::ArrowSide;
+    const engine::Rect target{100, 300, 300, 40};
     struct Case {
-        engine::Rect figure;
-        float expected;
+        engine::Rect target;
+        std::vector<engine::Rect> texts;
+        engine::Rect expected;
+        Side side;
         const char* why;
     };
     const Case cases[] = {
-        {{218, 330, 44, 80}, 420, "a keeper above the panel keeps it where it is"},
-        {{20, 440, 44, 80}, 420, "a keeper beside the panel keeps it where it is"},
-        {{218, 414, 44, 80}, 178, "a keeper under the panel's top edge: the panel goes just over his head"},
-        {{218, 500, 44, 80}, 264, "a keeper well under the panel: just over his head"},
-        {{218, 408, 44, 80}, 420, "no room between the HUD's top band and his head: the panel stays"},
+        {target, {}, {234, 275, 32, 22}, Side::Above, "nothing above: over the middle"},
+        {target, {{180, 280, 120, 14}}, {306, 275, 32, 22}, Side::Above,
+         "a short line over the middle: slid along the top to the nearest clear spot"},
+        {target, {{90, 280, 320, 14}}, {75, 304, 22, 32}, Side::Left, "a line across the whole top: on its left"},
+        {{2, 300, 300, 40}, {{0, 280, 320, 14}}, {305, 304, 22, 32}, Side::Right,
+         "no room on the left of a target at the screen's edge: on its right"},
+        {target, {{0, 250, 480, 100}}, {234, 275, 32, 22}, Side::Above, "text all around: over the middle"},
+        {target, {{100, 240, 300, 32}}, {234, 275, 32, 22}, Side::Above, "text ending above the bob's reach"},
     };
-    for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(ui::WrennaGuide018::ClearOfKeeper(c.figure, panel), c.expected) << c.why;
+    for (const auto& c : cases) {
+        const auto clear = [&](const engine::Rect& r) {
+            for (const auto& text : c.texts) {
+                const engine::Rect both = engine::Intersect(r, text);
+                if (both.width > 0 && both.height > 0) return false;
+            }
+            return true;
+        };
+        const auto spot = ui::WrennaGuide018::ArrowBy(c.target, 480, clear);
+        EXPECT_EQ(spot.at, c.expected) << c.why << ": " << spot.at.x << "," << spot.at.y;
+        EXPECT_EQ(spot.side, c.side) << c.why;
+    }
+}
+
+TEST(WrennaGuide, TheHomePanelLeavesTheKeeperTheLessonsBuildingAndTheNoticeClear) {
+    // Over the middle of a tall home screen 853 high (480 wide), and of a wide one 800 high (1422 wide), at the
+    // lowest spot; what it keeps clear: the keeper, the lesson's building, the notice.
+    const engine::Rect tall{76, 420, 328, 230}, wide{406, 455, 610, 198};
+    const engine::Rect none{0, 0, 0, 0}, notice{501, 181, 420, 52}, manor{640, 60, 160, 150};
+    struct Case {
+        engine::Rect panel;
+        float W;
+        std::vector<engine::Rect> keep;
+        engine::Rect expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {tall, 480, {}, tall, "nothing to keep clear: the lowest spot"},
+        {tall, 480, {{20, 440, 44, 80}, none, none}, tall, "a keeper beside the panel keeps it where it is"},
+        {tall, 480, {{218, 500, 44, 80}, none, none}, {76, 258, 328, 230}, "a keeper under it: just over his head"},
+        {tall, 480, {{218, 410, 44, 80}, none, none}, tall, "no room over his head below the HUD: it stays"},
+        {tall, 480, {{218, 500, 44, 80}, none, {130, 181, 220, 52}}, {76, 258, 328, 230},
+         "the keeper outweighs a notice when only one can be left clear"},
+        {tall, 480, {{218, 650, 44, 80}, {150, 200, 180, 120}, none}, {76, 408, 328, 230},
+         "a keeper at its lower edge: it rises only as far as clears him, below the building"},
+        {wide, 1422, {{467, 440, 44, 60}, manor, notice}, {736, 455, 610, 198},
+         "raised it would cover the Manor and the notice: it moves aside at its height"},
+        {wide, 1422, {{467, 440, 44, 60}, none, none}, {406, 230, 610, 198}, "with nothing above it rises"},
+    };
+    for (const auto& c : cases) {
+        const engine::Rect got = ui::WrennaGuide018::ClearOnHome(c.panel, c.keep, c.W);
+        EXPECT_EQ(got, c.expected) << c.why << ": " << got.x << "," << got.y;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+// The guide's arrow points at its target without standing on the text above it: on the Apothecary's page the
+// line over "Collect" reaches across the button's middle, in the tall window and in the wide one.
+
+#include "core/SaveMigration.h"
+#include "engine/core/Screen.h"
+#include "ui/frame/WrennaGuide018.h"
+#include "ui/settlement/Screens.h"
+
+#include "../PageHarness.h"
+
+#include <string>
+
+namespace {
+
+class GuideArrow : public testing_support::PageHarness {
+protected:
+    void SetUp() override {
+        core::GameState state;
+        core::SaveMigration::Upgrade(state);
+        state.tutorialStep018 = 5;  // collect from the Apothecary
+        state.buildings[1].level = 1;
+        MakeRoot("quillmoor-guide-arrow", std::move(state));
+        AttachInterface();
+        ui::AddSettlementScreens(*ui);
+        StartDrawing();
+    }
+};
+
+TEST_F(GuideArrow, StandsClearOfTheTextAboveItsTarget) {
+    const auto* guide = dynamic_cast<const ui::WrennaGuide018*>(ui->guide);
+    ASSERT_NE(guide, nullptr);
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        ui->OpenBuilding(1);
+        Frames(6);  // the page scrolls its target into sight
+        ASSERT_TRUE(guide->wrennaHasTarget018);
+        const float k = ui->layout.scale;
+        const engine::Rect& a = guide->wrennaArrowAt018;
+        const engine::Rect& t = guide->wrennaTarget018;
+        // The arrow at rest with its bob of 2 either way, in pixels.
+        const engine::Rect arrow{ui->layout.safeX + (a.x - 2) * k, ui->layout.safeY + (a.y - 2) * k,
+                                 (a.width + 4) * k, (a.height + 4) * k};
+        for (const engine::Rect& text : toolkit->TextInk()) {
+            const engine::Rect both = engine::Intersect(arrow, text);
+            EXPECT_TRUE(both.width <= 0 || both.height <= 0)
+                << "text at " << text.x << "," << text.y << " under the arrow at " << arrow.x << "," << arrow.y;
+        }
+        // Above the target's top edge, or level with it beside it: either way by it.
+        const bool above = a.YMax() <= t.y && a.YMax() >= t.y - 5 && a.x >= t.x && a.XMax() <= t.XMax();
+        const bool beside = a.y < t.YMax() && a.YMax() > t.y && (a.XMax() <= t.x || a.x >= t.XMax());
+        EXPECT_TRUE(above || beside) << a.x << "," << a.y << " by " << t.x << "," << t.y;
+        ui->nav.Close();
+    }
+}
+
+}  // namespace
