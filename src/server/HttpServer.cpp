@@ -3,14 +3,21 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <pthread.h>
 
 #include <base/Log.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace server {
 namespace {
@@ -21,9 +28,16 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
+// One connection's request from its first header to its reply. While a worker runs the handler the connection is
+// suspended, so the polling thread neither reads it nor times it out.
 struct Pending {
     HttpRequest request;
+    MHD_Connection* connection = nullptr;
+    std::optional<HttpReply> reply;
 };
+
+// The polling threads only read requests and send replies, so a few serve many workers.
+constexpr unsigned kWorkersPerPollingThread = 4;
 
 MHD_Result CollectHeader(void* context, MHD_ValueKind, const char* key, const char* value) {
     static_cast<HttpRequest*>(context)->headers[Lower(key ? key : "")] = value ? value : "";
@@ -52,11 +66,78 @@ struct HttpServer::Daemon {
     std::size_t maxBody = 0;
     MHD_Daemon* daemon = nullptr;
 
+    // Requests read whole, in arrival order, whichever connection and polling thread they came on; the first free
+    // worker takes the next one.
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::deque<Pending*> waiting;
+    bool stopping = false;
+    std::vector<std::thread> workers;
+
+    ~Daemon() { StopWorkers(); }
+
+    void StartWorkers(unsigned count) {
+        for (unsigned i = 0; i < count; ++i) workers.emplace_back([this] { Work(); });
+    }
+
+    // Lets the workers finish every request already handed to them, then ends them; later requests are answered on
+    // the polling thread that read them.
+    void StopWorkers() {
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        arrived.notify_all();
+        for (auto& worker : workers) worker.join();
+        workers.clear();
+    }
+
+    void Work() {
+        pthread_setname_np(pthread_self(), "http-worker");
+        for (;;) {
+            Pending* pending = nullptr;
+            {
+                std::unique_lock lock(mutex);
+                arrived.wait(lock, [&] { return stopping || !waiting.empty(); });
+                if (waiting.empty()) return;
+                pending = waiting.front();
+                waiting.pop_front();
+            }
+            pending->reply = Answer(pending->request);
+            MHD_resume_connection(pending->connection);
+        }
+    }
+
+    // Suspends the connection and queues its request; false once the workers are stopping.
+    bool HandToWorker(Pending& pending) {
+        {
+            const std::lock_guard lock(mutex);
+            if (stopping) return false;
+            // Suspended before any worker can see it, so that its resume never comes first.
+            MHD_suspend_connection(pending.connection);
+            waiting.push_back(&pending);
+        }
+        arrived.notify_one();
+        return true;
+    }
+
+    HttpReply Answer(const HttpRequest& request) const {
+        try {
+            return handler(request);
+        } catch (const std::exception& e) {
+            base::LogError("Request {} {} failed: {}", request.method, request.path, e.what());
+            return {500, R"({"ok":false,"error":"The server could not complete this request."})"};
+        }
+    }
+
+    // Called for the headers, for each piece of the body, once the body is whole, and again after a worker has
+    // answered.
     static MHD_Result Access(void* self, MHD_Connection* connection, const char* url, const char* method, const char*,
                              const char* upload, std::size_t* uploadSize, void** state) {
         auto& d = *static_cast<Daemon*>(self);
         if (*state == nullptr) {
             auto* pending = new Pending;
+            pending->connection = connection;
             pending->request.method = method;
             pending->request.path = url;
             MHD_get_connection_values(connection, MHD_HEADER_KIND, CollectHeader, &pending->request);
@@ -64,22 +145,20 @@ struct HttpServer::Daemon {
             *state = pending;
             return MHD_YES;
         }
-        auto* pending = static_cast<Pending*>(*state);
+        auto& pending = *static_cast<Pending*>(*state);
         if (*uploadSize > 0) {
-            if (pending->request.body.size() + *uploadSize > d.maxBody)
-                pending->request.bodyTooLarge = true;
+            if (pending.request.body.size() + *uploadSize > d.maxBody)
+                pending.request.bodyTooLarge = true;
             else
-                pending->request.body.append(upload, *uploadSize);
+                pending.request.body.append(upload, *uploadSize);
             *uploadSize = 0;
             return MHD_YES;
         }
-        HttpReply reply;
-        try {
-            reply = d.handler(pending->request);
-        } catch (const std::exception& e) {
-            base::LogError("Request {} {} failed: {}", pending->request.method, pending->request.path, e.what());
-            reply = {500, R"({"ok":false,"error":"The server could not complete this request."})"};
+        if (!pending.reply) {
+            if (d.HandToWorker(pending)) return MHD_YES;
+            pending.reply = d.Answer(pending.request);
         }
+        HttpReply& reply = *pending.reply;
         MHD_Response* response =
             MHD_create_response_from_buffer(reply.body.size(), reply.body.data(), MHD_RESPMEM_MUST_COPY);
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
@@ -117,11 +196,14 @@ HttpServer::HttpServer(const ListenOptions& options, HttpHandler handler)
     if (inet_pton(AF_INET, bindHost.c_str(), &address.sin_addr) != 1)
         throw std::runtime_error("Cannot listen on " + options.host + ": give an IPv4 address");
 
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG;
+    const unsigned workers = std::max(1u, options.threads);
+    daemon_->StartWorkers(workers);
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
     if (tls_) flags |= MHD_USE_TLS;
     std::vector<MHD_OptionItem> items = {
         {MHD_OPTION_SOCK_ADDR, 0, &address},
-        {MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(std::max(1u, options.threads)), nullptr},
+        {MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(std::max(1u, workers / kWorkersPerPollingThread)),
+         nullptr},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Daemon::Completed), nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, 30, nullptr},
         {MHD_OPTION_CONNECTION_LIMIT, 1000, nullptr},
@@ -139,7 +221,10 @@ HttpServer::HttpServer(const ListenOptions& options, HttpHandler handler)
 }
 
 HttpServer::~HttpServer() {
-    if (daemon_ && daemon_->daemon) MHD_stop_daemon(daemon_->daemon);
+    if (!daemon_) return;
+    // No connection may stay suspended when the daemon stops: the workers answer theirs first.
+    daemon_->StopWorkers();
+    if (daemon_->daemon) MHD_stop_daemon(daemon_->daemon);
 }
 
 std::string HttpServer::Origin() const { return fmt::format("{}://{}:{}", tls_ ? "https" : "http", host_, port_); }

@@ -1,6 +1,8 @@
 #pragma once
-// The server's HTTP front: a pool of threads that read each request whole (bodies capped), hand it to one handler
-// and send its reply. Plain HTTP listens only on loopback; any other address needs a certificate and key.
+// The server's HTTP front: a few polling threads read each request whole (bodies capped) and send its reply; in
+// between, the request waits in one queue for the next free worker, which runs the handler. A request therefore
+// never waits behind another connection's slow one while a worker is idle. Plain HTTP listens only on loopback; any
+// other address needs a certificate and key.
 
 #include <cstdint>
 #include <functional>
@@ -36,7 +38,7 @@ struct ListenOptions {
     std::uint16_t port = 0;  // 0 picks a free port
     std::string certificatePem;
     std::string keyPem;
-    unsigned threads = 8;
+    unsigned threads = 8;  // the workers that run the handler
     std::size_t maxBody = 1u << 20;
 };
 
