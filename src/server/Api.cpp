@@ -91,9 +91,9 @@ int Api::AccountOf(const HttpRequest& request, std::string& tokenHash) const {
     const auto token = authorization.substr(kBearer.size());
     if (token.empty() || token.size() > 200) return 0;
     tokenHash = base::Sha256Hex(token);
-    SQLite::Statement query(store_.Db(), "SELECT account FROM tokens WHERE hash = ?");
-    query.bind(1, tokenHash);
-    return query.executeStep() ? query.getColumn(0).getInt() : 0;
+    auto query = Store::Prepare(store_.Db(), "SELECT account FROM tokens WHERE hash = ?");
+    query->bind(1, tokenHash);
+    return query->executeStep() ? query->getColumn(0).getInt() : 0;
 }
 
 HttpReply Api::Dispatch(const HttpRequest& request) const {

@@ -2,17 +2,92 @@
 
 #include "base/Files.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 namespace server {
 namespace {
 
 std::atomic<unsigned> nextStoreId{1};
 
+// Beyond this many kept statements a connection prepares each further text afresh every time.
+constexpr std::size_t kKeptStatements = 128;
+
+struct KeptStatement {
+    std::unique_ptr<SQLite::Statement> statement;
+    bool inUse = false;
+};
+
+struct Connection {
+    std::weak_ptr<const bool> store;
+    std::unique_ptr<SQLite::Database> db;
+    std::unordered_map<std::string, KeptStatement> statements;  // declared after `db`: finalised before it closes
+};
+
+// This thread's connections, by store. A thread that outlives a store (the one that opened it, or a caller's) closes
+// its connections to closed stores as soon as it asks for any connection, so their files are not held open for the
+// life of the process.
+thread_local std::map<unsigned, Connection> connections;
+
+// SQLite counts every allocation of every connection under one process-wide lock unless told not to; the server
+// never reads those counts. Only possible before SQLite's first use in the process, and harmless when too late.
+void StopMemoryCounts() {
+    static const bool stopped = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)stopped;
+}
+
 }  // namespace
+
+Prepared::Prepared(Prepared&& other) noexcept
+    : statement_(other.statement_), inUse_(std::exchange(other.inUse_, nullptr)), own_(std::move(other.own_)) {
+    other.statement_ = nullptr;
+}
+
+Prepared::~Prepared() {
+    if (!inUse_) return;
+    statement_->tryReset();
+    try {
+        statement_->clearBindings();
+    } catch (const SQLite::Exception&) {
+        // clearing bindings does not fail; the statement stays usable either way
+    }
+    *inUse_ = false;
+}
+
+Prepared Store::Prepare(SQLite::Database& db, const std::string& sql) {
+    for (auto& [id, connection] : connections) {
+        if (connection.db.get() != &db) continue;
+        auto kept = connection.statements.find(sql);
+        if (kept == connection.statements.end() && connection.statements.size() < kKeptStatements)
+            kept = connection.statements.emplace(sql, KeptStatement{std::make_unique<SQLite::Statement>(db, sql)}).first;
+        if (kept == connection.statements.end() || kept->second.inUse) break;
+        kept->second.inUse = true;
+        return Prepared(*kept->second.statement, kept->second.inUse);
+    }
+    return Prepared(std::make_unique<SQLite::Statement>(db, sql));
+}
+
+Store::ReadTransaction::ReadTransaction(SQLite::Database& db) : db(db) {
+    if (sqlite3_get_autocommit(db.getHandle()) == 0) return;  // joins the transaction already open
+    Prepare(db, "BEGIN")->exec();
+    began = true;
+}
+
+Store::ReadTransaction::~ReadTransaction() {
+    if (!began || sqlite3_get_autocommit(db.getHandle()) != 0) return;
+    // A read changed nothing, so ending it either way is the same; ROLLBACK cannot fail for want of a lock.
+    try {
+        Prepare(db, "ROLLBACK")->exec();
+    } catch (const SQLite::Exception&) {
+        // a failed statement already ended the transaction
+    }
+}
 
 const std::vector<std::string>& Store::Schema() {
     static const std::vector<std::string> steps = {
@@ -532,7 +607,7 @@ Store::WriterTurn::~WriterTurn() {
 Store::Transaction::~Transaction() {
     if (done) return;
     try {
-        db.exec("ROLLBACK");
+        Prepare(db, "ROLLBACK")->exec();
     } catch (const SQLite::Exception&) {
         // the failed statement already ended the transaction
     }
@@ -549,6 +624,7 @@ bool ClaimNonce(SQLite::Database& db, int account, const std::string& kind, cons
 
 Store::Store(std::string file, LogSync syncLog)
     : file_(std::move(file)), id_(nextStoreId++), durable_(std::make_unique<Durability>(file_ + "-wal", std::move(syncLog))) {
+    StopMemoryCounts();
     Migrate();
     // The log and the database file are new names in the folder only once.
     const auto folder = base::Path(file_).parent_path();
@@ -593,13 +669,6 @@ void Store::Durability::Await(std::uint64_t commit) {
 }
 
 SQLite::Database& Store::Db() const {
-    struct Connection {
-        std::weak_ptr<const bool> store;
-        std::unique_ptr<SQLite::Database> db;
-    };
-    // A thread that outlives a store (the one that opened it, or a caller's) closes its connections to closed
-    // stores as soon as it asks for any connection, so their files are not held open for the life of the process.
-    thread_local std::map<unsigned, Connection> connections;
     std::erase_if(connections, [](const auto& entry) { return entry.second.store.expired(); });
     auto& connection = connections[id_];
     if (!connection.db) {

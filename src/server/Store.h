@@ -1,8 +1,8 @@
 #pragma once
 // The server's storage: one SQLite file in WAL mode, a connection per thread, a versioned schema, and one
-// transaction a request. Every statement binds its parameters. A write returns only once its commit is on disk;
-// commits that end while the log is being synced share the next sync, so the disk's sync time is not paid once a
-// request while many wait.
+// transaction a request. Every statement binds its parameters; the ones that every request runs are prepared once a
+// connection and kept. A write returns only once its commit is on disk; commits that end while the log is being
+// synced share the next sync, so the disk's sync time is not paid once a request while many wait.
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -19,6 +19,27 @@
 
 namespace server {
 
+// A statement of this thread's connection that stays prepared for the next call with the same text. It is reset
+// and its bindings cleared when the handle goes, so that it never holds a read snapshot open.
+class Prepared {
+public:
+    Prepared(Prepared&& other) noexcept;
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    Prepared& operator=(Prepared&&) = delete;
+    ~Prepared();
+    SQLite::Statement* operator->() const { return statement_; }
+    SQLite::Statement& operator*() const { return *statement_; }
+
+private:
+    friend class Store;
+    explicit Prepared(SQLite::Statement& kept, bool& inUse) : statement_(&kept), inUse_(&inUse) {}
+    explicit Prepared(std::unique_ptr<SQLite::Statement> own) : statement_(own.get()), own_(std::move(own)) {}
+    SQLite::Statement* statement_;
+    bool* inUse_ = nullptr;  // the kept statement's flag; none for a statement made for this call alone
+    std::unique_ptr<SQLite::Statement> own_;
+};
+
 class Store {
 public:
     // Flushes the write-ahead log file named to the disk.
@@ -29,6 +50,19 @@ public:
 
     // This thread's connection.
     SQLite::Database& Db() const;
+
+    // `sql` prepared on `db`, kept with a connection of a store for the next call. Give it fixed text only: a text
+    // that carries values would fill the connection's list of kept statements. A statement that is still in use
+    // (a caller asks for its own text again) or a connection of no store gets one made for this call alone.
+    static Prepared Prepare(SQLite::Database& db, const std::string& sql);
+
+    // Runs `work` inside one read transaction on this thread's connection, so that everything it reads comes from
+    // one moment, and returns what it returns. Inside a transaction already open, `work` simply joins it.
+    template <class F>
+    auto Read(F&& work) const {
+        const ReadTransaction transaction(Db());
+        return work(transaction.db);
+    }
 
     // Runs `work` inside one immediate transaction; commits when it returns, rolls back when it throws, and
     // returns once the commit is on disk. Writers of this process queue in arrival order, so none waits in SQLite's
@@ -71,11 +105,19 @@ private:
         WriterTurn& operator=(const WriterTurn&) = delete;
         WriterQueue& queue;
     };
+    struct ReadTransaction {
+        explicit ReadTransaction(SQLite::Database& db);
+        ~ReadTransaction();
+        ReadTransaction(const ReadTransaction&) = delete;
+        ReadTransaction& operator=(const ReadTransaction&) = delete;
+        SQLite::Database& db;
+        bool began = false;
+    };
     struct Transaction {
-        explicit Transaction(SQLite::Database& db) : db(db) { db.exec("BEGIN IMMEDIATE"); }
+        explicit Transaction(SQLite::Database& db) : db(db) { Prepare(db, "BEGIN IMMEDIATE")->exec(); }
         ~Transaction();
         void Commit() {
-            db.exec("COMMIT");
+            Prepare(db, "COMMIT")->exec();
             done = true;
         }
         SQLite::Database& db;

@@ -119,5 +119,56 @@ TEST_F(StoreTest, AThreadThatOutlivesAStoreClosesItsConnectionToIt) {
     EXPECT_LE(openFiles(), before + 3) << "the database, its log and its shared memory file of the last store";
 }
 
+// A kept statement serves one caller at a time and lets go of its read when its handle goes: a statement left on a
+// row would keep the connection on its old snapshot, so that it missed what other connections commit.
+TEST_F(StoreTest, AKeptStatementServesOneCallerAtATimeAndHoldsNoReadOpen) {
+    const Store store(File());
+    store.Write([](SQLite::Database& db) {
+        db.exec("CREATE TABLE probe (id INTEGER PRIMARY KEY); INSERT INTO probe VALUES (1), (2), (3)");
+    });
+    auto& db = store.Db();
+    const std::string sql = "SELECT id FROM probe ORDER BY id";
+    const SQLite::Statement* kept = nullptr;
+    {
+        auto outer = Store::Prepare(db, sql);
+        ASSERT_TRUE(outer->executeStep());
+        kept = &*outer;
+        auto inner = Store::Prepare(db, sql);  // the same text while the first is on a row
+        EXPECT_NE(&*inner, kept);
+        ASSERT_TRUE(inner->executeStep());
+        EXPECT_EQ(inner->getColumn(0).getInt(), 1);
+        ASSERT_TRUE(outer->executeStep());
+        EXPECT_EQ(outer->getColumn(0).getInt(), 2);
+    }
+    {
+        auto again = Store::Prepare(db, sql);
+        EXPECT_EQ(&*again, kept);
+        ASSERT_TRUE(again->executeStep());  // left on its first row
+    }
+    std::thread([&] { store.Write([](SQLite::Database& w) { w.exec("INSERT INTO probe VALUES (4)"); }); }).join();
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM probe").getInt(), 4);
+}
+
+// Everything a read runs comes from one moment, also when another connection commits in between; inside a write it
+// simply joins the write's transaction.
+TEST_F(StoreTest, AReadSeesOneMomentAndJoinsAnOpenWrite) {
+    const Store store(File());
+    store.Write([](SQLite::Database& db) { db.exec("CREATE TABLE probe (id INTEGER PRIMARY KEY)"); });
+    const auto count = [](SQLite::Database& db) { return db.execAndGet("SELECT COUNT(*) FROM probe").getInt(); };
+    const auto [first, second] = store.Read([&](SQLite::Database& db) {
+        const int before = count(db);
+        std::thread([&] { store.Write([](SQLite::Database& w) { w.exec("INSERT INTO probe DEFAULT VALUES"); }); })
+            .join();
+        return std::pair(before, count(db));
+    });
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(store.Read(count), 1);
+    store.Write([&](SQLite::Database& db) {
+        db.exec("INSERT INTO probe DEFAULT VALUES");
+        EXPECT_EQ(store.Read(count), 2);
+    });
+}
+
 }  // namespace
 }  // namespace server

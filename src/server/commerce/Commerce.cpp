@@ -234,10 +234,10 @@ void Commerce::Register(Api& api) const {
 }
 
 commerce::Record Commerce::Load(SQLite::Database& db, int account) {
-    SQLite::Statement query(db, "SELECT state FROM commerce WHERE account = ?");
-    query.bind(1, account);
-    if (!query.executeStep()) return {};
-    return base::FromJson<commerce::Record>(query.getColumn(0).getString());
+    auto query = Store::Prepare(db, "SELECT state FROM commerce WHERE account = ?");
+    query->bind(1, account);
+    if (!query->executeStep()) return {};
+    return base::FromJson<commerce::Record>(query->getColumn(0).getString());
 }
 
 void Commerce::Save(SQLite::Database& db, int account, const commerce::Record& record) {

@@ -4,6 +4,7 @@
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
 #include "server/Api.h"
+#include "server/Store.h"
 #include "server/campaign/Campaigns.h"
 #include "server/sentinel/Sentinels.h"
 #include "server/settlement/Settlements.h"
@@ -70,9 +71,9 @@ std::string PlayerName(SQLite::Database& db, int account) {
 }
 
 int GuildOf(SQLite::Database& db, int account) {
-    SQLite::Statement q(db, "SELECT guild FROM guild_members WHERE player = ?");
-    q.bind(1, account);
-    return q.executeStep() ? q.getColumn(0).getInt() : 0;
+    auto q = Store::Prepare(db, "SELECT guild FROM guild_members WHERE player = ?");
+    q->bind(1, account);
+    return q->executeStep() ? q->getColumn(0).getInt() : 0;
 }
 
 bool GuildLeader(SQLite::Database& db, int account, int guild) {

@@ -32,11 +32,11 @@ void Settlements::Register(Api& api) const {
 
 Settlements::Loaded Settlements::Load(SQLite::Database& db, int account, double now) const {
     Loaded loaded;
-    SQLite::Statement query(db, "SELECT revision, state FROM settlements WHERE account = ?");
-    query.bind(1, account);
-    if (query.executeStep()) {
-        loaded.revision = query.getColumn(0).getInt();
-        loaded.state = base::FromJson<GameState>(query.getColumn(1).getString());
+    auto query = Store::Prepare(db, "SELECT revision, state FROM settlements WHERE account = ?");
+    query->bind(1, account);
+    if (query->executeStep()) {
+        loaded.revision = query->getColumn(0).getInt();
+        loaded.state = base::FromJson<GameState>(query->getColumn(1).getString());
     } else {
         loaded.created = true;
         loaded.revision = 1;
@@ -58,19 +58,19 @@ void Settlements::Save(SQLite::Database& db, int account, int revision, const Ga
     Entitle(db, account, state.savedUtc, game);
     const auto manorAt = static_cast<std::size_t>(core::Building::Manor);
     const int manor = manorAt < state.buildings.size() ? std::max(1, state.buildings[manorAt].level) : 1;
-    SQLite::Statement save(db,
-                           "INSERT INTO settlements (account, revision, manor, power, state) VALUES (?, ?, ?, ?, ?) "
-                           "ON CONFLICT (account) DO UPDATE SET revision = excluded.revision, "
-                           "manor = excluded.manor, power = excluded.power, state = excluded.state");
+    auto save = Store::Prepare(db,
+                               "INSERT INTO settlements (account, revision, manor, power, state) VALUES (?, ?, ?, ?, ?) "
+                               "ON CONFLICT (account) DO UPDATE SET revision = excluded.revision, "
+                               "manor = excluded.manor, power = excluded.power, state = excluded.state");
     // The tallory's power as its keeper sees it: every building and every owned creature. Guilds add it up and the
     // realm shows it on the keeper's card.
     const long long power = game.TotalPower();
-    save.bind(1, account);
-    save.bind(2, revision);
-    save.bind(3, manor);
-    save.bind(4, static_cast<int64_t>(power));
-    save.bind(5, base::ToJson(state));
-    save.exec();
+    save->bind(1, account);
+    save->bind(2, revision);
+    save->bind(3, manor);
+    save->bind(4, static_cast<int64_t>(power));
+    save->bind(5, base::ToJson(state));
+    save->exec();
 }
 
 void Settlements::Entitle(SQLite::Database& db, int account, double now, GameService& game) const {
@@ -128,14 +128,11 @@ protocol::TalloryEnvelope020 Settlements::Apply(SQLite::Database& db, int accoun
 }
 
 HttpReply Settlements::Read(const Call& call) const {
-    auto& db = store_.Db();
-    auto loaded = Load(db, call.account, call.now);
+    auto loaded = store_.Read([&](SQLite::Database& db) { return Load(db, call.account, call.now); });
     // A new settlement is stored once; after that a read changes nothing and writes nothing.
     if (loaded.created)
         store_.Write([&](SQLite::Database& write) {
-            SQLite::Statement exists(write, "SELECT 1 FROM settlements WHERE account = ?");
-            exists.bind(1, call.account);
-            if (!exists.executeStep()) Save(write, call.account, loaded.revision, loaded.state);
+            if (!Exists(write, call.account)) Save(write, call.account, loaded.revision, loaded.state);
         });
     return Reply(Envelope(call.account, loaded.revision, call.now, std::move(loaded.state)));
 }
@@ -146,10 +143,10 @@ HttpReply Settlements::Act(const Call& call) const {
     protocol::TalloryEnvelope020 envelope;
     store_.Write([&](SQLite::Database& db) {
         auto loaded = Load(db, call.account, call.now);
-        SQLite::Statement seen(db, "SELECT 1 FROM settlement_actions WHERE account = ? AND nonce = ?");
-        seen.bind(1, call.account);
-        seen.bind(2, action.nonce);
-        if (seen.executeStep()) {  // a repeat: the current state, nothing changed
+        auto seen = Store::Prepare(db, "SELECT 1 FROM settlement_actions WHERE account = ? AND nonce = ?");
+        seen->bind(1, call.account);
+        seen->bind(2, action.nonce);
+        if (seen->executeStep()) {  // a repeat: the current state, nothing changed
             envelope = Envelope(call.account, loaded.revision, call.now, std::move(loaded.state));
             return;
         }
@@ -168,11 +165,12 @@ HttpReply Settlements::Act(const Call& call) const {
         state.clockVersion = 1;
         Save(db, call.account, revision, state);
         if (observer) observer(db, call.account, action, before, state, call.now);
-        SQLite::Statement remember(db, "INSERT INTO settlement_actions (account, nonce, revision) VALUES (?, ?, ?)");
-        remember.bind(1, call.account);
-        remember.bind(2, action.nonce);
-        remember.bind(3, revision);
-        remember.exec();
+        auto remember =
+            Store::Prepare(db, "INSERT INTO settlement_actions (account, nonce, revision) VALUES (?, ?, ?)");
+        remember->bind(1, call.account);
+        remember->bind(2, action.nonce);
+        remember->bind(3, revision);
+        remember->exec();
         envelope = Envelope(call.account, revision, call.now, std::move(state));
         if (battle) {
             protocol::TalloryResult020 result;
@@ -185,9 +183,9 @@ HttpReply Settlements::Act(const Call& call) const {
 }
 
 bool Settlements::Exists(SQLite::Database& db, int account) const {
-    SQLite::Statement exists(db, "SELECT 1 FROM settlements WHERE account = ?");
-    exists.bind(1, account);
-    return exists.executeStep();
+    auto exists = Store::Prepare(db, "SELECT 1 FROM settlements WHERE account = ?");
+    exists->bind(1, account);
+    return exists->executeStep();
 }
 
 bool Settlements::RunRules(SQLite::Database& db, int account, double now,
@@ -205,15 +203,15 @@ bool Settlements::RunRules(SQLite::Database& db, int account, double now,
 }
 
 int Settlements::ManorLevel(int account) const {
-    SQLite::Statement query(store_.Db(), "SELECT manor FROM settlements WHERE account = ?");
-    query.bind(1, account);
-    return query.executeStep() ? std::max(1, query.getColumn(0).getInt()) : 1;
+    auto query = Store::Prepare(store_.Db(), "SELECT manor FROM settlements WHERE account = ?");
+    query->bind(1, account);
+    return query->executeStep() ? std::max(1, query->getColumn(0).getInt()) : 1;
 }
 
 long long Settlements::Power(int account) const {
-    SQLite::Statement query(store_.Db(), "SELECT power FROM settlements WHERE account = ?");
-    query.bind(1, account);
-    return query.executeStep() ? query.getColumn(0).getInt64() : 0;
+    auto query = Store::Prepare(store_.Db(), "SELECT power FROM settlements WHERE account = ?");
+    query->bind(1, account);
+    return query->executeStep() ? query->getColumn(0).getInt64() : 0;
 }
 
 }  // namespace server
