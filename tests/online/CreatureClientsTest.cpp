@@ -312,7 +312,10 @@ TEST_F(CreatureClientsTest, AClimbBattleIsReplayedAndTheAutoClimbGoesOnWhileAway
     climb->StopAuto();
     ASSERT_TRUE(RunUntil([&] { return !climb->Auto && !climb->Busy; }));
     auto& commerce = root->AddComponent<online::CommerceClient>(*settings);
-    ASSERT_TRUE(RunUntil([&] { return commerce.State.has_value() && !commerce.Busy; })) << commerce.Status;
+    // Stopping asks for a fresh climb state at once; a claim made while that read runs would be refused, as the
+    // hall of fame's button is, so both clients must be idle first.
+    ASSERT_TRUE(RunUntil([&] { return commerce.State.has_value() && !commerce.Busy && !climb->Busy; }))
+        << commerce.Status;
     const int moon = S().wallet[5], storeMoon = commerce.State->moon;
     climb->Claim(10);
     ASSERT_TRUE(RunUntil([&] { return !climb->HasRewards() && !climb->Busy; })) << climb->Status;
