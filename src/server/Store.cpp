@@ -2,6 +2,7 @@
 
 #include "base/Files.h"
 
+#include <SQLiteCpp/VariadicBind.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -615,10 +616,7 @@ Store::Transaction::~Transaction() {
 
 bool ClaimNonce(SQLite::Database& db, int account, const std::string& kind, const std::string& nonce, double now) {
     SQLite::Statement insert(db, "INSERT OR IGNORE INTO nonces (account, kind, nonce, at) VALUES (?, ?, ?, ?)");
-    insert.bind(1, account);
-    insert.bind(2, kind);
-    insert.bind(3, nonce);
-    insert.bind(4, now);
+    SQLite::bind(insert, account, kind, nonce, now);
     return insert.exec() > 0;
 }
 

@@ -5,6 +5,7 @@
 #include "server/Fields.h"
 #include "server/Store.h"
 
+#include <SQLiteCpp/VariadicBind.h>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -123,9 +124,7 @@ std::string Accounts::IssueToken(SQLite::Database& db, int account, double now) 
     const std::string raw = base::RandomBytes(32);
     std::string secret = base::HexEncode({reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()});
     SQLite::Statement insert(db, "INSERT INTO tokens (hash, account, created) VALUES (?, ?, ?)");
-    insert.bind(1, base::Sha256Hex(secret));
-    insert.bind(2, account);
-    insert.bind(3, now);
+    SQLite::bind(insert, base::Sha256Hex(secret), account, now);
     insert.exec();
     return secret;
 }
@@ -135,10 +134,7 @@ std::pair<int, std::string> Accounts::Create(const std::string& name, const std:
     const std::string hash = password.empty() ? std::string() : HashPassword(password);
     return store_.Write([&](SQLite::Database& db) {
         SQLite::Statement insert(db, "INSERT INTO accounts (email, name, password, created) VALUES (?, ?, ?, ?)");
-        insert.bind(1, email);
-        insert.bind(2, name);
-        insert.bind(3, hash);
-        insert.bind(4, now);
+        SQLite::bind(insert, email, name, hash, now);
         try {
             insert.exec();
         } catch (const SQLite::Exception& e) {

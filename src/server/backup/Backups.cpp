@@ -4,6 +4,8 @@
 #include "protocol/Cloud.h"
 #include "server/Store.h"
 
+#include <SQLiteCpp/VariadicBind.h>
+
 namespace server {
 namespace {
 
@@ -32,9 +34,7 @@ HttpReply Backups::Chunk(const Call& call) const {
     store_.Write([&](SQLite::Database& db) {
         if (chunk.part == 0) {  // an upload may start again from its first slice; abandoned ones go
             SQLite::Statement restart(db, "DELETE FROM upload_chunks WHERE owner = ? AND (id = ? OR created < ?)");
-            restart.bind(1, call.account);
-            restart.bind(2, chunk.id);
-            restart.bind(3, call.now - kAbandonedSeconds);
+            SQLite::bind(restart, call.account, chunk.id, call.now - kAbandonedSeconds);
             restart.exec();
         }
         SQLite::Statement held(db, "SELECT COUNT(*) FROM upload_chunks WHERE owner = ? AND id <> ?");
@@ -46,12 +46,7 @@ HttpReply Backups::Chunk(const Call& call) const {
         SQLite::Statement save(db,
                                "INSERT OR REPLACE INTO upload_chunks (id, owner, part, total, body, created) "
                                "VALUES (?, ?, ?, ?, ?, ?)");
-        save.bind(1, chunk.id);
-        save.bind(2, call.account);
-        save.bind(3, chunk.part);
-        save.bind(4, chunk.total);
-        save.bind(5, chunk.body);
-        save.bind(6, call.now);
+        SQLite::bind(save, chunk.id, call.account, chunk.part, chunk.total, chunk.body, call.now);
         save.exec();
     });
     ProgressReply reply;
@@ -107,12 +102,8 @@ HttpReply Backups::Finish(const Call& call) const {
         SQLite::Statement save(db,
                                "INSERT OR REPLACE INTO backups (owner, revision, device, nonce, updated, state) "
                                "VALUES (?, ?, ?, ?, ?, ?)");
-        save.bind(1, call.account);
-        save.bind(2, reply.revision);
-        save.bind(3, upload.device);
-        save.bind(4, upload.nonce);
-        save.bind(5, call.now);
-        save.bind(6, base::ToJson(upload.state));
+        SQLite::bind(save, call.account, reply.revision, upload.device, upload.nonce, call.now,
+                     base::ToJson(upload.state));
         save.exec();
         SQLite::Statement clear(db, "DELETE FROM upload_chunks WHERE owner = ? AND id = ?");
         clear.bind(1, call.account);

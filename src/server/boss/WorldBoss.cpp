@@ -7,6 +7,8 @@
 #include "server/raid/Raids.h"
 #include "server/settlement/Settlements.h"
 
+#include <SQLiteCpp/VariadicBind.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -96,9 +98,7 @@ void AddDamage(SQLite::Database& db, int bossId, const std::map<int, double>& de
         SQLite::Statement add(db,
                               "INSERT INTO boss_damage (boss, account, damage) VALUES (?, ?, ?) ON CONFLICT (boss, "
                               "account) DO UPDATE SET damage = damage + excluded.damage");
-        add.bind(1, bossId);
-        add.bind(2, account);
-        add.bind(3, damage);
+        SQLite::bind(add, bossId, account, damage);
         add.exec();
     }
 }
@@ -139,10 +139,7 @@ void WorldBoss::Spawn(SQLite::Database& db, double now) const {
     if (slot <= 0 || (latest && (latest->defeated == 0 || latest->slot >= slot))) return;
     if (latest && latest->defeated > slot) return;
     SQLite::Statement insert(db, "INSERT INTO bosses (slot, maximum, x, y) VALUES (?, ?, ?, ?)");
-    insert.bind(1, slot);
-    insert.bind(2, kMaximum);
-    insert.bind(3, kBossX);
-    insert.bind(4, kBossY);
+    SQLite::bind(insert, slot, kMaximum, kBossX, kBossY);
     insert.exec();
 }
 
@@ -256,9 +253,7 @@ void WorldBoss::Resolve(SQLite::Database& db, const MarchRecord& m, double now) 
     AddDamage(db, boss->id, dealt);
     const bool defeated = boss->damage + total >= boss->maximum - 0.5;
     SQLite::Statement hurt(db, "UPDATE bosses SET damage = ?, defeated = ? WHERE id = ?");
-    hurt.bind(1, std::min<double>(boss->maximum, boss->damage + total));
-    hurt.bind(2, defeated ? m.arrival : 0.0);
-    hurt.bind(3, boss->id);
+    SQLite::bind(hurt, std::min<double>(boss->maximum, boss->damage + total), defeated ? m.arrival : 0.0, boss->id);
     hurt.exec();
     if (defeated) RewardParticipants(db, boss->id, now);
     replay.boss = true;

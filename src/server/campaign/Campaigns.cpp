@@ -4,6 +4,8 @@
 #include "server/Store.h"
 #include "server/settlement/Settlements.h"
 
+#include <SQLiteCpp/VariadicBind.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -85,11 +87,7 @@ void Campaigns::Advance(SQLite::Database& db, int account, double now, int quest
                               "INSERT INTO objective_progress (account, period, key, quest, progress) "
                               "VALUES (?, ?, ?, ?, ?) ON CONFLICT (account, period, key, quest) "
                               "DO UPDATE SET progress = MIN(progress + excluded.progress, 2000000000)");
-        add.bind(1, account);
-        add.bind(2, std::string(period));
-        add.bind(3, static_cast<int64_t>(PeriodKey(period, now)));
-        add.bind(4, quest);
-        add.bind(5, amount);
+        SQLite::bind(add, account, std::string(period), static_cast<int64_t>(PeriodKey(period, now)), quest, amount);
         add.exec();
     }
 }
@@ -105,9 +103,7 @@ ObjectivePeriod Campaigns::Period(SQLite::Database& db, int account, std::string
     SQLite::Statement rows(db,
                            "SELECT quest, progress, claimed FROM objective_progress "
                            "WHERE account = ? AND period = ? AND key = ?");
-    rows.bind(1, account);
-    rows.bind(2, std::string(period));
-    rows.bind(3, static_cast<int64_t>(PeriodKey(period, now)));
+    SQLite::bind(rows, account, std::string(period), static_cast<int64_t>(PeriodKey(period, now)));
     int claimed = 0;
     while (rows.executeStep()) {
         const int quest = rows.getColumn(0).getInt();
@@ -188,10 +184,7 @@ void Campaigns::Grant(SQLite::Database& db, core::GameService& game, int account
         SQLite::Statement insert(db,
                                  "INSERT INTO campaign_rewards (account, resource, amount, creature, copies, created) "
                                  "VALUES (?, ?, ?, -1, 0, ?)");
-        insert.bind(1, account);
-        insert.bind(2, grant.resource);
-        insert.bind(3, grant.amount);
-        insert.bind(4, game.Now);
+        SQLite::bind(insert, account, grant.resource, grant.amount, game.Now);
         insert.exec();
         game.S->campaignRewardThrough =
             std::max(game.S->campaignRewardThrough, static_cast<int>(db.getLastInsertRowid()));
@@ -212,10 +205,7 @@ bool Campaigns::ClaimOne(SQLite::Database& db, core::GameService& game, int acco
     SQLite::Statement mark(db,
                            "INSERT INTO objective_progress (account, period, key, quest, claimed) VALUES (?, ?, ?, ?, 1) "
                            "ON CONFLICT (account, period, key, quest) DO UPDATE SET claimed = 1");
-    mark.bind(1, account);
-    mark.bind(2, period);
-    mark.bind(3, static_cast<int64_t>(PeriodKey(period, now)));
-    mark.bind(4, quest);
+    SQLite::bind(mark, account, period, static_cast<int64_t>(PeriodKey(period, now)), quest);
     mark.exec();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "server/Store.h"
 #include "server/account/Accounts.h"
 
+#include <SQLiteCpp/VariadicBind.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -69,9 +70,7 @@ std::vector<ChatMessage> Page(SQLite::Database& db, const std::string& channel, 
         sql += " ORDER BY m.id DESC";
     sql += " LIMIT " + std::to_string(Chat::kPageSize + 1);
     SQLite::Statement query(db, sql);
-    query.bind(1, channel);
-    query.bind(2, cutoff);
-    query.bind(3, viewer);
+    SQLite::bind(query, channel, cutoff, viewer);
     if (kind != PageKind::Newest) query.bind(4, static_cast<int64_t>(id));
     std::vector<ChatMessage> messages;
     while (query.executeStep()) {
@@ -144,11 +143,7 @@ HttpReply Chat::Send(const Call& call) const {
         if (!ClaimNonce(db, call.account, "message", request.nonce, call.now)) return;
         SQLite::Statement insert(db,
                                  "INSERT INTO messages (channel, player, name, body, created) VALUES (?, ?, ?, ?, ?)");
-        insert.bind(1, channel.key);
-        insert.bind(2, call.account);
-        insert.bind(3, profile->DisplayName());
-        insert.bind(4, body);
-        insert.bind(5, call.now);
+        SQLite::bind(insert, channel.key, call.account, profile->DisplayName(), body, call.now);
         insert.exec();
     });
     ChatReply reply;
@@ -165,16 +160,12 @@ HttpReply Chat::Translate(const Call& call) const {
     auto& db = store_.Db();
     if (request.channel == "private") {
         SQLite::Statement query(db, "SELECT 1 FROM private_messages WHERE id = ? AND (sender = ? OR recipient = ?)");
-        query.bind(1, request.message);
-        query.bind(2, call.account);
-        query.bind(3, call.account);
+        SQLite::bind(query, request.message, call.account, call.account);
         if (!query.executeStep()) throw ApiError(404, "That message is not available.");
     } else {
         const Channel channel = ChannelOf(*profile, request.channel);
         SQLite::Statement query(db, "SELECT 1 FROM messages WHERE id = ? AND channel = ? AND created >= ?");
-        query.bind(1, request.message);
-        query.bind(2, channel.key);
-        query.bind(3, call.now - channel.keepSeconds);
+        SQLite::bind(query, request.message, channel.key, call.now - channel.keepSeconds);
         if (!query.executeStep()) throw ApiError(404, "That message is not available.");
     }
     throw ApiError(409, std::string(kNoTranslation));
@@ -185,13 +176,7 @@ void Chat::PostWorld(SQLite::Database& db, int realm, int player, const std::str
     SQLite::Statement insert(db,
                              "INSERT INTO messages (channel, player, name, body, guild_invite, guild_name, created) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?)");
-    insert.bind(1, fmt::format("world:{}", realm));
-    insert.bind(2, player);
-    insert.bind(3, name);
-    insert.bind(4, body);
-    insert.bind(5, invite);
-    insert.bind(6, guildName);
-    insert.bind(7, now);
+    SQLite::bind(insert, fmt::format("world:{}", realm), player, name, body, invite, guildName, now);
     insert.exec();
 }
 

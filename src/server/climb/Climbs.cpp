@@ -8,6 +8,8 @@
 #include "server/Store.h"
 #include "server/halloween/SeasonalEvent.h"
 
+#include <SQLiteCpp/VariadicBind.h>
+
 #include <algorithm>
 #include <charconv>
 #include <set>
@@ -76,13 +78,8 @@ void SaveAuto(SQLite::Database& db, int account, const AutoRow& row) {
                                "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (account) DO UPDATE SET "
                                "active = excluded.active, team = excluded.team, last_stage = excluded.last_stage, "
                                "last_win = excluded.last_win, next_at = excluded.next_at, reason = excluded.reason");
-    save.bind(1, account);
-    save.bind(2, row.active ? 1 : 0);
-    save.bind(3, base::ToJson(row.team));
-    save.bind(4, row.lastStage);
-    save.bind(5, row.lastWin);
-    save.bind(6, row.next);
-    save.bind(7, row.reason);
+    SQLite::bind(save, account, row.active ? 1 : 0, base::ToJson(row.team), row.lastStage, row.lastWin, row.next,
+                 row.reason);
     save.exec();
 }
 
@@ -90,9 +87,7 @@ void AddReserve(SQLite::Database& db, int account, std::string_view item, long l
     if (amount <= 0) return;
     SQLite::Statement add(db, "INSERT INTO climb_reserves (account, item, amount) VALUES (?, ?, ?) "
                               "ON CONFLICT (account, item) DO UPDATE SET amount = amount + excluded.amount");
-    add.bind(1, account);
-    add.bind(2, std::string(item));
-    add.bind(3, static_cast<int64_t>(amount));
+    SQLite::bind(add, account, std::string(item), static_cast<int64_t>(amount));
     add.exec();
 }
 
@@ -154,14 +149,10 @@ bool Climbs::Fight(SQLite::Database& db, int account, SettlementEdit& settlement
         SQLite::Statement progress(db, "INSERT INTO climb_players (account, cleared, reached) VALUES (?, ?, ?) "
                                        "ON CONFLICT (account) DO UPDATE SET cleared = excluded.cleared, "
                                        "reached = excluded.reached WHERE excluded.cleared > climb_players.cleared");
-        progress.bind(1, account);
-        progress.bind(2, stage);
-        progress.bind(3, at);
+        SQLite::bind(progress, account, stage, at);
         progress.exec();
         SQLite::Statement first(db, "INSERT OR IGNORE INTO climb_firsts (stage, player, at) VALUES (?, ?, ?)");
-        first.bind(1, stage);
-        first.bind(2, account);
-        first.bind(3, at);
+        SQLite::bind(first, stage, account, at);
         first.exec();
         event_.Count(db, account, "climb", 1, at);
     }
@@ -219,9 +210,7 @@ void Climbs::PayReserves(SQLite::Database& db, int account, SettlementEdit& sett
         if (left == amount) continue;
         paid = true;
         SQLite::Statement update(db, "UPDATE climb_reserves SET amount = ? WHERE account = ? AND item = ?");
-        update.bind(1, static_cast<int64_t>(left));
-        update.bind(2, account);
-        update.bind(3, item);
+        SQLite::bind(update, static_cast<int64_t>(left), account, item);
         update.exec();
     }
     if (paid) settlement.Commit();
@@ -284,9 +273,7 @@ ClimbReply018 Climbs::State(SQLite::Database& db, int account, const core::GameS
     if (mine.executeStep() && mine.getColumn(0).getInt() > 0) {
         SQLite::Statement ahead(db, "SELECT COUNT(*) FROM climb_players WHERE cleared > ?1 OR (cleared = ?1 AND "
                                     "(reached < ?2 OR (reached = ?2 AND account < ?3)))");
-        ahead.bind(1, mine.getColumn(0).getInt());
-        ahead.bind(2, mine.getColumn(1).getDouble());
-        ahead.bind(3, account);
+        SQLite::bind(ahead, mine.getColumn(0).getInt(), mine.getColumn(1).getDouble(), account);
         ahead.executeStep();
         reply.rank = ahead.getColumn(0).getInt() + 1;
     }
@@ -337,10 +324,7 @@ HttpReply Climbs::Battle(const Call& call) const {
         const bool won = Fight(db, call.account, settlement, action.team, call.now, &record);
         record.nonce = action.nonce;
         SQLite::Statement remember(db, "INSERT INTO climb_battles (account, nonce, reply, created) VALUES (?, ?, ?, ?)");
-        remember.bind(1, call.account);
-        remember.bind(2, action.nonce);
-        remember.bind(3, base::ToJson(record));
-        remember.bind(4, call.now);
+        SQLite::bind(remember, call.account, action.nonce, base::ToJson(record), call.now);
         remember.exec();
         if (won) settlement.Commit();
         return ReplyWithTallory(record, settlement.Tallory());
@@ -392,9 +376,7 @@ HttpReply Climbs::Claim(const Call& call) const {
         if (!open.executeStep())
             throw ApiError(409, "Clear Stage " + std::to_string(found->stage) + " to unlock this reward.");
         SQLite::Statement claim(db, "INSERT OR IGNORE INTO climb_claims (account, stage, created) VALUES (?, ?, ?)");
-        claim.bind(1, call.account);
-        claim.bind(2, found->stage);
-        claim.bind(3, call.now);
+        SQLite::bind(claim, call.account, found->stage, call.now);
         if (claim.exec() == 0) throw ApiError(409, "You have already claimed this reward.");
         const auto& reward = found->reward;
         const int maximum = settlements_.Balance().maxWallet;
@@ -408,9 +390,7 @@ HttpReply Climbs::Claim(const Call& call) const {
             if (Amount(amount) <= 0) continue;
             SQLite::Statement add(db, "INSERT INTO speedups (account, item, amount) VALUES (?, ?, ?) "
                                       "ON CONFLICT (account, item) DO UPDATE SET amount = amount + excluded.amount");
-            add.bind(1, call.account);
-            add.bind(2, item);
-            add.bind(3, static_cast<int64_t>(Amount(amount)));
+            SQLite::bind(add, call.account, item, static_cast<int64_t>(Amount(amount)));
             add.exec();
         }
         settlement.Commit();

@@ -4,6 +4,7 @@
 #include "server/Store.h"
 #include "server/account/Accounts.h"
 
+#include <SQLiteCpp/VariadicBind.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -117,12 +118,7 @@ void Community::Notify(SQLite::Database& db, int account, const std::string& kin
     SQLite::Statement insert(db,
                              "INSERT INTO notifications (account, kind, title, body, route, created) "
                              "VALUES (?, ?, ?, ?, ?, ?)");
-    insert.bind(1, account);
-    insert.bind(2, kind);
-    insert.bind(3, title);
-    insert.bind(4, body);
-    insert.bind(5, route);
-    insert.bind(6, now);
+    SQLite::bind(insert, account, kind, title, body, route, now);
     insert.exec();
 }
 
@@ -222,9 +218,7 @@ HttpReply Community::Private(const Call& call) const {
                             "SELECT id, sender, recipient, seen, body, created FROM private_messages "
                             "WHERE (sender = ?1 AND recipient = ?2) OR (sender = ?2 AND recipient = ?1) "
                             "ORDER BY id DESC LIMIT ?3");
-    query.bind(1, call.account);
-    query.bind(2, *peer);
-    query.bind(3, kThreadLength);
+    SQLite::bind(query, call.account, *peer, kThreadLength);
     const std::string ownName = NameOf(db, call.account);
     while (query.executeStep()) {
         PrivateMessage message{.id = query.getColumn(0).getInt(),
@@ -248,17 +242,13 @@ HttpReply Community::ReadPrivate(const Call& call) const {
     SQLite::Statement unread(store_.Db(),
                              "SELECT 1 FROM private_messages WHERE recipient = ? AND seen = 0 AND sender = ? "
                              "AND id <= ? LIMIT 1");
-    unread.bind(1, call.account);
-    unread.bind(2, post.player);
-    unread.bind(3, post.through);
+    SQLite::bind(unread, call.account, post.player, post.through);
     if (!unread.executeStep()) return Reply(Accepted());
     store_.Write([&](SQLite::Database& db) {
         SQLite::Statement mark(db,
                                "UPDATE private_messages SET seen = 1 "
                                "WHERE recipient = ? AND sender = ? AND id <= ? AND seen = 0");
-        mark.bind(1, call.account);
-        mark.bind(2, post.player);
-        mark.bind(3, post.through);
+        SQLite::bind(mark, call.account, post.player, post.through);
         mark.exec();
     });
     return Reply(Accepted());
@@ -278,10 +268,7 @@ HttpReply Community::SendPrivate(const Call& call) const {
         if (!ClaimNonce(db, call.account, "private", post.nonce, call.now)) return;
         SQLite::Statement insert(db,
                                  "INSERT INTO private_messages (sender, recipient, body, created) VALUES (?, ?, ?, ?)");
-        insert.bind(1, call.account);
-        insert.bind(2, post.player);
-        insert.bind(3, body);
-        insert.bind(4, call.now);
+        SQLite::bind(insert, call.account, post.player, body, call.now);
         insert.exec();
         Notify(db, post.player, "private", "Message from " + NameOf(db, call.account), Preview(body),
                fmt::format("Private:{}", call.account), call.now);
@@ -367,9 +354,7 @@ HttpReply Community::Schedule(const Call& call) const {
             SQLite::Statement upsert(db,
                                      "INSERT INTO reminders (account, key, due) VALUES (?, ?, ?) "
                                      "ON CONFLICT (account, key) DO UPDATE SET due = excluded.due WHERE fired = 0");
-            upsert.bind(1, call.account);
-            upsert.bind(2, reminder.key);
-            upsert.bind(3, reminder.due);
+            SQLite::bind(upsert, call.account, reminder.key, reminder.due);
             upsert.exec();
         }
     });
@@ -386,9 +371,7 @@ HttpReply Community::Device(const Call& call) const {
                                    "INSERT INTO devices (token, account, updated) VALUES (?, ?, ?) "
                                    "ON CONFLICT (token) DO UPDATE SET account = excluded.account, "
                                    "updated = excluded.updated");
-            bind.bind(1, post.deviceToken);
-            bind.bind(2, call.account);
-            bind.bind(3, call.now);
+            SQLite::bind(bind, post.deviceToken, call.account, call.now);
             bind.exec();
         } else {
             SQLite::Statement unbind(db, "DELETE FROM devices WHERE token = ? AND account = ?");
