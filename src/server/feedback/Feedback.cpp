@@ -7,6 +7,8 @@
 #include "server/account/Accounts.h"
 #include "server/avatar/Avatars.h"
 
+#include <SQLiteCpp/VariadicBind.h>
+
 #include <array>
 #include <charconv>
 #include <sstream>
@@ -192,14 +194,8 @@ HttpReply Feedback::Submit(const Call& call) const {
         SQLite::Statement insert(db,
                                  "INSERT INTO feedback_requests (account, nonce, kind, title, description, version, "
                                  "images, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        insert.bind(1, call.account);
-        insert.bind(2, post.nonce);
-        insert.bind(3, post.kind);
-        insert.bind(4, title);
-        insert.bind(5, description);
-        insert.bind(6, post.version);
-        insert.bind(7, JoinIds(post.imageIds));
-        insert.bind(8, call.now);
+        SQLite::bind(insert, call.account, post.nonce, post.kind, title, description, post.version,
+                     JoinIds(post.imageIds), call.now);
         insert.exec();
         return static_cast<int>(db.getLastInsertRowid());
     });

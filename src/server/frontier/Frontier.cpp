@@ -8,6 +8,8 @@
 #include "server/raid/Raids.h"
 #include "server/settlement/Settlements.h"
 
+#include <SQLiteCpp/VariadicBind.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -52,9 +54,7 @@ int FullStock(const SiteRow& s) { return s.kind >= kShades ? 1 : s.tier * 3000; 
 
 void SetStock(SQLite::Database& db, int site, int stock, double respawn) {
     SQLite::Statement u(db, "UPDATE frontier_sites SET stock = ?, respawn = ? WHERE id = ?");
-    u.bind(1, stock);
-    u.bind(2, respawn);
-    u.bind(3, site);
+    SQLite::bind(u, stock, respawn, site);
     u.exec();
 }
 
@@ -168,12 +168,7 @@ void Frontier::Seed(SQLite::Database& db) {
     const auto add = [&](int kind, int tier, int x, int y) {
         SQLite::Statement insert(db,
                                  "INSERT INTO frontier_sites (id, kind, tier, x, y, stock) VALUES (?, ?, ?, ?, ?, ?)");
-        insert.bind(1, ++id);
-        insert.bind(2, kind);
-        insert.bind(3, tier);
-        insert.bind(4, x);
-        insert.bind(5, y);
-        insert.bind(6, kind >= kShades ? 1 : tier * 3000);
+        SQLite::bind(insert, ++id, kind, tier, x, y, kind >= kShades ? 1 : tier * 3000);
         insert.exec();
     };
     // Sites stand on odd tiles, between the settlements.

@@ -10,6 +10,8 @@
 #include "server/march/Realm.h"
 #include "server/settlement/Settlements.h"
 
+#include <SQLiteCpp/VariadicBind.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -163,10 +165,7 @@ void Advancement::GiftGuild(SQLite::Database& db, int guild, int credits, const 
     SQLite::Statement gift(db,
                            "INSERT INTO guild_gifts (player, credits, label, created) "
                            "SELECT player, ?, ?, ? FROM guild_members WHERE guild = ?");
-    gift.bind(1, credits);
-    gift.bind(2, label);
-    gift.bind(3, now);
-    gift.bind(4, guild);
+    SQLite::bind(gift, credits, label, now, guild);
     gift.exec();
     if (chestPoints <= 0) return;
     SQLite::Statement ensure(db, "INSERT OR IGNORE INTO guild_progress (guild) VALUES (?)");
@@ -186,9 +185,7 @@ void Advancement::GiftGuild(SQLite::Database& db, int guild, int credits, const 
     SQLite::Statement update(db,
                              "UPDATE guild_progress SET chest_points = ?, chest_opened = chest_opened + ? "
                              "WHERE guild = ?");
-    update.bind(1, points);
-    update.bind(2, opened);
-    update.bind(3, guild);
+    SQLite::bind(update, points, opened, guild);
     update.exec();
     for (int i = 0; i < opened; ++i) GiftGuild(db, guild, credits * 2, "Shared chest", 0, now);
 }
@@ -315,10 +312,7 @@ HttpReply Advancement::Donate(const Call& call) const {
         SQLite::Statement save(db,
                                "INSERT INTO guild_research (guild, tech, level, xp) VALUES (?, ?, ?, ?) "
                                "ON CONFLICT (guild, tech) DO UPDATE SET level = excluded.level, xp = excluded.xp");
-        save.bind(1, member.guild);
-        save.bind(2, tech->id);
-        save.bind(3, research.level);
-        save.bind(4, research.xp);
+        SQLite::bind(save, member.guild, tech->id, research.level, research.xp);
         save.exec();
         Campaigns::Advance(db, call.account, call.now, Campaigns::kDonate);
         SQLite::Statement count(db,
@@ -369,9 +363,7 @@ HttpReply Advancement::Buy(const Call& call) const {
         SQLite::Statement count(db,
                                 "INSERT INTO guild_purchases (player, item, day, count) VALUES (?, ?, ?, 1) "
                                 "ON CONFLICT (player, item, day) DO UPDATE SET count = count + 1");
-        count.bind(1, call.account);
-        count.bind(2, item->id);
-        count.bind(3, Day(call.now));
+        SQLite::bind(count, call.account, item->id, Day(call.now));
         count.exec();
     });
     return WithTallory(State(store_.Db(), call.account, call.now), tallory);

@@ -8,6 +8,7 @@
 #include "server/chat/Chat.h"
 #include "server/community/Community.h"
 
+#include <SQLiteCpp/VariadicBind.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -68,10 +69,7 @@ int MemberCount(SQLite::Database& db, int guild) {
 
 void AddMember(SQLite::Database& db, int guild, int player, int rank, double now) {
     SQLite::Statement insert(db, "INSERT INTO guild_members (player, guild, rank, joined) VALUES (?, ?, ?, ?)");
-    insert.bind(1, player);
-    insert.bind(2, guild);
-    insert.bind(3, rank);
-    insert.bind(4, now);
+    SQLite::bind(insert, player, guild, rank, now);
     insert.exec();
     SQLite::Statement clear(db, "DELETE FROM guild_requests WHERE player = ?");
     clear.bind(1, player);
@@ -176,10 +174,7 @@ HttpReply Guilds::Create(const Call& call) const {
     store_.Write([&](SQLite::Database& db) {
         RequireNoGuild(db, call.account, "Leave your guild before you found another.");
         SQLite::Statement insert(db, "INSERT INTO guilds (name, invite, owner, created) VALUES (?, ?, ?, ?)");
-        insert.bind(1, name);
-        insert.bind(2, NewInviteCode());
-        insert.bind(3, call.account);
-        insert.bind(4, call.now);
+        SQLite::bind(insert, name, NewInviteCode(), call.account, call.now);
         try {
             insert.exec();
         } catch (const SQLite::Exception& e) {
@@ -235,9 +230,7 @@ HttpReply Guilds::SetRank(const Call& call) const {
     if (request.player == call.account) throw ApiError(400, "The leader's rank stays as it is.");
     const int changed = store_.Write([&](SQLite::Database& db) {
         SQLite::Statement update(db, "UPDATE guild_members SET rank = ? WHERE player = ? AND guild = ?");
-        update.bind(1, request.rank);
-        update.bind(2, request.player);
-        update.bind(3, guild.id);
+        SQLite::bind(update, request.rank, request.player, guild.id);
         return update.exec();
     });
     if (changed == 0) throw ApiError(404, "That player is not in your guild.");
@@ -297,14 +290,8 @@ HttpReply Guilds::Settings(const Call& call) const {
         SQLite::Statement update(db,
                                  "UPDATE guilds SET name = ?, tag = ?, badge = ?, minimum = ?, approval = ?, "
                                  "language = ?, bulletin = ? WHERE id = ?");
-        update.bind(1, name);
-        update.bind(2, request.tag);
-        update.bind(3, request.badge);
-        update.bind(4, request.minimum);
-        update.bind(5, request.approval ? 1 : 0);
-        update.bind(6, request.language);
-        update.bind(7, request.body);
-        update.bind(8, guild.id);
+        SQLite::bind(update, name, request.tag, request.badge, request.minimum, request.approval ? 1 : 0,
+                     request.language, request.body, guild.id);
         try {
             update.exec();
         } catch (const SQLite::Exception& e) {
@@ -369,12 +356,7 @@ HttpReply Guilds::Browse(const Call& call) const {
                                             "OR tag LIKE ? ESCAPE '\\' OR invite = UPPER(?) ") +
                                     std::string(kStrongestFirst) + " LIMIT ? OFFSET ?");
     const std::string pattern = "%" + EscapeLike(term) + "%";
-    query.bind(1, term);
-    query.bind(2, pattern);
-    query.bind(3, pattern);
-    query.bind(4, term);
-    query.bind(5, kDirectoryPage + 1);
-    query.bind(6, offset);
+    SQLite::bind(query, term, pattern, pattern, term, kDirectoryPage + 1, offset);
     ChatReply reply;
     reply.ok = true;
     while (query.executeStep())
@@ -413,9 +395,7 @@ HttpReply Guilds::Join(const Call& call) const {
         if (guild->approval) {
             SQLite::Statement apply(db,
                                     "INSERT OR IGNORE INTO guild_requests (guild, player, created) VALUES (?, ?, ?)");
-            apply.bind(1, guild->id);
-            apply.bind(2, call.account);
-            apply.bind(3, call.now);
+            SQLite::bind(apply, guild->id, call.account, call.now);
             apply.exec();
             pending = true;
         } else {

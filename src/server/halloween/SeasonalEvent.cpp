@@ -7,6 +7,8 @@
 #include "server/SettlementEdit.h"
 #include "server/Store.h"
 
+#include <SQLiteCpp/VariadicBind.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -43,9 +45,7 @@ double CentralMidnight(std::chrono::year_month_day day) {
 
 long long Progress(SQLite::Database& db, int account, long long season, const std::string& metric) {
     SQLite::Statement query(db, "SELECT amount FROM event_progress WHERE account = ? AND season = ? AND metric = ?");
-    query.bind(1, account);
-    query.bind(2, static_cast<int64_t>(season));
-    query.bind(3, metric);
+    SQLite::bind(query, account, static_cast<int64_t>(season), metric);
     return query.executeStep() ? query.getColumn(0).getInt64() : 0;
 }
 
@@ -135,10 +135,8 @@ void SeasonalEvent::Count(SQLite::Database& db, int account, const std::string& 
                           "INSERT INTO event_progress (account, season, metric, amount) VALUES (?, ?, ?, ?) "
                           "ON CONFLICT (account, season, metric) DO UPDATE SET amount = min(amount + "
                           "excluded.amount, 2000000000)");
-    add.bind(1, account);
-    add.bind(2, static_cast<int64_t>(window_.At(now).start));
-    add.bind(3, metric);
-    add.bind(4, static_cast<int64_t>(std::min<long long>(amount, 2'000'000'000)));
+    SQLite::bind(add, account, static_cast<int64_t>(window_.At(now).start), metric,
+                 static_cast<int64_t>(std::min<long long>(amount, 2'000'000'000)));
     add.exec();
 }
 
@@ -207,9 +205,7 @@ HttpReply SeasonalEvent::Act(const Call& call, const std::string& what) const {
         auto current = State(db, call.account, settlement.State(), call.now);
         const auto claim = [&](int task) {
             SQLite::Statement insert(db, "INSERT INTO event_claims (account, season, task) VALUES (?, ?, ?)");
-            insert.bind(1, call.account);
-            insert.bind(2, season);
-            insert.bind(3, task);
+            SQLite::bind(insert, call.account, season, task);
             insert.exec();
         };
         const auto finished = [](const protocol::HalloweenTask019& t) { return !t.claimed && t.progress >= t.target; };

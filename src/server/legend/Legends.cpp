@@ -8,6 +8,8 @@
 #include "server/raid/Raids.h"
 #include "server/settlement/Settlements.h"
 
+#include <SQLiteCpp/VariadicBind.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,13 +45,7 @@ void Save(SQLite::Database& db, int account, int creature, const Progress& p) {
                         "(?, ?, ?, ?, ?, ?, ?) ON CONFLICT (account, creature) DO UPDATE SET meter = excluded.meter, "
                         "shards = excluded.shards, used = excluded.used, day = excluded.day, last_win = "
                         "excluded.last_win");
-    u.bind(1, account);
-    u.bind(2, creature);
-    u.bind(3, p.meter);
-    u.bind(4, p.shards);
-    u.bind(5, p.used);
-    u.bind(6, p.day);
-    u.bind(7, p.lastWin);
+    SQLite::bind(u, account, creature, p.meter, p.shards, p.used, p.day, p.lastWin);
     u.exec();
 }
 
