@@ -9,6 +9,8 @@
 #include "server/sentinel/Sentinels.h"
 #include "server/settlement/Settlements.h"
 
+#include <SQLiteCpp/VariadicBind.h>
+
 #include <algorithm>
 
 namespace server {
@@ -117,24 +119,8 @@ int Marches::Add(SQLite::Database& db, MarchRecord r, double now) const {
                              "INSERT INTO marches (kind, owner, guild, target, tier, site_kind, ax, ay, dx, dy, created, "
                              "arrival, travel_end, return_at, owner_name, target_name, squads) "
                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    int i = 1;
-    insert.bind(i++, r.kind);
-    insert.bind(i++, r.owner);
-    insert.bind(i++, r.guild);
-    insert.bind(i++, r.target);
-    insert.bind(i++, r.tier);
-    insert.bind(i++, r.siteKind);
-    insert.bind(i++, r.ax);
-    insert.bind(i++, r.ay);
-    insert.bind(i++, r.dx);
-    insert.bind(i++, r.dy);
-    insert.bind(i++, r.created);
-    insert.bind(i++, r.arrival);
-    insert.bind(i++, r.travelEnd);
-    insert.bind(i++, r.returnAt);
-    insert.bind(i++, r.ownerName);
-    insert.bind(i++, r.targetName);
-    insert.bind(i++, base::ToJson(r.squads));
+    SQLite::bind(insert, r.kind, r.owner, r.guild, r.target, r.tier, r.siteKind, r.ax, r.ay, r.dx, r.dy, r.created,
+                 r.arrival, r.travelEnd, r.returnAt, r.ownerName, r.targetName, base::ToJson(r.squads));
     insert.exec();
     r.id = static_cast<int>(db.getLastInsertRowid());
     SaveSquads(db, r);
@@ -149,9 +135,7 @@ void Marches::SaveSquads(SQLite::Database& db, const MarchRecord& r) const {
     update.exec();
     for (const auto& squad : r.squads) {
         SQLite::Statement hold(db, "INSERT OR IGNORE INTO march_squads (march, account, slot) VALUES (?, ?, ?)");
-        hold.bind(1, r.id);
-        hold.bind(2, squad.account);
-        hold.bind(3, squad.slot);
+        SQLite::bind(hold, r.id, squad.account, squad.slot);
         hold.exec();
     }
 }
@@ -270,10 +254,7 @@ std::vector<protocol::RaidMarch> Marches::View(SQLite::Database& db, int account
                                 " FROM marches WHERE resolved = 0 AND (owner = ? OR (kind = 'raid' AND target = ?) "
                                 "OR (guild > 0 AND guild = ?) OR id IN (SELECT march FROM march_squads WHERE "
                                 "account = ? AND open = 1)) ORDER BY arrival, id");
-    q.bind(1, account);
-    q.bind(2, account);
-    q.bind(3, guild);
-    q.bind(4, account);
+    SQLite::bind(q, account, account, guild, account);
     std::vector<protocol::RaidMarch> list;
     while (q.executeStep()) list.push_back(Wire(ReadRecord(q)));
     return list;
@@ -302,16 +283,13 @@ std::vector<protocol::MarchAssignment> Marches::Assignments(SQLite::Database& db
 
 int Marches::File(SQLite::Database& db, const MarchReport& r, const std::vector<int>& participants) const {
     SQLite::Statement insert(db, "INSERT INTO march_reports (kind, body, replay) VALUES (?, ?, ?)");
-    insert.bind(1, r.kind);
-    insert.bind(2, base::ToJson(static_cast<const MarchReportBody&>(r)));
-    insert.bind(3, r.replay ? base::ToJson(*r.replay) : std::string());
+    SQLite::bind(insert, r.kind, base::ToJson(static_cast<const MarchReportBody&>(r)),
+                 r.replay ? base::ToJson(*r.replay) : std::string());
     insert.exec();
     const int id = static_cast<int>(db.getLastInsertRowid());
     for (const int reader : participants) {
         SQLite::Statement add(db, "INSERT OR IGNORE INTO march_report_readers (report, account, kind) VALUES (?, ?, ?)");
-        add.bind(1, id);
-        add.bind(2, reader);
-        add.bind(3, r.kind);
+        SQLite::bind(add, id, reader, r.kind);
         add.exec();
     }
     return id;
@@ -321,9 +299,7 @@ std::vector<MarchReport> Marches::Reports(SQLite::Database& db, int account, std
     SQLite::Statement q(db,
                         "SELECT r.id, r.kind, r.body, '' FROM march_report_readers x JOIN march_reports r ON "
                         "r.id = x.report WHERE x.account = ? AND x.kind = ? ORDER BY r.id DESC LIMIT ?");
-    q.bind(1, account);
-    q.bind(2, std::string(kind));
-    q.bind(3, limit);
+    SQLite::bind(q, account, std::string(kind), limit);
     std::vector<MarchReport> list;
     while (q.executeStep()) list.push_back(ReadReport(q));
     return list;

@@ -6,6 +6,8 @@
 #include "core/MonsterCatalog.h"
 #include "server/settlement/Settlements.h"
 
+#include <SQLiteCpp/VariadicBind.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -65,9 +67,7 @@ bool SettlementTile(int x, int y) {
 
 bool TileTaken(SQLite::Database& db, int x, int y, int except) {
     SQLite::Statement q(db, "SELECT 1 FROM realm_bases WHERE x = ? AND y = ? AND account <> ?");
-    q.bind(1, x);
-    q.bind(2, y);
-    q.bind(3, except);
+    SQLite::bind(q, x, y, except);
     return q.executeStep();
 }
 
@@ -84,9 +84,7 @@ Tile BaseTile(SQLite::Database& db, int account) {
                 const int x = middle + 2 * dx, y = middle + 2 * dy;
                 if (!SettlementTile(x, y) || TileTaken(db, x, y, account)) continue;
                 SQLite::Statement insert(db, "INSERT INTO realm_bases (account, x, y) VALUES (?, ?, ?)");
-                insert.bind(1, account);
-                insert.bind(2, x);
-                insert.bind(3, y);
+                SQLite::bind(insert, account, x, y);
                 insert.exec();
                 return {x, y};
             }
@@ -146,17 +144,9 @@ void SaveProfile(SQLite::Database& db, int account, const Profile& p) {
     SQLite::Statement update(db,
                              "UPDATE raid_profiles SET stream = ?, seq = ?, nonce = ?, manor = ?, balance = ?, team = ?, "
                              "ready = ?, practice = ?, protected_until = ?, recovered = ? WHERE account = ?");
-    update.bind(1, p.stream);
-    update.bind(2, p.seq);
-    update.bind(3, p.nonce);
-    update.bind(4, p.manor);
-    update.bind(5, base::ToJson(std::vector<int>(p.balance.begin(), p.balance.end())));
-    update.bind(6, base::ToJson(p.team));
-    update.bind(7, p.ready ? 1 : 0);
-    update.bind(8, p.practice ? 1 : 0);
-    update.bind(9, p.protectedUntil);
-    update.bind(10, p.recovered ? 1 : 0);
-    update.bind(11, account);
+    SQLite::bind(update, p.stream, p.seq, p.nonce, p.manor,
+                 base::ToJson(std::vector<int>(p.balance.begin(), p.balance.end())), base::ToJson(p.team),
+                 p.ready ? 1 : 0, p.practice ? 1 : 0, p.protectedUntil, p.recovered ? 1 : 0, account);
     update.exec();
 }
 
@@ -290,15 +280,11 @@ void SeedPracticeTallorys(SQLite::Database& db, double now) {
         ++index;
         SQLite::Statement insert(db, "INSERT INTO accounts (email, name, password, role, created) VALUES (?, ?, '', "
                                      "'practice', ?)");
-        insert.bind(1, "practice-" + std::to_string(index) + "@realm.invalid");
-        insert.bind(2, seed.name);
-        insert.bind(3, now);
+        SQLite::bind(insert, "practice-" + std::to_string(index) + "@realm.invalid", seed.name, now);
         insert.exec();
         const int id = static_cast<int>(db.getLastInsertRowid());
         SQLite::Statement tile(db, "INSERT OR IGNORE INTO realm_bases (account, x, y) VALUES (?, ?, ?)");
-        tile.bind(1, id);
-        tile.bind(2, seed.x);
-        tile.bind(3, seed.y);
+        SQLite::bind(tile, id, seed.x, seed.y);
         tile.exec();
         Profile p;
         p.practice = true;

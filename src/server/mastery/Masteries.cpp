@@ -6,6 +6,8 @@
 #include "server/Store.h"
 #include "server/halloween/SeasonalEvent.h"
 
+#include <SQLiteCpp/VariadicBind.h>
+
 #include <algorithm>
 #include <charconv>
 
@@ -110,14 +112,7 @@ HttpReply Masteries::Upgrade(const Call& call) const {
         const int receipt = std::max(next.getColumn(0).getInt(), state.masteryReceiptThrough) + 1;
         SQLite::Statement insert(db, "INSERT INTO mastery_receipts (account, id, creature, level, resource_cost, "
                                      "charms, slot, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        insert.bind(1, call.account);
-        insert.bind(2, receipt);
-        insert.bind(3, id);
-        insert.bind(4, n + 1);
-        insert.bind(5, resources);
-        insert.bind(6, charms);
-        insert.bind(7, action.slot);
-        insert.bind(8, call.now);
+        SQLite::bind(insert, call.account, receipt, id, n + 1, resources, charms, action.slot, call.now);
         insert.exec();
         state.masteryReceiptThrough = receipt;
         event_.Count(db, call.account, "talents", 1, call.now);

@@ -7,6 +7,8 @@
 #include "server/Store.h"
 #include "server/halloween/SeasonalEvent.h"
 
+#include <SQLiteCpp/VariadicBind.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -85,14 +87,8 @@ int NextReceipt(SQLite::Database& db, int account) {
 void Remember(SQLite::Database& db, int account, const std::string& nonce, const PactReceipt& receipt, double now) {
     SQLite::Statement insert(db, "INSERT INTO pact_receipts (account, id, nonce, cost, creature, kind, result, "
                                  "created) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    insert.bind(1, account);
-    insert.bind(2, receipt.id);
-    insert.bind(3, nonce);
-    insert.bind(4, receipt.cost);
-    insert.bind(5, receipt.creature);
-    insert.bind(6, receipt.kind);
-    insert.bind(7, base::ToJson(receipt.result));
-    insert.bind(8, now);
+    SQLite::bind(insert, account, receipt.id, nonce, receipt.cost, receipt.creature, receipt.kind,
+                 base::ToJson(receipt.result), now);
     insert.exec();
 }
 
@@ -143,9 +139,7 @@ void Capture(SQLite::Database& db, int account, int id, core::GameState& state, 
     if (Shards(db, account, id) < needed)
         throw ApiError(409, "Collect " + std::to_string(needed) + " shards to capture this creature.");
     SQLite::Statement take(db, "UPDATE pact_shards SET amount = amount - ? WHERE account = ? AND creature = ?");
-    take.bind(1, needed);
-    take.bind(2, account);
-    take.bind(3, id);
+    SQLite::bind(take, needed, account, id);
     take.exec();
     auto& creature = (*state.monsters)[static_cast<std::size_t>(id)];
     if (creature.owned)
@@ -168,9 +162,7 @@ void Pacts::Credit(SQLite::Database& db, int account, int creature, int amount) 
     SQLite::Statement add(db, "INSERT INTO pact_shards (account, creature, amount) VALUES (?, ?, ?) "
                               "ON CONFLICT (account, creature) DO UPDATE SET amount = min(amount + excluded.amount, "
                               "1000000)");
-    add.bind(1, account);
-    add.bind(2, creature);
-    add.bind(3, amount);
+    SQLite::bind(add, account, creature, amount);
     add.exec();
 }
 

@@ -5,6 +5,8 @@
 #include "server/Store.h"
 #include "server/account/Accounts.h"
 
+#include <SQLiteCpp/VariadicBind.h>
+
 #include <algorithm>
 #include <array>
 
@@ -125,9 +127,7 @@ HttpReply Safety::Block(const Call& call) const {
     store_.Write([&](SQLite::Database& db) {
         if (post.blocked) {
             SQLite::Statement block(db, "INSERT OR IGNORE INTO blocks (player, blocked, created) VALUES (?, ?, ?)");
-            block.bind(1, call.account);
-            block.bind(2, post.player);
-            block.bind(3, call.now);
+            SQLite::bind(block, call.account, post.player, call.now);
             block.exec();
             // The blocked player's messages leave the updates list along with the conversation.
             Run(db, "DELETE FROM notifications WHERE account = ? AND kind = 'private' AND route = 'Private:' || ?",
@@ -172,12 +172,7 @@ HttpReply Safety::Report(const Call& call) const {
         SQLite::Statement insert(db,
                                  "INSERT INTO reports (reporter, kind, reference, reason, evidence, created) "
                                  "VALUES (?, ?, ?, ?, ?, ?)");
-        insert.bind(1, call.account);
-        insert.bind(2, post.kind);
-        insert.bind(3, post.reference);
-        insert.bind(4, post.reason);
-        insert.bind(5, evidence);
-        insert.bind(6, call.now);
+        SQLite::bind(insert, call.account, post.kind, post.reference, post.reason, evidence, call.now);
         insert.exec();
     });
     SafetyReply020 reply;
@@ -225,9 +220,7 @@ HttpReply Safety::Challenge(const Call& call) const {
     store_.Write([&](SQLite::Database& db) {
         Run(db, "DELETE FROM deletion_challenges WHERE account = ?", call.account);
         SQLite::Statement insert(db, "INSERT INTO deletion_challenges (hash, account, expires) VALUES (?, ?, ?)");
-        insert.bind(1, base::Sha256Hex(challenge));
-        insert.bind(2, call.account);
-        insert.bind(3, call.now + kChallengeSeconds);
+        SQLite::bind(insert, base::Sha256Hex(challenge), call.account, call.now + kChallengeSeconds);
         insert.exec();
     });
     SafetyReply020 reply;
@@ -242,9 +235,7 @@ HttpReply Safety::Delete(const Call& call) const {
     store_.Write([&](SQLite::Database& db) {
         SQLite::Statement challenge(db,
                                     "SELECT 1 FROM deletion_challenges WHERE hash = ? AND account = ? AND expires > ?");
-        challenge.bind(1, base::Sha256Hex(post.challenge));
-        challenge.bind(2, call.account);
-        challenge.bind(3, call.now);
+        SQLite::bind(challenge, base::Sha256Hex(post.challenge), call.account, call.now);
         if (post.challenge.empty() || !challenge.executeStep())
             throw ApiError(403, "Verify your identity again before deleting the account.");
         EraseAccount(db, call.account);

@@ -7,6 +7,8 @@
 #include "core/SaveStore.h"
 #include "server/Store.h"
 
+#include <SQLiteCpp/VariadicBind.h>
+
 
 namespace server {
 namespace {
@@ -65,11 +67,7 @@ void Settlements::Save(SQLite::Database& db, int account, int revision, const Ga
     // The tallory's power as its keeper sees it: every building and every owned creature. Guilds add it up and the
     // realm shows it on the keeper's card.
     const long long power = game.TotalPower();
-    save->bind(1, account);
-    save->bind(2, revision);
-    save->bind(3, manor);
-    save->bind(4, static_cast<int64_t>(power));
-    save->bind(5, base::ToJson(state));
+    SQLite::bind(*save, account, revision, manor, static_cast<int64_t>(power), base::ToJson(state));
     save->exec();
 }
 
@@ -167,9 +165,7 @@ HttpReply Settlements::Act(const Call& call) const {
         if (observer) observer(db, call.account, action, before, state, call.now);
         auto remember =
             Store::Prepare(db, "INSERT INTO settlement_actions (account, nonce, revision) VALUES (?, ?, ?)");
-        remember->bind(1, call.account);
-        remember->bind(2, action.nonce);
-        remember->bind(3, revision);
+        SQLite::bind(*remember, call.account, action.nonce, revision);
         remember->exec();
         envelope = Envelope(call.account, revision, call.now, std::move(state));
         if (battle) {

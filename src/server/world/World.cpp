@@ -7,6 +7,8 @@
 #include "server/raid/Raids.h"
 #include "server/settlement/Settlements.h"
 
+#include <SQLiteCpp/VariadicBind.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -53,17 +55,10 @@ void SavePlayer(SQLite::Database& db, int account, const PlayerRow& p) {
     SQLite::Statement u(db,
                         "UPDATE realm_players SET daily = ?, hunts = ?, hunt_day = ?, helps = ?, help_day = ? WHERE "
                         "account = ?");
-    u.bind(1, p.daily);
-    u.bind(2, p.hunts);
-    u.bind(3, p.huntDay);
-    u.bind(4, p.helps);
-    u.bind(5, p.helpDay);
-    u.bind(6, account);
+    SQLite::bind(u, p.daily, p.hunts, p.huntDay, p.helps, p.helpDay, account);
     u.exec();
     SQLite::Statement w(db, "UPDATE guild_wallets SET credits = ?, teleports = ? WHERE player = ?");
-    w.bind(1, p.credits);
-    w.bind(2, p.teleports);
-    w.bind(3, account);
+    SQLite::bind(w, p.credits, p.teleports, account);
     w.exec();
 }
 
@@ -245,12 +240,8 @@ std::vector<protocol::RealmJob> World::Jobs(SQLite::Database& db, int account, d
                                      "INSERT INTO realm_jobs (account, id, building, target, duration, finish) VALUES "
                                      "(?, ?, ?, ?, ?, ?) ON CONFLICT (account, id) DO UPDATE SET target = "
                                      "excluded.target, duration = excluded.duration");
-            upsert.bind(1, account);
-            upsert.bind(2, *b.jobId);
-            upsert.bind(3, static_cast<int>(i));
-            upsert.bind(4, b.target);
-            upsert.bind(5, b.duration);
-            upsert.bind(6, b.finish + b.helpSeconds);
+            SQLite::bind(upsert, account, *b.jobId, static_cast<int>(i), b.target, b.duration,
+                         b.finish + b.helpSeconds);
             upsert.exec();
         }
         SQLite::Statement all(db, "SELECT id FROM realm_jobs WHERE account = ?");
@@ -306,10 +297,7 @@ bool World::Help(SQLite::Database& db, int helper, int owner, const std::string&
     job.saved += seconds;
     job.aidEvents.push_back({helper, PlayerName(db, helper), seconds, job.saved});
     SQLite::Statement save(db, "UPDATE realm_jobs SET saved = ?, events = ? WHERE account = ? AND id = ?");
-    save.bind(1, job.saved);
-    save.bind(2, base::ToJson(job.aidEvents));
-    save.bind(3, owner);
-    save.bind(4, id);
+    SQLite::bind(save, job.saved, base::ToJson(job.aidEvents), owner, id);
     save.exec();
     auto paid = LoadPlayer(db, helper);
     if (paid.helpDay != Day(now)) paid.helps = 0;
@@ -362,11 +350,7 @@ void World::AddBases(SQLite::Database& db, int account, double now, const Viewpo
                             "SELECT b.account, b.x, b.y, a.name FROM realm_bases b JOIN accounts a ON a.id = "
                             "b.account WHERE (b.x BETWEEN ? AND ? AND b.y BETWEEN ? AND ?) OR b.account = ? "
                             "ORDER BY b.account");
-    bases.bind(1, area.x0 - 2);
-    bases.bind(2, area.x1 + 2);
-    bases.bind(3, area.y0 - 2);
-    bases.bind(4, area.y1 + 2);
-    bases.bind(5, account);
+    SQLite::bind(bases, area.x0 - 2, area.x1 + 2, area.y0 - 2, area.y1 + 2, account);
     std::vector<std::tuple<int, int, int, std::string>> rows;
     while (bases.executeStep())
         rows.emplace_back(bases.getColumn(0).getInt(), bases.getColumn(1).getInt(), bases.getColumn(2).getInt(),
@@ -503,12 +487,7 @@ HttpReply World::Sync(const Call& call) const {
                                          "INSERT INTO realm_jobs (account, id, building, target, duration, finish) "
                                          "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (account, id) DO UPDATE SET target = "
                                          "excluded.target, duration = excluded.duration, finish = excluded.finish");
-                upsert.bind(1, call.account);
-                upsert.bind(2, job.id);
-                upsert.bind(3, job.building);
-                upsert.bind(4, job.target);
-                upsert.bind(5, job.duration);
-                upsert.bind(6, job.finish);
+                SQLite::bind(upsert, call.account, job.id, job.building, job.target, job.duration, job.finish);
                 upsert.exec();
             }
             SQLite::Statement all(db, "SELECT id FROM realm_jobs WHERE account = ?");
@@ -560,10 +539,7 @@ std::string World::Teleport(SQLite::Database& db, int account, const protocol::R
     if (!anchor || !InTerritory(*anchor, r.x, r.y)) throw ApiError(409, "That tile is outside your guild territory.");
     if (realm::TileTaken(db, r.x, r.y, account)) throw ApiError(409, "That tile is occupied.");
     SQLite::Statement move(db, "UPDATE realm_bases SET x = ?, y = ?, moved = ? WHERE account = ?");
-    move.bind(1, r.x);
-    move.bind(2, r.y);
-    move.bind(3, now);
-    move.bind(4, account);
+    SQLite::bind(move, r.x, r.y, now, account);
     move.exec();
     --p.teleports;
     SavePlayer(db, account, p);
@@ -589,11 +565,7 @@ std::string World::Anchor(SQLite::Database& db, int account, const protocol::Rea
                             "INSERT INTO realm_anchors (guild, x, y, radius, moved) VALUES (?, ?, ?, ?, ?) ON CONFLICT "
                             "(guild) DO UPDATE SET x = excluded.x, y = excluded.y, radius = excluded.radius, "
                             "moved = excluded.moved");
-    place.bind(1, guild);
-    place.bind(2, r.x);
-    place.bind(3, r.y);
-    place.bind(4, kAnchorRadius);
-    place.bind(5, now);
+    SQLite::bind(place, guild, r.x, r.y, kAnchorRadius, now);
     place.exec();
     return "Gathering point placed · space for 200 guild members";
 }
@@ -664,10 +636,7 @@ void World::ResolveHunt(SQLite::Database& db, const MarchRecord& m, double) cons
     }
     if (win) {
         SQLite::Statement gift(db, "INSERT INTO realm_gifts (guild, credits, label, created) VALUES (?, ?, ?, ?)");
-        gift.bind(1, m.guild);
-        gift.bind(2, 30 * m.tier);
-        gift.bind(3, "Raven hunt · Tier " + std::to_string(m.tier));
-        gift.bind(4, m.arrival);
+        SQLite::bind(gift, m.guild, 30 * m.tier, "Raven hunt · Tier " + std::to_string(m.tier), m.arrival);
         gift.exec();
     }
     marches_.File(db, report, readers);
