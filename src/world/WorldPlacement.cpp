@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace world {
 namespace {
@@ -136,7 +138,7 @@ void WorldView::BeginPlacement(int id) {
     PlacementPoint = {Game()->BuildingPosition(id).x, 0, Game()->BuildingPosition(id).z};
     StartPlacementNavigation();
     BringPlacementIntoView();
-    placementSettleFrames = 2;
+    placementSettleFrames = kSettleFrames;
 
     preview = scene.Create("Building placement preview");
     const std::string name(core::Catalog::Buildings[static_cast<std::size_t>(id)].name);
@@ -166,6 +168,7 @@ bool WorldView::ConfirmPlacement() {
 void WorldView::CancelPlacement() {
     if (!placing_) return;
     placing_ = false;
+    placementClearing_.reset();
     ClearPlacementGesture();
     HideEditGrid();
     scene.Destroy(preview);
@@ -178,11 +181,13 @@ void WorldView::CancelPlacement() {
 
 void WorldView::PreviewPlacement(glm::vec3 point) {
     if (!placing_) return;
+    placementSettleFrames = 0;
     PlacementPoint = {base::RoundEven(point.x), 0, base::RoundEven(point.z)};
 }
 
 void WorldView::PanPlacement(float dx, float dz) {
     if (!placing_) return;
+    placementSettleFrames = 0;
     placementCenter = BoundHomeCenter018(placementCenter + glm::vec3(dx, 0, dz));
     ApplyPlacementCamera();
 }
@@ -227,35 +232,155 @@ void WorldView::BringPlacementIntoView() {
     ApplyPlacementCamera();
 }
 
+namespace {
+
+// The screen in square cells of a few pixels, each open when the camera draws it and neither the placement HUD nor
+// the guide's card covers any of its corners; sums over the covered cells answer for any rectangle at once.
+class OpenCells {
+public:
+    OpenCells(const engine::Rect& view, float cell, const std::function<bool(glm::vec2)>& covered)
+        : x0_(view.x),
+          y0_(view.y),
+          cell_(cell),
+          cols_(static_cast<int>(view.width / cell)),
+          rows_(static_cast<int>(view.height / cell)) {
+        std::vector<char> corner(static_cast<std::size_t>((cols_ + 1) * (rows_ + 1)));
+        for (int j = 0; j <= rows_; ++j)
+            for (int i = 0; i <= cols_; ++i) corner[Index(i, j, cols_ + 1)] = covered(Point(i, j)) ? 1 : 0;
+        sums_.assign(static_cast<std::size_t>((cols_ + 1) * (rows_ + 1)), 0);
+        for (int j = 0; j < rows_; ++j)
+            for (int i = 0; i < cols_; ++i) {
+                const bool shut = corner[Index(i, j, cols_ + 1)] || corner[Index(i + 1, j, cols_ + 1)] ||
+                                  corner[Index(i, j + 1, cols_ + 1)] || corner[Index(i + 1, j + 1, cols_ + 1)];
+                sums_[Index(i + 1, j + 1, cols_ + 1)] = (shut ? 1 : 0) + sums_[Index(i, j + 1, cols_ + 1)] +
+                                                        sums_[Index(i + 1, j, cols_ + 1)] -
+                                                        sums_[Index(i, j, cols_ + 1)];
+            }
+    }
+
+    // Whether every cell that the rectangle touches is open; cells beyond the view are shut.
+    bool Open(const engine::Rect& r) const {
+        const int i0 = static_cast<int>(std::floor((r.x - x0_) / cell_));
+        const int j0 = static_cast<int>(std::floor((r.y - y0_) / cell_));
+        const int i1 = static_cast<int>(std::ceil((r.XMax() - x0_) / cell_));
+        const int j1 = static_cast<int>(std::ceil((r.YMax() - y0_) / cell_));
+        if (i0 < 0 || j0 < 0 || i1 > cols_ || j1 > rows_) return false;
+        const auto sum = [&](int i, int j) { return sums_[Index(i, j, cols_ + 1)]; };
+        return sum(i1, j1) - sum(i0, j1) - sum(i1, j0) + sum(i0, j0) == 0;
+    }
+
+    // The view less the bands along its edges that are shut nearly across (a card over the whole width): the
+    // part of the picture in which the land's edge may show.
+    engine::Rect Clearing() const {
+        const auto shut = [&](int i0, int j0, int i1, int j1) {
+            const auto sum = [&](int i, int j) { return sums_[Index(i, j, cols_ + 1)]; };
+            return sum(i1, j1) - sum(i0, j1) - sum(i1, j0) + sum(i0, j0);
+        };
+        constexpr float kAcross = 0.8f;
+        int i0 = 0, j0 = 0, i1 = cols_, j1 = rows_;
+        while (j1 > j0 && shut(i0, j1 - 1, i1, j1) >= kAcross * static_cast<float>(i1 - i0)) --j1;
+        while (j1 > j0 && shut(i0, j0, i1, j0 + 1) >= kAcross * static_cast<float>(i1 - i0)) ++j0;
+        while (i1 > i0 && shut(i1 - 1, j0, i1, j1) >= kAcross * static_cast<float>(j1 - j0)) --i1;
+        while (i1 > i0 && shut(i0, j0, i0 + 1, j1) >= kAcross * static_cast<float>(j1 - j0)) ++i0;
+        const glm::vec2 low = Point(i0, j0), high = Point(i1, j1);
+        return {low.x, low.y, high.x - low.x, high.y - low.y};
+    }
+
+private:
+    static std::size_t Index(int i, int j, int stride) { return static_cast<std::size_t>(j * stride + i); }
+    glm::vec2 Point(int i, int j) const {
+        return {x0_ + cell_ * static_cast<float>(i), y0_ + cell_ * static_cast<float>(j)};
+    }
+
+    float x0_, y0_, cell_;
+    int cols_, rows_;
+    std::vector<int> sums_;
+};
+
+}  // namespace
+
+std::optional<engine::Rect> WorldView::PlacementShownBox() const {
+    const auto sprite = PlacementScreenBox();
+    if (!sprite) return std::nullopt;
+    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
+    glm::vec2 low{sprite->x, sprite->y}, high{sprite->XMax(), sprite->YMax()};
+    const float half = core::GameService::BuildingSize(PlacementId) / 2;
+    for (const float dx : {-half, half})
+        for (const float dz : {-half, half}) {
+            const glm::vec3 p = Cam.WorldToScreenPoint(PlacementPoint + glm::vec3(dx, 0.15f, dz), w, h);
+            low = glm::min(low, glm::vec2(p));
+            high = glm::max(high, glm::vec2(p));
+        }
+    return engine::Rect{low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
 void WorldView::KeepPlacementClearOfPanels() {
-    const auto box = PlacementScreenBox();
-    if (!box) return;
     const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
     const engine::Rect view = Cam.PixelViewport(w, h);
-    const float x = std::clamp(box->x + box->width / 2, view.x + 1, view.x + view.width - 1);
-    const auto open = [&](float y) { return !PlacementCovered({x, y}); };
-    if (open(box->y) && open(box->y + box->height / 2) && open(box->y + box->height)) return;
-    // The tallest open stretch of this column of the screen.
-    constexpr float kStep = 4;
-    float bestTop = 0, bestHeight = 0, runTop = view.y;
-    const int steps = static_cast<int>(view.height / kStep);
-    for (int step = 0; step <= steps; ++step) {
-        const float y = view.y + kStep * static_cast<float>(step);
-        const bool last = y + kStep > view.y + view.height;
-        if (open(y) && !last) continue;
-        if (y - runTop > bestHeight) bestTop = runTop, bestHeight = y - runTop;
-        runTop = y + kStep;
+    const float cell = std::max(5.0f, std::min(view.width, view.height) / 100);
+    const OpenCells open(view, cell, [this](glm::vec2 p) { return PlacementCovered(p); });
+    placementClearing_ = open.Clearing();
+    // A few pixels of air round the building, so that its outline does not touch a panel's frame.
+    constexpr float kAir = 6;
+    const auto wanted = [&]() -> std::optional<engine::Rect> {
+        const auto box = PlacementShownBox();
+        if (!box) return std::nullopt;
+        return engine::Rect{box->x - kAir, box->y - kAir, box->width + 2 * kAir, box->height + 2 * kAir};
+    };
+    const auto first = wanted();
+    if (!first || open.Open(*first)) return;
+    // The nearest open place that the camera can reach; near a land's edge it may take a closer view, which shows
+    // less land round the building.
+    const glm::vec3 before = placementCenter;
+    const float size = Cam.orthographicSize;
+    const CameraLandHold land(*this);
+    constexpr int kCloser = 6;
+    for (int step = 0; step <= kCloser; ++step) {
+        Cam.orthographicSize = std::max(kMinimumZoom, size * std::pow(0.9f, static_cast<float>(step)));
+        placementCenter = before;
+        ApplyPlacementCamera();
+        if (const auto box = wanted();
+            box && MoveCameraToOpen(*box, [&](const engine::Rect& r) { return open.Open(r); }))
+            return;
+        if (Cam.orthographicSize <= kMinimumZoom) break;
     }
-    if (bestHeight <= 0) return;
-    // The shortest move that brings the whole building into that stretch, or its middle when it is too short.
-    const float middle = box->y + box->height / 2, half = box->height / 2 + kStep;
-    const float goal = bestHeight > 2 * half ? std::clamp(middle, bestTop + half, bestTop + bestHeight - half)
-                                             : bestTop + bestHeight / 2;
-    const auto from = GroundUnder({x, middle});
-    const auto to = GroundUnder({x, goal});
-    if (!from || !to) return;
-    placementCenter += glm::vec3(from->x - to->x, 0, from->z - to->z);
+    Cam.orthographicSize = size;
+    placementCenter = before;
     ApplyPlacementCamera();
+}
+
+bool WorldView::MoveCameraToOpen(const engine::Rect& box, const std::function<bool(const engine::Rect&)>& open) {
+    // The ground moves under the screen in step with the camera, a pixel right and a pixel up by these.
+    const glm::vec2 middle = box.Center();
+    const auto at = GroundUnder(middle), right = GroundUnder(middle + glm::vec2(1, 0)),
+               up = GroundUnder(middle + glm::vec2(0, 1));
+    if (!at || !right || !up) return false;
+    const glm::vec2 perRight{right->x - at->x, right->z - at->z}, perUp{up->x - at->x, up->z - at->z};
+    const float det = perRight.x * perUp.y - perUp.x * perRight.y;
+    if (std::abs(det) < 1e-9f) return false;
+    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
+    const engine::Rect view = Cam.PixelViewport(w, h);
+    const float cell = std::max(5.0f, std::min(view.width, view.height) / 100);
+    // Every place of the box on the view, nearest first.
+    std::vector<glm::vec2> moves;
+    for (float y = view.y; y + box.height <= view.YMax(); y += cell)
+        for (float x = view.x; x + box.width <= view.XMax(); x += cell)
+            if (open({x, y, box.width, box.height})) moves.push_back(glm::vec2(x, y) - glm::vec2(box.x, box.y));
+    std::stable_sort(moves.begin(), moves.end(),
+                     [](glm::vec2 a, glm::vec2 b) { return glm::dot(a, a) < glm::dot(b, b); });
+    const glm::vec3 before = placementCenter;
+    for (const glm::vec2 move : moves) {
+        // The camera goes the other way; where the land's edge stops it, the building stops with it.
+        const glm::vec2 shift = -(move.x * perRight + move.y * perUp);
+        const glm::vec3 reached = BoundHomeCenter018(before + glm::vec3(shift.x, 0, shift.y));
+        const glm::vec2 g{before.x - reached.x, before.z - reached.z};
+        const glm::vec2 moved{(g.x * perUp.y - perUp.x * g.y) / det, (perRight.x * g.y - g.x * perRight.y) / det};
+        if (!open({box.x + moved.x, box.y + moved.y, box.width, box.height})) continue;
+        placementCenter = reached;
+        ApplyPlacementCamera();
+        return true;
+    }
+    return false;
 }
 
 void WorldView::PlacementUpdate() {
@@ -287,6 +412,7 @@ void WorldView::HandlePlacementNavigation() {
         placementPressed = placementDragging = false;
         const auto a = Input::GetTouch(0), b = Input::GetTouch(1);
         if (PlacementCovered(a.position) || PlacementCovered(b.position)) return;
+        placementSettleFrames = 0;
         const float now = glm::distance(a.position, b.position);
         const float before = glm::distance(a.position - a.deltaPosition, b.position - b.deltaPosition);
         Zoom((now - before) * kPinchZoom);
@@ -315,6 +441,7 @@ void WorldView::HandlePlacementNavigation() {
         const float wheel = Input::MouseScrollDelta().y;
         if (wheel != 0 && !PlacementCovered(mouse)) {
             placementPressed = placementDragging = false;
+            placementSettleFrames = 0;
             Zoom(wheel * kWheelZoom);
             ApplyPlacementCamera();
         }
@@ -349,7 +476,7 @@ void WorldView::PlacementPointerDown(glm::vec2 s) {
         placementPressed = false;
         return;
     }
-    placementSettleFrames = 2;  // the player moves it from here on
+    placementSettleFrames = 0;  // the player moves it from here on
     placementPressed = !PlacementCovered(s);
     if (!placementPressed) return;
     placementPress = s;

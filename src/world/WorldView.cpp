@@ -352,17 +352,6 @@ void WorldView::UpkeepEntities() {
 
 // ---- per-frame step -------------------------------------------------------------------------------------------------
 
-class WorldView::CameraLandHold {
-public:
-    explicit CameraLandHold(WorldView& view) : view_(view) { view_.heldLand_ = view_.CameraLand018(); }
-    ~CameraLandHold() { view_.heldLand_.reset(); }
-    CameraLandHold(const CameraLandHold&) = delete;
-    CameraLandHold& operator=(const CameraLandHold&) = delete;
-
-private:
-    WorldView& view_;
-};
-
 void WorldView::Update() {
     if (buildWaiting_ && app && app->LoggedIn()) Rebuild(false);
     if (!app || !State() || !scene.Valid(Player)) return;
@@ -479,9 +468,17 @@ float WorldView::MaximumHomeZoom018() const {
 
 glm::vec3 WorldView::BoundHomeCenter018(glm::vec3 point) const {
     if (zone != 0) return point;
-    const float size = Cam.orthographicSize;
-    const glm::vec2 c =
-        ViewportBounds018::Center(CameraLand018(), {point.x, point.z}, {size * Aspect(), size / kSin55});
+    // The part of the land in the picture is bounded, not the whole frame: while the editors crop the picture to
+    // the band between their bars, the land beneath the bars stays out of it, and the land's edge may come up to
+    // the bar's edge (while placing, to the edge of a card across the picture).
+    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
+    const engine::Rect frame = Cam.ViewRect(w, h);
+    const engine::Rect picture = placing_ && placementClearing_ ? *placementClearing_ : Cam.PixelViewport(w, h);
+    const float unit = Cam.UnitsPerPixel(w, h);
+    const glm::vec2 scale{unit, unit / kSin55};
+    const glm::vec2 offset = (picture.Center() - frame.Center()) * scale;
+    const glm::vec2 half = glm::vec2(picture.width, picture.height) * 0.5f * scale;
+    const glm::vec2 c = ViewportBounds018::Center(CameraLand018(), glm::vec2(point.x, point.z) + offset, half) - offset;
     return {c.x, 0, c.y};
 }
 

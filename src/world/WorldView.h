@@ -14,6 +14,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -176,14 +177,19 @@ public:
     void ApplyPlacementCamera();
     void StartPlacementNavigation();
     void BringPlacementIntoView();
-    // Once the placement panels are laid out: the camera moves the building out from under them, into the tallest
-    // stretch of open world above or below it.
+    // Until the player first moves the building or the land, the camera keeps the building and its footprint in
+    // the nearest open part of its picture, clear of the HUD and the guide's card, as those are laid out.
     void KeepPlacementClearOfPanels();
+    // Moves the camera, within the land's bounds, so that the screen box comes to the nearest place where `open`
+    // holds; false when no such place can be reached.
+    bool MoveCameraToOpen(const engine::Rect& box, const std::function<bool(const engine::Rect&)>& open);
     void PlacementUpdate();
     void HandlePlacementNavigation();
     bool GrabPlacement018(glm::vec2 s) const;
     // The building preview's box on the screen.
     std::optional<engine::Rect> PlacementScreenBox() const;
+    // The box of the preview and its footprint on the screen.
+    std::optional<engine::Rect> PlacementShownBox() const;
     // The placement HUD covers the screen point.
     bool PlacementCovered(glm::vec2 s) const;
     void PlacementPointerDown(glm::vec2 s);
@@ -283,6 +289,11 @@ public:
     bool placementPressed = false, placementDragging = false, placementMultiTouch = false;
     bool placementObjectDrag018 = false;
     int placementSettleFrames = 0;  // frames left in which the camera may still move the preview clear of panels
+    // About half a second: the guide's card and the HUD are laid out anew in the first frames of placement.
+    static constexpr int kSettleFrames = 30;
+    // While placing: the part of the picture that no card or bar spans across, in pixels. The camera shows the
+    // land up to its edge there rather than at the picture's edge, so that every cell can be brought into the open.
+    std::optional<engine::Rect> placementClearing_;
     float placementDistance = 0;
 
 private:
@@ -336,6 +347,17 @@ private:
     SpriteRef cleanedApothecary;
     std::vector<engine::Sprite> environment;
     engine::Material worldMaterial_;
+};
+
+class WorldView::CameraLandHold {
+public:
+    explicit CameraLandHold(WorldView& view) : view_(view) { view_.heldLand_ = view_.CameraLand018(); }
+    ~CameraLandHold() { view_.heldLand_.reset(); }
+    CameraLandHold(const CameraLandHold&) = delete;
+    CameraLandHold& operator=(const CameraLandHold&) = delete;
+
+private:
+    WorldView& view_;
 };
 
 }  // namespace world

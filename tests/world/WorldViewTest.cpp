@@ -1,7 +1,9 @@
 #include "world/WorldView.h"
 
 #include "base/Random.h"
+#include "core/Catalog.h"
 #include "core/ContentCatalog.h"
+#include "core/GameTables.h"
 #include "core/MonsterCatalog.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
@@ -619,39 +621,94 @@ TEST_F(WorldViewTest, PlacementStartsWithTheBuildingInSight) {
     EXPECT_TRUE(onScreen(view->PlacementPoint));
 }
 
+// The screen of building placement as the interface lays it out, in window pixels from the bottom-left: the HUD's
+// title band, its foot (a band across a tall screen, the panel alone on a wide one), the guide's card under the
+// title band, and the part between the bands that the camera draws.
+class PlacementLayoutUI final : public online::InterfaceHooks {
+public:
+    PlacementLayoutUI(int width, int height) : w(static_cast<float>(width)), h(static_cast<float>(height)) {
+        portrait = w < h;
+        scale = portrait ? w / 480 : std::min(w / 1280, h / 800);
+        W = w / scale, H = h / scale;
+    }
+    const std::string& Page() const override { return page; }
+    int NavigationRevision() const override { return 0; }
+    void Open(const std::string&) override {}
+    void Close() override {}
+    void OpenBuilding(int) override {}
+    void OpenResident(int, bool) override {}
+    bool Blocks(float, float) const override { return true; }
+    bool PlacementBlocks(float x, float y) const override {
+        const float gx = x / scale, gy = (h - y) / scale;
+        const float card = std::min(W - 20, 610.0f);
+        if (gy >= 113 && gy < 113 + 198 && std::abs(gx - W / 2) < card / 2) return true;
+        if (gy < 112) return true;
+        return gy > H - 240 && (portrait || std::abs(gx - W / 2) <= std::min(W - 20, 620.0f) / 2);
+    }
+    engine::Rect EditViewport0181(bool) const override {
+        const float bottom = portrait ? 240 : 0;
+        return {0, bottom * scale / h, 1, (H - bottom - 112) * scale / h};
+    }
+    void ResetAccountNavigation() override {}
+    void MarchStarted(int) override {}
+    std::string page;
+    float w, h, scale = 1, W = 0, H = 0;
+    bool portrait = true;
+};
+
+// Every building a lesson asks the player to place starts wholly in the camera's picture, its preview and its
+// footprint clear of the guide's card and the HUD, on a tall and on a wide screen.
 TEST_F(WorldViewTest, ThePlacedBuildingStartsClearOfThePanels) {
     runtime.SetRenderer(graphics.get());  // the preview's picture
-    RecordingUI ui;
-    host->UI = &ui;
-    Frame();
-    view->BeginPlacement(core::Building::Manor);
-    Frame();
-    auto box = view->PlacementScreenBox();
-    ASSERT_TRUE(box);
-    // Panels over either half of the building: the camera moves it clear into the open part of the screen.
-    const float h = static_cast<float>(engine::Screen::Height());
-    const float top = box->y, bottom = box->y + box->height;
-    for (const bool lower : {false, true}) {
-        ui.placementBandFrom = lower ? (top + bottom) / 2 : 0;
-        ui.placementBandTo = lower ? h : (top + bottom) / 2;
+    std::vector<int> lessons{core::Building::Apothecary};
+    lessons.insert(lessons.end(), core::GameTables::FoundingBuildings018.begin(),
+                   core::GameTables::FoundingBuildings018.end());
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        engine::Screen::SetSize(w, h);
+        PlacementLayoutUI ui(w, h);
+        host->UI = &ui;
+        view->Rebuild(false);
+        for (const int id : lessons) {
+            SCOPED_TRACE(std::string(core::Catalog::Buildings[static_cast<std::size_t>(id)].name) + " at " +
+                         std::to_string(w) + "x" + std::to_string(h));
+            view->CancelPlacement();
+            view->CenterCamera();
+            Frame();
+            view->BeginPlacement(id);
+            for (int i = 0; i < 3; ++i) Frame();
+            const auto sprite = view->PlacementScreenBox();
+            ASSERT_TRUE(sprite);
+            // The preview's box and the footprint's corners on the ground.
+            glm::vec2 low{sprite->x, sprite->y}, high{sprite->XMax(), sprite->YMax()};
+            const float half = core::GameService::BuildingSize(id) / 2;
+            for (const float dx : {-half, half})
+                for (const float dz : {-half, half}) {
+                    const glm::vec3 p =
+                        view->Cam.WorldToScreenPoint(view->PlacementPoint + glm::vec3(dx, 0.15f, dz), w, h);
+                    low = glm::min(low, glm::vec2(p)), high = glm::max(high, glm::vec2(p));
+                }
+            const engine::Rect shown = view->Cam.PixelViewport(w, h);
+            EXPECT_TRUE(low.x >= shown.x && low.y >= shown.y && high.x <= shown.XMax() && high.y <= shown.YMax())
+                << "building " << low.x << "," << low.y << " to " << high.x << "," << high.y << ", view " << shown.x
+                << "," << shown.y << " to " << shown.XMax() << "," << shown.YMax();
+            int covered = 0;
+            for (float x = low.x; x <= high.x; x += 2)
+                for (float y = low.y; y <= high.y; y += 2) covered += ui.PlacementBlocks(x, y) ? 1 : 0;
+            EXPECT_EQ(covered, 0) << "building " << low.x << "," << low.y << " to " << high.x << "," << high.y;
+        }
         view->CancelPlacement();
-        view->BeginPlacement(core::Building::Manor);
-        for (int i = 0; i < 3; ++i) Frame();
-        box = view->PlacementScreenBox();
-        ASSERT_TRUE(box);
-        EXPECT_TRUE(box->y >= ui.placementBandTo || box->y + box->height <= ui.placementBandFrom)
-            << "box " << box->y << ".." << box->y + box->height << ", panel " << ui.placementBandFrom << ".." << ui.placementBandTo;
     }
 
-    // Once the player has moved it, the camera stays where the player left it.
-    view->CancelPlacement();
-    view->BeginPlacement(core::Building::Manor);
-    view->PlacementPointerDown({10, 10});
-    view->PlacementPointerUp({10, 10});
+    // Once the player has swiped the land, the camera stays where the player leaves it, even with the building
+    // under the foot panel.
+    view->BeginPlacement(core::Building::Apothecary);
+    view->PlacementPointerDown({480, 300});
+    view->PlacementPointerMove({480, 40});
+    view->PlacementPointerUp({480, 40});
     const glm::vec3 center = view->placementCenter;
-    ui.placementBandFrom = 0, ui.placementBandTo = h;
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(view->placementCenter, center);
+    view->CancelPlacement();
     host->UI = nullptr;
 }
 
