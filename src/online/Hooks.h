@@ -79,6 +79,9 @@ public:
     // Replays a server-decided fight; false (nothing changes) when a battle runs or the record is not playable.
     virtual bool BeginArena(std::shared_ptr<const core::ArenaReply> reply) = 0;
     virtual void Leave() = 0;
+    // The squad review of a fight that the server decides was confirmed and waits for the server's record, which
+    // `BeginArena` then takes in its place.
+    virtual bool AwaitingServerFight() const { return false; }
     // The fight is a climb battle, a replay of a raid, and the page it was started from ("" = none).
     virtual bool ClimbBattle() const = 0;
     virtual bool RaidReplay() const = 0;

@@ -75,7 +75,9 @@ int BattleController::IndexOf(const BattleUnit& unit) const {
 
 void BattleController::SetUp(const std::string& title) {
     ++Revision;
-    OriginPage = app && app->UI ? app->UI->Page() : std::string();
+    // The server's record of a reviewed fight keeps the page the review was opened from.
+    if (!serverReview_) OriginPage = app && app->UI ? app->UI->Page() : std::string();
+    serverReview_ = serverAsked_ = false;
     Encounter = title;
     Phase = Formation;
     Clock = Elapsed = 0;
@@ -222,6 +224,10 @@ void BattleController::Arrange() {
 
 void BattleController::StartFight() {
     if (!active_ || Phase != Formation) return;
+    if (serverReview_) {
+        AskServer();
+        return;
+    }
     Phase = Fighting;
     Status = PvP ? "The squads clash" : Climb ? "The climb begins" : "The battle begins";
     for (auto& u : Units) {
@@ -258,6 +264,7 @@ void BattleController::Leave() {
     AutoClimb = false;
     if (!active_) return;
     if (Phase == Fighting) Finish(false);
+    serverReview_ = serverAsked_ = false;
     Units.clear();
     spells.clear();
     sparks.clear();
@@ -273,7 +280,7 @@ void BattleController::OnPause(bool paused) {
 }
 
 void BattleController::ToggleRow(BattleUnit& unit) {
-    if (Phase != Formation || PvP || unit.enemy || !active_) return;
+    if (Phase != Formation || PvP || serverAsked_ || unit.enemy || !active_) return;
     BattleUnit* partner = nullptr;
     for (auto& u : Units)
         if (!u.enemy && u.back != unit.back) {

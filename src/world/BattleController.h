@@ -82,7 +82,8 @@ public:
     void OnPause(bool paused) override;
 
     // ---- start operations ---------------------------------------------------------------------------------------
-    // A local fight against a world enemy; in server-owned mode the fight is sent to the server instead.
+    // A fight against a world enemy, opening on the squad review. In server-owned mode the server decides it:
+    // "Enter Battle" sends it there, and the server's record replaces the review.
     bool Begin(const WorldEntity& enemy);
     bool BeginClimb();
     void StartAutoClimb();
@@ -90,6 +91,9 @@ public:
     void StartFight() override;
     void Leave() override;
     bool Active() const override { return active_; }
+    bool AwaitingServerFight() const override { return serverReview_ && serverAsked_; }
+    // The squad review of a world fight that the server will decide.
+    bool ServerReview() const { return serverReview_; }
     int BattlePhase() const override { return Phase; }
 
     // ---- during a battle ----------------------------------------------------------------------------------------
@@ -152,6 +156,8 @@ public:
 private:
     // What both start operations share, with the battle's title.
     void SetUp(const std::string& title);
+    // "Enter Battle" on a server-decided review: the fight goes to the server, once.
+    void AskServer();
     // Takes a fight that the device decides into the scene: its rewards, its simulator and a unit for each fighter.
     void Stage(core::LocalBattle battle);
     void AddSquad();
@@ -179,6 +185,7 @@ private:
     core::GameService* Game() const;
 
     bool active_ = false;
+    bool serverReview_ = false, serverAsked_ = false;
     std::unique_ptr<engine::Scene> arena_;
     std::unique_ptr<engine::Scene> retired_;  // the previous battle's scene, freed on the next frame
     int viewHandle_ = 0;

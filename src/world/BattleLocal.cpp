@@ -25,20 +25,23 @@ float Now() { return static_cast<float>(engine::Time::Elapsed()); }
 
 bool BattleController::Begin(const WorldEntity& enemy) {
     auto* game = Game();
-    if (!game || active_ || enemy.kind != "enemy") return false;
-    if (game->ServerOwned020()) {
-        core::TalloryAction020 action;
-        action.kind = "battle";
-        action.target = enemy.id;
-        return game->Authority020(action);
-    }
-    if (!game->Available(enemy.id)) return false;
+    if (!game || active_ || enemy.kind != "enemy" || !game->Available(enemy.id)) return false;
     encounter = enemy;
     Climb = PvP = false;
     Boss = enemy.boss;
     auto battle = core::LocalBattle::World(*game, enemy.index, enemy.boss);
     Stage(std::move(battle));
+    serverReview_ = game->ServerOwned020();
     return true;
+}
+
+void BattleController::AskServer() {
+    auto* game = Game();
+    if (serverAsked_ || !encounter || !game) return;
+    core::TalloryAction020 action;
+    action.kind = "battle";
+    action.target = encounter->id;
+    serverAsked_ = game->Authority020(action);
 }
 
 bool BattleController::BeginClimb() {

@@ -66,7 +66,7 @@ bool BattleController::WorldFight(const core::ArenaReply& r) {
 }
 
 bool BattleController::BeginArena(std::shared_ptr<const core::ArenaReply> reply) {
-    if (!reply || active_ || !Playable(*reply)) return false;
+    if (!reply || (active_ && !AwaitingServerFight()) || !Playable(*reply)) return false;
     const auto& r = *reply;
     PvP = true;
     Boss = false;

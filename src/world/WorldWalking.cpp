@@ -215,7 +215,7 @@ void WorldView::Hit(const WorldEntity& enemy) {
     auto* battle = app->Find<BattleController>();
     if (!battle) return;
     if (game->ServerOwned020()) {
-        // The server answers with the battle record, which the settlement sync replays: ask once.
+        // The squad review opens once as the keeper reaches the enemy; leaving it does not open it again at once.
         if (requestedBattle_ == enemy.id) return;
         requestedBattle_ = enemy.id;
         targetId.reset();

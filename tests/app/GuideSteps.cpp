@@ -60,6 +60,18 @@ void Fight(Player& p) {
     p.Until([&] { return !battle->Active(); }, "leaving the fight");
 }
 
+// A fight against the shades opens on the squad review: the guide points at its "Enter Battle", which the player
+// taps, and the fight begins.
+void ReviewSquad(Player& p) {
+    auto* battle = p.Game().Find<world::BattleController>();
+    std::optional<glm::vec2> at;
+    p.Until([&] { return (at = Pointed(p)).has_value(); }, "the guide pointing at the squad review's button");
+    const auto button = p.Find("Enter Battle");
+    if (!button || glm::distance(button->Centre(), *at) > 30) p.Fail("the guide pointing at Enter Battle");
+    p.Tap(*at);
+    p.Until([&] { return battle->BattlePhase() != world::BattleController::Formation; }, "the reviewed fight starting");
+}
+
 // A building that does not fit where it stands: a tap on another spot of the land, row by row over the part of the
 // screen that the placement bands leave free.
 void TapAnotherSpot(Player& p, int n) {
@@ -174,7 +186,9 @@ void FollowGuide(Player& p, const std::function<void()>& moved, int until) {
         if (move > 1500) p.Fail("the guide's lessons finishing by " + last);
         auto* battle = p.Game().Battle;
         const std::string offered = Offer(p);
-        if (battle->Active() && battle->BattlePhase() != world::BattleController::Formation) {
+        if (battle->Active() && battle->BattlePhase() == world::BattleController::Formation) {
+            ReviewSquad(p);
+        } else if (battle->Active()) {
             Fight(p);
         } else if (idle >= 2 && p.Game().World && p.Game().World->Placing()) {
             TapAnotherSpot(p, spot++);

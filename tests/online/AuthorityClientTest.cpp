@@ -107,6 +107,44 @@ TEST_F(AuthorityServerTest, AnActionIsJournaledPostedAndAdoptedOnceAndARefusalIs
     EXPECT_EQ(host->notices.back(), "Already a resident of your tallory.") << "the server's refusal is shown";
 }
 
+// A squad review that has sent its fight and waits: the server's record takes its place, and a refusal closes it.
+TEST_F(AuthorityServerTest, TheServersFightReplacesTheWaitingSquadReviewAndARefusalClosesIt) {
+    struct WaitingReview : testing_support::FakeBattle {
+        std::vector<std::shared_ptr<const core::ArenaReply>> replays;
+        int started = 0, left = 0;
+        bool AwaitingServerFight() const override { return active; }
+        bool BeginArena(std::shared_ptr<const core::ArenaReply> reply) override {
+            replays.push_back(std::move(reply));
+            return true;
+        }
+        void StartFight() override { ++started; }
+        void Leave() override {
+            ++left;
+            active = false;
+        }
+    } review;
+    review.active = true;
+    auto* const scene = host->Battle;
+    host->Battle = &review;
+    const auto fight = [&](const std::string& target) {
+        return host->Game->Authority020({.kind = "battle", .target = target});
+    };
+
+    ASSERT_TRUE(fight("0-enemy-0"));
+    ASSERT_TRUE(Settled());
+    ASSERT_EQ(review.replays.size(), 1u);
+    EXPECT_EQ(review.replays[0]->opponent, AuthorityClient020::kBattleTitle);
+    EXPECT_EQ(review.started, 1);
+    EXPECT_EQ(review.left, 0);
+
+    ASSERT_TRUE(fight("0-enemy-7"));  // no such shade at home: refused
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(review.replays.size(), 1u);
+    EXPECT_EQ(review.left, 1);
+    EXPECT_EQ(host->notices.back(), "This foe is not here to fight.");
+    host->Battle = scene;
+}
+
 TEST_F(AuthorityServerTest, AFailedServerKeepsTheJournalForAnUnchangedResend) {
     testing_support::ScriptedServer broken{{"/tallory"}};
     broken.Script({.status = 500, .body = R"({"error":""})"});

@@ -374,24 +374,55 @@ TEST_F(BattleTest, WorldBossAndClimbRecords) {
     EXPECT_TRUE(battle->ResultRewards().empty());
 }
 
-TEST_F(BattleTest, ServerOwnedFightsGoToTheServer) {
+// With the server owning the settlement a world fight still opens on the squad review; "Enter Battle" hands it to
+// the server once, the rows are fixed from then on, and the server's record takes the review's place.
+TEST_F(BattleTest, ServerOwnedFightsOpenOnTheSquadReviewAndGoToTheServer) {
     std::vector<core::TalloryAction020> sent;
     host->Game->Authority020 = [&](const core::TalloryAction020& a) {
         sent.push_back(a);
         return true;
     };
-    EXPECT_TRUE(battle->Begin(Enemy(0)));
-    EXPECT_FALSE(battle->Active());
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].kind, "battle");
-    EXPECT_EQ(sent[0].target, Enemy(0).id);
+    const auto battles = [&] {
+        return std::count_if(sent.begin(), sent.end(), [](const auto& a) { return a.kind == "battle"; });
+    };
+    ASSERT_TRUE(battle->Begin(Enemy(0)));
+    EXPECT_TRUE(battle->Active());
+    EXPECT_EQ(battle->Phase, BattleController::Formation);
+    EXPECT_FALSE(battle->PvP);
+    EXPECT_EQ(battle->Units.size(), 10u);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_FALSE(battle->AwaitingServerFight());
+    EXPECT_FALSE(battle->BeginArena(Record()));  // nothing asked yet: another replay waits its turn
+
+    auto& front = battle->Units[0];
+    battle->ToggleRow(front);
+    EXPECT_TRUE(front.back);  // the rows are the player's to change until the fight is sent
+
+    battle->StartFight();
+    battle->StartFight();
+    ASSERT_EQ(battles(), 1);
+    EXPECT_EQ(sent.back().target, Enemy(0).id);
+    EXPECT_EQ(battle->Phase, BattleController::Formation);
+    EXPECT_TRUE(battle->AwaitingServerFight());
+    battle->ToggleRow(front);
+    EXPECT_TRUE(front.back);
+
+    const int revision = battle->Revision;
+    ASSERT_TRUE(battle->BeginArena(Record()));
+    EXPECT_TRUE(battle->PvP);
+    EXPECT_FALSE(battle->AwaitingServerFight());
+    EXPECT_EQ(battle->Revision, revision + 1);
+    battle->StartFight();
+    EXPECT_EQ(battle->Phase, BattleController::Fighting);
+    EXPECT_EQ(battles(), 1);
+    battle->Leave();
+
+    // A review left before "Enter Battle" asks nothing.
+    ASSERT_TRUE(battle->Begin(Enemy(1)));
+    battle->Leave();
+    EXPECT_EQ(battles(), 1);
     EXPECT_FALSE(battle->BeginClimb());
     EXPECT_EQ(host->notices.back(), "Open Climb to start a server-verified battle.");
-
-    // The keeper reaching the enemy asks once, not every frame.
-    view->Hit(Enemy(1));
-    view->Hit(Enemy(1));
-    EXPECT_EQ(sent.size(), 2u);
 }
 
 TEST_F(BattleTest, AutoClimbGoesOnToTheNextFloorAfterAWin) {

@@ -243,13 +243,22 @@ void AuthorityClient020::Exchanged(const TalloryEnvelope020& envelope, const bas
         }
         app->Notice("Tallory saved.");
     }
-    if (envelope.result && envelope.result->battle && app->Battle && !app->Battle->Active()) {
-        auto battle = std::make_shared<core::ArenaReply>(*envelope.result->battle);
-        battle->opponent = std::string(kBattleTitle);
-        if (app->Battle->BeginArena(std::move(battle))) app->Battle->StartFight();
-    }
+    ReplayBattle(envelope, !answered.empty());
     Status = std::string(kSaved);
     next = Unscaled() + kPollInterval;
+}
+
+void AuthorityClient020::ReplayBattle(const TalloryEnvelope020& envelope, bool answered) {
+    auto* battle = app->Battle;
+    if (!battle) return;
+    const bool reviewed = battle->AwaitingServerFight();
+    if (envelope.result && envelope.result->battle && (!battle->Active() || reviewed)) {
+        auto record = std::make_shared<core::ArenaReply>(*envelope.result->battle);
+        record->opponent = std::string(kBattleTitle);
+        if (battle->BeginArena(std::move(record))) battle->StartFight();
+    } else if (answered && reviewed) {
+        battle->Leave();  // the server fought nothing: the review it waited on closes
+    }
 }
 
 void AuthorityClient020::SetRejectedAside(const base::Path& path) {
@@ -261,6 +270,7 @@ void AuthorityClient020::SetRejectedAside(const base::Path& path) {
         app->ReportSaveFailure(failure);
     }
     app->Notice(Status);
+    if (app->Battle && app->Battle->AwaitingServerFight()) app->Battle->Leave();
     next = 0;
 }
 

@@ -98,6 +98,9 @@ private:
     // Takes a successful exchange: the state, the answered journal (when not empty) and a battle it started.
     void Exchanged(const protocol::TalloryEnvelope020& envelope, const base::Path& answered);
     // Keeps a refused action beside the journal, so that it is not sent again, and tells the player why.
+    // A fight in the reply plays in the battle scene, over a squad review that waited for it; an action's reply
+    // (`answered`) without one closes such a review.
+    void ReplayBattle(const protocol::TalloryEnvelope020& envelope, bool answered);
     void SetRejectedAside(const base::Path& path);
     base::Routine WaitBeforeAction(std::function<void(bool)> done);
     bool InSync(int account, const std::string& session) const;
