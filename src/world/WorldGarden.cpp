@@ -67,6 +67,7 @@ void WorldView::EndGarden() {
     CancelGardenPreview();
     HideEditGrid();
     UpdateEditViewport0181();
+    KeepViewAfterEditing();
     if (app) app->Save();
 }
 

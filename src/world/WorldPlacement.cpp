@@ -128,6 +128,7 @@ void WorldView::BeginPlacement(int id) {
     }
     if (id < 0 || id >= core::Building::Count) return;
     CancelPlacement();
+    keptView_.reset();
     if (editingGarden_) EndGarden();
     if (app && app->UI) app->UI->ResetNavigation();
     ShowEditGrid();
@@ -176,6 +177,7 @@ void WorldView::CancelPlacement() {
     manualView = true;
     lookAt = placementCenter;
     UpdateEditViewport0181();
+    KeepViewAfterEditing();
     Rebuild(true);
 }
 

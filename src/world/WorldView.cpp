@@ -104,6 +104,7 @@ void WorldView::Rebuild(bool preserveView) {
     const auto* state = State();
     if (!state) return;
     buildWaiting_ = false;
+    if (!preserveView) keptView_.reset();
     ++RebuildCount;
     if (zoneRoot) scene.Destroy(zoneRoot);
     zone = state->zone;
@@ -457,7 +458,22 @@ core::HomeRect WorldView::CameraLand018() const {
     if (heldLand_) return *heldLand_;
     if (allLandsZoom_ > 0) return core::GameService::kAllLands;
     const auto bounds = Game() ? Game()->HomeRenderBounds() : core::HomeRect{};
-    return {bounds.x - 1.5f, bounds.z - 1.5f, bounds.width + 3, bounds.depth + 3};
+    const core::HomeRect land{bounds.x - 1.5f, bounds.z - 1.5f, bounds.width + 3, bounds.depth + 3};
+    if (!keptView_) return land;
+    const float x0 = std::min(land.x, keptView_->x), z0 = std::min(land.z, keptView_->z);
+    const float x1 = std::max(land.x + land.width, keptView_->x + keptView_->width);
+    const float z1 = std::max(land.z + land.depth, keptView_->z + keptView_->depth);
+    return {x0, z0, x1 - x0, z1 - z0};
+}
+
+void WorldView::KeepViewAfterEditing() {
+    keptView_.reset();
+    if (zone != 0) return;
+    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
+    const auto middle = GroundUnder({0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h)});
+    if (!middle) return;
+    const float halfWidth = Cam.orthographicSize * Aspect(), halfDepth = Cam.orthographicSize / kSin55;
+    keptView_ = core::HomeRect{middle->x - halfWidth, middle->z - halfDepth, 2 * halfWidth, 2 * halfDepth};
 }
 
 float WorldView::MaximumHomeZoom018() const {
@@ -483,6 +499,7 @@ glm::vec3 WorldView::BoundHomeCenter018(glm::vec3 point) const {
 }
 
 void WorldView::Zoom(float delta) {
+    if (delta != 0 && !placing_) keptView_.reset();
     Cam.orthographicSize = std::clamp(Cam.orthographicSize + delta, kMinimumZoom, std::max(kMinimumZoom, MaximumHomeZoom018()));
 }
 
@@ -555,6 +572,7 @@ void WorldView::HandleWorldInput() {
     if (pressStarted && Input::GetMouseButton(0) &&
         glm::distance(pointer, glm::vec2(press.x, press.y)) > kDragThreshold) {
         dragging = manualView = true;
+        keptView_.reset();
         const float w = 2 * Cam.orthographicSize / static_cast<float>(std::max(1, engine::Screen::Height()));
         lookAt = {panOrigin.x - w * (pointer.x - press.x), panOrigin.y, panOrigin.z - w * (pointer.y - press.y) / kSin55};
         if (zone != 0) {

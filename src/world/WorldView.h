@@ -158,6 +158,8 @@ public:
     class CameraLandHold;
     // The camera crops its picture to the band between the edit HUD's bars while placing or editing decorations.
     void UpdateEditViewport0181();
+    // Remembers the ground that the whole screen shows now as `keptView_`.
+    void KeepViewAfterEditing();
     void Zoom(float delta);
     void FocusOn(glm::vec3 point);
     // Shows every land at once: centred on `point` at orthographic size `size`, panned and zoomed within all lands
@@ -240,6 +242,10 @@ public:
     bool manualView = false, pressStarted = false, dragging = false;
     float allLandsZoom_ = 0;  // the largest zoom while every land is shown; 0: the home's own limits
     std::optional<core::HomeRect> heldLand_;  // set by a CameraLandHold
+    // The ground the whole screen showed when placement or the garden editor ended. Their cropped picture may bring
+    // the land's edge up to their bars, beyond where normal play lets the camera go; normal play keeps that view
+    // until the player moves it.
+    std::optional<core::HomeRect> keptView_;
     glm::vec3 lookAt{0.0f}, press{0.0f}, panOrigin{0.0f};
     long long worldInputResumeFrame = -1;
 

@@ -663,6 +663,11 @@ TEST_F(WorldViewTest, ThePlacedBuildingStartsClearOfThePanels) {
     std::vector<int> lessons{core::Building::Apothecary};
     lessons.insert(lessons.end(), core::GameTables::FoundingBuildings018.begin(),
                    core::GameTables::FoundingBuildings018.end());
+    // The ground under the middle of the screen.
+    const auto middle = [&](int w, int h) {
+        const engine::Ray ray = view->Cam.ScreenPointToRay({w / 2.0f, h / 2.0f}, w, h);
+        return ray.At(engine::Plane::Through({0, 1, 0}, {0, 0, 0}).Raycast(ray).value_or(0));
+    };
     for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
         engine::Screen::SetSize(w, h);
         PlacementLayoutUI ui(w, h);
@@ -695,6 +700,12 @@ TEST_F(WorldViewTest, ThePlacedBuildingStartsClearOfThePanels) {
             for (float x = low.x; x <= high.x; x += 2)
                 for (float y = low.y; y <= high.y; y += 2) covered += ui.PlacementBlocks(x, y) ? 1 : 0;
             EXPECT_EQ(covered, 0) << "building " << low.x << "," << low.y << " to " << high.x << "," << high.y;
+
+            // Leaving placement keeps the view, also where it shows the land's edge nearer than normal play would.
+            const glm::vec3 before = middle(w, h);
+            view->CancelPlacement();
+            for (int i = 0; i < 3; ++i) Frame();
+            EXPECT_LT(glm::distance(middle(w, h), before), 0.05f);
         }
         view->CancelPlacement();
     }
