@@ -24,6 +24,7 @@ using core::MonsterCatalog;
 namespace {
 
 constexpr int kCardsPerPage = 30;
+constexpr float kSmallestCard = 0.65f;  // of a card's usual size
 struct Anchor {
     float fx, fy;
 };
@@ -150,7 +151,11 @@ void CreatureScreens018::RosterScreen018(float left, float width) {
     const float viewHeight = ui.layout.H - 353;
     {
         const ScrollRegion region(ui, {left + 15, 259, width - 30, viewHeight}, width - 45);
-        const float cw = (width - 57) / 3, ch = 1.68f * cw;
+        // On a page shortened for the guide's panel the cards shrink, keeping their shape and staying centred, so
+        // that two rows of them (the whole squad) show.
+        const float fullWidth = (width - 57) / 3;
+        const float fit = std::clamp((viewHeight / 2 - 7) / (1.68f * fullWidth), kSmallestCard, 1.0f);
+        const float cw = fit * fullWidth, ch = 1.68f * cw, inset = 1.5f * (fullWidth - cw);
         for (std::size_t i = first; i < last; i += 3) {
             const Rect row = Row(width - 45, ch + 7);
             // Cards outside the view are laid out but not drawn, so their pictures are not decoded yet.
@@ -158,7 +163,8 @@ void CreatureScreens018::RosterScreen018(float left, float width) {
             // Cards hold no layout of their own, so the measuring passes skip them.
             if (!visible || gui::IsLayout()) continue;
             for (std::size_t j = i; j < std::min(last, i + 3); ++j)
-                Card(row.x + static_cast<float>(j - i) * (cw + 4), row.y, cw, ch, list[j], lodges[static_cast<std::size_t>(list[j])]);
+                Card(row.x + inset + static_cast<float>(j - i) * (cw + 4), row.y, cw, ch, list[j],
+                     lodges[static_cast<std::size_t>(list[j])]);
         }
         if (first >= last) Text(ui, T("No creatures match these filters."), ui.styles.small);
         Paging(pages, width - 45);
@@ -182,20 +188,23 @@ void CreatureScreens018::Card(float x, float y, float cw, float ch, int id, int 
     if (owned)
         Label(ui, {x + 0.41f * cw, y + 12, 0.59f * cw - kFrame, 21}, Locale020::F("{0} spare", m->copies), 11,
               TextAlign::MiddleRight);
+    // The rows under the picture stand at fixed steps up from the card's foot, so that a smaller card gives up
+    // picture rather than letting its rows run into each other.
+    const float stars = y + ch - 28, name = stars - 22, element = name - 21, tag = element - 26;
     const auto tint = gui::Tint();
     if (!owned && !capturable) gui::SetTint({.45f, .51f, .63f, .8f});
-    Creature(ui, {x + 5, y + 30, cw - 10, 0.52f * ch}, id);
+    Creature(ui, {x + 5, y + 30, cw - 10, std::min(0.52f * ch, tag + 12 - (y + 30))}, id);
     gui::SetTint(tint);
     if (lodge >= 0) {
-        const Rect tag{x + 9, y + 0.59f * ch, cw - 18, 18};
-        ui.kit.Tile018(tag);
-        Label(ui, tag, Locale020::F("Lodge {0}", lodge + 1), 10, TextAlign::MiddleCenter);
+        const Rect at{x + 9, tag, cw - 18, 18};
+        ui.kit.Tile018(at);
+        Label(ui, at, Locale020::F("Lodge {0}", lodge + 1), 10, TextAlign::MiddleCenter);
     }
-    CreatureElement018(ui, {x + 9, y + 0.7f * ch, cw - 18, 20}, id, true);
-    Label(ui, {x + 8, y + 0.79f * ch, cw - 16, 23}, def.name, base::utf8::Utf16Length(def.name) < 15 ? 12.0f : 10.0f,
+    CreatureElement018(ui, {x + 9, element, cw - 18, 20}, id, true);
+    Label(ui, {x + 8, name, cw - 16, 23}, def.name, base::utf8::Utf16Length(def.name) < 15 ? 12.0f : 10.0f,
           TextAlign::MiddleCenter);
     if (owned)
-        EvolutionStars(ui, {x + 8, y + ch - 28, cw - 16, 20}, m->evolution, true);
+        EvolutionStars(ui, {x + 8, stars, cw - 16, 20}, m->evolution, true);
     else
         Label(ui, {x + 8, y + ch - 34, cw - 16, 22}, id == MonsterCatalog::UltraId ? T("Exclusive") : ShardText018(ui, id),
               12, TextAlign::MiddleCenter);

@@ -447,12 +447,26 @@ void WrennaGuide018::Track() {
 
 // ---- Panel ----
 
-float WrennaGuide018::WrennaHeight018(float width) const {
+float WrennaGuide018::WrennaHeight018(float width) const { return Measure(width, false).height; }
+
+WrennaGuide018::PanelForm WrennaGuide018::Measure(float width, bool compact) const {
     const std::string words = WrennaWords018();
     gui::Style style = LocalizedGUI020::Style(words, ui.kit.Label018(15, TextAlign::UpperLeft));
     style.wrap = true;
-    const float text = std::max(85.0f, gui::MeasureHeight(gui::Content(words), style, width - 142) + 20);
-    return std::max(198.0f, text + 104);
+    PanelForm form;
+    // The compact form keeps the portrait inside a narrow column and the heading in a slim band, so that a page
+    // above it keeps as much of the screen as the words allow.
+    form.column = compact ? 92 : 134;
+    const float measured = gui::MeasureHeight(gui::Content(words), style, width - form.column - 8);
+    form.headingTop = compact ? 8 : 13;
+    form.headingHeight = compact ? 24 : 30;
+    form.headingSize = compact ? 18 : 20;
+    form.wordsTop = compact ? 34 : 50;
+    form.wordsHeight = compact ? std::max(40.0f, measured + 6) : std::max(85.0f, measured + 20);
+    form.rowHeight = compact ? 34 : 35;
+    form.rowBottom = compact ? 42 : 47;
+    form.height = compact ? std::max(132.0f, form.wordsHeight + 80) : std::max(198.0f, form.wordsHeight + 104);
+    return form;
 }
 
 void WrennaGuide018::WrennaBegin018() {
@@ -485,7 +499,7 @@ void WrennaGuide018::Dock() {
     if (wrennaBeside018)
         ui.layout.W -= BesideWidth(ui.layout.W) + 2 * kDockMargin;
     else
-        ui.layout.H = std::max(320.0f, ui.layout.H - WrennaHeight018(std::min(ui.layout.W - 20, 610.0f)) - 20);
+        ui.layout.H = std::max(320.0f, ui.layout.H - Measure(std::min(ui.layout.W - 20, 610.0f), true).height - 20);
 }
 
 float WrennaGuide018::BesideWidth(float width) {
@@ -515,8 +529,9 @@ void WrennaGuide018::WrennaOverlay018() {
     const std::string words = WrennaWords018();
     gui::Style style = LocalizedGUI020::Style(words, ui.kit.Label018(15, TextAlign::UpperLeft));
     style.wrap = true;
-    const float textHeight = std::max(85.0f, gui::MeasureHeight(gui::Content(words), style, w - 142) + 20);
-    const float height = std::max(198.0f, textHeight + 104);
+    const bool compact = wrennaDocked018 && !wrennaBeside018;
+    const PanelForm form = Measure(w, compact);
+    const float height = form.height;
     const bool high = wrennaHasTarget018 && wrennaTarget018.y + wrennaTarget018.height / 2 > 0.48f * H;
     const float wished = high ? 112 : H - height - (home ? kHomeChatLine : 99);
     float top = std::max(110.0f, std::min(Placing() ? 113.0f : wished, H - height - 95));
@@ -532,13 +547,16 @@ void WrennaGuide018::WrennaOverlay018() {
     ui.kit.ServicePanel018(wrennaPanel018);
     if (wrennaArt018 && wrennaArt018->Height() > 0) {
         const float t = static_cast<float>(Now());
-        const Rect portrait = wrennaDocked018 ? Rect{x - 4, top + 4, 134, height - 8}
-                                      : Rect{x - 4, top - 30 + 2 * std::sin(1.3f * t), 134, height + 36};
+        const Rect portrait = compact          ? Rect{x + 4, top + 6, form.column - 8, height - 12}
+                              : wrennaDocked018 ? Rect{x - 4, top + 4, 134, height - 8}
+                                                : Rect{x - 4, top - 30 + 2 * std::sin(1.3f * t), 134, height + 36};
         gui::DrawPicture(portrait, *wrennaArt018, {.mode = engine::ScaleMode::ScaleToFit});
     }
-    ui.kit.Heading018({x + 134, top + 13, w - 142, 30}, "Wrenna · FaQuib", 20, TextAlign::MiddleLeft);
-    LocalizedGUI020::Label({x + 134, top + 50, w - 142, textHeight}, words, style);
-    ActionRow({x + 135, top + height - 47, w - 144, 35});
+    const float column = x + form.column, columnWidth = w - form.column - 8;
+    ui.kit.Heading018({column, top + form.headingTop, columnWidth, form.headingHeight}, "Wrenna · FaQuib",
+                      form.headingSize, TextAlign::MiddleLeft);
+    LocalizedGUI020::Label({column, top + form.wordsTop, columnWidth, form.wordsHeight}, words, style);
+    ActionRow({column + 1, top + height - form.rowBottom, columnWidth - 2, form.rowHeight});
     wrennaDrawing018 = false;
 }
 

@@ -96,6 +96,17 @@ public:
     engine::Rect wrennaArrowAt018{0, 0, 0, 0};  // where the last arrow stood at rest, in root units
 
 private:
+    // The panel's parts for a panel `width` wide, from its top left corner: the words' column (the portrait to
+    // its left), the heading, the words, the action row (from the bottom) and the whole height.
+    struct PanelForm {
+        float column = 0;
+        float headingTop = 0, headingHeight = 0, headingSize = 0;
+        float wordsTop = 0, wordsHeight = 0;
+        float rowBottom = 0, rowHeight = 0;
+        float height = 0;
+    };
+    // The usual form, or the compact one of a panel docked below a page.
+    PanelForm Measure(float width, bool compact) const;
     bool BattleActive() const;
     bool Placing() const;
     bool SetUpPhase() const;
