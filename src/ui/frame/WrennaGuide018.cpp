@@ -538,7 +538,7 @@ void WrennaGuide018::WrennaOverlay018() {
     if (wrennaHasTarget018) {
         top = ClearOf(wrennaTarget018, top, height, H);
     } else if (home) {
-        const Rect spot = ClearOnHome({x, top, w, height}, HomeKeeps(), W);
+        const Rect spot = ClearOnHome({x, top, w, height}, HomeKeeps(), W, wrennaPanel018);
         x = spot.x;
         top = spot.y;
     }
@@ -574,7 +574,7 @@ float WrennaGuide018::ClearOf(const Rect& target, float top, float height, float
     return roomBelow >= roomAbove ? std::max(kEdge, lowest) : kEdge;
 }
 
-Rect WrennaGuide018::ClearOnHome(const Rect& panel, const std::vector<Rect>& keep, float W) {
+Rect WrennaGuide018::ClearOnHome(const Rect& panel, const std::vector<Rect>& keep, float W, const Rect& held) {
     // Below this the HUD's top band (the keeper's banner and the buttons beside it) leaves the middle free. The
     // portrait stands out 32 above the panel and bobs down to 6 below it.
     constexpr float kHudTop = 176, kGap = 6, kPortraitUp = 32, kPortraitDown = 6;
@@ -587,8 +587,9 @@ Rect WrennaGuide018::ClearOnHome(const Rect& panel, const std::vector<Rect>& kee
         }
         return weight;
     };
+    const bool aside = W - 2 * kHomeColumns > panel.width;
     std::vector<float> xs{panel.x};
-    if (W - 2 * kHomeColumns > panel.width) {
+    if (aside) {
         xs.push_back(kHomeColumns);
         xs.push_back(W - kHomeColumns - panel.width);
     }
@@ -601,17 +602,21 @@ Rect WrennaGuide018::ClearOnHome(const Rect& panel, const std::vector<Rect>& kee
     Rect best = panel;
     int bestWeight = covered(panel.x, panel.y);
     float bestMove = 0;
-    for (const float x : xs)
-        for (const float top : tops) {
-            if (top < kHudTop || top > panel.y) continue;
-            const int weight = covered(x, top);
-            const float move = std::abs(x - panel.x) + std::abs(top - panel.y);
-            if (weight < bestWeight || (weight == bestWeight && move < bestMove)) {
-                best = {x, top, panel.width, panel.height};
-                bestWeight = weight;
-                bestMove = move;
-            }
+    const auto consider = [&](float x, float top, float move) {
+        if (top < kHudTop || top > panel.y) return;
+        const int weight = covered(x, top);
+        if (weight < bestWeight || (weight == bestWeight && move < bestMove)) {
+            best = {x, top, panel.width, panel.height};
+            bestWeight = weight;
+            bestMove = move;
         }
+    };
+    for (const float x : xs)
+        for (const float top : tops) consider(x, top, std::abs(x - panel.x) + std::abs(top - panel.y));
+    // The spot it holds is kept while nothing clears more, so that a walking keeper does not make it hop.
+    const bool heldFits = held.width == panel.width && held.height == panel.height &&
+                          (held.x == panel.x || (aside && held.x >= kHomeColumns && held.XMax() <= W - kHomeColumns));
+    if (heldFits) consider(held.x, held.y, -1);
     return best;
 }
 

@@ -72,7 +72,9 @@ public:
     // Where the home screen's panel stands on an interface `W` wide: at `panel`, its lowest spot, when that leaves
     // `keep` clear (rectangles in order of importance: each outweighs all after it; empty ones are skipped), else
     // the spot nearest it, between the HUD's button columns and below its top band, that covers the least of it.
-    static engine::Rect ClearOnHome(const engine::Rect& panel, const std::vector<engine::Rect>& keep, float W);
+    // The spot it `held` in the last pass is kept while no other covers less.
+    static engine::Rect ClearOnHome(const engine::Rect& panel, const std::vector<engine::Rect>& keep, float W,
+                                    const engine::Rect& held = {});
     // Where the arrow stands by a target: above it pointing down, or beside it pointing across at it.
     enum class ArrowSide { Above, Left, Right };
     struct ArrowSpot {

@@ -220,6 +220,7 @@ TEST(WrennaGuide, TheHomePanelLeavesTheKeeperTheLessonsBuildingAndTheNoticeClear
         std::vector<engine::Rect> keep;
         engine::Rect expected;
         const char* why;
+        engine::Rect held{};
     };
     const Case cases[] = {
         {tall, 480, {}, tall, "nothing to keep clear: the lowest spot"},
@@ -233,9 +234,13 @@ TEST(WrennaGuide, TheHomePanelLeavesTheKeeperTheLessonsBuildingAndTheNoticeClear
         {wide, 1422, {{467, 440, 44, 60}, manor, notice}, {736, 455, 610, 198},
          "raised it would cover the Manor and the notice: it moves aside at its height"},
         {wide, 1422, {{467, 440, 44, 60}, none, none}, {406, 230, 610, 198}, "with nothing above it rises"},
+        {wide, 1422, {{800, 440, 44, 60}, none, none}, {76, 455, 610, 198},
+         "the clear spot it holds aside is kept while the keeper walks on", {76, 455, 610, 198}},
+        {wide, 1422, {{300, 440, 44, 60}, none, none}, wide,
+         "a held spot that now covers the keeper is left", {76, 455, 610, 198}},
     };
     for (const auto& c : cases) {
-        const engine::Rect got = ui::WrennaGuide018::ClearOnHome(c.panel, c.keep, c.W);
+        const engine::Rect got = ui::WrennaGuide018::ClearOnHome(c.panel, c.keep, c.W, c.held);
         EXPECT_EQ(got, c.expected) << c.why << ": " << got.x << "," << got.y;
     }
 }
