@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,9 +124,10 @@ public:
         bool playerInvolved = false;  // the player is in a march's party or is its defender
     };
     std::function<MarchFacts()> marchFacts;
-    // The home HUD's compact header (wallet, keeper plate, updates, settings, raid shortcut, help-all) and its chat
-    // line, set by the area that owns the HUD; the realm map draws them over its own controls too.
-    std::function<void()> compactHudHeader;
+    // The home HUD's compact header (wallet, keeper plate, updates, settings, raid shortcut, help-all at the place
+    // given, none outside a guild) and its chat line, set by the area that owns the HUD; the realm map draws them
+    // over its own controls too.
+    std::function<void(const std::optional<engine::Rect>& helpAll)> compactHudHeader;
     std::function<void(const engine::Rect&)> compactChatPreview;
     // Whether a request that sends a squad out is pending, set by the area that owns the marches; none: false.
     std::function<bool()> formationRequestBusy;

@@ -35,15 +35,15 @@ namespace {
 
 bool Inside(const Rect& r, glm::vec2 p) { return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height; }
 
-// The HUD pieces of the realm map that the pointer does not reach through (Part of the realm HUD's layout).
-bool OnRealmHud(glm::vec2 p, float W, float H, bool shortcuts) {
-    if (p.y < 150) return true;                                     // the compact header band
-    if (Inside(WorldMapScreen::kZoomButtons, p)) return true;       // zoom buttons
-    if (!shortcuts) return false;
-    const Rect buttons[] = {{8, 365, 58, 72},          {W - 65, H - 325, 56, 68}, {W - 65, H - 251, 56, 68},
-                            {8, H - 338, 58, 70},      {8, H - 260, 58, 70},      {8, H - 71, 77, 69},
-                            {W - 85, H - 71, 77, 69}};
-    return std::any_of(std::begin(buttons), std::end(buttons), [p](const Rect& r) { return Inside(r, p); });
+// The HUD pieces of the realm map that the pointer does not reach through: the header band, the zoom buttons, the
+// header's raid shortcut and the buttons where the HUD's layout puts them.
+bool OnRealmHud(glm::vec2 p, const RealmHudLayout& hud) {
+    if (p.y < 150) return true;  // the compact header band
+    if (Inside(hud.zoom, p) || Inside(hud.marches, p)) return true;
+    for (const auto& r :
+         {hud.helpAll, hud.search, hud.guild, hud.bag, hud.home, hud.guildBase, hud.creatures, hud.tallory})
+        if (r && Inside(*r, p)) return true;
+    return false;
 }
 
 bool PointerEvent(engine::GuiEventType type) {
@@ -326,9 +326,10 @@ bool WorldMapScreen::MapCardBlocks(glm::vec2 p) const {
 bool WorldMapScreen::RealmInputArea(glm::vec2 p) const {
     if (ui.guide && ui.guide->WrennaBlocks018(p.x, p.y)) return false;  // the guide's panel lies over the map
     if (MapCardBlocks(p)) return false;
-    if (OnRealmHud(p, W(), H(), ShortcutsShow())) return false;
+    const RealmHudLayout hud = HudButtons();
+    if (OnRealmHud(p, hud)) return false;
     if (Sel().realmMode > 0 && p.x >= 78 && p.x < W() - 79 && p.y >= 180 && p.y < 290) return false;
-    if (BossButtonShowing() && Inside(BossButtonRect(), p)) return false;
+    if (hud.boss && Inside(*hud.boss, p)) return false;
     const bool selected = Sel().realmTile.x >= 0 || Sel().realmPlayer >= 0;
     return p.y < (selected ? H() - 346 : H() - 143);
 }

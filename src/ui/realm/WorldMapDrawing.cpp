@@ -670,9 +670,12 @@ Rect WorldMapScreen::BossButtonRect() const {
 }
 
 void WorldMapScreen::WorldBossMapButton() {
-    const Rect r = BossButtonRect();
+    const auto place = HudButtons().boss;
+    if (!place) return;
+    const Rect r = *place;
     ui.kit.ServicePanel018(r);
-    BossPortrait(ui, {r.x + 5, r.y + 5, 43, 49});
+    const float k = r.height / 62;  // a short view's layout may give the button less than its full size
+    BossPortrait(ui, {r.x + 5 * k, r.y + 5 * k, 43 * k, 49 * k});
     const auto* client = Boss();
     const protocol::RealmBoss* boss = client && client->State && client->State->boss ? &*client->State->boss : nullptr;
     std::string text;
@@ -682,9 +685,9 @@ void WorldMapScreen::WorldBossMapButton() {
         const double percent = std::ceil(boss->hp / static_cast<double>(std::max(1, boss->maximum)) * 100);
         text = Locale020::F("World Boss\n{0}% HP", std::to_string(static_cast<long long>(percent)));
     }
-    gui::Style style = ui.kit.Label018(12, engine::TextAlign::MiddleCenter);
+    gui::Style style = ui.kit.Label018(std::max(9.0f, 12 * k), engine::TextAlign::MiddleCenter);
     style.wrap = true;
-    ui.kit.Label({r.x + 48, r.y + 6, 71, 49}, text, style);
+    ui.kit.Label({r.x + 48 * k, r.y + 6 * k, r.width - 55 * k, 49 * k}, text, style);
     if (gui::PushButton(r, {}, gui::EmptyStyle())) ui.Open("World boss");
 }
 

@@ -44,19 +44,42 @@ bool WorldMapScreen::ShortcutsShow() const {
     return !Sel().mapSearchOpen && Sel().mapTargetKind < 0 && (Sel().realmTile.x < 0 || !RealmState());
 }
 
+bool WorldMapScreen::MarchBannerShows() const {
+    const auto* raid = Raid();
+    if (Sel().realmMode != Browse || !raid || !raid->State) return false;
+    const int self = raid->State->self;
+    return std::any_of(raid->State->marches.begin(), raid->State->marches.end(),
+                       [self](const auto& m) { return InRaidParty(m, self) || m.defender == self; });
+}
+
+float WorldMapScreen::TopPanelHeight() const {
+    if (Sel().realmMode > 0) return 105;  // the placement prompt
+    const auto* realm = Realm();
+    const float status = realm && (!realm->Online || realm->RetryIn() > 0) ? 65 : 0;
+    return std::max(status, MarchBannerShows() ? 42.0f : 0.0f);
+}
+
+RealmHudShape WorldMapScreen::HudShape() const {
+    RealmHudShape shape{.W = W(), .H = H(), .shortcuts = ShortcutsShow(), .topPanel = TopPanelHeight()};
+    shape.guild = ui.app && ui.app->Chat && ui.app->Chat->InGuild();
+    if (BossButtonShowing()) shape.boss = BossButtonRect();
+    return shape;
+}
+
+RealmHudLayout WorldMapScreen::HudButtons() const { return LayRealmHud(HudShape()); }
+
 void WorldMapScreen::RealmHud() {
-    if (ui.compactHudHeader) ui.compactHudHeader();
-    const bool shortcuts = ShortcutsShow();
-    if (shortcuts) Shortcuts();
-    const float ribbonY = shortcuts ? H() - 111 : H() - 122;
-    const Rect ribbon{W() / 2 - 86, ribbonY, 172, 25};
+    const RealmHudLayout buttons = HudButtons();
+    if (ui.compactHudHeader) ui.compactHudHeader(buttons.helpAll);
+    if (buttons.creatures) Shortcuts(buttons);
+    const Rect& ribbon = buttons.ribbon;
     ui.kit.Ribbon(ribbon, {.04f, .09f, .16f, .8f});
     const int x = static_cast<int>(base::RoundEven(Sel().realmCenter.x));
     const int y = static_cast<int>(base::RoundEven(Sel().realmCenter.y));
     ui.kit.ShadowText(ribbon, Locale020::F("REALM 1   X:{0}  Y:{1}", std::to_string(x), std::to_string(y)), 11, kWhite);
-    if (shortcuts) {
-        LateShortcuts();
-        if (ui.compactChatPreview) ui.compactChatPreview({90, H() - 51, W() - 180, 43});
+    if (buttons.chat) {
+        LateShortcuts(buttons);
+        if (ui.compactChatPreview) ui.compactChatPreview(*buttons.chat);
     }
     ZoomButtons();
     StatusRibbon();
@@ -65,19 +88,15 @@ void WorldMapScreen::RealmHud() {
     ui.kit.HudNotice(Sel().realmMode == Browse ? 232 : 290);
 }
 
-void WorldMapScreen::Shortcuts() {
-    if (ui.kit.GameIconButton({8, 365, 58, 72}, "Search", 1)) ToggleMapSearch();
-    if (ui.kit.GameIconButton({W() - 65, H() - 325, 56, 68}, "Guild", 6)) {
+// The buttons stand where the layout puts them; one that a very short view leaves no room for is not drawn.
+void WorldMapScreen::Shortcuts(const RealmHudLayout& buttons) {
+    if (buttons.search && ui.kit.GameIconButton(*buttons.search, "Search", 1)) ToggleMapSearch();
+    if (buttons.guild && ui.kit.GameIconButton(*buttons.guild, "Guild", 6)) {
         ui.Open("Guild");
         if (ui.app && ui.app->Chat) ui.app->Chat->RefreshGuild();
     }
-    if (ui.kit.GameIconButton({W() - 65, H() - 251, 56, 68}, "Bag", 4)) ui.Open("Bag");
-    // The two lower buttons rise with a short screen, but never into the search button above them; where the
-    // column between it and the creatures button below holds only one of them, they stand side by side.
-    const float low = std::max(H() - 338, 445.0f);
-    const bool stacked = low + 148 <= H() - 75;
-    const Rect home{8, low, 58, 70}, base = stacked ? Rect{8, low + 78, 58, 70} : Rect{82, low, 58, 70};
-    if (ui.kit.GameIconButton(home, "My tallory", 0)) {
+    if (buttons.bag && ui.kit.GameIconButton(*buttons.bag, "Bag", 4)) ui.Open("Bag");
+    if (buttons.home && ui.kit.GameIconButton(*buttons.home, "My tallory", 0)) {
         if (const auto* s = RealmState())
             for (const auto& base : s->bases)
                 if (base.id == s->self) {
@@ -88,12 +107,12 @@ void WorldMapScreen::Shortcuts() {
                 }
         Sel().realmMode = Browse;
     }
-    if (ui.kit.GameIconButton(base, "Guild base", 6)) FocusGuildBase(false);
+    if (buttons.guildBase && ui.kit.GameIconButton(*buttons.guildBase, "Guild base", 6)) FocusGuildBase(false);
 }
 
-void WorldMapScreen::LateShortcuts() {
-    if (ui.kit.GameIconButton({8, H() - 71, 77, 69}, "Creatures", 2, true)) ui.Open("Creatures");
-    if (ui.kit.GameIconButton({W() - 85, H() - 71, 77, 69}, "Tallory", 0, true)) {
+void WorldMapScreen::LateShortcuts(const RealmHudLayout& buttons) {
+    if (ui.kit.GameIconButton(*buttons.creatures, "Creatures", 2, true)) ui.Open("Creatures");
+    if (ui.kit.GameIconButton(*buttons.tallory, "Tallory", 0, true)) {
         ui.nav.ReturnToTallory();
         if (auto* view = ui.app ? ui.app->Find<world::WorldView>() : nullptr) view->CenterCamera();
     }
@@ -157,7 +176,7 @@ void WorldMapScreen::ClearPlacement() {
 
 void WorldMapScreen::RealmMarchBanner() {
     const auto* raid = Raid();
-    if (!raid || !raid->State) return;
+    if (!MarchBannerShows() || !HudButtons().panelClear) return;
     const int self = raid->State->self;
     const double now = raid->Now();
     for (const auto& m : raid->State->marches) {

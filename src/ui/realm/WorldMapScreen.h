@@ -9,6 +9,7 @@
 
 #include "engine/render/Geometry.h"
 #include "ui/realm/RealmArt.h"
+#include "ui/widgets/HudLayout.h"
 
 #include <glm/ext/vector_int2.hpp>
 #include <glm/vec2.hpp>
@@ -132,7 +133,7 @@ public:
     static constexpr float kNarrowestPlate = 64, kPlateGap = 1, kLeastNameSize = 8;
     static constexpr float kScreenEdge = 4, kSideButtons = 70;
     // The column of the HUD's two zoom buttons, "+" over "−".
-    static constexpr engine::Rect kZoomButtons{13, 185, 43, 88};
+    static constexpr engine::Rect kZoomButtons = kRealmZoomButtons;
     // The top of the band that map labels keep to, below the HUD's top strip.
     static constexpr float kLabelTop = 178;
     // The lower edge of the HUD's header (the keeper's level badge), which the settlement card keeps clear of.
@@ -160,6 +161,9 @@ public:
     float LabelTextWidth(const std::string& text, float size) const;
 
     // ---- HUD and cards ---------------------------------------------------------------------------------------
+    // Where the HUD's buttons stand in this pass; drawing and the map's input areas both read it.
+    RealmHudLayout HudButtons() const;
+    RealmHudShape HudShape() const;
     void RealmHud();
     void RealmSelectionCard();
     void CampProfile018(const protocol::RealmBase& base);
@@ -230,11 +234,16 @@ private:
     // A marker may take this GUI event's press: browse mode, no drag, the pointer on the map.
     bool MarkerTapAllowed() const;
     bool BossButtonShowing() const;
-    // Where the world boss button stands, clear of the right column's buttons.
+    // Where the world boss button would stand, clear of the right column's buttons at their usual places; the
+    // HUD's layout moves it where a short view gives those buttons other places.
     engine::Rect BossButtonRect() const;
     bool ShortcutsShow() const;
-    void Shortcuts();
-    void LateShortcuts();
+    // The march banner shows under the header: the player marches, or a march comes for the player.
+    bool MarchBannerShows() const;
+    // The height of the panel that lies under the header in this pass; 0 without one.
+    float TopPanelHeight() const;
+    void Shortcuts(const RealmHudLayout& buttons);
+    void LateShortcuts(const RealmHudLayout& buttons);
     void ZoomButtons();
     void StatusRibbon();
     void PromptPanel();

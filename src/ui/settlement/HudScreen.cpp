@@ -43,17 +43,10 @@ bool Inside(float x, float y, float x0, float x1, float y0, float y1) { return x
 
 // ---- measures -------------------------------------------------------------------------------------------------
 
-Rect HudScreen::RightSlot(int k) const {
-    const float a = std::min((ui.layout.H - 335) / 5, 83.0f);
-    return {ui.layout.W - 68, 186 + static_cast<float>(k) * a, 59, std::min(a - 4, 72.0f)};
+HomeHudLayout HudScreen::Buttons() const {
+    const Layout layout = CurrentLayout();
+    return LayHomeHud(layout.W, layout.H, layout.guild);
 }
-
-Rect HudScreen::BottomSlot(int i) const {
-    const float s = (ui.layout.W - 14) / 5;
-    return {7 + s * static_cast<float>(i) + (s - 76) / 2, ui.layout.H - 88, 76, 81};
-}
-
-float HudScreen::QuestTop() const { return std::min(ui.layout.H - 285, 455.0f); }
 
 bool HudScreen::Tap(const Rect& r) { return gui::PushButton(r, gui::Content(), gui::EmptyStyle()); }
 
@@ -61,33 +54,37 @@ bool HudScreen::Tap(const Rect& r) { return gui::PushButton(r, gui::Content(), g
 
 void HudScreen::Draw() {
     if (!ui.app || !ui.app->Game) return;
-    CompactHudHeader();
+    const HomeHudLayout buttons = Buttons();
+    CompactHudHeader(buttons.helpAll);
     if (ui.app->Game->S->zone == 0) {
-        BuildButton();
-        BuilderBadge({10, 255, 58, 24});
+        BuildButton(buttons.build);
+        BuilderBadge(buttons.badge);
     }
-    RightColumn();
-    BottomBar();
-    CompactChatPreview({14, ui.layout.H - 139, ui.layout.W - 28, 39});
-    QuestHud018();
+    RightColumn(buttons);
+    BottomBar(buttons);
+    CompactChatPreview(buttons.chat);
+    QuestHud018(buttons.quests);
     ui.kit.HudNotice(181);
     ui.updates.UpdateBanner();
     AdminAssists();
 }
 
-void HudScreen::CompactHudHeader() {
+void HudScreen::CompactHudHeader(const std::optional<Rect>& helpAll) {
     Wallet();
     KeeperPlate();
-    const float W = ui.layout.W;
+    // The header's buttons stand where the home's layout puts them; the raid shortcut has its own place on the
+    // realm map.
+    const HomeHudLayout home = Buttons();
+    const bool map = ui.Page() == "World";
     auto* community = ui.app->Find<online::CommunityClient>();
     const bool updates = community && (community->NewNotifications() > 0 || community->Unread > 0);
-    if (ui.kit.GameIconButton({W - 132, 100, 59, 74}, "Updates", 12, false, updates)) {
+    if (ui.kit.GameIconButton(home.updates, "Updates", 12, false, updates)) {
         if (community) community->OpenNotifications();
         else ui.Open("Notifications");
     }
-    if (ui.kit.GameIconButton({W - 67, 100, 59, 74}, "Settings", 11)) ui.Open("Settings");
-    RaidJoinShortcut();
-    if (ui.app->Chat && ui.app->Chat->InGuild()) HelpAll();
+    if (ui.kit.GameIconButton(home.settings, "Settings", 11)) ui.Open("Settings");
+    RaidJoinShortcut(map ? RealmRaidShortcut(ui.layout.W) : home.raids);
+    if (helpAll) HelpAll(*helpAll);
 }
 
 void HudScreen::Wallet() {
@@ -145,9 +142,8 @@ std::string HudScreen::RaidLabel(int rallies, bool map) {
     return map ? "Marches" : "Raids";
 }
 
-void HudScreen::RaidJoinShortcut() {
+void HudScreen::RaidJoinShortcut(const Rect& r) {
     const bool map = ui.Page() == "World";
-    const Rect r = map ? Rect{ui.layout.W - 68, 186, 59, 72} : Rect{8, 367, 59, 72};
     const int rallies = JoinableRallies();
     if (ui.kit.GameIconButton(r, RaidLabel(rallies, map), 10, false, rallies > 0)) {
         ui.nav.marchTab018 = rallies > 0 ? 1 : 0;
@@ -155,9 +151,9 @@ void HudScreen::RaidJoinShortcut() {
     }
 }
 
-void HudScreen::HelpAll() {
+void HudScreen::HelpAll(const Rect& r) {
     auto* realm = ui.app->Find<online::RealmClient>();
-    if (!ui.kit.GameIconButton({8, 283, 59, 72}, "Help all", 6, false, realm && realm->HelpAvailable() > 0)) return;
+    if (!ui.kit.GameIconButton(r, "Help all", 6, false, realm && realm->HelpAvailable() > 0)) return;
     // Read again: the tap may come after a reply that took the last job away.
     realm = ui.app->Find<online::RealmClient>();
     if (!realm || realm->HelpAvailable() <= 0) {
@@ -167,8 +163,8 @@ void HudScreen::HelpAll() {
     realm->Act("/world/help-all", std::nullopt);
 }
 
-void HudScreen::BuildButton() {
-    if (ui.kit.GameIconButton({8, 186, 59, 72}, "Build", 8)) ui.Open("Build");
+void HudScreen::BuildButton(const Rect& r) {
+    if (ui.kit.GameIconButton(r, "Build", 8)) ui.Open("Build");
 }
 
 void HudScreen::BuilderBadge(const Rect& r) {
@@ -179,19 +175,19 @@ void HudScreen::BuilderBadge(const Rect& r) {
     if (Tap(r)) ui.Open("Builders");
 }
 
-void HudScreen::RightColumn() {
-    if (ui.kit.GameIconButton(RightSlot(0), "Guild", 6)) {
+void HudScreen::RightColumn(const HomeHudLayout& buttons) {
+    if (ui.kit.GameIconButton(buttons.right[0], "Guild", 6)) {
         ui.Open("Guild");
         if (ui.app->Chat) ui.app->Chat->RefreshGuild();
     }
     // The airship's picture bobs inside the button; the button itself stays put, so a tap lands on it.
     const auto* commerce = ui.app->Find<online::CommerceClient>();
-    if (ui.kit.GameIconButton(RightSlot(1), "Airship", 15, false, commerce && commerce->AirshipCargoReady()))
+    if (ui.kit.GameIconButton(buttons.right[1], "Airship", 15, false, commerce && commerce->AirshipCargoReady()))
         ui.Open("Airship");
-    if (ui.kit.GameIconButton(RightSlot(2), "Store", 5)) ui.Open("Store");
-    HalloweenShortcut019(RightSlot(3));
+    if (ui.kit.GameIconButton(buttons.right[2], "Store", 5)) ui.Open("Store");
+    HalloweenShortcut019(buttons.right[3]);
     const auto* climb = ui.app->Find<online::ClimbClient>();
-    if (ui.kit.GameIconButton(RightSlot(4), "Climb", 7, true, climb && climb->HasRewards())) ui.Open("Climb");
+    if (ui.kit.GameIconButton(buttons.right[4], "Climb", 7, true, climb && climb->HasRewards())) ui.Open("Climb");
 }
 
 // The seasonal event's round button: Wrenna's picture once she is owned, the event's herald's before; hidden
@@ -208,13 +204,13 @@ void HudScreen::HalloweenShortcut019(const Rect& r) {
     if (Tap(r)) ui.Open("Halloween");
 }
 
-void HudScreen::BottomBar() {
-    if (ui.kit.GameIconButton(BottomSlot(0), "Tallory", 0)) ReturnToTallory();
-    if (ui.kit.GameIconButton(BottomSlot(1), "Explore", 1)) ui.Open("World");
-    if (ui.kit.GameIconButton(BottomSlot(2), "Creatures", 2, false, ui.app->Game->HasUnseenCreatureUpgrade()))
+void HudScreen::BottomBar(const HomeHudLayout& buttons) {
+    if (ui.kit.GameIconButton(buttons.bottom[0], "Tallory", 0)) ReturnToTallory();
+    if (ui.kit.GameIconButton(buttons.bottom[1], "Explore", 1)) ui.Open("World");
+    if (ui.kit.GameIconButton(buttons.bottom[2], "Creatures", 2, false, ui.app->Game->HasUnseenCreatureUpgrade()))
         ui.Open("Creatures");
-    if (ui.kit.GameIconButton(BottomSlot(3), "Bag", 4)) ui.Open("Bag");
-    if (ui.kit.GameIconButton(BottomSlot(4), "Market", 5)) ui.Open("Shop");
+    if (ui.kit.GameIconButton(buttons.bottom[3], "Bag", 4)) ui.Open("Bag");
+    if (ui.kit.GameIconButton(buttons.bottom[4], "Market", 5)) ui.Open("Shop");
 }
 
 void HudScreen::ReturnToTallory() {
@@ -256,8 +252,8 @@ bool HudScreen::QuestRewardReady018() const {
     return ObjectiveReady018(campaign->State->daily) || ObjectiveReady018(campaign->State->weekly);
 }
 
-void HudScreen::QuestHud018() {
-    if (ui.kit.GameIconButton({8, QuestTop(), 61, 75}, "Quests", 3, false, QuestRewardReady018())) ui.Open("Quests");
+void HudScreen::QuestHud018(const Rect& r) {
+    if (ui.kit.GameIconButton(r, "Quests", 3, false, QuestRewardReady018())) ui.Open("Quests");
 }
 
 void HudScreen::AdminAssists() {
@@ -276,17 +272,29 @@ bool HudScreen::HudBlocks018(float x, float y, bool realm) const {
     const Layout layout = CurrentLayout();
     const float W = layout.W, H = layout.H;
     if (y < 176 || y > H - 143) return true;
-    if (layout.guild && Inside(x, y, 5, 73, 282, 352)) return true;
     if (Inside(x, y, 5, 73, 180, 270)) return true;
+    // A left-hand button's area: from 3 left of it to 65 right of its left edge, and from its top to its foot,
+    // each moved by the amount given.
+    const auto on = [x, y](const Rect& r, float top, float bottom) {
+        return Inside(x, y, r.x - 3, r.x + 65, r.y + top, r.YMax() + bottom);
+    };
     if (realm) {
         if (HasOwnMarch() && Inside(x, y, 78, W - 79, 180, 226)) return true;
-        return Inside(x, y, W - 74, W - 5, 180, 337) || Inside(x, y, 5, 73, 365, 438) ||
-               Inside(x, y, 5, 73, H - 340, H - 192) || Inside(x, y, W - 75, W - 5, H - 328, H - 178);
+        if (Inside(x, y, W - 74, W - 5, 180, 337)) return true;
+        const RealmHudLayout map =
+            LayRealmHud({.W = W, .H = H, .guild = layout.guild, .topPanel = HasOwnMarch() ? 42.0f : 0});
+        if (map.helpAll && on(*map.helpAll, -1, -3)) return true;
+        // Each button's area with its margins: left, right, above and below.
+        const auto near = [x, y](const std::optional<Rect>& r, float left, float right, float above, float below) {
+            return r && Inside(x, y, r->x - left, r->XMax() + right, r->y - above, r->YMax() + below);
+        };
+        return near(map.search, 3, 7, 0, 1) || near(map.home, 3, 7, 2, -2) || near(map.guildBase, 3, 7, 2, -2) ||
+               near(map.guild, 10, 4, 3, 5) || near(map.bag, 10, 4, 3, 5);
     }
-    const float a = std::min((H - 335) / 5, 83.0f);
-    const float q = QuestTop();
-    return Inside(x, y, W - 74, W - 5, 180, 186 + 4 * a + std::min(a - 4, 72.0f)) ||
-           Inside(x, y, 5, 73, 366, 436) || Inside(x, y, 5, 73, q, q + 75) ||
+    const HomeHudLayout home = LayHomeHud(W, H, layout.guild);
+    if (home.helpAll && on(*home.helpAll, -1, -3)) return true;
+    const Rect& slot = home.right[4];
+    return Inside(x, y, W - 74, W - 5, 180, slot.YMax()) || on(home.raids, -1, -3) || on(home.quests, 0, 0) ||
            Inside(x, y, W - 76, W - 4, H - 300, H - 210);
 }
 

@@ -6,6 +6,7 @@
 #include "protocol/Campaign.h"
 #include "protocol/Commerce.h"
 #include "ui/frame/Screen.h"
+#include "ui/widgets/HudLayout.h"
 
 #include "engine/gui/Gui.h"
 
@@ -43,30 +44,29 @@ public:
     // The raid shortcut's caption for that many joinable rallies, on the realm map or at home.
     static std::string RaidLabel(int rallies, bool map);
 
-    // Right-column slot k and bottom-bar button i, and the top of the "Quests" button.
-    engine::Rect RightSlot(int k) const;
-    engine::Rect BottomSlot(int i) const;
-    float QuestTop() const;
+    // Where the home's buttons stand in this pass; drawing and the hit test both read it.
+    HomeHudLayout Buttons() const;
     // The amount of wallet cell i: the store's moonstones whenever it has answered, else the wallet's.
     static int WalletCell(int i, const std::vector<int>& wallet, const std::optional<protocol::CommerceReply>& commerce);
     // The width the wallet and the keeper plate are laid out in: the screen's, at most 700 units.
     float HeaderWidth() const;
     // The header and the chat line, which the realm map's HUD shares.
-    void CompactHudHeader();
+    // "Help all" stands at the place given, where the home's or the realm map's layout puts it; none outside a guild.
+    void CompactHudHeader(const std::optional<engine::Rect>& helpAll);
     void CompactChatPreview(const engine::Rect& r);
 
 private:
     void Wallet();
     void KeeperPlate();
     void HudAvatar018(const engine::Rect& r);
-    void RaidJoinShortcut();
-    void HelpAll();
-    void BuildButton();
+    void RaidJoinShortcut(const engine::Rect& r);
+    void HelpAll(const engine::Rect& r);
+    void BuildButton(const engine::Rect& r);
     void BuilderBadge(const engine::Rect& r);
-    void RightColumn();
+    void RightColumn(const HomeHudLayout& buttons);
     void HalloweenShortcut019(const engine::Rect& r);
-    void BottomBar();
-    void QuestHud018();
+    void BottomBar(const HomeHudLayout& buttons);
+    void QuestHud018(const engine::Rect& r);
     void AdminAssists();
     void ReturnToTallory();
     // An invisible button over the rectangle.

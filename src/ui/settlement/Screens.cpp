@@ -56,7 +56,7 @@ void BindEntries(TalloryUI& ui, ServicesScreen018& services, SpeedupsScreen018& 
 
 void AddSettlementScreens(TalloryUI& ui) {
     auto& hud = MakeScreen<HudScreen>(ui.router, Slot::Hud, ui);
-    ui.compactHudHeader = [&hud] { hud.CompactHudHeader(); };
+    ui.compactHudHeader = [&hud](const std::optional<engine::Rect>& helpAll) { hud.CompactHudHeader(helpAll); };
     ui.compactChatPreview = [&hud](const engine::Rect& r) { hud.CompactChatPreview(r); };
     MakeScreen<WorldLabelsScreen>(ui.router, Slot::WorldLabels, ui);
     MakeScreen<BuildingScreen018>(ui.router, Slot::Building, ui);

@@ -1,8 +1,9 @@
 // The realm pages' pure rules: settlement names and tags, the even grid of taps, the matchup labels, the rules that
 // block joining a rally, and the raid loot text.
 
-#include "protocol/Raid.h"
 #include "core/GameService.h"
+#include "protocol/Raid.h"
+#include "ui/frame/TalloryUI.h"
 #include "ui/realm/EncounterScreen.h"
 #include "ui/realm/MarchesScreen.h"
 #include "ui/realm/Matchup.h"
@@ -13,6 +14,22 @@
 
 namespace ui {
 namespace {
+
+// The map takes no tap on a HUD button: its input area leaves out the middle of each button where the HUD's layout
+// draws it, on the usual view and on the short ones (a short window, the guide's docked panel) where they move.
+TEST(RealmHud, TheMapLeavesEveryButtonItsTap) {
+    for (const float H : {853.3f, 635.0f, 422.0f, 404.0f, 351.0f}) {
+        TalloryUI interface;
+        interface.layout.W = 480;
+        interface.layout.H = H;
+        const WorldMapScreen map{interface};
+        const RealmHudLayout hud = map.HudButtons();
+        for (const HudPiece& piece : hud.Pieces()) {
+            if (piece.name == "Coordinates") continue;  // a ribbon, not a button
+            EXPECT_FALSE(map.RealmInputArea(piece.rect.Center())) << piece.name << " at H " << H;
+        }
+    }
+}
 
 TEST(RealmName, SplitsOnlyAClosedTrailingTag) {
     struct Case {

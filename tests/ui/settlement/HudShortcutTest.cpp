@@ -3,12 +3,13 @@
 // a new release of the game shows its banner over the header.
 
 #include "core/SaveMigration.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Input.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "online/event/HalloweenClient019.h"
 #include "online/updates/AppUpdates.h"
 #include "ui/settlement/Screens.h"
+#include "ui/widgets/HudLayout.h"
 
 #include "../PageHarness.h"
 
@@ -104,6 +105,20 @@ TEST_F(HudShortcutTest, TheBuilderCounterOpensTheBuilderList) {
     ASSERT_EQ(ui->Page(), "");
     Press({10, 260, 58, 18});  // the counter's lower part, clear of the Build button above it
     EXPECT_EQ(ui->Page(), "Builders");
+}
+
+// On a short window the left column's buttons move apart, and a press on each, where the layout puts it, opens
+// its own page.
+TEST_F(HudShortcutTest, OnAShortWindowEachLeftButtonOpensItsOwnPage) {
+    engine::Screen::SetSize(540, 700);
+    Frames(2);
+    const ui::HomeHudLayout buttons = ui::LayHomeHud(ui->layout.W, ui->layout.H, false);
+    Press(buttons.quests);
+    EXPECT_EQ(ui->Page(), "Quests");
+    ui->Close();
+    Frames(1);
+    Press(buttons.raids);
+    EXPECT_EQ(ui->Page(), "Marches");
 }
 
 TEST_F(HudShortcutTest, ANewReleaseShowsItsBannerOverTheHeader) {

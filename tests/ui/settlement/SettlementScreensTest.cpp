@@ -216,6 +216,21 @@ TEST(HudScreen, TheRealmMarchBannerBlocksTheMapOnlyWhileThePlayerMarches) {
     EXPECT_FALSE(hud.HudBlocks018(240, 200, false)) << "the home HUD has no banner";
 }
 
+// A tap on the middle of each home button lies in the hit test, on the usual shapes and the short ones where the
+// buttons move, so the world under a button never takes its tap.
+TEST(HudScreen, TheHitTestCoversEveryButtonWhereItIsDrawn) {
+    for (const float H : {853.3f, 800.0f, 640.0f, 622.2f, 568.9f}) {
+        TalloryUI interface;
+        interface.layout.W = 480;
+        interface.layout.H = H;
+        const HudScreen hud{interface};
+        for (const HudPiece& piece : hud.Buttons().Pieces()) {
+            const glm::vec2 at = piece.rect.Center();
+            EXPECT_TRUE(hud.HudBlocks018(at.x, at.y, false)) << piece.name << " at H " << H;
+        }
+    }
+}
+
 TEST(BuildingScreen, StatesOfTheStageAndTheGoldButton) {
     EXPECT_EQ(BuildingScreen018::Clamped(-4), 0);
     EXPECT_EQ(BuildingScreen018::Clamped(99), 20);

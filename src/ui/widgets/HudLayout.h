@@ -1,0 +1,100 @@
+#pragma once
+// Where the round buttons of the home HUD and of the realm map's HUD stand on an interface area of a given size.
+// Drawing and the hit tests read the same layout, so a tap lands on the button it sees. On the usual shapes every
+// button keeps its own place; a short area (a short window, or one whose lower part the guide's docked panel takes)
+// moves the buttons that would meet another: the home's left column shares its room out as the right column does,
+// and a realm map button goes to the nearest free place in its column, then in the columns further in, shrinking
+// with the others only where no place is free at their full size.
+
+#include "engine/render/Geometry.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// What a round HUD button covers: its rectangle and the caption under it, which reaches a little to each side
+// and below.
+engine::Rect CaptionedFootprint(const engine::Rect& r);
+// The two rectangles share some area; touching edges do not count.
+bool Meet(const engine::Rect& a, const engine::Rect& b);
+
+// One piece of a layout: the rectangle a tap presses and what it covers on the screen, caption included.
+struct HudPiece {
+    std::string name;
+    engine::Rect rect, footprint;
+};
+
+// Places buttons one at a time in an area, each at the free place nearest the one it wants, keeping a gap to
+// every piece placed or kept before it.
+class HudFlow {
+public:
+    static constexpr float kGapX = 10, kGapY = 4;
+
+    explicit HudFlow(const engine::Rect& area) : area_(area) {}
+    // A piece that stays where it is.
+    void Keep(const engine::Rect& footprint) { kept_.push_back(footprint); }
+    // The rectangle of a button the size of `wanted` at, or as near as possible to, `wanted`: first in its own
+    // column (at any height), then in the columns further in from its side; none where no place is free.
+    std::optional<engine::Rect> Place(const engine::Rect& wanted, bool caption, bool fromRight);
+
+private:
+    bool Free(const engine::Rect& footprint) const;
+
+    engine::Rect area_;
+    std::vector<engine::Rect> kept_;
+};
+
+// ---- home HUD -------------------------------------------------------------------------------------------------
+
+struct HomeHudLayout {
+    engine::Rect build, badge, updates, settings;
+    std::optional<engine::Rect> helpAll;  // in a guild only
+    engine::Rect raids, quests;
+    std::array<engine::Rect, 5> right, bottom;
+    engine::Rect chat;
+    // Every button with what it covers; the builder counter belongs to "Build".
+    std::vector<HudPiece> Pieces() const;
+};
+HomeHudLayout LayHomeHud(float W, float H, bool guild);
+
+// ---- realm map HUD --------------------------------------------------------------------------------------------
+
+// The zoom buttons, "+" over "−", and the header's raid shortcut on the realm map, which stay where they are, and
+// the place "Help all" wants there.
+inline constexpr engine::Rect kRealmZoomButtons{13, 185, 43, 88};
+inline constexpr engine::Rect kRealmHelpAll{8, 283, 59, 72};
+engine::Rect RealmRaidShortcut(float W);
+
+// What the realm map's HUD layout depends on.
+struct RealmHudShape {
+    float W = 480, H = 800;
+    bool guild = false;     // "Help all" stands below the zoom buttons
+    bool shortcuts = true;  // a search tray, a target or a selection hides the shortcut buttons
+    // The height of the panel under the header (the march banner, the realm's status, the placement prompt); 0
+    // without one.
+    float topPanel = 0;
+    // Where the world boss button would stand, while it shows.
+    std::optional<engine::Rect> boss;
+    bool operator==(const RealmHudShape&) const = default;
+};
+
+struct RealmHudLayout {
+    // The header's pieces and the zoom buttons, which stay where they are.
+    engine::Rect updates, settings, marches, zoom;
+    std::optional<engine::Rect> helpAll;  // in a guild only; it moves like the shortcut buttons
+    // The shortcut buttons, present while the shortcuts show.
+    std::optional<engine::Rect> search, guild, bag, home, guildBase, creatures, tallory, chat;
+    std::optional<engine::Rect> boss;
+    engine::Rect ribbon;  // the realm coordinates
+    float scale = 1;      // of the buttons that move, where the area is too short for them at full size
+    // No button lies under the panel below the header; on the shortest views they take its room, and the march
+    // banner, a button itself, is then left out.
+    bool panelClear = true;
+    std::vector<HudPiece> Pieces() const;
+};
+RealmHudLayout LayRealmHud(const RealmHudShape& shape);
+
+}  // namespace ui
