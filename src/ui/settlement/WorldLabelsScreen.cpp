@@ -127,13 +127,19 @@ void WorldLabelsScreen::FullBubble(const world::WorldView& view, const world::Wo
 
 void WorldLabelsScreen::Deposit(const world::WorldEntity& entity, glm::vec2 at, const std::vector<Rect>& bars) {
     const std::string text = Locale020::F("COLLECT +{0} {1}", DepositYield(entity.resource), Locale020::T(entity.name));
-    // Wider than the tag under it, so that a long resource name is not clipped.
-    const Rect label = ClearOfBars({at.x - 70, at.y + 5, 140, 20}, bars);
     gui::Style style = ui.styles.hudText;
     style.size = 10;
     const float letters = gui::MeasureSize(gui::Content(text), style).x;
+    const Rect label = ClearOfBars(DepositBox(at, letters), bars);
     if (const auto moved = DepositClearOfHud(label, letters, [this](Rect box) { return PlaceClearOfHud(box); }))
         ui.kit.ShadowText(*moved, text, 10, kDepositInk);
+}
+
+Rect WorldLabelsScreen::DepositBox(glm::vec2 at, float letters) {
+    // Wider than the tag under it, and never narrower than its letters and their shadow, so that a long resource
+    // name or a long translation is not clipped.
+    const float width = std::max(140.0f, letters + 6);
+    return {at.x - width / 2, at.y + 5, width, 20};
 }
 
 std::optional<Rect> WorldLabelsScreen::DepositClearOfHud(Rect label, float letters, float W,

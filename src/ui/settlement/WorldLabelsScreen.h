@@ -80,6 +80,8 @@ public:
     // The same with the places searched by `clear`.
     static std::optional<glm::vec2> BubbleClearOfHud(glm::vec2 anchor, const ClearPlaces::Search& clear);
 
+    // The box of a deposit's label under GUI point `at`, for letters `letters` wide centred in it.
+    static engine::Rect DepositBox(glm::vec2 at, float letters);
     // Where a deposit's label goes, its letters `letters` wide centred in it: slid sideways clear of the HUD as a
     // plate is (`ClearOfHud`); none when nothing clears them.
     static std::optional<engine::Rect> DepositClearOfHud(engine::Rect label, float letters, float W,

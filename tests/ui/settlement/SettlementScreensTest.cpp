@@ -144,6 +144,23 @@ TEST(WorldLabels, ADepositLabelsLettersSlideClearOfHudButtonsOrAreLeftOut) {
     }
 }
 
+TEST(WorldLabels, ADepositLabelsBoxHoldsItsLettersWhole) {
+    struct Case {
+        const char* what;
+        float letters, width;
+    };
+    const Case cases[] = {
+        {"an English label in the usual box", 96, 140},
+        {"a German one, longer than the usual box", 146, 152},
+    };
+    for (const Case& c : cases) {
+        const engine::Rect box = WorldLabelsScreen::DepositBox({300, 250}, c.letters);
+        EXPECT_FLOAT_EQ(box.width, c.width) << c.what;
+        EXPECT_FLOAT_EQ(box.x + box.width / 2, 300) << c.what << ": centred under its deposit";
+        EXPECT_FLOAT_EQ(box.y, 255) << c.what;
+    }
+}
+
 // A label's place is searched once while its box and the HUD's layout stay, and anew for a box that moved (the
 // camera turned) or once the layout changed (joining a guild adds a button); a box that a pass left out is
 // forgotten, so that the places stay as many as the labels in sight.
