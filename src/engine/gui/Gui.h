@@ -128,7 +128,8 @@ glm::vec2 MeasureSize(const Content& content, const Style& style);
 // Height of the content laid out `width` wide (wrapped when the style wraps), padding included.
 float MeasureHeight(const Content& content, const Style& style, float width);
 // The largest font size from the style's own down to max(floor, fraction of it) at which the text fits the
-// rectangle (single-line width, or wrapped height when the style wraps), one unit at a time. A style of size 0
+// rectangle (single-line width, or wrapped height when the style wraps and no word is broken inside, unless it is
+// written without spaces), one unit at a time. A style of size 0
 // is never shrunk. Results are cached, so this is cheap on every event.
 float ShrinkToFit(std::string_view text, const Style& style, const Rect& rect, float floor = 10, float fraction = 0.7f);
 

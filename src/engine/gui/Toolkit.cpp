@@ -1,6 +1,7 @@
 #include "engine/gui/Toolkit.h"
 
 #include "base/Log.h"
+#include "base/Utf8.h"
 #include "engine/core/Screen.h"
 #include "engine/gui/ToolkitState.h"
 #include "engine/render/Graphics.h"
@@ -452,6 +453,34 @@ float MeasureHeight(const Content& content, const Style& style, float width) {
     return h + style.padding.Vertical();
 }
 
+namespace {
+
+// Scripts written without spaces between words, which wrap between any two characters: ideographs, kana and
+// their punctuation and full-width forms.
+bool WrapsAnywhere(char32_t c) {
+    return (c >= 0x2E80 && c < 0xA000) || (c >= 0xF900 && c < 0xFB00) || (c >= 0xFF00 && c < 0xFFF0);
+}
+
+// Whether every word of the text fits the width on a line of its own: wider words are broken inside.
+bool WordsFit(std::string_view text, const Style& style, float width) {
+    Style single = style;
+    single.wrap = false;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find_first_of(" \n", begin);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(begin, end - begin);
+        begin = end + 1;
+        if (word.empty()) continue;
+        bool anywhere = false;
+        for (const char32_t c : base::utf8::CodePoints(word)) anywhere = anywhere || WrapsAnywhere(c);
+        if (!anywhere && MeasureSize(Content{std::string(word)}, single).x > width) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 float ShrinkToFit(std::string_view text, const Style& style, const Rect& rect, float floor, float fraction) {
     if (style.size <= 0 || text.empty()) return style.size;
     ToolkitState& s = Current();
@@ -467,7 +496,8 @@ float ShrinkToFit(std::string_view text, const Style& style, const Rect& rect, f
     const Content content{std::string(text)};
     while (size > minimum) {
         trial.size = size;
-        const bool fits = style.wrap ? MeasureHeight(content, trial, rect.width) <= rect.height
+        const bool fits = style.wrap ? MeasureHeight(content, trial, rect.width) <= rect.height &&
+                                           WordsFit(text, trial, rect.width)
                                      : MeasureSize(content, trial).x <= rect.width;
         if (fits) break;
         size -= 1;

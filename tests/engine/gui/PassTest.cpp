@@ -255,6 +255,30 @@ TEST_F(PassTest, ShrinkToFitStopsAtItsFloorAndRemembersItsAnswer) {
     EXPECT_EQ(own, 0);
 }
 
+TEST_F(PassTest, WrappedTextShrinksRatherThanBreakAWordInside) {
+    float word = 0, words = 0, ideographs = 0, width = 0, fitted = 0;
+    AddPanel([&] {
+        Style style = CurrentSkin().label;
+        style.wrap = false;
+        style.size = 24;
+        width = MeasureSize(Content{"Wanderlust"}, style).x + 1;  // the word fits whole at 24, not at 30
+        style.size = 30;
+        style.wrap = true;
+        word = ShrinkToFit("Wanderlust", style, {0, 0, width, 300});
+        words = ShrinkToFit("Wander lust", style, {0, 0, width, 300});
+        ideographs = ShrinkToFit("日本語の文章日本語の文章日本語の文章", style, {0, 0, width, 300});
+        style.wrap = false;
+        style.size = word;
+        fitted = MeasureSize(Content{"Wanderlust"}, style).x;
+    });
+    Frame();
+    EXPECT_LT(word, 30);
+    EXPECT_GE(word, 24);
+    EXPECT_LE(fitted, width) << "the word stands whole on its line";
+    EXPECT_EQ(words, 30) << "words that each fit wrap between them";
+    EXPECT_EQ(ideographs, 30) << "text written without spaces wraps between its characters";
+}
+
 TEST_F(PassTest, ShrinkToFitAnswersEachRectangleAndSizeOnItsOwn) {
     // The same text asked again under other settings: a remembered answer of the first would be wrong for the rest.
     const std::string text = "A rather long line of text";
