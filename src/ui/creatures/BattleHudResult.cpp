@@ -116,8 +116,16 @@ void BattleHudScreen::Trophy(bool won, bool boss) {
         gui::DrawPicture({W / 2 - s / 2, 0.18f * H, s, s}, *battleTrophies018,
                          {.mode = engine::ScaleMode::ScaleToFit, .uv = {won ? 0.0f : 0.5f, 0, 0.5f, 1}});
     const char* heading = won ? (boss ? "Boss Defeated" : "Victory") : (boss ? "Damage Saved" : "Defeat");
-    ui.kit.Heading018({W / 2 - s / 2 + 17, 0.18f * H + 0.69f * s, s - 34, 0.13f * s}, heading, boss ? 23.0f : 35.0f,
-                      TextAlign::MiddleCenter);
+    const float size = boss ? 23.0f : 35.0f;
+    ui.kit.Heading018(TrophyHeadingBox(W, H, s, size), heading, size, TextAlign::MiddleCenter);
+}
+
+Rect BattleHudScreen::TrophyHeadingBox(float W, float H, float s, float size) {
+    // The banner of the trophy art is lower than a line of the heading's size: the box keeps the banner's middle
+    // and grows to a whole line, so that the heading clips neither accents nor descenders ("Sieg").
+    const Rect banner{W / 2 - s / 2 + 17, 0.18f * H + 0.69f * s, s - 34, 0.13f * s};
+    const float height = std::max(banner.height, 1.5f * size);
+    return {banner.x, banner.y + (banner.height - height) / 2, banner.width, height};
 }
 
 void BattleHudScreen::Tabs(bool won, bool boss) {

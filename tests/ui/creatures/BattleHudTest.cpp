@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ui {
 namespace {
 
@@ -36,6 +38,25 @@ TEST(BattleHudTest, RewardGridCentresAShortLastRow) {
     const auto two = BattleHudScreen::RewardGrid(2, 208);
     EXPECT_FLOAT_EQ(two[0].width, 100);
     EXPECT_FLOAT_EQ(two[1].x, 108);
+}
+
+TEST(BattleHudTest, TheOutcomeHeadingHasRoomForAWholeLineOnTheBanner) {
+    struct Case {
+        const char* what;
+        float W, H, s, size;
+    };
+    const Case cases[] = {
+        {"landscape, the banner lower than the heading", 1422, 800, 240, 35},
+        {"portrait", 480, 960, 288, 35},
+        {"a boss heading on a banner that holds it", 480, 960, 288, 23},
+    };
+    for (const Case& c : cases) {
+        const engine::Rect box = BattleHudScreen::TrophyHeadingBox(c.W, c.H, c.s, c.size);
+        const float banner = 0.13f * c.s;
+        EXPECT_GE(box.height, std::max(banner, 1.5f * c.size)) << c.what;
+        EXPECT_FLOAT_EQ(box.y + box.height / 2, 0.18f * c.H + 0.69f * c.s + banner / 2) << c.what << ": on the banner";
+        EXPECT_FLOAT_EQ(box.width, c.s - 34) << c.what;
+    }
 }
 
 // Every art button of the last frame's repaint passes with where it stood, in drawing order.
