@@ -81,7 +81,8 @@ void BattleHudScreen::BattleResult018() {
                       kVeil);
     }
     ui.kit.FrameBand018({b_ + 16, 15, c_ - 32, 48});
-    ui.kit.Label({b_ + 32, 22, c_ - 64, 32}, battle.Encounter, ui.kit.Label018(17, TextAlign::MiddleCenter));
+    ui.kit.Label({b_ + 32, 22, c_ - 64, 32}, EncounterHeading(battle.Encounter),
+                 ui.kit.Label018(17, TextAlign::MiddleCenter));
     Trophy(won, boss);
     Tabs(won, boss);
 

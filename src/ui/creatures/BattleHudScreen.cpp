@@ -15,8 +15,11 @@
 #include "world/BattleController.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace ui {
 
@@ -28,6 +31,19 @@ using world::BattleController;
 using world::BattleUnit;
 
 namespace {
+
+// A fight that the server decided is titled by its kind and its opponent; the heading translates both.
+struct EncounterKind {
+    std::string_view prefix, heading;
+};
+constexpr std::array<EncounterKind, 6> kEncounterKinds{{{"MOONLIT CLIMB · ", "MOONLIT CLIMB · {0}"},
+                                                        {"WORLD BOSS · ", "WORLD BOSS · {0}"},
+                                                        {"LEGENDARY · ", "LEGENDARY · {0}"},
+                                                        {"EXPEDITION · ", "EXPEDITION · {0}"},
+                                                        {"TALLORY RAID · ", "TALLORY RAID · {0}"},
+                                                        {"ARENA · ", "ARENA · {0}"}}};
+// The climb's opponent is its stage.
+constexpr std::string_view kStagePrefix = "STAGE ";
 
 constexpr Color kEnemyBar{.98f, .25f, .32f, 1};
 constexpr Color kOwnBar{.42f, .95f, .32f, 1};
@@ -134,10 +150,25 @@ void BattleHudScreen::TopBand() {
     const auto& battle = *Battle();
     const bool formation = battle.Phase == BattleController::Formation;
     ui.kit.FrameBand018({b_ + 8, 10, c_ - 16, formation ? 91.0f : 66.0f});
-    ui.kit.Heading018({b_ + 29, 19, c_ - 58, 40}, formation ? "Battle Formation" : battle.Encounter,
+    ui.kit.Heading018({b_ + 29, 19, c_ - 58, 40}, formation ? "Battle Formation" : EncounterHeading(battle.Encounter),
                       formation ? 28.0f : 19.0f, TextAlign::MiddleCenter);
     if (formation)
-        ui.kit.Label({b_ + 25, 58, c_ - 50, 27}, battle.Encounter, ui.kit.Label018(16, TextAlign::MiddleCenter));
+        ui.kit.Label({b_ + 25, 58, c_ - 50, 27}, EncounterHeading(battle.Encounter),
+                     ui.kit.Label018(16, TextAlign::MiddleCenter));
+}
+
+std::string BattleHudScreen::EncounterHeading(std::string_view encounter) {
+    for (const EncounterKind& kind : kEncounterKinds) {
+        if (!encounter.starts_with(kind.prefix)) continue;
+        const std::string_view opponent = encounter.substr(kind.prefix.size());
+        int stage = 0;
+        const char* digits = opponent.data() + std::min(opponent.size(), kStagePrefix.size());
+        const auto [end, error] = std::from_chars(digits, opponent.data() + opponent.size(), stage);
+        const bool numbered = opponent.starts_with(kStagePrefix) && error == std::errc() &&
+                              end == opponent.data() + opponent.size();
+        return Locale020::F(kind.heading, numbered ? Locale020::F("STAGE {0}", stage) : Locale020::T(opponent));
+    }
+    return Locale020::T(encounter);
 }
 
 void BattleHudScreen::SidePowers() {

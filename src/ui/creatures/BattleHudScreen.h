@@ -60,6 +60,8 @@ public:
         float x = 0, y = 0, width = 0;
     };
     static std::vector<RewardCell> RewardGrid(std::size_t count, float width);
+    // The battle's title in the player's language: a server-decided fight's kind and opponent translated apart.
+    static std::string EncounterHeading(std::string_view encounter);
     // The outcome heading's box on a W x H screen with the trophy art s units wide, for a heading of that size.
     static engine::Rect TrophyHeadingBox(float W, float H, float s, float size);
 

@@ -5,6 +5,7 @@
 #include "engine/core/Screen.h"
 #include "online/climb/ClimbClient.h"
 #include "ui/creatures/Screens.h"
+#include "ui/frame/Locale020.h"
 #include "world/BattleController.h"
 
 #include "../PageHarness.h"
@@ -57,6 +58,18 @@ TEST(BattleHudTest, TheOutcomeHeadingHasRoomForAWholeLineOnTheBanner) {
         EXPECT_FLOAT_EQ(box.y + box.height / 2, 0.18f * c.H + 0.69f * c.s + banner / 2) << c.what << ": on the banner";
         EXPECT_FLOAT_EQ(box.width, c.s - 34) << c.what;
     }
+}
+
+TEST(BattleHudTest, AServerDecidedFightsTitleReadsInThePlayersLanguage) {
+    Locale020::Set("de");
+    EXPECT_EQ(BattleHudScreen::EncounterHeading("MOONLIT CLIMB · STAGE 12"), "MONDSCHEIN-AUFSTIEG · EBENE 12");
+    EXPECT_EQ(BattleHudScreen::EncounterHeading("TALLORY RAID · Mira"), "TALLORY-RAUBZUG · Mira");
+    EXPECT_EQ(BattleHudScreen::EncounterHeading("TALLORY RAID · Practice Hollow"),
+              "TALLORY-RAUBZUG · " + Locale020::T("Practice Hollow"));
+    EXPECT_EQ(BattleHudScreen::EncounterHeading("ARENA · STAGE left"), "ARENA · STAGE left") << "a name, not a stage";
+    EXPECT_EQ(BattleHudScreen::EncounterHeading("Shadows on the trail"), Locale020::T("Shadows on the trail"));
+    Locale020::Set("en");
+    EXPECT_EQ(BattleHudScreen::EncounterHeading("MOONLIT CLIMB · STAGE 12"), "MOONLIT CLIMB · STAGE 12");
 }
 
 // Every art button of the last frame's repaint passes with where it stood, in drawing order.
