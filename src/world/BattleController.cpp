@@ -10,6 +10,8 @@
 #include "online/GameHost.h"
 #include "world/TalloryAudio020.h"
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -136,8 +138,9 @@ void BattleController::Framing() {
     const bool wide = h <= w;
     Cam.orthographicSize = wide ? kLandscapeSize : kPortraitSize;
     Cam.position = kCameraAt - (wide ? kLandscapeLift : 0.0f) * Cam.Up();
-    if (auto* node = arena_->Get(cameraNode)) node->position = Cam.position;
     const float aspect = Cam.Aspect(w, h);
+    if (const auto field = app && app->UI ? app->UI->DockedBattleField() : std::nullopt) FitField(*field, aspect);
+    if (auto* node = arena_->Get(cameraNode)) node->position = Cam.position;
     auto* quad = arena_->Get(backdrop);
     if (!quad || !quad->mesh) return;
     quad->scale = {2 * Cam.orthographicSize * aspect, 2 * Cam.orthographicSize, 1};
@@ -147,6 +150,29 @@ void BattleController::Framing() {
     const float t = static_cast<float>(material.texture->Width()) / static_cast<float>(std::max(1, material.texture->Height()));
     material.tiling = q < t ? glm::vec2(q / t, 1) : glm::vec2(1, t / q);
     material.offset = (glm::vec2(1) - material.tiling) * 0.5f;
+}
+
+void BattleController::FitField(const engine::Rect& field, float aspect) {
+    // What each creature needs around its rest position: half its height to either side, a little below its feet
+    // for the shadow, and up to where the overlay hangs its health bar.
+    constexpr float kHalfWidth = 0.5f, kBelowFeet = 0.2f, kMarkRaise = 0.85f;
+    if (Units.empty() || field.width <= 0 || field.height <= 0 || aspect <= 0) return;
+    const glm::vec3 right = Cam.Right(), up = Cam.Up();
+    float left = INFINITY, rightEdge = -INFINITY, low = INFINITY, high = -INFINITY;
+    for (const auto& u : Units) {
+        const float x = glm::dot(u.home, right), y = glm::dot(u.home, up);
+        left = std::min(left, x - kHalfWidth * u.visualHeight);
+        rightEdge = std::max(rightEdge, x + kHalfWidth * u.visualHeight);
+        low = std::min(low, y - kBelowFeet);
+        high = std::max(high, y + kMarkRaise * u.visualHeight);
+    }
+    const float size = std::max(
+        {Cam.orthographicSize, (high - low) / (2 * field.height), (rightEdge - left) / (2 * field.width * aspect)});
+    // The field's middle goes to the middle of the free part of the screen.
+    const float across = (left + rightEdge) / 2 - (field.x + field.width / 2 - 0.5f) * 2 * size * aspect;
+    const float upward = (low + high) / 2 - (field.y + field.height / 2 - 0.5f) * 2 * size;
+    Cam.orthographicSize = size;
+    Cam.position += right * (across - glm::dot(Cam.position, right)) + up * (upward - glm::dot(Cam.position, up));
 }
 
 BattleUnit& BattleController::AddUnit(int creature, bool enemy, int slot, float health, float attack, float defense) {

@@ -166,6 +166,9 @@ private:
     void RallyLayout();
     void Place(BattleUnit& unit, glm::vec3 home);
     void Framing();
+    // Widens and moves the view so that every creature, from its feet to the marks over it, stands in `field`
+    // (fractions of the screen, y from the bottom) of a screen of that aspect; never closer than the usual view.
+    void FitField(const engine::Rect& field, float aspect);
     void Finish(bool win);
     void StepUnits(float dt, float now);
     void StepLocal(float dt);

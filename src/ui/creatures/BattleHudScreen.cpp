@@ -136,8 +136,12 @@ void BattleHudScreen::BattleHudMobile() {
         return;
     }
     TopBand();
-    if (battle->Phase == BattleController::Formation) SidePowers();
-    else Timer();
+    if (battle->Phase == BattleController::Formation) {
+        SidePowers();
+        ReviewField();
+    } else {
+        Timer();
+    }
     if (battle->Phase == BattleController::Fighting && AutoClimbing()) AutoClimbStop({b_ + 55, 124, c_ - 110, 32});
     if (battle->WorldBossReplay()) BossBar();
     UnitMarks();
@@ -183,6 +187,14 @@ void BattleHudScreen::SidePowers() {
     ui.kit.Label(left, own, style);
     ui.kit.FrameBand018(right);
     ui.kit.Label(right, foe, style);
+}
+
+void BattleHudScreen::ReviewField() {
+    constexpr float kBandsBottom = 103 + 42, kNameRoom = 24;
+    const float top = kBandsBottom + kNameRoom;
+    const bool pager = CardUnits().size() > 5;
+    const float bottom = ui.layout.H - (pager ? 286 : 247);
+    ui.battleField018 = Rect{0, top, ui.layout.W, std::max(0.0f, bottom - top)};
 }
 
 void BattleHudScreen::Timer() {

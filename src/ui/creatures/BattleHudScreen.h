@@ -80,6 +80,9 @@ private:
 
     void TopBand();
     void SidePowers();
+    // The squad review tells the frame where its marks over the creatures stand clear: below the side-power bands
+    // with room for a name, above the card panel (and its pager).
+    void ReviewField();
     void Timer();
     void AutoClimbStop(const engine::Rect& r);
     // A local auto-climb chain or the climb client's own auto-battle runs.

@@ -162,6 +162,7 @@ void TalloryUI::Opened(const std::string& page) {
 
 void TalloryUI::GameLayer() {
     kit.noticeShown = {0, 0, 0, 0};
+    battleField018.reset();
     if (guide) guide->WrennaBegin018();
     if (nav.Page == "Capture") {
         DrawSlot(Slot::Capture);

@@ -5,6 +5,7 @@
 
 #include "engine/render/Geometry.h"
 
+#include <optional>
 #include <string_view>
 
 namespace ui {
@@ -34,6 +35,9 @@ public:
         (void)y;
         return false;
     }
+    // Where the panel stood in the last pass while it was docked at the foot or beside the page; none while it
+    // floats over the game or is hidden.
+    virtual std::optional<engine::Rect> DockedPanel018() const { return std::nullopt; }
 };
 
 }  // namespace ui

@@ -342,6 +342,17 @@ engine::Rect TalloryUI::EditViewport0181(bool garden) const {
     return EditViewport(m, kPlacementTopBand, kPlacementBottomBand, sw, sh);
 }
 
+std::optional<engine::Rect> TalloryUI::DockedBattleField() const {
+    const auto panel = guide ? guide->DockedPanel018() : std::nullopt;
+    if (!panel || !battleField018 || !BattleActive()) return std::nullopt;
+    const float top = battleField018->y;
+    const float bottom = std::max(top + 1, std::min(battleField018->y + battleField018->height, panel->y));
+    const LayoutMeasures m = ScreenLayout();
+    const float sw = std::max(1, engine::Screen::Width()), sh = std::max(1, engine::Screen::Height());
+    return engine::Rect{m.safeX / sw, (sh - m.safeY - bottom * m.scale) / sh, m.W * m.scale / sw,
+                        (bottom - top) * m.scale / sh};
+}
+
 bool TalloryUI::PlacementBlocks(float x, float y) const {
     const glm::vec2 point = ScreenGUI(x, y);
     const float gx = point.x, gy = point.y;

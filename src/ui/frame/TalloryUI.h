@@ -106,6 +106,10 @@ public:
     bool PlacementBlocks(float x, float y) const override;
     bool Blocks(float x, float y) const override;
     engine::Rect EditViewport0181(bool garden) const override;
+    std::optional<engine::Rect> DockedBattleField() const override;
+    // The band of the last pass, in interface units, in which the squad review's marks over the creatures stand
+    // clear of its bands and its card panel; set by the battle overlay while it shows the review, none otherwise.
+    std::optional<engine::Rect> battleField018;
     // The viewport rectangle of a layout: the band heights in interface units on a screen of that pixel size.
     static engine::Rect EditViewport(const LayoutMeasures& m, float top, float bottom, float screenWidth,
                                      float screenHeight);

@@ -502,6 +502,11 @@ void WrennaGuide018::Dock() {
         ui.layout.H = std::max(320.0f, ui.layout.H - Measure(std::min(ui.layout.W - 20, 610.0f), true).height - 20);
 }
 
+std::optional<Rect> WrennaGuide018::DockedPanel018() const {
+    if (!wrennaDocked018 || wrennaPanel018.height <= 0) return std::nullopt;
+    return wrennaPanel018;
+}
+
 float WrennaGuide018::BesideWidth(float width) {
     // A page's column is at most 620 wide; the panel beside it needs room for the portrait and a readable text.
     const float room = width - 620 - 4 * kDockMargin;

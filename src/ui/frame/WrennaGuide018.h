@@ -58,6 +58,7 @@ public:
     void WrennaBegin018() override;
     void WrennaOverlay018() override;
     bool WrennaBlocks018(float x, float y) const override;
+    std::optional<engine::Rect> DockedPanel018() const override;
 
     bool WrennaActive018() const;
     std::string WrennaText018() const;

@@ -6,6 +6,7 @@
 #include "online/climb/ClimbClient.h"
 #include "ui/creatures/Screens.h"
 #include "ui/frame/Locale020.h"
+#include "ui/frame/WrennaGuide018.h"
 #include "world/BattleController.h"
 
 #include "../PageHarness.h"
@@ -189,6 +190,83 @@ TEST_F(BattleOverlayTest, TheEvolutionTipOpensTheCreatureAtItsEvolutionPanel) {
     EXPECT_EQ(ui->nav.Selected, kTeam[0]);
     Frame();
     EXPECT_EQ(ui->nav.scroll.y, 0);
+}
+
+// The squad review with the real guide: docked at the foot of a tall screen or beside the page on a wide one, its
+// panel takes room from the review, and the creatures still stand in what is left.
+class GuidedReviewTest : public testing_support::PageHarness {
+protected:
+    static core::GameState GuidedSettlement() {
+        core::GameState s;
+        core::SaveMigration::Upgrade(s);
+        for (const int id : {0, 3, 17, 104, 152}) (*s.monsters)[static_cast<std::size_t>(id)].owned = true;
+        s.team = std::vector<int>{0, 3, 17, 104, 152};
+        return s;
+    }
+    void SetUp() override {
+        auto& root = MakeRoot("quillmoor-guided-review", GuidedSettlement());
+        root.AddComponent<online::ClimbClient>(*settings);
+        battle = &root.AddComponent<world::BattleController>();
+        host->Battle = battle;
+        AttachInterface();
+        AddBattleScreens(*ui);
+        engine::gui::SetTextReader([this](const engine::Rect& pixels, std::string_view text) {
+            if (text.starts_with("Squad ")) bands = pixels;
+            if (text == "Tap a portrait to change its row.") hint = pixels;
+        });
+        StartDrawing();
+        Frames(1);
+    }
+    void TearDown() override {
+        battle->Leave();
+        engine::gui::SetTextReader({});
+        PageHarness::TearDown();
+    }
+
+    world::BattleController* battle = nullptr;
+    engine::Rect bands, hint;  // in pixels from the top-left
+};
+
+TEST_F(GuidedReviewTest, BothSquadsStandInThePictureLeftByTheReviewAndTheGuide) {
+    const auto* guide = dynamic_cast<const WrennaGuide018*>(ui->guide);
+    ASSERT_NE(guide, nullptr);
+    struct Case {
+        int w, h;
+        bool guided;
+    };
+    for (const auto& [w, h, guided] : {Case{540, 960, true}, Case{960, 540, true}, Case{540, 960, false},
+                                       Case{960, 540, false}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (guided ? " guided" : ""));
+        engine::Screen::SetSize(w, h);
+        host->Game->S->tutorialStep018 = guided ? 7 : core::GameService::GuideCount018;
+        host->Game->S->climbFloor = 1;
+        ASSERT_TRUE(battle->BeginClimb());
+        Frames(3);
+        engine::testing::SavePicture(graphics->Capture(), "squad-review-" + std::to_string(w) + "x" +
+                                                              std::to_string(h) + (guided ? "-guided" : ""));
+        ASSERT_EQ(guide->WrennaActive018(), guided);
+        const float k = ui->layout.scale;
+        const engine::Rect& p = guide->wrennaPanel018;
+        const engine::Rect panel{p.x * k, p.y * k, p.width * k, p.height * k};
+        EXPECT_EQ(panel.height > 0, guided);
+        ASSERT_GT(hint.y, bands.y + bands.height);
+        for (const auto& u : battle->Units) {
+            SCOPED_TRACE(u.name + (u.enemy ? " (foe)" : " (own)"));
+            const auto onScreen = [&](glm::vec3 point) {
+                const glm::vec3 s = battle->Cam.WorldToScreenPoint(point, w, h);
+                return glm::vec2{s.x, static_cast<float>(h) - s.y};
+            };
+            const glm::vec2 feet = onScreen(u.home);
+            const glm::vec2 mark = onScreen(u.home + battle->Cam.Up() * (0.85f * u.visualHeight));
+            EXPECT_GE(mark.y, bands.y + bands.height);
+            EXPECT_LE(feet.y, hint.y);
+            for (const glm::vec2 at : {feet, mark}) {
+                EXPECT_TRUE(at.x >= 0 && at.x <= static_cast<float>(w)) << at.x;
+                EXPECT_FALSE(panel.Contains(at)) << at.x << "," << at.y << " under the guide";
+            }
+        }
+        battle->Leave();
+    }
 }
 
 }  // namespace
