@@ -708,10 +708,13 @@ TEST_F(WorldViewTest, ThePlacedBuildingStartsClearOfThePanels) {
             EXPECT_LT(glm::distance(middle(w, h), before), 0.05f);
         }
         view->CancelPlacement();
+        host->UI = nullptr;
     }
 
     // Once the player has swiped the land, the camera stays where the player leaves it, even with the building
     // under the foot panel.
+    PlacementLayoutUI wide(960, 540);
+    host->UI = &wide;
     view->BeginPlacement(core::Building::Apothecary);
     view->PlacementPointerDown({480, 300});
     view->PlacementPointerMove({480, 40});
