@@ -278,10 +278,14 @@ HttpReply Community::SendPrivate(const Call& call) const {
 
 HttpReply Community::ReadOne(const Call& call) const {
     const auto post = call.Body<CommunityPost>();
-    SQLite::Statement unseen(store_.Db(), "SELECT 1 FROM notifications WHERE account = ? AND id = ? AND seen = 0");
-    unseen.bind(1, call.account);
-    unseen.bind(2, post.through);
-    if (!unseen.executeStep()) return Reply(Accepted());
+    // The look ends before the write begins: a statement left on its row would hold this connection's read
+    // snapshot, and a write from an older snapshot than another's commit is refused at once ("database is locked").
+    const bool unseen = [&] {
+        SQLite::Statement look(store_.Db(), "SELECT 1 FROM notifications WHERE account = ? AND id = ? AND seen = 0");
+        SQLite::bind(look, call.account, post.through);
+        return look.executeStep();
+    }();
+    if (!unseen) return Reply(Accepted());
     store_.Write([&](SQLite::Database& db) {
         SQLite::Statement mark(db, "UPDATE notifications SET seen = 1 WHERE account = ? AND id = ? AND seen = 0");
         mark.bind(1, call.account);
