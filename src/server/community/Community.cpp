@@ -136,6 +136,7 @@ void Community::FireReminders(int account, double now) const {
     any.bind(1, account);
     any.bind(2, now);
     if (!any.executeStep()) return;
+    any.reset();  // ends the look's read snapshot before the write begins
     store_.Write([&](SQLite::Database& db) {
         SQLite::Statement due(db, "SELECT key FROM reminders WHERE account = ? AND fired = 0 AND due <= ?");
         due.bind(1, account);
@@ -244,6 +245,7 @@ HttpReply Community::ReadPrivate(const Call& call) const {
                              "AND id <= ? LIMIT 1");
     SQLite::bind(unread, call.account, post.player, post.through);
     if (!unread.executeStep()) return Reply(Accepted());
+    unread.reset();  // ends the look's read snapshot before the write begins
     store_.Write([&](SQLite::Database& db) {
         SQLite::Statement mark(db,
                                "UPDATE private_messages SET seen = 1 "
