@@ -42,10 +42,17 @@ struct TextLayout {
 };
 
 // Rasterised glyphs packed on shelves into 1024 x 1024 pages of white pixels whose alpha is the coverage.
+// Small glyphs are rasterised at a quarter-pixel phase of their pen position: rounding each glyph of small text to a
+// whole pixel makes the gaps between letters visibly uneven, while a quad drawn between pixels would blur. Large
+// glyphs keep whole pixels, where half a pixel is too small to see and four copies would fill the pages.
 class GlyphAtlas {
 public:
     static constexpr int kPageSize = 1024;
     static constexpr int kMaxPages = 6;
+    static constexpr int kPhases = 4;
+    static constexpr int kLargestPhasedSize = 32;
+
+    static int PhasesAt(int pixelSize) { return pixelSize <= kLargestPhasedSize ? kPhases : 1; }
 
     struct Entry {
         int page = -1;
@@ -55,10 +62,11 @@ public:
 
     explicit GlyphAtlas(Batch2D& batch) : batch_(batch) {}
 
-    const Entry& Get(const Font& font, std::uint32_t glyph, int pixelSize, bool bold) {
-        const Key key{&font, glyph, pixelSize, bold};
+    // `phase`: the pen's offset right of a whole pixel, in steps of 1 / PhasesAt(pixelSize).
+    const Entry& Get(const Font& font, std::uint32_t glyph, int pixelSize, bool bold, int phase) {
+        const Key key{&font, glyph, pixelSize, bold, phase};
         if (const auto found = entries_.find(key); found != entries_.end()) return found->second;
-        return entries_.emplace(key, Rasterise(font, glyph, pixelSize, bold)).first->second;
+        return entries_.emplace(key, Rasterise(font, glyph, pixelSize, bold, phase)).first->second;
     }
     const Texture& Page(int page) const { return *pages_[static_cast<std::size_t>(page)]; }
     // Times every page was full and the atlas started again from nothing.
@@ -71,22 +79,25 @@ private:
         std::uint32_t glyph;
         int pixelSize;
         bool bold;
+        int phase;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
             return std::hash<const void*>()(k.font) ^ (std::size_t(k.glyph) * 0x9e3779b97f4a7c15ull) ^
-                   (std::size_t(k.pixelSize) << 40) ^ (k.bold ? 0x5bd1e995u : 0u);
+                   (std::size_t(k.pixelSize) << 40) ^ (std::size_t(k.phase) << 56) ^ (k.bold ? 0x5bd1e995u : 0u);
         }
     };
 
-    Entry Rasterise(const Font& font, std::uint32_t glyph, int pixelSize, bool bold) {
+    Entry Rasterise(const Font& font, std::uint32_t glyph, int pixelSize, bool bold, int phase) {
         Entry entry;
         FT_Face face = font.Face();
         if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return entry;
         if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return entry;
-        if (bold && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
-            FT_Outline_Embolden(&face->glyph->outline, BoldStrength(pixelSize));
+        if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+            if (bold) FT_Outline_Embolden(&face->glyph->outline, BoldStrength(pixelSize));
+            FT_Outline_Translate(&face->glyph->outline, phase * 64 / PhasesAt(pixelSize), 0);
+        }
         if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return entry;
         const FT_Bitmap& bitmap = face->glyph->bitmap;
         entry.width = static_cast<int>(bitmap.width);
@@ -461,17 +472,21 @@ Rect TextRenderer::Draw(const Rect& rect, std::string_view text, const TextStyle
     };
     static std::vector<Quad> quads;  // the glyphs of one text, kept between calls (text is drawn on one thread)
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const auto phases = static_cast<float>(GlyphAtlas::PhasesAt(layout.pixelSize));
     const auto collect = [&] {
         quads.clear();
         for (std::size_t k = 0; k < layout.lines.size(); ++k) {
             const LayoutLine& line = layout.lines[k];
             const float baseline =
                 std::floor(placement.top + static_cast<float>(k) * layout.lineHeight + layout.ascender + 0.5f);
-            const float left = std::floor(placement.left[k] + 0.5f);
             for (const PlacedGlyph& g : line.glyphs) {
-                const GlyphAtlas::Entry& entry = atlas_->Get(*g.font, g.glyph, layout.pixelSize, layout.bold);
+                // The pen keeps its exact place; each glyph is rounded once, to the nearest phase.
+                const float steps = std::floor((placement.left[k] + g.x + g.xOffset) * phases + 0.5f);
+                const float pixel = std::floor(steps / phases);
+                const int phase = static_cast<int>(steps - pixel * phases);
+                const GlyphAtlas::Entry& entry = atlas_->Get(*g.font, g.glyph, layout.pixelSize, layout.bold, phase);
                 if (entry.page < 0) continue;
-                const float x = std::floor(left + g.x + g.xOffset + 0.5f) + static_cast<float>(entry.left);
+                const float x = pixel + static_cast<float>(entry.left);
                 const float y = std::floor(baseline - g.yOffset + 0.5f) - static_cast<float>(entry.top);
                 const Rect pixels{x, y, static_cast<float>(entry.width), static_cast<float>(entry.height)};
                 x0 = quads.empty() ? pixels.x : std::min(x0, pixels.x);

@@ -48,6 +48,18 @@ protected:
         return count;
     }
 
+    // The coverage summed over the whole picture, in pixels.
+    float Ink() {
+        if (batch->Active()) {
+            batch->End();
+            pixels = target->ReadPixels();
+        }
+        float sum = 0;
+        for (int y = 0; y < pixels.Height(); ++y)
+            for (int x = 0; x < pixels.Width(); ++x) sum += static_cast<float>(pixels.Get(x, y).a) / 255.0f;
+        return sum;
+    }
+
     TextStyle Style(float size, std::string_view font = "Fonts/Lato-Regular") {
         TextStyle style;
         style.font = fonts->Load(font);
@@ -200,12 +212,74 @@ TEST_F(TextTest, MeasuresInGuiUnitsAtAnyScaleAndRasterisesAtThePixelSize) {
     batch->SetMatrix(glm::scale(glm::mat4(1), {2.25f, 2.25f, 1}));
     EXPECT_NEAR(text->Width("Settlement", style), width, width * 0.04f);
     text->Draw({0, 0, 170, 40}, "Settlement", style);
-    const int scaled = Coverage({0, 0, 400, 200});
+    const float scaled = Ink();
     Begin(400, 200);
     text->Draw({0, 0, 170, 40}, "Settlement", style);
-    const int plain = Coverage({0, 0, 400, 200});
+    const float plain = Ink();
     // Covered area grows with the square of the scale: glyphs drawn from a 40-pixel rasterisation, not stretched.
-    EXPECT_NEAR(static_cast<float>(scaled) / static_cast<float>(plain), 2.25f * 2.25f, 1.2f);
+    EXPECT_NEAR(scaled / plain, 2.25f * 2.25f, 1.2f);
+}
+
+// The alpha-weighted centre of each run of inked columns in the first `rows` rows, left to right.
+std::vector<float> InkCentres(const Image& pixels, int rows) {
+    std::vector<float> centres;
+    float mass = 0, moment = 0;
+    for (int x = 0; x <= pixels.Width(); ++x) {
+        float column = 0;
+        for (int y = 0; y < rows && x < pixels.Width(); ++y)
+            column += static_cast<float>(pixels.Get(x, pixels.Height() - 1 - y).a);
+        if (column > 0) {
+            mass += column;
+            moment += column * (static_cast<float>(x) + 0.5f);
+        } else if (mass > 0) {
+            centres.push_back(moment / mass);
+            mass = moment = 0;
+        }
+    }
+    return centres;
+}
+
+TEST_F(TextTest, SmallGlyphsStandAtTheirExactPenPositionsAndLargeOnesOnWholePixels) {
+    const TextStyle small = Style(11);
+    const std::string row = "l l l l l l l l l l l l";
+    const float pitch = text->Width("l l", small) - text->Width("l", small);
+    Begin(160, 20);
+    text->Draw({3, 2, 150, 16}, row, small);
+    batch->End();
+    pixels = target->ReadPixels();
+    const std::vector<float> letters = InkCentres(pixels, 20);
+    ASSERT_EQ(letters.size(), 12u);
+    for (std::size_t i = 1; i < letters.size(); ++i)
+        EXPECT_NEAR(letters[i] - letters[0], pitch * static_cast<float>(i), 0.2f) << "letter " << i;
+
+    // A text that starts between pixels moves by that fraction, not by a whole pixel now and then.
+    for (int quarter = 1; quarter < 4; ++quarter) {
+        Begin(40, 20);
+        text->Draw({3 + 0.25f * static_cast<float>(quarter), 2, 30, 16}, "l", small);
+        batch->End();
+        pixels = target->ReadPixels();
+        const std::vector<float> moved = InkCentres(pixels, 20);
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_NEAR(moved[0] - letters[0], 0.25f * static_cast<float>(quarter), 0.08f) << quarter;
+    }
+
+    // Large text keeps whole pixels: the same letter a quarter pixel further is the same picture.
+    const TextStyle large = Style(48);
+    Image at[2];
+    for (int i = 0; i < 2; ++i) {
+        Begin(60, 60);
+        text->Draw({4 + 0.25f * static_cast<float>(i), 2, 50, 56}, "l", large);
+        batch->End();
+        at[i] = target->ReadPixels();
+    }
+    int same = 0, opaque = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) {
+            same += at[0].Get(x, y).a == at[1].Get(x, y).a;
+            opaque += at[0].Get(x, y).a == 255;
+        }
+    EXPECT_EQ(same, 60 * 60);
+    EXPECT_GT(opaque, 48);  // a sharp stem, not one smeared between two columns
 }
 
 TEST_F(TextTest, ATextDrawnAgainAfterTheAtlasStartsAfreshIsWhole) {
