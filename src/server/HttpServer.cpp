@@ -202,12 +202,13 @@ HttpServer::HttpServer(const ListenOptions& options, HttpHandler handler)
     if (tls_) flags |= MHD_USE_TLS;
     std::vector<MHD_OptionItem> items = {
         {MHD_OPTION_SOCK_ADDR, 0, &address},
-        {MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(std::max(1u, workers / kWorkersPerPollingThread)),
-         nullptr},
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Daemon::Completed), nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, 30, nullptr},
         {MHD_OPTION_CONNECTION_LIMIT, 1000, nullptr},
     };
+    // One polling thread is the daemon's own; a pool is asked for only when it has more than one.
+    if (const unsigned pollers = workers / kWorkersPerPollingThread; pollers > 1)
+        items.push_back({MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(pollers), nullptr});
     if (tls_) {
         items.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(options.certificatePem.c_str())});
         items.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(options.keyPem.c_str())});
