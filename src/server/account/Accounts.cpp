@@ -10,6 +10,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace server {
 namespace {
@@ -188,14 +190,18 @@ HttpReply Accounts::SignIn(const Call& call) const {
     const auto request = call.Body<ChatRequest>();
     const std::string email = Trimmed(request.email);
     LimitAttempts(email, call.now);
-    SQLite::Statement query(store_.Db(), "SELECT id, password FROM accounts WHERE email = ?");
-    query.bind(1, email);
-    const bool known = query.executeStep();
-    if (!known || !HashMatches(query.getColumn(1).getString(), request.password)) {
+    // The look ends before either write begins, so that neither starts from the look's old read snapshot.
+    const auto account = [&]() -> std::optional<std::pair<int, std::string>> {
+        SQLite::Statement query(store_.Db(), "SELECT id, password FROM accounts WHERE email = ?");
+        query.bind(1, email);
+        if (!query.executeStep()) return std::nullopt;
+        return std::pair(query.getColumn(0).getInt(), query.getColumn(1).getString());
+    }();
+    if (!account || !HashMatches(account->second, request.password)) {
         CountFailure(email, call.now);
         throw ApiError(401, "The e-mail or password is not right.");
     }
-    const int id = query.getColumn(0).getInt();
+    const int id = account->first;
     ChatReply reply;
     reply.ok = true;
     reply.token = store_.Write([&](SQLite::Database& db) {
@@ -288,12 +294,17 @@ bool Accounts::Suspended(int account, double now) const {
 }
 
 bool Accounts::PasswordMatches(int account, const std::string& password, double now) const {
-    SQLite::Statement query(store_.Db(), "SELECT email, password FROM accounts WHERE id = ?");
-    query.bind(1, account);
-    if (!query.executeStep()) return false;
-    const std::string email = query.getColumn(0).getString();
+    // The look ends before a failure is counted, so that the count's write does not start from its snapshot.
+    const auto stored = [&]() -> std::optional<std::pair<std::string, std::string>> {
+        SQLite::Statement query(store_.Db(), "SELECT email, password FROM accounts WHERE id = ?");
+        query.bind(1, account);
+        if (!query.executeStep()) return std::nullopt;
+        return std::pair(query.getColumn(0).getString(), query.getColumn(1).getString());
+    }();
+    if (!stored) return false;
+    const auto& [email, hash] = *stored;
     LimitAttempts(email, now);
-    if (HashMatches(query.getColumn(1).getString(), password)) return true;
+    if (HashMatches(hash, password)) return true;
     CountFailure(email, now);
     return false;
 }
