@@ -9,6 +9,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 
@@ -603,6 +604,22 @@ Store::WriterTurn::~WriterTurn() {
         ++queue.serving;
     }
     queue.turn.notify_all();
+}
+
+// A statement of this connection that stands on a row holds the read snapshot it began with, and so does an open
+// Read. A write begun from that snapshot is refused at once ("database is locked", with no busy wait) whenever
+// another connection committed after it began, so it works only while nothing else writes. The store refuses it
+// always, naming the statement, so that the fault shows in the first test that runs it and not under load.
+Store::Transaction::Transaction(SQLite::Database& db) : db(db) {
+    sqlite3* handle = db.getHandle();
+    if (sqlite3_get_autocommit(handle) == 0)
+        throw std::logic_error("a write was begun inside an open transaction of the same connection");
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(handle, nullptr); statement;
+         statement = sqlite3_next_stmt(handle, statement))
+        if (sqlite3_stmt_busy(statement))
+            throw std::logic_error(std::string("a write was begun while this statement still stands on a row: ") +
+                                   sqlite3_sql(statement));
+    Prepare(db, "BEGIN IMMEDIATE")->exec();
 }
 
 Store::Transaction::~Transaction() {

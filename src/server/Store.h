@@ -66,7 +66,9 @@ public:
 
     // Runs `work` inside one immediate transaction; commits when it returns, rolls back when it throws, and
     // returns once the commit is on disk. Writers of this process queue in arrival order, so none waits in SQLite's
-    // sleeping retry loop; they wait for the disk after their turn.
+    // sleeping retry loop; they wait for the disk after their turn. Every look of this connection must have ended
+    // first (see Store::Transaction): a write begun while a statement stands on a row, or inside Read, throws
+    // std::logic_error before it touches the file.
     template <class F>
     auto Write(F&& work) const {
         using Result = std::invoke_result_t<F&, SQLite::Database&>;
@@ -114,7 +116,7 @@ private:
         bool began = false;
     };
     struct Transaction {
-        explicit Transaction(SQLite::Database& db) : db(db) { Prepare(db, "BEGIN IMMEDIATE")->exec(); }
+        explicit Transaction(SQLite::Database& db);
         ~Transaction();
         void Commit() {
             Prepare(db, "COMMIT")->exec();

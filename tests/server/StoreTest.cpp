@@ -170,5 +170,51 @@ TEST_F(StoreTest, AReadSeesOneMomentAndJoinsAnOpenWrite) {
     });
 }
 
+// A look that stands on its row holds its connection's read snapshot. Once another connection has committed, a write
+// begun from that snapshot would be refused at once ("database is locked"), so the store refuses every such write,
+// naming the look, before it touches the file; a look that has ended leaves the write free to see the newer commit.
+// A write begun inside a read is refused the same way.
+TEST_F(StoreTest, AWriteIsRefusedWhileALookStandsOnItsRowAndSucceedsOnceItEnds) {
+    const Store store(File());
+    store.Write([](SQLite::Database& db) {
+        db.exec("CREATE TABLE probe (id INTEGER PRIMARY KEY); INSERT INTO probe VALUES (1)");
+    });
+    auto& db = store.Db();
+    const auto commitElsewhere = [&] {
+        std::thread([&] {
+            store.Write([](SQLite::Database& w) { w.exec("INSERT INTO probe DEFAULT VALUES"); });
+        }).join();
+    };
+    const auto insert = [](SQLite::Database& w) {
+        w.exec("INSERT INTO probe DEFAULT VALUES");
+        return w.execAndGet("SELECT COUNT(*) FROM probe").getInt();
+    };
+    const std::string sql = "SELECT id FROM probe ORDER BY id";
+    int rows = 1;
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "a kept statement" : "a statement of its own");
+        {
+            auto prepared = Store::Prepare(db, sql);
+            SQLite::Statement own(db, sql);
+            SQLite::Statement& look = kept ? *prepared : own;
+            ASSERT_TRUE(look.executeStep());
+            commitElsewhere();
+            ++rows;
+            try {
+                store.Write(insert);
+                ADD_FAILURE() << "the write began from the look's snapshot";
+            } catch (const std::logic_error& refused) {
+                EXPECT_NE(std::string(refused.what()).find(sql), std::string::npos) << refused.what();
+            }
+        }
+        commitElsewhere();
+        rows += 2;
+        EXPECT_EQ(store.Write(insert), rows) << "the write sees every commit made before it";
+    }
+    EXPECT_THROW(store.Read([&](SQLite::Database&) { return store.Write(insert); }), std::logic_error);
+    EXPECT_EQ(store.Read([](SQLite::Database& r) { return r.execAndGet("SELECT COUNT(*) FROM probe").getInt(); }),
+              rows);
+}
+
 }  // namespace
 }  // namespace server
