@@ -10,6 +10,7 @@
 #include "engine/platform/Http.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
@@ -124,15 +125,18 @@ void App::OpenWindow() {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        // No display: the game still runs and draws, into its own framebuffer, unless a driver was asked for.
-        const std::string reason = SDL_GetError();
-        const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
-        if ((chosen && *chosen) || SDL_VideoInit("offscreen") != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            throw PlatformError("No display could be opened: " + reason);
-        base::LogWarning("No display could be opened ({}); drawing off-screen", reason);
-    }
+    // Drawing off-screen is for tests and tours, which ask for it: a player without a display hears so at once
+    // rather than get a game that runs where nobody can see it.
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    const bool asked = chosen && *chosen;
+    constexpr const char* kHeadless = "Without a display, set SDL_VIDEODRIVER=offscreen to draw off-screen.";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw PlatformError(fmt::format("No display could be opened: {}. {}", SDL_GetError(), kHeadless));
     driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!asked && (driver_ == "offscreen" || driver_ == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw PlatformError(fmt::format("No display could be opened. {}", kHeadless));
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

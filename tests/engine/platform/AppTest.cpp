@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -188,6 +189,29 @@ TEST_F(AppTest, TheBridgeAnswersByMessagesToTheNamedReceiver) {
 
 }  // namespace
 }  // namespace engine
+
+// Opens the platform as the game's main does, with no display and no driver asked for; exits 3 on the refusal.
+[[noreturn]] void OpenWithoutADisplay() {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    static char name[] = "quillmoor";
+    static char* argv[] = {name, nullptr};
+    try {
+        engine::App app(1, argv);
+    } catch (const engine::PlatformError& refused) {
+        std::fprintf(stderr, "%s\n", refused.what());
+        std::_Exit(3);
+    }
+    std::_Exit(0);
+}
+
+// A player without a display hears so and the game stops, rather than running where nobody sees it; drawing
+// off-screen is only for those who ask for it (tests, tours).
+TEST(AppDeathTest, WithoutADisplayTheGameStopsUnlessOffScreenIsAskedFor) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(OpenWithoutADisplay(), ::testing::ExitedWithCode(3), "set SDL_VIDEODRIVER=offscreen");
+}
 
 TEST(FitWindow, APortraitWindowShrinksWithItsShapeToFitTheDisplay) {
     struct Case {
