@@ -13,6 +13,7 @@
 #include "ui/frame/Kit.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/LocalizedGUI020.h"
+#include "ui/frame/Navigation.h"
 #include "ui/frame/TalloryUI.h"
 #include "world/Art.h"
 #include "world/WorldView.h"
@@ -495,11 +496,18 @@ void WrennaGuide018::WrennaBegin018() {
 }
 
 void WrennaGuide018::Dock() {
-    wrennaBeside018 = BesideWidth(ui.layout.W) > 0;
-    if (wrennaBeside018)
-        ui.layout.W -= BesideWidth(ui.layout.W) + 2 * kDockMargin;
-    else
-        ui.layout.H = std::max(320.0f, ui.layout.H - Measure(std::min(ui.layout.W - 20, 610.0f), true).height - 20);
+    const bool map = ui.Page() == Navigation::kWorld;
+    wrennaBeside018 = !map && BesideWidth(ui.layout.W) > 0;
+    const float below = wrennaBeside018 ? 0 : Measure(std::min(ui.layout.W - 20, 610.0f), true).height;
+    const glm::vec2 area = DockedArea({ui.layout.W, ui.layout.H}, below, map);
+    ui.layout.W = area.x;
+    ui.layout.H = area.y;
+}
+
+glm::vec2 WrennaGuide018::DockedArea(glm::vec2 area, float below, bool map) {
+    if (const float beside = BesideWidth(area.x); !map && beside > 0)
+        return {area.x - beside - 2 * kDockMargin, area.y};
+    return {area.x, std::max(320.0f, area.y - below - 20)};
 }
 
 std::optional<Rect> WrennaGuide018::DockedPanel018() const {

@@ -67,6 +67,10 @@ public:
     void WrennaGo018();
     void Track();
     float WrennaHeight018(float width) const;
+    // The interface area (width, height) that a page keeps while the panel docks on an area `area` large: beside
+    // the page's column where the screen is wide enough, else above the panel, `below` high. The realm map fills
+    // the screen, so it keeps its whole width and the panel docks below it.
+    static glm::vec2 DockedArea(glm::vec2 area, float below, bool map);
     // The top of a panel `height` high on a screen `H` high: `top` when the panel leaves the target (with its
     // arrow) clear, else the side of the target with room for it.
     static float ClearOf(const engine::Rect& target, float top, float height, float H);
@@ -120,7 +124,7 @@ private:
     void Claim(AutoClaim& guard, bool wanted);
     bool ActionInFlight() const;
     void ActionRow(const engine::Rect& row);
-    // Makes room for the docked panel: beside the page's column where the screen is wide enough, else below it.
+    // Makes room for the docked panel (`DockedArea`).
     void Dock();
     // The width of the panel docked beside the page on an interface area `width` wide.
     static float BesideWidth(float width);

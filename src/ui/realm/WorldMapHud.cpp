@@ -71,7 +71,7 @@ RealmHudLayout WorldMapScreen::HudButtons() const { return LayRealmHud(HudShape(
 void WorldMapScreen::RealmHud() {
     const RealmHudLayout buttons = HudButtons();
     if (ui.compactHudHeader) ui.compactHudHeader(buttons.helpAll);
-    if (buttons.creatures) Shortcuts(buttons);
+    Shortcuts(buttons);
     const Rect& ribbon = buttons.ribbon;
     ui.kit.Ribbon(ribbon, {.04f, .09f, .16f, .8f});
     const int x = static_cast<int>(base::RoundEven(Sel().realmCenter.x));
@@ -111,8 +111,8 @@ void WorldMapScreen::Shortcuts(const RealmHudLayout& buttons) {
 }
 
 void WorldMapScreen::LateShortcuts(const RealmHudLayout& buttons) {
-    if (ui.kit.GameIconButton(*buttons.creatures, "Creatures", 2, true)) ui.Open("Creatures");
-    if (ui.kit.GameIconButton(*buttons.tallory, "Tallory", 0, true)) {
+    if (buttons.creatures && ui.kit.GameIconButton(*buttons.creatures, "Creatures", 2, true)) ui.Open("Creatures");
+    if (buttons.tallory && ui.kit.GameIconButton(*buttons.tallory, "Tallory", 0, true)) {
         ui.nav.ReturnToTallory();
         if (auto* view = ui.app ? ui.app->Find<world::WorldView>() : nullptr) view->CenterCamera();
     }

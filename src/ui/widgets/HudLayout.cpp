@@ -9,8 +9,8 @@ using engine::Rect;
 
 namespace {
 
-// A round button's caption is 21 high, its foot 2 below the button, and reaches 3 beyond each side of it.
-constexpr float kCaptionHeight = 21, kCaptionBelow = 2, kCaptionSide = 3;
+// A round button's caption is 21 high and its foot 2 below the button.
+constexpr float kCaptionHeight = 21, kCaptionBelow = 2;
 // Where the header ends and the buttons below it may begin.
 constexpr float kHeaderBottom = 180;
 // Float sums of the usual measures land a hair off the gaps they were chosen to leave.
@@ -18,7 +18,9 @@ constexpr float kSlack = 0.01f;
 // The sizes the realm map's moving buttons try, largest first, until all of them find a place.
 constexpr float kScales[] = {1, .9f, .8f, .7f, .6f, .5f, .4f};
 // The least of them that the buttons take to stay clear of the panel under the header.
-constexpr float kLeastBesidePanel = .5f;
+constexpr float kLeastBesidePanel = .4f;
+// The narrowest chat line that still shows the channel and a few words of its last message.
+constexpr float kLeastChat = 120;
 
 // The two rectangles keep at least the gap apart in one direction or the other.
 bool Apart(const Rect& a, const Rect& b, float gapX, float gapY) {
@@ -31,14 +33,16 @@ Rect Union(const Rect& a, const Rect& b) {
     return {x, y, std::max(a.XMax(), b.XMax()) - x, std::max(a.YMax(), b.YMax()) - y};
 }
 
-HudPiece Captioned(std::string name, const Rect& r) { return {std::move(name), r, CaptionedFootprint(r)}; }
+HudPiece Captioned(std::string name, const Rect& r, float side = kCaptionSide) {
+    return {std::move(name), r, CaptionedFootprint(r, side)};
+}
 HudPiece Plain(std::string name, const Rect& r) { return {std::move(name), r, r}; }
 
 }  // namespace
 
-Rect CaptionedFootprint(const Rect& r) {
+Rect CaptionedFootprint(const Rect& r, float side) {
     const float top = std::min(r.y, r.YMax() + kCaptionBelow - kCaptionHeight);
-    return {r.x - kCaptionSide, top, r.width + 2 * kCaptionSide, r.YMax() + kCaptionBelow - top};
+    return {r.x - side, top, r.width + 2 * side, r.YMax() + kCaptionBelow - top};
 }
 
 bool Meet(const Rect& a, const Rect& b) {
@@ -48,32 +52,37 @@ bool Meet(const Rect& a, const Rect& b) {
 
 // ---- flow -----------------------------------------------------------------------------------------------------
 
-bool HudFlow::Free(const Rect& f) const {
+bool HudFlow::Free(const Rect& f, bool caption) const {
     if (f.x < area_.x - kSlack || f.y < area_.y - kSlack || f.XMax() > area_.XMax() + kSlack ||
         f.YMax() > area_.YMax() + kSlack)
         return false;
-    return std::all_of(kept_.begin(), kept_.end(), [&](const Rect& k) { return Apart(f, k, kGapX, kGapY); });
+    return std::all_of(kept_.begin(), kept_.end(), [&](const Kept& k) {
+        return Apart(f, k.footprint, caption && k.caption ? kCaptionGapX : kGapX, kGapY);
+    });
 }
 
-std::optional<Rect> HudFlow::Place(const Rect& wanted, bool caption, bool fromRight) {
-    const Rect own = caption ? CaptionedFootprint(wanted) : wanted;
+std::optional<Rect> HudFlow::Place(const Rect& wanted, float captionSide, bool fromRight, bool keepHeight) {
+    const Rect own = captionSide > 0 ? CaptionedFootprint(wanted, captionSide) : wanted;
     const float offsetX = own.x - wanted.x, offsetY = own.y - wanted.y;
     // The heights worth trying: the wanted one, and those that stand just clear of an edge of the area or a piece.
-    std::vector<float> heights{own.y, area_.y, area_.YMax() - own.height};
-    for (const Rect& k : kept_) {
-        heights.push_back(k.YMax() + kGapY);
-        heights.push_back(k.y - kGapY - own.height);
+    std::vector<float> heights{own.y};
+    if (!keepHeight) {
+        heights.insert(heights.end(), {area_.y, area_.YMax() - own.height});
+        for (const Kept& k : kept_) {
+            heights.push_back(k.footprint.YMax() + kGapY);
+            heights.push_back(k.footprint.y - kGapY - own.height);
+        }
     }
-    const float step = (fromRight ? -1.0f : 1.0f) * (own.width + kGapX);
+    const float step = (fromRight ? -1.0f : 1.0f) * (own.width + (captionSide > 0 ? kCaptionGapX : kGapX));
     for (float x = own.x; x >= area_.x - kSlack && x + own.width <= area_.XMax() + kSlack; x += step) {
         std::optional<float> best;
         for (const float y : heights) {
-            if (!Free({x, y, own.width, own.height})) continue;
+            if (!Free({x, y, own.width, own.height}, captionSide > 0)) continue;
             const float off = std::abs(y - own.y);
             if (!best || off < std::abs(*best - own.y) || (off == std::abs(*best - own.y) && y < *best)) best = y;
         }
         if (!best) continue;
-        kept_.push_back({x, *best, own.width, own.height});
+        kept_.push_back({{x, *best, own.width, own.height}, captionSide > 0});
         return Rect{x - offsetX, *best - offsetY, wanted.width, wanted.height};
     }
     return std::nullopt;
@@ -140,25 +149,39 @@ struct Wanted {
     bool caption, fromRight;
 };
 
+float CaptionSide(float scale) { return scale < 1 ? kShrunkCaptionSide : kCaptionSide; }
+
+// "Creatures" and "Tallory" in the bottom corners, at their full size, and the chat line between them. Where the
+// zoom buttons or the header's raid shortcut reach down to their row, they move in along it, and the chat line
+// narrows between them.
+bool BottomRow(RealmHudLayout& l, HudFlow& flow, float W, float H) {
+    l.creatures = flow.Place({8, H - 71, 77, 69}, kCaptionSide, false, true);
+    l.tallory = flow.Place({W - 85, H - 71, 77, 69}, kCaptionSide, true, true);
+    if (!l.creatures || !l.tallory) return false;
+    const float left = std::max(90.0f, CaptionedFootprint(*l.creatures).XMax() + HudFlow::kGapX);
+    const float right = std::min(W - 90, CaptionedFootprint(*l.tallory).x - HudFlow::kGapX);
+    l.chat = Rect{left, H - 51, right - left, 43};
+    flow.Keep(*l.chat);
+    return right - left >= kLeastChat;
+}
+
 // Places every wanted button at that scale around the pieces that stay; false when one of them finds no room.
 bool Flow(RealmHudLayout& l, const std::vector<Wanted>& wanted, const RealmHudShape& shape, bool besidePanel,
           float scale, float ribbon) {
     const float W = shape.W, H = shape.H;
     HudFlow flow({0, kHeaderBottom, W, H - kHeaderBottom});
     flow.Keep(l.zoom);
-    flow.Keep(CaptionedFootprint(l.marches));
+    flow.Keep(CaptionedFootprint(l.marches), true);
     if (besidePanel && shape.topPanel > 0) flow.Keep({78, kHeaderBottom, W - 157, shape.topPanel});
     l.ribbon.y = ribbon;
     flow.Keep(l.ribbon);
-    for (const auto& fixed : {l.creatures, l.tallory})
-        if (fixed) flow.Keep(CaptionedFootprint(*fixed));
-    if (l.chat) flow.Keep(*l.chat);
     bool all = true;
+    if (shape.shortcuts) all = BottomRow(l, flow, W, H);
     for (const Wanted& w : wanted) {
         // A smaller button keeps the edge of the screen that its column stands at.
         const float width = w.rect.width * scale, height = w.rect.height * scale;
         const Rect r{w.fromRight ? w.rect.XMax() - width : w.rect.x, w.rect.y, width, height};
-        *w.place = flow.Place(r, w.caption, w.fromRight);
+        *w.place = flow.Place(r, w.caption ? CaptionSide(scale) : 0, w.fromRight);
         all = all && w.place->has_value();
     }
     l.scale = scale;
@@ -177,11 +200,6 @@ RealmHudLayout LayRealmHud(const RealmHudShape& shape) {
     l.marches = RealmRaidShortcut(W);
     l.zoom = kRealmZoomButtons;
     l.ribbon = {W / 2 - 86, shape.shortcuts ? H - 111 : H - 122, 172, 25};
-    if (shape.shortcuts) {
-        l.creatures = Rect{8, H - 71, 77, 69};
-        l.tallory = Rect{W - 85, H - 71, 77, 69};
-        l.chat = Rect{90, H - 51, W - 180, 43};
-    }
     std::vector<Wanted> wanted;
     if (shape.guild) wanted.push_back({&l.helpAll, kRealmHelpAll, true, false});
     if (shape.shortcuts)
@@ -213,12 +231,14 @@ RealmHudLayout LayRealmHud(const RealmHudShape& shape) {
 std::vector<HudPiece> RealmHudLayout::Pieces() const {
     std::vector<HudPiece> pieces{Captioned("Updates", updates), Captioned("Settings", settings),
                                  Captioned("Marches", marches), Plain("Zoom", zoom), Plain("Coordinates", ribbon)};
-    if (helpAll) pieces.push_back(Captioned("Help all", *helpAll));
+    const float side = CaptionSide(scale);
+    if (helpAll) pieces.push_back(Captioned("Help all", *helpAll, side));
     const std::pair<const char*, const std::optional<Rect>*> buttons[] = {
-        {"Search", &search},        {"Guild", &guild},         {"Bag", &bag},        {"My tallory", &home},
-        {"Guild base", &guildBase}, {"Creatures", &creatures}, {"Tallory", &tallory}};
+        {"Search", &search}, {"Guild", &guild}, {"Bag", &bag}, {"My tallory", &home}, {"Guild base", &guildBase}};
     for (const auto& [name, rect] : buttons)
-        if (*rect) pieces.push_back(Captioned(name, **rect));
+        if (*rect) pieces.push_back(Captioned(name, **rect, side));
+    if (creatures) pieces.push_back(Captioned("Creatures", *creatures));
+    if (tallory) pieces.push_back(Captioned("Tallory", *tallory));
     if (chat) pieces.push_back(Plain("Chat", *chat));
     if (boss) pieces.push_back(Plain("World boss", *boss));
     return pieces;

@@ -4,7 +4,8 @@
 // button keeps its own place; a short area (a short window, or one whose lower part the guide's docked panel takes)
 // moves the buttons that would meet another: the home's left column shares its room out as the right column does,
 // and a realm map button goes to the nearest free place in its column, then in the columns further in, shrinking
-// with the others only where no place is free at their full size.
+// with the others only where no place is free at their full size. The realm map's "Creatures" and "Tallory" move
+// in along the bottom row where the buttons above reach down to it.
 
 #include "engine/render/Geometry.h"
 
@@ -15,9 +16,12 @@
 
 namespace ui {
 
-// What a round HUD button covers: its rectangle and the caption under it, which reaches a little to each side
-// and below.
-engine::Rect CaptionedFootprint(const engine::Rect& r);
+// How far a round button's caption reaches beyond each side of the button: its letters at their usual size under
+// a button of the usual size; the whole box they shrink to fit under a smaller one.
+inline constexpr float kCaptionSide = 3, kShrunkCaptionSide = 7;
+// What a round HUD button covers: its rectangle and the caption under it, which reaches `side` beyond each side of
+// it and a little below.
+engine::Rect CaptionedFootprint(const engine::Rect& r, float side = kCaptionSide);
 // The two rectangles share some area; touching edges do not count.
 bool Meet(const engine::Rect& a, const engine::Rect& b);
 
@@ -31,20 +35,28 @@ struct HudPiece {
 // every piece placed or kept before it.
 class HudFlow {
 public:
-    static constexpr float kGapX = 10, kGapY = 4;
+    // Two captions side by side keep a wider gap, so that each reads as its own button's.
+    static constexpr float kGapX = 10, kGapY = 4, kCaptionGapX = 20;
 
     explicit HudFlow(const engine::Rect& area) : area_(area) {}
-    // A piece that stays where it is.
-    void Keep(const engine::Rect& footprint) { kept_.push_back(footprint); }
+    // A piece that stays where it is; `caption` when it ends in a caption.
+    void Keep(const engine::Rect& footprint, bool caption = false) { kept_.push_back({footprint, caption}); }
     // The rectangle of a button the size of `wanted` at, or as near as possible to, `wanted`: first in its own
-    // column (at any height), then in the columns further in from its side; none where no place is free.
-    std::optional<engine::Rect> Place(const engine::Rect& wanted, bool caption, bool fromRight);
+    // column (at any height), then in the columns further in from its side; none where no place is free. A
+    // caption reaches `captionSide` beside the button (none below a plain one, at 0). A button that keeps its
+    // height moves only along its row.
+    std::optional<engine::Rect> Place(const engine::Rect& wanted, float captionSide, bool fromRight,
+                                      bool keepHeight = false);
 
 private:
-    bool Free(const engine::Rect& footprint) const;
+    struct Kept {
+        engine::Rect footprint;
+        bool caption = false;
+    };
+    bool Free(const engine::Rect& footprint, bool caption) const;
 
     engine::Rect area_;
-    std::vector<engine::Rect> kept_;
+    std::vector<Kept> kept_;
 };
 
 // ---- home HUD -------------------------------------------------------------------------------------------------

@@ -98,8 +98,8 @@ TEST_F(WorldMapOpeningTest, ANewcomerSeesAndCanTapTheOwnAndEveryPracticeTalloryA
     const auto& bases = realm->State->bases;
     const int newcomer = realm->State->self;
     ASSERT_GE(bases.size(), 5u);
-    // Tall and wide, first with the guide's opening lesson docked over part of the screen (below the map on a tall
-    // screen, beside it on a wide one), then with every lesson done and the whole screen the map's.
+    // Tall and wide, first with the guide's opening lesson docked below the map, then with every lesson done and
+    // the whole screen the map's.
     for (const bool lessons : {true, false})
         for (const auto& [w, h, screen] : {std::tuple{540, 960, "tall"}, {960, 540, "wide"}}) {
             host->Game->S->tutorialStep018 = lessons ? 0 : 10;
@@ -200,7 +200,7 @@ TEST_F(WorldMapOpeningTest, TheSettlementCardStandsClearOfTheHeaderInEveryShape)
         EXPECT_FALSE(covers({W / 2 - 75, 155, 151, 21})) << "the live status, " << shape.name;
         EXPECT_EQ(map.CampCardShort(), std::string_view(shape.name) == "short under the guide") << shape.name;
         if (!shape.lessons && shape.w < shape.h && shape.h == 960) EXPECT_FALSE(covers(ui::WorldMapScreen::kZoomButtons));
-        if (shape.w > shape.h) EXPECT_EQ(card.y, std::max(145.0f, H / 2 - 214)) << shape.name;
+        if (shape.w > shape.h) EXPECT_EQ(card.y, std::max({145.0f, H / 2 - 214, kHeaderBottom + 5})) << shape.name;
         if (!shape.lessons || shape.h == 700)
             engine::testing::SavePicture(graphics->Capture(), "world-map-card-" + std::string(shape.name));
         map.CancelRealmPlacement();

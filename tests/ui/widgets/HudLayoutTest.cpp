@@ -1,4 +1,5 @@
 #include "ui/frame/TalloryUI.h"
+#include "ui/frame/WrennaGuide018.h"
 #include "ui/widgets/HudLayout.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,7 @@ namespace {
 
 using engine::Rect;
 
-// The interface area of a window, and of the realm map beside or above the guide's docked panel (a panel of its
-// least height, 198, below the page; beside it where the screen is wide enough).
+// The interface area of a window, and of the realm map above the guide's docked panel.
 struct Area {
     float W, H;
 };
@@ -21,19 +21,39 @@ Area Interface(int width, int height) {
         MeasureLayout(0, 0, static_cast<float>(width), static_cast<float>(height), static_cast<float>(height));
     return {m.W, m.H};
 }
-Area Docked(Area a) {
-    if (const float room = a.W - 620 - 48; room >= 460) return {a.W - std::min(room, 610.0f) - 24, a.H};
-    return {a.W, std::max(320.0f, a.H - 198 - 20)};
+Area Docked(Area a, float panel) {
+    const glm::vec2 map = WrennaGuide018::DockedArea({a.W, a.H}, panel, true);
+    return {map.x, map.y};
 }
 
-std::string Overlaps(const std::vector<HudPiece>& pieces, Area a) {
+// The realm map's buttons that move where there is no room for them.
+bool Moves(const std::string& name) {
+    for (const char* moving : {"Search", "Guild", "Bag", "My tallory", "Guild base", "Help all"})
+        if (name == moving) return true;
+    return false;
+}
+bool Captioned(const std::string& name) {
+    for (const char* plain : {"Zoom", "Coordinates", "Chat", "World boss", "Banner"})
+        if (name == plain) return false;
+    return true;
+}
+
+// The pieces that meet or leave the area, and the captions of a moved button that stand too close beside another
+// caption to read as their own.
+std::string Overlaps(const std::vector<HudPiece>& pieces, Area a, bool realm = false) {
     std::string faults;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const Rect& f = pieces[i].footprint;
         if (f.x < 0 || f.y < 0 || f.XMax() > a.W + 0.01f || f.YMax() > a.H + 0.01f)
             faults += " [" + pieces[i].name + " leaves the area]";
-        for (std::size_t j = i + 1; j < pieces.size(); ++j)
-            if (Meet(f, pieces[j].footprint)) faults += " [" + pieces[i].name + " meets " + pieces[j].name + "]";
+        for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+            const Rect& g = pieces[j].footprint;
+            if (Meet(f, g)) faults += " [" + pieces[i].name + " meets " + pieces[j].name + "]";
+            const bool beside = Meet({f.x - 19, f.y, f.width + 38, f.height}, g);
+            if (realm && !Meet(f, g) && beside && Captioned(pieces[i].name) && Captioned(pieces[j].name) &&
+                (Moves(pieces[i].name) || Moves(pieces[j].name)))
+                faults += " [" + pieces[i].name + " close beside " + pieces[j].name + "]";
+        }
     }
     return faults;
 }
@@ -45,38 +65,42 @@ Rect WantedBoss(Area a) {
 }
 
 // No two buttons of either HUD, captions included, meet, and every one lies inside the area it is drawn in (the
-// realm map's area ends where the guide's docked panel begins), on every window from 480 x 640 up, in a guild or
-// not, with or without the guide, the world boss button and a panel under the header.
+// realm map's area ends where the guide's docked panel begins: a compact panel of the shortest words or a tall
+// one of many), on every window from 480 x 640 up, landscape, portrait and near-square, in a guild or not, with or
+// without the guide, the world boss button and a panel under the header.
 TEST(HudLayout, NoTwoButtonsMeetOnAnyWindowShape) {
     const std::pair<int, int> windows[] = {{540, 960}, {960, 540},  {540, 700},  {540, 640},  {600, 800},
-                                           {480, 640}, {720, 1280}, {1280, 720}, {1080, 1920}};
+                                           {480, 640}, {720, 1280}, {1280, 720}, {1080, 1920}, {640, 700},
+                                           {700, 700}};
     for (const auto& [width, height] : windows) {
         const Area full = Interface(width, height);
         for (const bool guild : {false, true}) {
             const std::string shape = std::to_string(width) + "x" + std::to_string(height) + (guild ? " guild" : "");
             EXPECT_EQ(Overlaps(LayHomeHud(full.W, full.H, guild).Pieces(), full), "") << "home " << shape;
-            for (const bool guide : {false, true}) {
-                const Area map = guide ? Docked(full) : full;
+            for (const float guide : {0.0f, 132.0f, 198.0f}) {
+                const Area map = guide > 0 ? Docked(full, guide) : full;
                 for (const float panel : {0.0f, 42.0f, 65.0f, 105.0f})
                     for (const bool boss : {false, true}) {
                         RealmHudShape s{.W = map.W, .H = map.H, .guild = guild, .topPanel = panel};
                         if (boss) s.boss = WantedBoss(map);
                         const RealmHudLayout l = LayRealmHud(s);
-                        const std::string what = "realm " + shape + (guide ? " guide" : "") + (boss ? " boss" : "") +
-                                                 " panel " + std::to_string(int(panel));
-                        EXPECT_EQ(Overlaps(l.Pieces(), map), "") << what;
+                        const std::string what = "realm " + shape + (guide > 0 ? " guide " + std::to_string(int(guide)) : "") +
+                                                 (boss ? " boss" : "") + " panel " + std::to_string(int(panel));
+                        EXPECT_EQ(Overlaps(l.Pieces(), map, true), "") << what;
                         EXPECT_TRUE(l.search && l.guild && l.bag && l.home && l.guildBase) << what;
                         EXPECT_EQ(l.helpAll.has_value(), guild) << what;
                         EXPECT_EQ(l.boss.has_value(), boss) << what;
-                        EXPECT_GE(l.scale, .5f) << what;
+                        // Shrunk buttons keep their captions' whole boxes apart; the shortest maps, with all the
+                        // buttons, need them smaller still.
+                        EXPECT_GE(l.scale, map.H < 420 ? .4f : .5f) << what;
                         // The march banner is a button too: nothing lies under it, and only a map too short
                         // for the buttons beside it (540 x 640 with the guide) leaves it out. The placement
                         // prompt, the tallest panel, may lie over some of them on a map with the guide docked.
-                        EXPECT_TRUE(l.panelClear || map.H < 400 || (guide && panel > 65)) << what;
+                        EXPECT_TRUE(l.panelClear || map.H < 400 || (guide > 0 && panel > 65)) << what;
                         if (panel == 42 && l.panelClear) {
                             auto pieces = l.Pieces();
                             pieces.push_back({"Banner", {}, {78, 180, map.W - 157, panel}});
-                            EXPECT_EQ(Overlaps(pieces, map), "") << what;
+                            EXPECT_EQ(Overlaps(pieces, map, true), "") << what;
                         }
                     }
             }
@@ -116,7 +140,7 @@ TEST(HudLayout, AShortAreaMovesOnlyWhatWouldMeet) {
     ASSERT_TRUE(map.home && map.guildBase);
     EXPECT_EQ(map.home->x, 8) << "below the search button, in its own column";
     EXPECT_GT(map.home->y, 437);
-    EXPECT_EQ(map.guildBase->x, 82) << "the left column is full: the next column in";
+    EXPECT_EQ(map.guildBase->x, 92) << "the left column is full: the next column in, its caption 20 beside";
 }
 
 }  // namespace
