@@ -18,6 +18,7 @@
 #include "ui/realm/Screens.h"
 #include "ui/settlement/Screens.h"
 #include "ui/realm/WorldMapScreen.h"
+#include "ui/widgets/HudLayout.h"
 
 #include "../PageHarness.h"
 
@@ -200,10 +201,33 @@ TEST_F(WorldMapOpeningTest, TheSettlementCardStandsClearOfTheHeaderInEveryShape)
         EXPECT_FALSE(covers({W / 2 - 75, 155, 151, 21})) << "the live status, " << shape.name;
         EXPECT_EQ(map.CampCardShort(), std::string_view(shape.name) == "short under the guide") << shape.name;
         if (!shape.lessons && shape.w < shape.h && shape.h == 960) EXPECT_FALSE(covers(ui::WorldMapScreen::kZoomButtons));
-        if (shape.w > shape.h) EXPECT_EQ(card.y, std::max({145.0f, H / 2 - 214, kHeaderBottom + 5})) << shape.name;
+        if (shape.w > shape.h)
+            EXPECT_EQ(card.y, std::max({145.0f, H / 2 - 214, kHeaderBottom + 5})) << shape.name;
         if (!shape.lessons || shape.h == 700)
             engine::testing::SavePicture(graphics->Capture(), "world-map-card-" + std::string(shape.name));
         map.CancelRealmPlacement();
+    }
+}
+
+// On a wide or square screen the guide's panel docks below the realm map, not beside it: the map keeps the whole
+// width, its right column stands at the screen's right edge, and no HUD piece lies on the panel.
+TEST_F(WorldMapOpeningTest, TheGuideDocksBelowTheMapAndTheRightColumnKeepsTheScreensEdge) {
+    host->Game->S->tutorialStep018 = 0;
+    for (const auto& [w, h] : {std::pair{960, 540}, {700, 700}, {1280, 720}}) {
+        const std::string shape = std::to_string(w) + "x" + std::to_string(h);
+        Open(w, h);
+        auto& map = Map();
+        const float W = ui->layout.W;
+        EXPECT_EQ(map.RealmView().width, W) << shape;
+        const ui::RealmHudLayout hud = map.HudButtons();
+        ASSERT_TRUE(hud.bag && hud.tallory) << shape;
+        EXPECT_EQ(hud.bag->x, W - 65) << shape;
+        EXPECT_EQ(hud.tallory->x, W - 85) << shape;
+        const auto panel = ui->guide->DockedPanel018();
+        ASSERT_TRUE(panel) << shape;
+        EXPECT_GE(panel->y, map.RealmView().height) << shape;
+        for (const auto& piece : hud.Pieces())
+            EXPECT_FALSE(ui::Meet(piece.footprint, *panel)) << piece.name << ", " << shape;
     }
 }
 

@@ -69,9 +69,8 @@ Rect WantedBoss(Area a) {
 // one of many), on every window from 480 x 640 up, landscape, portrait and near-square, in a guild or not, with or
 // without the guide, the world boss button and a panel under the header.
 TEST(HudLayout, NoTwoButtonsMeetOnAnyWindowShape) {
-    const std::pair<int, int> windows[] = {{540, 960}, {960, 540},  {540, 700},  {540, 640},  {600, 800},
-                                           {480, 640}, {720, 1280}, {1280, 720}, {1080, 1920}, {640, 700},
-                                           {700, 700}};
+    const std::pair<int, int> windows[] = {{540, 960},  {960, 540},  {540, 700},   {540, 640}, {600, 800}, {480, 640},
+                                           {720, 1280}, {1280, 720}, {1080, 1920}, {640, 700}, {700, 700}};
     for (const auto& [width, height] : windows) {
         const Area full = Interface(width, height);
         for (const bool guild : {false, true}) {
@@ -84,7 +83,8 @@ TEST(HudLayout, NoTwoButtonsMeetOnAnyWindowShape) {
                         RealmHudShape s{.W = map.W, .H = map.H, .guild = guild, .topPanel = panel};
                         if (boss) s.boss = WantedBoss(map);
                         const RealmHudLayout l = LayRealmHud(s);
-                        const std::string what = "realm " + shape + (guide > 0 ? " guide " + std::to_string(int(guide)) : "") +
+                        const std::string what = "realm " + shape +
+                                                 (guide > 0 ? " guide " + std::to_string(int(guide)) : "") +
                                                  (boss ? " boss" : "") + " panel " + std::to_string(int(panel));
                         EXPECT_EQ(Overlaps(l.Pieces(), map, true), "") << what;
                         EXPECT_TRUE(l.search && l.guild && l.bag && l.home && l.guildBase) << what;
