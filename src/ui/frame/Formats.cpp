@@ -7,6 +7,8 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <ctime>
 
 namespace ui {
 
@@ -42,6 +44,66 @@ std::string Localised(std::string_view invariant) {
     return out;
 }
 
+// How the interface language writes a date: a pattern of the date formatter in which "MMM" stands for its own
+// month abbreviation and "tt" for its own morning and afternoon marks.
+struct DateStyle {
+    std::string_view pattern;
+    std::array<std::string_view, 12> months;
+    std::array<std::string_view, 2> halves = {"AM", "PM"};
+};
+
+const DateStyle& LanguageDates() {
+    static const DateStyle english{"MMM d · h:mm tt",
+                                   {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}};
+    static const DateStyle german{
+        "d. MMM · HH:mm",
+        {"Jan.", "Feb.", "März", "Apr.", "Mai", "Juni", "Juli", "Aug.", "Sept.", "Okt.", "Nov.", "Dez."}};
+    static const DateStyle spanish{
+        "d MMM · H:mm", {"ene", "feb", "mar", "abr", "may", "jun", "jul", "ago", "sept", "oct", "nov", "dic"}};
+    static const DateStyle portuguese{
+        "d MMM · HH:mm",
+        {"jan.", "fev.", "mar.", "abr.", "mai.", "jun.", "jul.", "ago.", "set.", "out.", "nov.", "dez."}};
+    static const DateStyle french{
+        "d MMM · HH:mm",
+        {"janv.", "févr.", "mars", "avr.", "mai", "juin", "juil.", "août", "sept.", "oct.", "nov.", "déc."}};
+    static const DateStyle russian{
+        "d MMM · HH:mm",
+        {"янв.", "февр.", "мар.", "апр.", "мая", "июн.", "июл.", "авг.", "сент.", "окт.", "нояб.", "дек."}};
+    static const DateStyle indonesian{
+        "d MMM · HH.mm", {"Jan", "Feb", "Mar", "Apr", "Mei", "Jun", "Jul", "Agu", "Sep", "Okt", "Nov", "Des"}};
+    static const DateStyle cjk{"M月d日 · HH:mm", {"", "", "", "", "", "", "", "", "", "", "", ""}};
+    static const DateStyle korean{"M월 d일 · tt h:mm", {"", "", "", "", "", "", "", "", "", "", "", ""}, {"오전", "오후"}};
+    static const DateStyle arabic{"d MMM · h:mm tt",
+                                  {"يناير", "فبراير", "مارس", "أبريل", "مايو", "يونيو", "يوليو", "أغسطس", "سبتمبر",
+                                   "أكتوبر", "نوفمبر", "ديسمبر"},
+                                  {"ص", "م"}};
+    const std::string& code = Locale020::Language();
+    if (code == "de") return german;
+    if (code == "es") return spanish;
+    if (code == "pt-BR") return portuguese;
+    if (code == "fr") return french;
+    if (code == "ru") return russian;
+    if (code == "id") return indonesian;
+    if (code == "ja" || code == "zh-CN" || code == "zh-TW") return cjk;
+    if (code == "ko") return korean;
+    if (code == "ar") return arabic;
+    return english;
+}
+
+// `pattern` with every `token` replaced by `name`, quoted so that the date formatter writes it as it stands.
+std::string WithName(std::string_view pattern, std::string_view token, std::string_view name) {
+    std::string out;
+    for (std::size_t at = 0;;) {
+        const std::size_t found = pattern.find(token, at);
+        out += pattern.substr(at, found - at);
+        if (found == std::string_view::npos) return out;
+        out += '"';
+        out += name;
+        out += '"';
+        at = found + token.size();
+    }
+}
+
 }  // namespace
 
 std::string Grouped(long long n) { return Localised(base::FormatGrouped(n)); }
@@ -75,6 +137,18 @@ std::string Duration(double seconds) {
                                         .hours = Locale020::T("{0}h {1}m"),
                                         .minutes = Locale020::T("{0}m {1}s"),
                                         .seconds = Locale020::T("{0}s")});
+}
+
+std::string MonthDayTime(double unixSeconds) {
+    const double whole = std::floor(unixSeconds);
+    const auto t = static_cast<std::time_t>(whole);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const DateStyle& style = LanguageDates();
+    const std::string pattern =
+        WithName(WithName(style.pattern, "MMM", style.months[static_cast<std::size_t>(local.tm_mon) % 12]), "tt",
+                 style.halves[local.tm_hour < 12 ? 0 : 1]);
+    return base::FormatValue(base::DateTime{whole}, pattern);
 }
 
 std::string UnitCount(long long n, TimeUnit unit) {

@@ -27,6 +27,10 @@ std::string Compact(std::int64_t n);
 // language; a started second counts whole.
 std::string Duration(double seconds);
 
+// A moment in the device's local time as its month, day and time of day, the way the interface language writes a
+// date: "Mar 5 · 2:07 PM" in English, "5. März · 14:07" in German, "3月5日 · 14:07" in Japanese. Seconds are dropped.
+std::string MonthDayTime(double unixSeconds);
+
 enum class TimeUnit { Days, Hours, Minutes, Seconds };
 // A count of one unit ("3d", "5h", "10m", "45s") in the interface language.
 std::string UnitCount(long long n, TimeUnit unit);

@@ -24,7 +24,6 @@
 #include "ui/widgets/StoreItems.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace ui {
 
@@ -39,16 +38,6 @@ const Color kWhite = Color::White();
 template <class T>
 T* Client(const TalloryUI& ui) {
     return ui.app ? ui.app->Find<T>() : nullptr;
-}
-
-// A server time in the device's local time: "MMM d · h:mm AM".
-std::string LocalTimeText(double seconds) {
-    const auto t = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[64];
-    std::strftime(text, sizeof text, "%b %-d · %-I:%M %p", &local);
-    return text;
 }
 
 void Label(TalloryUI& ui, const Rect& r, const std::string& text, float size,
@@ -402,7 +391,7 @@ void MarchesScreen::ReportCard(const MarchReport018& row) {
     ui.kit.Heading018({x + 18, y + 15, w - 36, 32}, row.title, 22);
     if (row.picture) row.picture({x + 15, y + 60, 86, 100});
     Label(ui, {x + 118, y + 59, w - 135, 50}, row.target, 18);
-    Label(ui, {x + 119, y + 112, w - 137, 25}, LocalTimeText(row.time), 13);
+    Label(ui, {x + 119, y + 112, w - 137, 25}, MonthDayTime(row.time), 13);
     Label(ui, {x + 119, y + 143, w - 137, 41}, row.detail, 14);
     if (row.loot) {
         const float tw = (w - 52) / 4;

@@ -1,4 +1,3 @@
-#include "base/Format.h"
 #include "base/Utf8.h"
 #include "core/GameService.h"
 #include "core/Catalog.h"
@@ -21,8 +20,6 @@ using engine::Rect;
 using engine::TextAlign;
 
 namespace {
-
-std::string UpdateTime(double created) { return base::FormatValue(base::DateTime{created}, "MMM d · h:mm tt"); }
 
 std::string GuildTitle(const protocol::GuildInfo& guild) {
     return guild.tag.empty() ? guild.name : "[" + guild.tag + "] " + guild.name;
@@ -121,7 +118,7 @@ void SocialScreen018::UpdatesContent018(float w) {
         title.SetTextColor(entry.seen == 0 ? kThemeGold : engine::Color{1, 1, 1, 1});
         ui.kit.Label({card.x + 122, card.y + 14, card.width - 139, 52}, entry.title, title);
         ui.kit.Label({card.x + 123, card.y + 73, card.width - 141, bodyHeight}, entry.body, body);
-        ui.kit.Label({card.x + 16, card.y + card.height - 40, 122, 24}, UpdateTime(entry.created),
+        ui.kit.Label({card.x + 16, card.y + card.height - 40, 122, 24}, MonthDayTime(entry.created),
                      ui.kit.Label018(11, TextAlign::MiddleLeft));
         if (ui.kit.Action018({card.x + 150, card.y + card.height - 48, card.width - 168, 34}, "Open", {},
                              !community->Busy))

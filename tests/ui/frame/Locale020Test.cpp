@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -243,6 +244,50 @@ TEST_F(Locale020Test, NumbersAndTimesAreWrittenAsTheLanguageWritesThem) {
     UseFreshly("en");
     EXPECT_EQ(Grouped(12345), "12,345");
     EXPECT_EQ(Duration(600), "10m 0s");
+}
+
+// Sets the local time zone for as long as it lives, then puts the earlier one back.
+class LocalZone {
+public:
+    explicit LocalZone(const char* zone) {
+        if (const char* was = std::getenv("TZ")) previous_ = was;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~LocalZone() {
+        if (previous_) setenv("TZ", previous_->c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> previous_;
+};
+
+TEST_F(Locale020Test, DatesAreWrittenAsTheLanguageWritesThemInLocalTime) {
+    const LocalZone zone("UTC");
+    constexpr double afternoon = 1772719650.75;  // 5 March 2026, 14:07:30.75
+    constexpr double midnight = 1767917159;      // 9 January 2026, 00:05:59
+    struct Case {
+        const char* language;
+        std::string afternoon, midnight;
+    };
+    for (const Case& c : {Case{"en", "Mar 5 · 2:07 PM", "Jan 9 · 12:05 AM"},
+                          Case{"de", "5. März · 14:07", "9. Jan. · 00:05"},
+                          Case{"fr", "5 mars · 14:07", "9 janv. · 00:05"},
+                          Case{"es", "5 mar · 14:07", "9 ene · 0:05"},
+                          Case{"ru", "5 мар. · 14:07", "9 янв. · 00:05"},
+                          Case{"id", "5 Mar · 14.07", "9 Jan · 00.05"},
+                          Case{"ja", "3月5日 · 14:07", "1月9日 · 00:05"},
+                          Case{"ko", "3월 5일 · 오후 2:07", "1월 9일 · 오전 12:05"}}) {
+        UseFreshly(c.language);
+        EXPECT_EQ(MonthDayTime(afternoon), c.afternoon) << c.language;
+        EXPECT_EQ(MonthDayTime(midnight), c.midnight) << c.language;
+    }
+    // The device's own zone decides the day and hour.
+    const LocalZone tokyo("Asia/Tokyo");
+    UseFreshly("de");
+    EXPECT_EQ(MonthDayTime(midnight), "9. Jan. · 09:05");
 }
 
 TEST_F(Locale020Test, TheResultCacheIsDroppedWholeWhenFull) {
