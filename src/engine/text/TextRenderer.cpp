@@ -208,6 +208,18 @@ bool InsideKoreanWord(char32_t before, char32_t after) {
     return (IsHangul(before) && IsWordCharacter(after)) || (IsHangul(after) && IsWordCharacter(before));
 }
 
+bool IsPercentSign(char32_t c) { return c == '%' || c == 0x066a || c == 0x2030 || c == 0x2031 || c == 0xff05; }
+
+// Several languages write a space between a number and its percent sign ("+30 %"); the two stay on one line, as if
+// the space did not break. `space` is the last character of the spaces between them.
+bool JoinsNumberAndPercent(const std::vector<DecodedChar>& chars, std::size_t space) {
+    if (space + 1 >= chars.size() || !IsSpace(chars[space].code) || !IsPercentSign(chars[space + 1].code)) return false;
+    std::size_t before = space;
+    while (before > 0 && IsSpace(chars[before - 1].code)) --before;
+    return before > 0 && hb_unicode_general_category(hb_unicode_funcs_get_default(), chars[before - 1].code) ==
+                             HB_UNICODE_GENERAL_CATEGORY_DECIMAL_NUMBER;
+}
+
 int PixelSize(const TextStyle& style, const Font& font, float scale) {
     const float size = style.size > 0 ? style.size : static_cast<float>(font.DefaultSize());
     return std::clamp(static_cast<int>(std::lround(size * scale)), 1, 1024);
@@ -292,7 +304,8 @@ ShapedParagraph ShapeParagraph(std::string_view text, const ShapingSetup& setup)
 using CharRange = std::pair<std::size_t, std::size_t>;
 
 // Greedy lines no wider than `limit` pixels: broken at the last break opportunity, else (a word wider than the
-// line) between grapheme clusters. White space at a line's end may overhang. Korean keeps its words whole.
+// line) between grapheme clusters. White space at a line's end may overhang. Korean keeps its words whole, and a
+// number keeps its percent sign.
 std::vector<CharRange> BreakLines(const ShapedParagraph& p, float limit) {
     const auto& chars = p.chars;
     if (chars.empty()) return {{0, 0}};
@@ -322,7 +335,7 @@ std::vector<CharRange> BreakLines(const ShapedParagraph& p, float limit) {
         }
         width += p.advance[i];
         if (breaks[i] == LINEBREAK_ALLOWBREAK && i + 1 < chars.size() && clusterStart[i + 1] &&
-            !InsideKoreanWord(chars[i].code, chars[i + 1].code))
+            !InsideKoreanWord(chars[i].code, chars[i + 1].code) && !JoinsNumberAndPercent(chars, i))
             lastBreak = static_cast<std::ptrdiff_t>(i);
     }
     ranges.emplace_back(lineStart, chars.size());

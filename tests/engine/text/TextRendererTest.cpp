@@ -205,6 +205,28 @@ TEST_F(TextTest, KoreanBreaksAtSpacesAndKeepsItsWordsWhole) {
     EXPECT_EQ(text->LineCount("灵兽小队已经出发", style, text->Width("灵兽小队", style) + 1), 2);
 }
 
+TEST_F(TextTest, ANumberKeepsItsPercentSignAcrossASpace) {
+    TextStyle style = Style(16);
+    style.wrap = true;
+    // The line has room for all but the percent sign: the number moves down with it, whichever space and sign.
+    struct Case {
+        std::string text;
+        std::size_t number, sign;  // byte offsets of the number with its sign and of the percent sign
+    };
+    for (const Case& c : {Case{"Bauzeit +30 %", 8, 12}, Case{"Bonus 15  %", 6, 10},
+                          Case{"Laden 7 \u2030", 6, 8}, Case{"Tempo +5 % mehr", 6, 9}}) {
+        const Rect r{0, 0, text->Width(c.text.substr(0, c.sign), style) + 1, 200};
+        const glm::vec2 caret = text->CaretPosition(r, c.text, style, c.number);
+        EXPECT_NEAR(caret.x, 0, 0.5f) << c.text;
+        EXPECT_GT(caret.y, text->LineHeight(style) * 0.5f) << c.text;
+    }
+    // A percent sign after a word, not a number, may still start a line.
+    const std::string word = "Anteil %";
+    const glm::vec2 sign = text->CaretPosition({0, 0, text->Width("Anteil", style) + 1, 200}, word, style, 7);
+    EXPECT_NEAR(sign.x, 0, 0.5f);
+    EXPECT_GT(sign.y, text->LineHeight(style) * 0.5f);
+}
+
 TEST_F(TextTest, MeasuresInGuiUnitsAtAnyScaleAndRasterisesAtThePixelSize) {
     const TextStyle style = Style(18);
     const float width = text->Width("Settlement", style);
