@@ -18,10 +18,12 @@ float Fraction(double part, double whole) {
 
 std::string MarchTiming::Stage(const RaidMarch& march, double now) {
     if (now < march.created) return "RALLY";
-    if (now >= march.arrival) return "ARRIVED";
+    if (Arrived(march, now)) return "ARRIVED";
     if (march.frontier && now >= march.travelEnd) return now < march.returnAt ? "GATHERING" : "RETURNING";
     return "MARCHING";
 }
+
+bool MarchTiming::Arrived(const RaidMarch& march, double now) { return now >= march.created && now >= march.arrival; }
 
 double MarchTiming::Deadline(const RaidMarch& march, double now) {
     if (now < march.created) return march.created;
