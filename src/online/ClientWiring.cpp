@@ -77,6 +77,7 @@ void WireClients(engine::Entity& root) {
     auto* cloud = root.GetComponent<CloudProgress>();
     auto* sync = root.GetComponent<AuthorityClient020>();
     if (cloud && sync) MirrorSettlement(*cloud, *sync);
+    if (raids && sync) raids->settlementMoved = [sync] { sync->Refresh(); };
     if (auto* commerce = root.GetComponent<CommerceClient>(); commerce && cloud && sync)
         WireCommerce(*commerce, *cloud, *sync);
     if (auto* content = root.GetComponent<RemoteContent>()) HoldContentBack(*content, raids, cloud, realm, boss);

@@ -277,4 +277,47 @@ TEST_F(ScenarioRealmTest, TwoKeepersMeetRaidRallyHarvestAndFight) {
     }
 }
 
+// The loot of a raid that resolves while the keeper watches the realm reaches the wallet at once: the settlement's
+// own poll does not run on the map, so it must not wait for the keeper to go home.
+TEST_F(ScenarioRealmTest, RaidLootReachesTheWalletWhileTheKeeperWatchesTheRealm) {
+    Player& ada = NewPlayer("Ada");
+    Player& bram = NewPlayer("Bram");
+    for (Player* keeper : {&ada, &bram}) {
+        Play(*keeper);
+        Realm(*session);
+    }
+    session.reset();
+    for (Player* keeper : {&ada, &bram})
+        Edit(*keeper, [](core::GameState& s) {
+            for (int slot = 0; slot < 4; ++slot) s.wallet[static_cast<std::size_t>(slot)] = 2000;
+            testing_support::ReadyLodge(s, 80);
+        });
+    Play(bram);
+    Raids(*session);
+    Play(ada);
+    Raids(*session);
+    auto& raids = session->Get<online::RaidClient>();
+    const auto before = Basics(session->S());
+    raids.March(bram.id, false);
+    Frame();
+    Settle(*session, raids);
+    const auto& marching = Raids(*session);
+    const auto march = std::find_if(marching.marches.begin(), marching.marches.end(),
+                                    [&](auto& m) { return m.attacker == ada.id && m.defender == bram.id; });
+    ASSERT_NE(march, marching.marches.end()) << raids.Status;
+    const double arrival = march->arrival;
+
+    session->ui.Open("World");
+    Later(arrival - server->Clock().Now() + 1);
+    raids.Refresh();
+    ASSERT_TRUE(RunUntil([&] { return raids.State && !raids.State->reports.empty() && !raids.Busy; })) << raids.Status;
+    const auto report = raids.State->reports.front();
+    ASSERT_TRUE(report.win);
+    ASSERT_EQ(report.loot.size(), 4u);
+    std::array<int, 4> expected{};
+    for (std::size_t i = 0; i < 4; ++i) expected[i] = before[i] + report.loot[i];
+    EXPECT_TRUE(RunUntil([&] { return Basics(session->S()) == expected; }))
+        << "crowns " << Basics(session->S())[0] << ", expected " << expected[0];
+}
+
 }  // namespace

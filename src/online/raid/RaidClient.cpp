@@ -383,6 +383,9 @@ void RaidClient::Accept(RaidReply reply) {
     const auto& newest = State->reports.front();
     if (newest.id <= save->lastReport) return;
     save->lastReport = newest.id;
+    // The battle moved supplies on the server; the wallet shows them now rather than at its next poll.
+    if (!app->Game->ServerOwned020()) nextSync = 0;
+    else if (settlementMoved) settlementMoved();
     const bool browsing = app->UI && app->UI->BrowsingRealm();
     if (newest.attacking && !newest.cancelled && !browsing && app->UI && app->UI->Page() == "Marches")
         pendingReplay = newest.id;

@@ -13,6 +13,7 @@
 #include "online/polling/PlayerActionGate.h"
 #include "protocol/Raid.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,8 @@ public:
     bool syncing = false;
     PlayerActionGate actions;
     int pendingReplay = 0;  // report whose battle is replayed when possible; 0 none
+    // A finished raid has moved the supplies of a server-owned settlement: its keeper takes the new state.
+    std::function<void()> settlementMoved;
 
     // The server time: the reply's `now` run on by unscaled time; the game clock without a state.
     double Now() const;
