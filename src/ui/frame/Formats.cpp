@@ -44,36 +44,40 @@ std::string Localised(std::string_view invariant) {
     return out;
 }
 
-// How the interface language writes a date: a pattern of the date formatter in which "MMM" stands for its own
-// month abbreviation and "tt" for its own morning and afternoon marks.
+// How the interface language writes a date: patterns of the date formatter, for a month and day with the time and
+// for a short date with the time, in which "MMM" stands for its own month abbreviation and "tt" for its own
+// morning and afternoon marks.
 struct DateStyle {
-    std::string_view pattern;
+    std::string_view pattern, shortPattern;
     std::array<std::string_view, 12> months;
     std::array<std::string_view, 2> halves = {"AM", "PM"};
 };
 
 const DateStyle& LanguageDates() {
-    static const DateStyle english{"MMM d · h:mm tt",
+    static const DateStyle english{"MMM d · h:mm tt", "MM/dd/yyyy HH:mm",
                                    {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}};
     static const DateStyle german{
-        "d. MMM · HH:mm",
+        "d. MMM · HH:mm", "dd.MM.yyyy HH:mm",
         {"Jan.", "Feb.", "März", "Apr.", "Mai", "Juni", "Juli", "Aug.", "Sept.", "Okt.", "Nov.", "Dez."}};
     static const DateStyle spanish{
-        "d MMM · H:mm", {"ene", "feb", "mar", "abr", "may", "jun", "jul", "ago", "sept", "oct", "nov", "dic"}};
+        "d MMM · H:mm", "dd/MM/yyyy H:mm",
+        {"ene", "feb", "mar", "abr", "may", "jun", "jul", "ago", "sept", "oct", "nov", "dic"}};
     static const DateStyle portuguese{
-        "d MMM · HH:mm",
+        "d MMM · HH:mm", "dd/MM/yyyy HH:mm",
         {"jan.", "fev.", "mar.", "abr.", "mai.", "jun.", "jul.", "ago.", "set.", "out.", "nov.", "dez."}};
     static const DateStyle french{
-        "d MMM · HH:mm",
+        "d MMM · HH:mm", "dd/MM/yyyy HH:mm",
         {"janv.", "févr.", "mars", "avr.", "mai", "juin", "juil.", "août", "sept.", "oct.", "nov.", "déc."}};
     static const DateStyle russian{
-        "d MMM · HH:mm",
+        "d MMM · HH:mm", "dd.MM.yyyy HH:mm",
         {"янв.", "февр.", "мар.", "апр.", "мая", "июн.", "июл.", "авг.", "сент.", "окт.", "нояб.", "дек."}};
     static const DateStyle indonesian{
-        "d MMM · HH.mm", {"Jan", "Feb", "Mar", "Apr", "Mei", "Jun", "Jul", "Agu", "Sep", "Okt", "Nov", "Des"}};
-    static const DateStyle cjk{"M月d日 · HH:mm", {"", "", "", "", "", "", "", "", "", "", "", ""}};
-    static const DateStyle korean{"M월 d일 · tt h:mm", {"", "", "", "", "", "", "", "", "", "", "", ""}, {"오전", "오후"}};
-    static const DateStyle arabic{"d MMM · h:mm tt",
+        "d MMM · HH.mm", "dd/MM/yyyy HH.mm",
+        {"Jan", "Feb", "Mar", "Apr", "Mei", "Jun", "Jul", "Agu", "Sep", "Okt", "Nov", "Des"}};
+    // Chinese, Japanese and Korean write the month as a number.
+    static const DateStyle cjk{"M月d日 · HH:mm", "yyyy/MM/dd HH:mm", {}};
+    static const DateStyle korean{"M월 d일 · tt h:mm", "yyyy. M. d. tt h:mm", {}, {"오전", "오후"}};
+    static const DateStyle arabic{"d MMM · h:mm tt", "dd/MM/yyyy h:mm tt",
                                   {"يناير", "فبراير", "مارس", "أبريل", "مايو", "يونيو", "يوليو", "أغسطس", "سبتمبر",
                                    "أكتوبر", "نوفمبر", "ديسمبر"},
                                   {"ص", "م"}};
@@ -102,6 +106,19 @@ std::string WithName(std::string_view pattern, std::string_view token, std::stri
         out += '"';
         at = found + token.size();
     }
+}
+
+// `pattern` of the language's date style filled with a moment in local time, seconds dropped.
+std::string LocalDate(double unixSeconds, std::string_view DateStyle::*pattern) {
+    const double whole = std::floor(unixSeconds);
+    const auto t = static_cast<std::time_t>(whole);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const DateStyle& style = LanguageDates();
+    const std::string filled =
+        WithName(WithName(style.*pattern, "MMM", style.months[static_cast<std::size_t>(local.tm_mon) % 12]), "tt",
+                 style.halves[local.tm_hour < 12 ? 0 : 1]);
+    return base::FormatValue(base::DateTime{whole}, filled);
 }
 
 }  // namespace
@@ -139,17 +156,9 @@ std::string Duration(double seconds) {
                                         .seconds = Locale020::T("{0}s")});
 }
 
-std::string MonthDayTime(double unixSeconds) {
-    const double whole = std::floor(unixSeconds);
-    const auto t = static_cast<std::time_t>(whole);
-    std::tm local{};
-    localtime_r(&t, &local);
-    const DateStyle& style = LanguageDates();
-    const std::string pattern =
-        WithName(WithName(style.pattern, "MMM", style.months[static_cast<std::size_t>(local.tm_mon) % 12]), "tt",
-                 style.halves[local.tm_hour < 12 ? 0 : 1]);
-    return base::FormatValue(base::DateTime{whole}, pattern);
-}
+std::string MonthDayTime(double unixSeconds) { return LocalDate(unixSeconds, &DateStyle::pattern); }
+
+std::string ShortDateTime(double unixSeconds) { return LocalDate(unixSeconds, &DateStyle::shortPattern); }
 
 std::string UnitCount(long long n, TimeUnit unit) {
     switch (unit) {

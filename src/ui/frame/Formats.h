@@ -30,6 +30,9 @@ std::string Duration(double seconds);
 // A moment in the device's local time as its month, day and time of day, the way the interface language writes a
 // date: "Mar 5 · 2:07 PM" in English, "5. März · 14:07" in German, "3月5日 · 14:07" in Japanese. Seconds are dropped.
 std::string MonthDayTime(double unixSeconds);
+// A moment in the device's local time as the interface language writes a short date and time: "03/05/2026 14:07"
+// in English, "05.03.2026 14:07" in German, "2026/03/05 14:07" in Japanese. Seconds are dropped.
+std::string ShortDateTime(double unixSeconds);
 
 enum class TimeUnit { Days, Hours, Minutes, Seconds };
 // A count of one unit ("3d", "5h", "10m", "45s") in the interface language.

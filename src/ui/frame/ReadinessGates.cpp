@@ -1,6 +1,7 @@
 #include "ui/frame/ReadinessGates.h"
 
 #include "base/Format.h"
+#include "ui/frame/Formats.h"
 #include "core/GameService.h"
 #include "core/SaveStore.h"
 #include "engine/gui/Gui.h"
@@ -109,7 +110,7 @@ void ReadinessGates::CloudSettings() {
     if (cloud) {
         ui.kit.Text(Locale020::T(cloud->Status), ui.styles.small);
         if (cloud->LastBackup > 0)
-            ui.kit.Text(Locale020::F("Last backed up: {0}", base::FormatDateShort(cloud->LastBackup)), ui.styles.small);
+            ui.kit.Text(Locale020::F("Last backed up: {0}", ShortDateTime(cloud->LastBackup)), ui.styles.small);
         if (ui.kit.Btn("BACK UP NOW", {}, !cloud->Busy)) cloud->SaveNow();
     }
     ui.kit.Text(Locale020::T("GAME CONTENT"), ui.styles.subtitle);

@@ -1,4 +1,5 @@
 #include "base/Format.h"
+#include "ui/frame/Formats.h"
 #include "base/Utf8.h"
 #include "engine/render/Texture.h"
 #include "online/GameHost.h"
@@ -248,7 +249,7 @@ void CommunicationListScreen018::RequestDetailPage(float w) {
     ui.kit.Text(StatusLine(request), ui.styles.small);
     ui.kit.Text(request.title, ui.styles.title);
     ui.kit.Text(request.email.empty() ? request.name : request.name + " · " + request.email, ui.styles.small);
-    ui.kit.Text(Locale020::F("v{0} · {1}", request.version, base::FormatValue(base::DateTime{request.created}, "g")),
+    ui.kit.Text(Locale020::F("v{0} · {1}", request.version, ShortDateTime(request.created)),
                 ui.styles.small);
     DescriptionPanel(w, request.description);
     if (feedback->Reviewer()) {

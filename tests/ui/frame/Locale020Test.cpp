@@ -284,6 +284,12 @@ TEST_F(Locale020Test, DatesAreWrittenAsTheLanguageWritesThemInLocalTime) {
         EXPECT_EQ(MonthDayTime(afternoon), c.afternoon) << c.language;
         EXPECT_EQ(MonthDayTime(midnight), c.midnight) << c.language;
     }
+    for (const auto& [language, written] : {std::pair{"en", "03/05/2026 14:07"}, std::pair{"de", "05.03.2026 14:07"},
+                                          std::pair{"ja", "2026/03/05 14:07"}, std::pair{"ko", "2026. 3. 5. 오후 2:07"},
+                                          std::pair{"id", "05/03/2026 14.07"}}) {
+        UseFreshly(language);
+        EXPECT_EQ(ShortDateTime(afternoon), written) << language;
+    }
     // The device's own zone decides the day and hour.
     const LocalZone tokyo("Asia/Tokyo");
     UseFreshly("de");
