@@ -18,12 +18,10 @@ float Fraction(double part, double whole) {
 
 std::string MarchTiming::Stage(const RaidMarch& march, double now) {
     if (now < march.created) return "RALLY";
-    if (Arrived(march, now)) return "ARRIVED";
+    if (now >= march.arrival) return "ARRIVED";
     if (march.frontier && now >= march.travelEnd) return now < march.returnAt ? "GATHERING" : "RETURNING";
     return "MARCHING";
 }
-
-bool MarchTiming::Arrived(const RaidMarch& march, double now) { return now >= march.created && now >= march.arrival; }
 
 double MarchTiming::Deadline(const RaidMarch& march, double now) {
     if (now < march.created) return march.created;

@@ -11,8 +11,6 @@ namespace online {
 
 struct MarchTiming {
     static std::string Stage(const protocol::RaidMarch& march, double now);
-    // The march has reached its end ("ARRIVED"): no stage is left to count down.
-    static bool Arrived(const protocol::RaidMarch& march, double now);
     static double Deadline(const protocol::RaidMarch& march, double now);
     static double Remaining(const protocol::RaidMarch& march, double now);
     static std::string Countdown(const protocol::RaidMarch& march, double now);

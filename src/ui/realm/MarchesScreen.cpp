@@ -333,9 +333,7 @@ void MarchesScreen::DrawMarchCard018(const protocol::RaidMarch& m) {
             ui.kit.ShadowText(slot, "—", 16, kWhite);
         }
     }
-    // An arrived march says so in its title; it has no time left to show.
-    const std::string remaining =
-        online::MarchTiming::Arrived(m, now) ? std::string() : Duration(online::MarchTiming::Remaining(m, now));
+    const std::string remaining = Duration(online::MarchTiming::Remaining(m, now));
     ui.kit.ShadowText({x + 267, y + 187, w - 285, 47}, gathering ? Locale020::T("Departs in ") + remaining : remaining,
                       15, kWhite);
     const float hw = (w - 48) / 2;

@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace engine {
 class Texture;
@@ -38,9 +37,5 @@ void FrontierArt(TalloryUI& ui, const engine::Rect& r, int kind);
 std::string CreatureName(int id);
 // The player leads the march or has a squad in it.
 bool InRaidParty(const protocol::RaidMarch& march, int player);
-// The stage of a march at a server time and the time left in it ("MARCHING · 2m 5s"), translated; `label`, a
-// translated text, names the stage instead of its own label ("INCOMING"). An arrived march has nothing left to
-// count: "ARRIVED" alone.
-std::string MarchClock(const protocol::RaidMarch& march, double now, std::string_view label = {});
 
 }  // namespace ui

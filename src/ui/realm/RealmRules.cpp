@@ -1,13 +1,10 @@
 // The realm pages' rules that depend on nothing but their arguments: settlement names and tags, the even grid of
-// taps, the matchup labels, frontier kind and site names, the rally join rules, the raid loot text, march parties
-// and march clocks.
+// taps, the matchup labels, frontier kind and site names, the rally join rules, the raid loot text and march parties.
 
 #include "base/Rounding.h"
 #include "core/Catalog.h"
-#include "online/raid/MarchTiming.h"
 #include "protocol/Frontier.h"
 #include "protocol/Raid.h"
-#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/realm/MarchesScreen.h"
 #include "ui/realm/Matchup.h"
@@ -76,13 +73,6 @@ bool InRaidParty(const protocol::RaidMarch& march, int player) {
     if (march.attacker == player) return true;
     return std::any_of(march.members.begin(), march.members.end(),
                        [player](const protocol::RaidParty& party) { return party.id == player; });
-}
-
-std::string MarchClock(const protocol::RaidMarch& march, double now, std::string_view label) {
-    using online::MarchTiming;
-    if (MarchTiming::Arrived(march, now)) return Locale020::T(MarchTiming::Stage(march, now));
-    return (label.empty() ? Locale020::T(MarchTiming::Stage(march, now)) : std::string(label)) + " · " +
-           Duration(MarchTiming::Remaining(march, now));
 }
 
 }  // namespace ui

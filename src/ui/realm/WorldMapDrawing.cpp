@@ -332,7 +332,10 @@ void WorldMapScreen::MarchSquad(const protocol::RaidMarch& m, Color colour, glm:
         const Rect above{LabelLeft(P.x, 156, W(), kSideButtons), P.y - w - 25, 156, 24};
         const Rect band = ClearOfNamePlates(above, P.y + 0.45f * w);
         if (!RealmLabelVisible018(band.y, band.height)) return;
-        marchBands_.push_back({band, MarchClock(m, now), colour});
+        marchBands_.push_back({band,
+                               Locale020::T(online::MarchTiming::Stage(m, now)) + " · " +
+                                   Duration(online::MarchTiming::Remaining(m, now)),
+                               colour});
     }
 }
 

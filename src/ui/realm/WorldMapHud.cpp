@@ -8,6 +8,7 @@
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
 #include "online/community/CommunityClient.h"
+#include "online/raid/MarchTiming.h"
 #include "online/raid/RaidClient.h"
 #include "online/realm/RealmClient.h"
 #include "ui/frame/Formats.h"
@@ -181,7 +182,8 @@ void WorldMapScreen::RealmMarchBanner() {
     for (const auto& m : raid->State->marches) {
         const bool party = InRaidParty(m, self);
         if (!party && m.defender != self) continue;
-        const std::string text = MarchClock(m, now, party ? "" : Locale020::T("INCOMING")) + "   ›";
+        const std::string text = Locale020::T(party ? online::MarchTiming::Stage(m, now) : "INCOMING") + " · " +
+                                 Duration(online::MarchTiming::Remaining(m, now)) + "   ›";
         if (gui::PushButton({78, 180, W() - 157, 42}, gui::Content(text), ButtonStyle(ui, 15, 6, 3)))
             ui.ShowMarches();
         return;

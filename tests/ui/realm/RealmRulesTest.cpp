@@ -171,26 +171,5 @@ TEST(RaidParty, LeaderOrMemberTakesPart) {
     EXPECT_FALSE(InRaidParty(m, 5));
 }
 
-TEST(MarchClock, CountsDownEachStageAndStopsCountingOnceArrived) {
-    protocol::RaidMarch raid;
-    raid.created = 1000;
-    raid.arrival = 1300;
-    protocol::RaidMarch frontier = raid;
-    frontier.frontier = true;
-    frontier.travelEnd = 1100;
-    frontier.returnAt = 1200;
-    struct Case {
-        const protocol::RaidMarch& march;
-        double now;
-        const char* label;
-        std::string clock;
-    };
-    for (const Case& c : {Case{raid, 940, "", "RALLY · 1m 0s"}, Case{raid, 1175, "", "MARCHING · 2m 5s"},
-                          Case{raid, 1175, "INCOMING", "INCOMING · 2m 5s"}, Case{frontier, 1150, "", "GATHERING · 50s"},
-                          Case{frontier, 1299.5, "", "RETURNING · 1s"}, Case{raid, 1300, "", "ARRIVED"},
-                          Case{raid, 1310, "INCOMING", "ARRIVED"}, Case{frontier, 1400, "", "ARRIVED"}})
-        EXPECT_EQ(MarchClock(c.march, c.now, c.label), c.clock) << c.now << " " << c.label;
-}
-
 }  // namespace
 }  // namespace ui
