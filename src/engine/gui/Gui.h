@@ -115,6 +115,8 @@ void SetTextReader(TextReader reader);
 // Whether the glyphs of a text drawn so far in this repaint pass show within the rectangle (GUI units of the
 // current group).
 bool TextWithin(const Rect& rect);
+// Whether the rectangle (GUI units of the current group) shows whole: no group it lies in cuts any of it away.
+bool ShowsWhole(const Rect& rect);
 
 // ---- Skin and measuring ----------------------------------------------------------------------------------------
 

@@ -388,6 +388,14 @@ bool TextWithin(const Rect& rect) {
     });
 }
 
+bool ShowsWhole(const Rect& rect) {
+    const ToolkitState& s = Current();
+    const Rect pixels = s.PixelRect(rect);
+    const Rect visible = Intersect(s.Group().clipPixels, pixels);
+    constexpr float kSlack = 0.5f;  // rounding of the corners to pixels
+    return visible.width >= pixels.width - kSlack && visible.height >= pixels.height - kSlack;
+}
+
 bool HasPointerHolder() { return Current().active != 0; }
 void ReleasePointer() { Current().active = 0; }
 

@@ -324,8 +324,10 @@ void WrennaGuide018::WrennaHighlight018(const Rect& r, std::string_view key) {
     gui::FillRect(local(r.x - 3, r.y + r.height + 1, r.width + 6, 2), kHighlight);
     gui::FillRect(local(r.x - 3, r.y - 3, 2, r.height + 6), kHighlight);
     gui::FillRect(local(r.x + r.width + 1, r.y - 3, 2, r.height + 6), kHighlight);
+    // A spot is clear where the arrow covers no text and no scroll view or panel cuts it off.
     const ArrowSpot spot = ArrowBy(r, ui.layout.W, [&](const Rect& a) {
-        return !gui::TextWithin(local(a.x, a.y, a.width, a.height));
+        const Rect there = local(a.x, a.y, a.width, a.height);
+        return gui::ShowsWhole(there) && !gui::TextWithin(there);
     });
     wrennaArrowAt018 = spot.at;
     auto& texture = wrennaArrow018[static_cast<std::size_t>(spot.side)];

@@ -223,6 +223,32 @@ TEST_F(PassTest, GuiPointsMapToScreenThroughMatrixRegionsAndScrollViews) {
     EXPECT_NEAR(pointer.y, (90 - 50) / 2.0f + 30, 1e-3);
 }
 
+TEST_F(PassTest, ARectangleShowsWholeOnlyWhereNoRegionOrScrollViewCutsIt) {
+    struct Answers {
+        bool inside, pastRight, scrolledAbove, belowView, unclippedRegion;
+    } seen{};
+    AddPanel([&] {
+        SetMatrix(glm::scale(glm::mat4(1.0f), {2, 2, 1}));
+        OpenRegion({10, 10, 200, 200});
+        OpenScrollView({0, 0, 100, 100}, {0, 20}, {0, 0, 90, 400});
+        seen.inside = ShowsWhole({10, 30, 60, 40});
+        seen.pastRight = ShowsWhole({80, 30, 30, 10});     // reaches x 110 of a view 100 wide
+        seen.scrolledAbove = ShowsWhole({10, 10, 30, 20});  // content y 10..30 with the view scrolled to 20
+        seen.belowView = ShowsWhole({10, 110, 30, 20});     // content y 110..130 ends below the view (20..120)
+        CloseScrollView();
+        OpenRegion({150, 0, 100, 50}, false);  // reaches past the clipping region, but does not clip itself
+        seen.unclippedRegion = ShowsWhole({0, 0, 80, 40});  // x 150..230
+        CloseRegion();
+        CloseRegion();
+    });
+    Frame();
+    EXPECT_TRUE(seen.inside);
+    EXPECT_FALSE(seen.pastRight);
+    EXPECT_FALSE(seen.scrolledAbove);
+    EXPECT_FALSE(seen.belowView);
+    EXPECT_FALSE(seen.unclippedRegion) << "the outer region still cuts what reaches past x 200";
+}
+
 TEST_F(PassTest, ASliderFollowsThePointerBetweenItsEnds) {
     float value = 1;
     AddPanel([&] { value = Slider({100, 100, 200, 24}, value, 1, 10); });

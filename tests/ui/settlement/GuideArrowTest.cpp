@@ -1,5 +1,6 @@
 // The guide's arrow points at its target without standing on the text above it: on the Apothecary's page the
-// line over "Collect" reaches across the button's middle, in the tall window and in the wide one.
+// line over "Collect" reaches across the button's middle, in the tall window and in the wide one. Nor does it
+// stand where the page's scrolling part cuts it off: beside a button as wide as that part.
 
 #include "core/SaveMigration.h"
 #include "engine/core/Screen.h"
@@ -8,6 +9,7 @@
 
 #include "../PageHarness.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -52,6 +54,23 @@ TEST_F(GuideArrow, StandsClearOfTheTextAboveItsTarget) {
         EXPECT_TRUE(above || beside) << a.x << "," << a.y << " by " << t.x << "," << t.y;
         ui->nav.Close();
     }
+}
+
+TEST_F(GuideArrow, StandsWithinThePagesScrollingPart) {
+    const auto* guide = dynamic_cast<const ui::WrennaGuide018*>(ui->guide);
+    ASSERT_NE(guide, nullptr);
+    engine::Screen::SetSize(540, 960);
+    host->Game->S->tutorialStep018 = 2;  // meet Rowan: her page's full-width button, with a note right above it
+    ui->OpenResident(0, false);
+    Frames(6);
+    ASSERT_TRUE(guide->wrennaHasTarget018);
+    // The resident page scrolls within (x + 14, 104, m - 28, H - 202).
+    const float W = ui->layout.W, H = ui->layout.H, m = std::min(W, 620.0f), x = (W - m) / 2;
+    const engine::Rect& a = guide->wrennaArrowAt018;
+    EXPECT_GE(a.x, x + 14);
+    EXPECT_LE(a.XMax(), x + m - 14);
+    EXPECT_GE(a.y, 104);
+    EXPECT_LE(a.YMax(), 104 + H - 202);
 }
 
 }  // namespace
