@@ -28,8 +28,7 @@ void BindReview(TalloryUI& ui, const std::shared_ptr<creatures::CaptureState>& c
         roster->elementFilter = element;
         roster->formationElement = element;
     });
-    ui.review.Bind("captureReviewTime", capture->captureReviewTime);
-    ui.review.Bind("ritualCreature", capture->ritualCreature);
+    REVIEW_FIELDS(ui.review, capture->captureReviewTime, capture->ritualCreature);
     ui.review.BindMethod("BeginCapture", [&ui, capture](std::span<const ReviewValue> arguments) {
         creatures::BeginCapture(ui, *capture, ReviewMembers::Argument<int>(arguments, 0));
     });

@@ -5,13 +5,20 @@
 
 #include <glm/vec2.hpp>
 
+#include <cctype>
 #include <functional>
 #include <map>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <variant>
 #include <vector>
+
+// Binds each field under its member name, the part after the last `.` or `->`:
+// REVIEW_FIELDS(ui.review, realm.realmCenter, map->mapTargetId) binds "realmCenter" and "mapTargetId".
+#define REVIEW_FIELDS(members, ...) (members).BindNamed(#__VA_ARGS__, std::tie(__VA_ARGS__))
 
 namespace ui {
 
@@ -37,6 +44,14 @@ public:
                              field = std::get<T>(value);
                          }};
     }
+    // The fields of REVIEW_FIELDS, named by the comma-separated expressions that reach them.
+    template <class... T>
+    void BindNamed(std::string_view expressions, std::tuple<T&...> fields) {
+        const auto names = MemberNames(expressions);
+        if (names.size() != sizeof...(T)) throw ReviewMemberError("review fields are not one expression each");
+        std::size_t index = 0;
+        std::apply([&](T&... field) { (Bind(names[index++], field), ...); }, fields);
+    }
     void BindMethod(const std::string& name, Method method) { methods_[name] = std::move(method); }
 
     ReviewValue Get(const std::string& name) const { return Find(fields_, name).get(); }
@@ -55,6 +70,23 @@ public:
     }
 
 private:
+    static std::vector<std::string> MemberNames(std::string_view expressions) {
+        std::vector<std::string> names;
+        while (!expressions.empty()) {
+            const auto comma = expressions.find(',');
+            auto expression = expressions.substr(0, comma);
+            const auto member = expression.find_last_of(".>");
+            if (member != std::string_view::npos) expression.remove_prefix(member + 1);
+            while (!expression.empty() && std::isspace(static_cast<unsigned char>(expression.front())))
+                expression.remove_prefix(1);
+            while (!expression.empty() && std::isspace(static_cast<unsigned char>(expression.back())))
+                expression.remove_suffix(1);
+            names.emplace_back(expression);
+            expressions = comma == std::string_view::npos ? std::string_view{} : expressions.substr(comma + 1);
+        }
+        return names;
+    }
+
     struct Field {
         Getter get;
         Setter set;

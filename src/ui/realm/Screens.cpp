@@ -21,18 +21,9 @@ namespace {
 // Binds the realm map's members that the review tours reach by name.
 void BindReview(TalloryUI& ui, WorldMapScreen& map) {
     RealmSelection& realm = ui.nav.realm;
-    ui.review.Bind("realmCenter", realm.realmCenter);
-    ui.review.Bind("realmZoom", realm.realmZoom);
-    ui.review.Bind("realmCentered", realm.realmCentered);
-    ui.review.Bind("realmMode", realm.realmMode);
-    ui.review.Bind("realmTile", realm.realmTile);
-    ui.review.Bind("realmPlayer", realm.realmPlayer);
-    ui.review.Bind("legendSelected", realm.legendSelected);
-    ui.review.Bind("mapSearchOpen", realm.mapSearchOpen);
-    ui.review.Bind("mapTargetKind", realm.mapTargetKind);
-    ui.review.Bind("mapTargetId", map.mapTargetId);
-    ui.review.Bind("mapSearchKind", realm.mapSearchKind);
-    ui.review.Bind("mapSearchLevel", realm.mapSearchLevel);
+    REVIEW_FIELDS(ui.review, realm.realmCenter, realm.realmZoom, realm.realmCentered, realm.realmMode, realm.realmTile,
+                  realm.realmPlayer, realm.legendSelected, realm.mapSearchOpen, realm.mapTargetKind, map.mapTargetId,
+                  realm.mapSearchKind, realm.mapSearchLevel);
     ui.review.BindMethod("FocusGuildBase", [&map](std::span<const ReviewValue> arguments) {
         map.FocusGuildBase(ReviewMembers::Argument<bool>(arguments, 0));
     });

@@ -37,16 +37,9 @@ void BindEntries(TalloryUI& ui, ServicesScreen018& services, SpeedupsScreen018& 
     ui.WhenOpened("Infirmary", [&ui] {
         if (auto* sentinels = ui.app ? ui.app->Find<online::SentinelClient>() : nullptr) sentinels->Refresh();
     });
-    ui.review.Bind("sentinelHut", services.sentinelHut);
-    ui.review.Bind("previewSentinelTier", services.previewSentinelTier);
-    ui.review.Bind("trainSentinels", services.trainSentinels);
-    ui.review.Bind("healSentinels", services.healSentinels);
-    ui.review.Bind("airshipSlot0181", services.airshipSlot0181);
-    ui.review.Bind("ferryRoute018", services.ferryRoute018);
-    ui.review.Bind("speedupKind", speedups.speedupKind);
-    ui.review.Bind("speedupItem", speedups.speedupItem);
-    ui.review.Bind("speedupTarget0181", speedups.speedupTarget0181);
-    ui.review.Bind("gardenCategory", garden.gardenCategory);
+    REVIEW_FIELDS(ui.review, services.sentinelHut, services.previewSentinelTier, services.trainSentinels,
+                  services.healSentinels, services.airshipSlot0181, services.ferryRoute018, speedups.speedupKind,
+                  speedups.speedupItem, speedups.speedupTarget0181, garden.gardenCategory);
     ui.review.BindMethod("ReviewGarden015", [&garden](std::span<const ReviewValue> arguments) {
         garden.ChooseCategory(ReviewMembers::Argument<int>(arguments, 0));
     });
@@ -69,8 +62,7 @@ void AddSettlementScreens(TalloryUI& ui) {
     auto& inventory = MakeScreen<InventoryScreen018>(ui.router, Slot::Bag, ui);
     auto& services = MakeScreen<ServicesScreen018>(ui.router, Slot::Services, ui);
     auto& speedups = MakeScreen<SpeedupsScreen018>(ui.router, Slot::Speedups, ui, services.Controls(), inventory);
-    ui.review.Bind("supplyTab", inventory.supplyTab);
-    ui.review.Bind("selectedSupply", inventory.selectedSupply);
+    REVIEW_FIELDS(ui.review, inventory.supplyTab, inventory.selectedSupply);
     BindEntries(ui, services, speedups, garden);
 }
 

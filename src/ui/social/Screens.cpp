@@ -21,11 +21,8 @@ void AddSocialScreens(TalloryUI& ui) {
     MakeScreen<GuildSettingsScreen018>(ui.router, Slot::GuildSettings, ui);
     MakeScreen<GuildCommunityScreen018>(ui.router, Slot::GuildCommunity, ui);
     MakeScreen<ChatLanguageScreen018>(ui.router, Slot::ChatLanguage, ui);
-    ui.review.Bind("draft", chat.draft);
-    ui.review.Bind("privateDraft", privateChat.privateDraft);
-    ui.review.Bind("privatePeer", privateChat.privatePeer);
-    ui.review.Bind("rareGuildGifts", guild.rareGuildGifts);
-    ui.review.Bind("guildTab", ui.nav.guildTab);
+    REVIEW_FIELDS(ui.review, chat.draft, privateChat.privateDraft, privateChat.privatePeer, guild.rareGuildGifts,
+                  ui.nav.guildTab);
     ui.review.BindMethod("ReviewGuild014", [&ui](std::span<const ReviewValue> arguments) {
         ui.nav.guildTab = ReviewMembers::Argument<std::string>(arguments, 0);
     });

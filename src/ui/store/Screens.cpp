@@ -14,9 +14,7 @@ void AddStoreScreens(TalloryUI& ui) {
     auto& research = MakeScreen<ResearchScreen018>(ui.router, Slot::Research, ui);
     MakeScreen<NightMarketScreen018>(ui.router, Slot::Shop, ui);
     MakeScreen<VipScreen018>(ui.router, Slot::Vip, ui);
-    ui.review.Bind("shopCategory", store.shopCategory);
-    ui.review.Bind("researchCategory", research.researchCategory);
-    ui.review.Bind("researchNode", research.researchNode);
+    REVIEW_FIELDS(ui.review, store.shopCategory, research.researchCategory, research.researchNode);
 }
 
 }  // namespace ui

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 namespace ui {
 namespace {
 
@@ -28,6 +31,26 @@ TEST(ReviewMembers, BoundFieldsAndMethodsAreReachedByNameAndUnknownNamesFail) {
     EXPECT_THROW(members.Set("realmCenter", 5), ReviewMemberError);  // wrong type changes nothing
     EXPECT_EQ(centre, (glm::vec2{10, 20}));
     EXPECT_THROW(members.Call("RealmTap", {}), ReviewMemberError);  // missing argument
+}
+
+TEST(ReviewMembers, FieldsBoundTogetherAreNamedByTheMemberThatReachesThem) {
+    struct Selection {
+        int realmTile = 7;
+        std::string guildTab = "Members";
+    } selection;
+    struct Nav {
+        Selection realm;
+    } nav;
+    auto map = std::make_unique<Selection>();
+    ReviewMembers members;
+    REVIEW_FIELDS(members, nav.realm.realmTile, map->guildTab);
+
+    EXPECT_EQ(std::get<int>(members.Get("realmTile")), 7);
+    members.Set("guildTab", std::string("Gifts"));
+    EXPECT_EQ(map->guildTab, "Gifts");
+    EXPECT_FALSE(members.Has("realm"));
+    EXPECT_FALSE(members.Has("map"));
+    EXPECT_THROW(members.Set("realmTile", std::string("7")), ReviewMemberError);
 }
 
 }  // namespace
