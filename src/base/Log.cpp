@@ -1,7 +1,13 @@
 #include "base/Log.h"
 
+#include <cxxabi.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
 #include <mutex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -18,6 +24,15 @@ struct LogState {
 LogState& State() {
     static LogState state;
     return state;
+}
+
+std::string HandledExceptionTypeName() {
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    if (!type) return "unknown exception";
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
+                                                           &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type->name());
 }
 
 }  // namespace
@@ -47,6 +62,17 @@ void Log::Write(LogKind kind, std::string_view text, std::string_view stackTrace
     const LogLine line{kind, std::string(text), std::string(stackTrace)};
     const auto subscribers = state.subscribers;  // a subscriber may unsubscribe itself
     for (const auto& [handle, subscriber] : subscribers) subscriber(line);
+}
+
+void Log::HandledException(std::string_view where) {
+    std::string text = HandledExceptionTypeName();
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        text = text + ": " + e.what();
+    } catch (...) {
+    }
+    Exception(text, where);
 }
 
 int Log::Subscribe(LogSubscriber subscriber) {

@@ -32,6 +32,9 @@ public:
     static void Exception(std::string_view text, std::string_view stackTrace = {}) {
         Write(LogKind::Exception, text, stackTrace);
     }
+    // Logs the exception that is being handled, by its type name and message, with `where` as its context. Only
+    // inside a catch block.
+    static void HandledException(std::string_view where);
 
     // Adds a subscriber and returns its handle; Unsubscribe removes it. Subscribers run on the writing thread.
     static int Subscribe(LogSubscriber subscriber);

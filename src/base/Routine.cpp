@@ -2,36 +2,16 @@
 
 #include "base/Log.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-#include <string>
-#include <typeinfo>
+#include <exception>
 
 namespace base {
-namespace {
-
-std::string CurrentExceptionTypeName() {
-    const std::type_info* type = abi::__cxa_current_exception_type();
-    if (!type) return "unknown exception";
-    int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
-                                                           &std::free);
-    return status == 0 && name ? std::string(name.get()) : std::string(type->name());
-}
-
-}  // namespace
-
 namespace routine_detail {
 
 void LogEscapedException(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        Log::Exception(CurrentExceptionTypeName() + ": " + e.what(), "in a routine");
     } catch (...) {
-        Log::Exception(CurrentExceptionTypeName(), "in a routine");
+        Log::HandledException("in a routine");
     }
 }
 

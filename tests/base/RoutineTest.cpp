@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -184,7 +185,29 @@ TEST(Routine, ExceptionsTravelOutOfNestedTasksAndEscapingOnesAreLogged) {
     EXPECT_EQ(set.Count(), 0u);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].kind, LogKind::Exception);
-    EXPECT_NE(log.lines[0].text.find("check failed"), std::string::npos);
+    EXPECT_EQ(log.lines[0].text, "std::runtime_error: check failed");
+    EXPECT_EQ(log.lines[0].stackTrace, "in a routine");
+}
+
+TEST(Log, AHandledExceptionIsNamedByItsTypeAndMessage) {
+    LogCapture log;
+    struct Refusal {};
+    for (const auto& raise : std::vector<std::function<void()>>{[] { throw std::out_of_range("index 9"); },
+                                                                [] { throw 42; }, [] { throw Refusal{}; }}) {
+        try {
+            raise();
+        } catch (...) {
+            Log::HandledException("in a test");
+        }
+    }
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_EQ(log.lines[0].text, "std::out_of_range: index 9");
+    EXPECT_EQ(log.lines[1].text, "int");
+    EXPECT_NE(log.lines[2].text.find("Refusal"), std::string::npos);
+    for (const auto& line : log.lines) {
+        EXPECT_EQ(line.kind, LogKind::Exception);
+        EXPECT_EQ(line.stackTrace, "in a test");
+    }
 }
 
 Routine TakesResult(Gate& gate, std::vector<bool>& results) {

@@ -7,41 +7,18 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <exception>
 #include <memory>
 #include <string>
-#include <typeinfo>
 
 namespace engine {
 namespace {
 
 Runtime* current = nullptr;
 
-std::string ExceptionTypeName() {
-    const std::type_info* type = abi::__cxa_current_exception_type();
-    if (!type) return "unknown exception";
-    int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
-                                                           &std::free);
-    return status == 0 && name ? std::string(name.get()) : std::string(type->name());
-}
-
 }  // namespace
 
-void LogCallbackException(const char* what) {
-    const std::string where = std::string("in ") + what;
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        base::Log::Exception(ExceptionTypeName() + ": " + e.what(), where);
-    } catch (...) {
-        base::Log::Exception(ExceptionTypeName(), where);
-    }
-}
+void LogCallbackException(const char* what) { base::Log::HandledException(std::string("in ") + what); }
 
 Runtime::Runtime() : previous_(current) { current = this; }
 
