@@ -224,67 +224,94 @@ void CaptureScene::Draw() {
         state_->captureSequence = CaptureSequence{.Welcoming = site->meter >= 100, .began = Clock()};
     const auto& sequence = *state_->captureSequence;
     const float now = Clock();
-    const float e = sequence.Elapsed(now);
-    const bool welcoming = sequence.Welcoming;
-    const bool portrait = ui.layout.portrait;
-    const bool late = id >= 177 && id <= 180;
-    const float sw = portrait ? W : std::min(0.68f * W, 760.0f);
-    const float left = (W - sw) / 2;
-    const float kh = std::min(sw * (late ? 0.51f : 0.59f), 0.36f * H);
-    const float cs = std::min(sw * (late ? 0.65f : 0.69f), 0.46f * H);
-    const float gy = (portrait ? 0.70f : 0.74f) * H;
-    const float cx = left + 0.66f * sw;
-    const float u = std::clamp(e / 1.2f, 0.0f, 1.0f);
-    const float ease = (1 - u) * (1 - u) * (1 - u);
-    const float r = !welcoming && e >= 3.7f && e < 4.6f ? std::sin(kPi * (e - 3.7f) / 0.9f) : 0;
-    const float bob = 2.4f * std::sin(2.8f * now);
-    const float kx = left + sw * (portrait ? 0.28f : 0.24f) - 0.3f * sw * ease - 6 * r;
-
-    const int pose = welcoming && e > 4.2f ? 3 : !welcoming && e >= 3.2f && e < 4.65f ? 2 : 0;
-    {
-        const Rotation turn({cx, gy}, 0.7f * std::sin(1.7f * now));
-        if (gui::IsRepaint()) ui.kit.CreaturePicture({cx - cs / 2, gy - cs + bob - 12, cs, cs}, id, pose);
-    }
-    const float keeperBob = e < 1.2f ? 3 * std::sin(16 * e) : bob;
-    const float lift = welcoming ? 0 : CaptureSequence::Lift(id, e);
-    const float kw = captureKeeper ? kh * static_cast<float>(captureKeeper->Width()) /
-                                         (2 * static_cast<float>(captureKeeper->Height()))
-                                   : kh * 0.75f;
-    {
-        const Rotation turn({kx, gy}, -4.5f * r);
-        CaptureFrame({kx - kw / 2, gy - kh + keeperBob - lift, kw, kh}, captureKeeper, sequence.KeeperFrame(now), 4, 2);
-    }
-    if ((id == 172 || id == 177) && sequence.FireFrame(now) >= 0) {
-        const glm::vec2 o{cx - 0.23f * cs, gy - 0.56f * cs}, t{kx + 0.1f * kh, gy - 0.73f * kh};
-        const float f = 1.2f * std::hypot(t.x - o.x, t.y - o.y);
-        const Rotation turn(o, glm::degrees(std::atan2(t.y - o.y, t.x - o.x)) - 180);
-        CaptureFrame({o.x - 0.9f * f, o.y - 0.5f * f, f, f}, captureFire, sequence.FireFrame(now), 3, 2);
-    }
-    const int effect = CaptureSequence::EffectFrame(e);
-    if (!welcoming && effect >= 0 && id != 172 && id != 177 && id != 179 && id != 180 && captureEffects &&
-        gui::IsRepaint()) {
-        const engine::Rect at = id == 170 ? engine::Rect{kx - 0.3f * kh, gy - 1.05f * kh, 0.4f * kh + (cx - kx), kh}
-                                          : engine::Rect{kx - 0.42f * kh, gy - 0.98f * kh - lift, 0.84f * kh, 0.95f * kh};
-        gui::DrawPicture(at, *captureEffects,
-                         {.uv = EffectUv(EffectRow(id), effect), .tint = {1, 1, 1, id == 174 ? 0.62f : 0.82f}});
-    }
-    // The sparkles are stars: the four-pointed sparkle sign is in none of the game's fonts.
-    if (welcoming && e > 3.2f)
-        for (int i = 0; i < 7; ++i) {
-            float whole = 0;
-            const float n = std::modf(0.45f * now + 0.14f * static_cast<float>(i), &whole);
-            Label(ui, {kx + (cx - kx) * static_cast<float>(i) / 7, gy - 30 - kh * n, 20, 22}, "★", 14,
-                  TextAlign::MiddleCenter, {1, .86f, .49f, std::sin(kPi * n)});
-        }
-    if (e >= 1.2f && e < 3.25f)
-        CaptureSpeech({left + 0.03f * sw, std::max(gy - kh - 79, 150.0f), 0.45f * sw, 72}, Offer(id));
-    else if (!welcoming && e > 4.75f && e < 6.7f)
-        CaptureSpeech({left + 0.03f * sw, std::max(gy - kh - 69, 150.0f), 0.46f * sw, 65}, Reaction(id));
-    else if (welcoming && e > 4.2f && e < 6.7f)
-        CaptureSpeech({left + 0.04f * sw, std::max(gy - kh - 62, 150.0f), 0.44f * sw, 60}, "Room for one more! ");
+    const Stage stage = StageAt(id, sequence, now);
+    Creature(stage);
+    Keeper(stage, sequence.KeeperFrame(now));
+    Fire(stage, sequence.FireFrame(now));
+    Effect(stage);
+    Sparkles(stage);
+    Speech(stage);
     const bool finished = sequence.Finished(now);
     TopPanel(id, *site, finished);
-    BottomPanel(*site, e, finished);
+    BottomPanel(*site, stage.e, finished);
+}
+
+CaptureScene::Stage CaptureScene::StageAt(int id, const CaptureSequence& sequence, float now) const {
+    const float W = ui.layout.W, H = ui.layout.H;
+    const bool portrait = ui.layout.portrait;
+    const bool late = id >= 177 && id <= 180;
+    Stage s{.id = id, .now = now, .e = sequence.Elapsed(now), .welcoming = sequence.Welcoming};
+    s.sw = portrait ? W : std::min(0.68f * W, 760.0f);
+    s.left = (W - s.sw) / 2;
+    s.kh = std::min(s.sw * (late ? 0.51f : 0.59f), 0.36f * H);
+    s.cs = std::min(s.sw * (late ? 0.65f : 0.69f), 0.46f * H);
+    s.gy = (portrait ? 0.70f : 0.74f) * H;
+    s.cx = s.left + 0.66f * s.sw;
+    const float u = std::clamp(s.e / 1.2f, 0.0f, 1.0f);
+    const float ease = (1 - u) * (1 - u) * (1 - u);
+    s.recoil = !s.welcoming && s.e >= 3.7f && s.e < 4.6f ? std::sin(kPi * (s.e - 3.7f) / 0.9f) : 0;
+    s.bob = 2.4f * std::sin(2.8f * now);
+    s.kx = s.left + s.sw * (portrait ? 0.28f : 0.24f) - 0.3f * s.sw * ease - 6 * s.recoil;
+    s.lift = s.welcoming ? 0 : CaptureSequence::Lift(id, s.e);
+    return s;
+}
+
+void CaptureScene::Creature(const Stage& s) {
+    const int pose = s.welcoming && s.e > 4.2f ? 3 : !s.welcoming && s.e >= 3.2f && s.e < 4.65f ? 2 : 0;
+    const Rotation turn({s.cx, s.gy}, 0.7f * std::sin(1.7f * s.now));
+    if (gui::IsRepaint()) ui.kit.CreaturePicture({s.cx - s.cs / 2, s.gy - s.cs + s.bob - 12, s.cs, s.cs}, s.id, pose);
+}
+
+void CaptureScene::Keeper(const Stage& s, int frame) {
+    const float keeperBob = s.e < 1.2f ? 3 * std::sin(16 * s.e) : s.bob;
+    const float kw = captureKeeper ? s.kh * static_cast<float>(captureKeeper->Width()) /
+                                         (2 * static_cast<float>(captureKeeper->Height()))
+                                   : s.kh * 0.75f;
+    const Rotation turn({s.kx, s.gy}, -4.5f * s.recoil);
+    CaptureFrame({s.kx - kw / 2, s.gy - s.kh + keeperBob - s.lift, kw, s.kh}, captureKeeper, frame, 4, 2);
+}
+
+void CaptureScene::Fire(const Stage& s, int frame) {
+    if ((s.id != 172 && s.id != 177) || frame < 0) return;
+    const glm::vec2 o{s.cx - 0.23f * s.cs, s.gy - 0.56f * s.cs}, t{s.kx + 0.1f * s.kh, s.gy - 0.73f * s.kh};
+    const float f = 1.2f * std::hypot(t.x - o.x, t.y - o.y);
+    const Rotation turn(o, glm::degrees(std::atan2(t.y - o.y, t.x - o.x)) - 180);
+    CaptureFrame({o.x - 0.9f * f, o.y - 0.5f * f, f, f}, captureFire, frame, 3, 2);
+}
+
+void CaptureScene::Effect(const Stage& s) {
+    const int effect = CaptureSequence::EffectFrame(s.e);
+    const int id = s.id;
+    if (s.welcoming || effect < 0 || id == 172 || id == 177 || id == 179 || id == 180 || !captureEffects ||
+        !gui::IsRepaint())
+        return;
+    const float kh = s.kh;
+    const engine::Rect at = id == 170
+                                ? engine::Rect{s.kx - 0.3f * kh, s.gy - 1.05f * kh, 0.4f * kh + (s.cx - s.kx), kh}
+                                : engine::Rect{s.kx - 0.42f * kh, s.gy - 0.98f * kh - s.lift, 0.84f * kh, 0.95f * kh};
+    gui::DrawPicture(at, *captureEffects,
+                     {.uv = EffectUv(EffectRow(id), effect), .tint = {1, 1, 1, id == 174 ? 0.62f : 0.82f}});
+}
+
+// The sparkles are stars: the four-pointed sparkle sign is in none of the game's fonts.
+void CaptureScene::Sparkles(const Stage& s) {
+    if (!s.welcoming || s.e <= 3.2f) return;
+    for (int i = 0; i < 7; ++i) {
+        float whole = 0;
+        const float n = std::modf(0.45f * s.now + 0.14f * static_cast<float>(i), &whole);
+        Label(ui, {s.kx + (s.cx - s.kx) * static_cast<float>(i) / 7, s.gy - 30 - s.kh * n, 20, 22}, "★", 14,
+              TextAlign::MiddleCenter, {1, .86f, .49f, std::sin(kPi * n)});
+    }
+}
+
+void CaptureScene::Speech(const Stage& s) {
+    const float top = s.gy - s.kh;
+    if (s.e >= 1.2f && s.e < 3.25f)
+        CaptureSpeech({s.left + 0.03f * s.sw, std::max(top - 79, 150.0f), 0.45f * s.sw, 72}, Offer(s.id));
+    else if (!s.welcoming && s.e > 4.75f && s.e < 6.7f)
+        CaptureSpeech({s.left + 0.03f * s.sw, std::max(top - 69, 150.0f), 0.46f * s.sw, 65}, Reaction(s.id));
+    else if (s.welcoming && s.e > 4.2f && s.e < 6.7f)
+        CaptureSpeech({s.left + 0.04f * s.sw, std::max(top - 62, 150.0f), 0.44f * s.sw, 60}, "Room for one more! ");
 }
 
 std::optional<protocol::LegendarySite> CaptureScene::Site(int id) const {

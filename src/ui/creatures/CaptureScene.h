@@ -68,6 +68,16 @@ public:
     static engine::Rect EffectUv(int row, int frame);
 
 private:
+    // Where the figures stand in this frame and how far the timeline has run: `sw` wide from `left`, the ground at
+    // `gy`, the keeper `kh` tall at `kx`, the creature `cs` tall at `cx`.
+    struct Stage {
+        int id = -1;
+        float now = 0, e = 0;
+        bool welcoming = false;
+        float sw = 0, left = 0, kh = 0, cs = 0, gy = 0, cx = 0, kx = 0;
+        float recoil = 0, bob = 0, lift = 0;  // the keeper's start at a mishap, the idle sway, the mishap's lift
+    };
+
     TalloryUI& ui;
     std::shared_ptr<CaptureState> state_;
     int captureArtId = -1;
@@ -79,6 +89,13 @@ private:
     void CaptureFrame(const engine::Rect& r, const std::shared_ptr<engine::Texture>& sheet, int frame, int columns,
                       int rows);
     void CaptureSpeech(const engine::Rect& r, const std::string& text);
+    Stage StageAt(int id, const CaptureSequence& sequence, float now) const;
+    void Creature(const Stage& s);
+    void Keeper(const Stage& s, int frame);
+    void Fire(const Stage& s, int frame);
+    void Effect(const Stage& s);
+    void Sparkles(const Stage& s);
+    void Speech(const Stage& s);
     // The bond the scene shows: a complete one in shard mode, else the legendary site; null for none.
     std::optional<protocol::LegendarySite> Site(int id) const;
     // Shards are counted instead of the bond outside test mode while the pact client has a state.

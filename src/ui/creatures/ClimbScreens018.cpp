@@ -161,7 +161,12 @@ void ClimbScreens018::ClimbHall018() {
     Label(ui, {x + 25, y + 0.225f * h, w - 50, 28}, T("Moon Stones · Resources · Speed-ups"), 12,
           TextAlign::MiddleCenter);
     if (ui.kit.Action018({x + w - 51, y + 18, 35, 35}, "×")) ui.nav.Back();
-    const Rect list{x + 20, y + 0.296f * h, w - 40, 0.61f * h};
+    HallMilestones(climb, {x + 20, y + 0.296f * h, w - 40, 0.61f * h});
+    HallFooter(climb, x, w, y + h - 47);
+}
+
+void ClimbScreens018::HallMilestones(online::ClimbClient& climb, const Rect& list) {
+    const float x = list.x - 20, w = list.width + 40;
     const auto milestones = climb.State ? climb.State->milestones : std::vector<protocol::ClimbMilestone018>{};
     if (milestones.empty()) {
         auto style = ui.kit.Label018(17, TextAlign::MiddleCenter);
@@ -170,32 +175,37 @@ void ClimbScreens018::ClimbHall018() {
                      T(climb.State ? "Clear Stage 10 to unlock the first reward for everyone on this server."
                                    : "Connecting to Climb…"),
                      style);
-    } else {
-        const float t = std::clamp(0.61f * h / 3, 142.0f, 165.0f);
-        const float rw = w - 54;
-        const float contentHeight = std::max(list.height, t * static_cast<float>(milestones.size()));
-        ui.nav.scroll = gui::OpenScrollView(list, ui.nav.scroll, {0, 0, w - 52, contentHeight});
-        for (std::size_t i = 0; i < milestones.size(); ++i) {
-            const auto& m = milestones[i];
-            const float r = t * static_cast<float>(i);
-            ui.kit.Tile018({0, r, rw, t - 5});
-            ui.kit.WaveBanner017({3, r + 3, rw - 6, 27});
-            ui.kit.Heading018({12, r + 3, rw - 24, 26}, Locale020::F("Stage {0} cleared", m.stage), 17);
-            if (m.player > 0) ui.portraits.KeeperAvatar({9, r + 33, 37, 37}, m.player);
-            Label(ui, {55, r + 31, rw - 157, 43}, m.name, 13);
-            if (ui.kit.Action018({rw - 97, r + 35, 87, 35}, m.claimed ? "Claimed" : "Claim", {},
-                                 !m.claimed && m.player > 0 && !climb.Busy, true))
-                climb.Claim(m.stage);
-            const float tw = (rw - 25) / 6, th = std::min(63.0f, t - 85);
-            const std::array<std::string, 6> amounts{m.reward.moon,      m.reward.resources, m.reward.building1,
-                                                     m.reward.training1, m.reward.building5, m.reward.training5};
-            for (int k = 0; k < 6; ++k)
-                ClimbRewardTile018({7 + (tw + 2) * static_cast<float>(k), r + 76, tw, th}, k,
-                                   amounts[static_cast<std::size_t>(k)]);
-        }
-        gui::CloseScrollView();
+        return;
     }
-    const float fy = y + h - 47;
+    const float t = std::clamp(list.height / 3, 142.0f, 165.0f);
+    const float contentHeight = std::max(list.height, t * static_cast<float>(milestones.size()));
+    ui.nav.scroll = gui::OpenScrollView(list, ui.nav.scroll, {0, 0, w - 52, contentHeight});
+    for (std::size_t i = 0; i < milestones.size(); ++i)
+        HallMilestone(climb, milestones[i], {0, t * static_cast<float>(i), w - 54, t});
+    gui::CloseScrollView();
+}
+
+// One milestone in a band `r.height` tall: who cleared the stage first, the claim, and the six reward tiles.
+void ClimbScreens018::HallMilestone(online::ClimbClient& climb, const protocol::ClimbMilestone018& m, const Rect& r) {
+    const float rw = r.width, t = r.height, top = r.y;
+    ui.kit.Tile018({0, top, rw, t - 5});
+    ui.kit.WaveBanner017({3, top + 3, rw - 6, 27});
+    ui.kit.Heading018({12, top + 3, rw - 24, 26}, Locale020::F("Stage {0} cleared", m.stage), 17);
+    if (m.player > 0) ui.portraits.KeeperAvatar({9, top + 33, 37, 37}, m.player);
+    Label(ui, {55, top + 31, rw - 157, 43}, m.name, 13);
+    if (ui.kit.Action018({rw - 97, top + 35, 87, 35}, m.claimed ? "Claimed" : "Claim", {},
+                         !m.claimed && m.player > 0 && !climb.Busy, true))
+        climb.Claim(m.stage);
+    const float tw = (rw - 25) / 6, th = std::min(63.0f, t - 85);
+    const std::array<std::string, 6> amounts{m.reward.moon,      m.reward.resources, m.reward.building1,
+                                             m.reward.training1, m.reward.building5, m.reward.training5};
+    for (int k = 0; k < 6; ++k)
+        ClimbRewardTile018({7 + (tw + 2) * static_cast<float>(k), top + 76, tw, th}, k,
+                           amounts[static_cast<std::size_t>(k)]);
+}
+
+// The pager of 25 milestones a page, and the rule under the list.
+void ClimbScreens018::HallFooter(online::ClimbClient& climb, float x, float w, float fy) {
     const bool pager = climb.State && climb.State->total > 25;
     if (pager) {
         const int offset = climb.State->offset;

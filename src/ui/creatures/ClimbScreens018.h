@@ -12,6 +12,14 @@
 #include <optional>
 #include <string_view>
 
+namespace online {
+class ClimbClient;
+}
+
+namespace protocol {
+struct ClimbMilestone018;
+}
+
 namespace ui {
 class TalloryUI;
 }
@@ -37,6 +45,9 @@ private:
     void ClimbScene018(bool controls);
     void Controls(float b, float c);
     void ClimbHall018();
+    void HallMilestones(online::ClimbClient& climb, const engine::Rect& list);
+    void HallMilestone(online::ClimbClient& climb, const protocol::ClimbMilestone018& m, const engine::Rect& r);
+    void HallFooter(online::ClimbClient& climb, float x, float w, float fy);
     void ClimbRankings018();
     void RankRow018(const engine::Rect& r, int rank, int player, std::string_view name, int stage, bool own);
     void ClimbRewardTile018(const engine::Rect& r, int kind, const std::string& amount);

@@ -36,6 +36,26 @@ const core::MonsterState* Owned(const core::GameService& game, int id) {
     return &(*monsters)[static_cast<std::size_t>(id)];
 }
 
+// The lodge each creature stands in, -1 for none; a creature in two lodges counts in the first.
+std::vector<int> LodgeOfEach(const core::GameService& game, int count) {
+    std::vector<int> lodges(static_cast<std::size_t>(count), -1);
+    if (game.S->formations)
+        for (std::size_t lodge = game.S->formations->size(); lodge-- > 0;)
+            for (const int id : (*game.S->formations)[lodge].team)
+                if (id >= 0 && id < count) lodges[static_cast<std::size_t>(id)] = static_cast<int>(lodge);
+    return lodges;
+}
+
+// Whether the player holds shards of each creature.
+std::vector<char> ShardsHeld(const online::PactClient* pacts, int count) {
+    std::vector<char> shards(static_cast<std::size_t>(count), 0);
+    if (pacts && pacts->State)
+        for (const auto& entry : pacts->State->shards)
+            if (entry.creature >= 0 && entry.creature < count && entry.amount >= 1)
+                shards[static_cast<std::size_t>(entry.creature)] = 1;
+    return shards;
+}
+
 std::string Upper(std::string_view text) {
     std::string out(text);
     for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -101,7 +121,6 @@ void CreatureScreens018::RosterFilters(float left, float width) {
 
 void CreatureScreens018::RosterScreen018(float left, float width) {
     const auto& game = *Game(ui);
-    const auto* pacts = Pacts(ui);
     const int count = MonsterCatalog::Count();
     int owned = 0;
     if (game.S->monsters)
@@ -110,21 +129,17 @@ void CreatureScreens018::RosterScreen018(float left, float width) {
     Label(ui, {left + 24, 83, width - 48, 23}, Locale020::F("{0} / {1} creatures", owned, count), 13,
           TextAlign::MiddleRight);
     RosterFilters(left, width);
-
     // The list is filtered, sorted and paged afresh on every event, from one pass over the lodges and the shards.
+    const auto lodges = LodgeOfEach(game, count);
+    RosterCards(left, width, RosterList(lodges, ShardsHeld(Pacts(ui), count)), lodges);
+    RosterFooter(left, width);
+}
+
+std::vector<int> CreatureScreens018::RosterList(const std::vector<int>& lodges, const std::vector<char>& shards) const {
+    const auto& game = *Game(ui);
     const auto defs = MonsterCatalog::Shared();
-    std::vector<int> lodges(static_cast<std::size_t>(count), -1);
-    if (game.S->formations)
-        for (std::size_t lodge = game.S->formations->size(); lodge-- > 0;)
-            for (const int id : (*game.S->formations)[lodge].team)
-                if (id >= 0 && id < count) lodges[static_cast<std::size_t>(id)] = static_cast<int>(lodge);
-    std::vector<char> shards(static_cast<std::size_t>(count), 0);
-    if (pacts && pacts->State)
-        for (const auto& entry : pacts->State->shards)
-            if (entry.creature >= 0 && entry.creature < count && entry.amount >= 1)
-                shards[static_cast<std::size_t>(entry.creature)] = 1;
     std::vector<int> list;
-    for (int id = 0; id < count; ++id) {
+    for (int id = 0; id < static_cast<int>(lodges.size()); ++id) {
         const auto* m = Owned(game, id);
         const auto& def = (*defs)[static_cast<std::size_t>(id)];
         const int lodge = lodges[static_cast<std::size_t>(id)];
@@ -135,6 +150,7 @@ void CreatureScreens018::RosterScreen018(float left, float width) {
         if (rosterSquad >= 0 && lodge != rosterSquad) continue;
         list.push_back(id);
     }
+    // Creatures in a lodge first, then the rarer, then by number.
     std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
         const bool la = lodges[static_cast<std::size_t>(a)] >= 0, lb = lodges[static_cast<std::size_t>(b)] >= 0;
         if (la != lb) return la;
@@ -142,36 +158,37 @@ void CreatureScreens018::RosterScreen018(float left, float width) {
         if (ra != rb) return ra > rb;
         return a < b;
     });
+    return list;
+}
+
+void CreatureScreens018::RosterCards(float left, float width, const std::vector<int>& list,
+                                     const std::vector<int>& lodges) {
     const int pages = std::max(1, static_cast<int>((list.size() + kCardsPerPage - 1) / kCardsPerPage));
     creaturePage = std::clamp(creaturePage, 0, pages - 1);
-    const int firstIndex = creaturePage * kCardsPerPage;
-    const auto first = static_cast<std::size_t>(firstIndex);
+    const auto first = static_cast<std::size_t>(creaturePage) * kCardsPerPage;
     const auto last = std::min(list.size(), first + kCardsPerPage);
 
     const float viewHeight = ui.layout.H - 353;
-    {
-        const ScrollRegion region(ui, {left + 15, 259, width - 30, viewHeight}, width - 45);
-        // On a page shortened for the guide's panel the cards shrink, keeping their shape and staying centred, so
-        // that two rows of them (the whole squad) show.
-        const float fullWidth = (width - 57) / 3;
-        const float fit = std::clamp((viewHeight / 2 - 7) / (1.68f * fullWidth), kSmallestCard, 1.0f);
-        const float cw = fit * fullWidth, ch = 1.68f * cw, inset = 1.5f * (fullWidth - cw);
-        for (std::size_t i = first; i < last; i += 3) {
-            const Rect row = Row(width - 45, ch + 7);
-            // Cards outside the view are laid out but not drawn, so their pictures are not decoded yet.
-            const bool visible = row.YMax() >= ui.nav.scroll.y && row.y <= ui.nav.scroll.y + viewHeight;
-            // Cards hold no layout of their own, so the measuring passes skip them.
-            if (!visible || gui::IsLayout()) continue;
-            for (std::size_t j = i; j < std::min(last, i + 3); ++j)
-                Card(row.x + inset + static_cast<float>(j - i) * (cw + 4), row.y, cw, ch, list[j],
-                     lodges[static_cast<std::size_t>(list[j])]);
-        }
-        if (first >= last) Text(ui, T("No creatures match these filters."), ui.styles.small);
-        Paging(pages, width - 45);
-        if (ui.kit.Action018(Row(width - 45, 49), "Town residents & jobs")) ui.nav.Open("Residents");
-        gui::Gap(15);
+    const ScrollRegion region(ui, {left + 15, 259, width - 30, viewHeight}, width - 45);
+    // On a page shortened for the guide's panel the cards shrink, keeping their shape and staying centred, so
+    // that two rows of them (the whole squad) show.
+    const float fullWidth = (width - 57) / 3;
+    const float fit = std::clamp((viewHeight / 2 - 7) / (1.68f * fullWidth), kSmallestCard, 1.0f);
+    const float cw = fit * fullWidth, ch = 1.68f * cw, inset = 1.5f * (fullWidth - cw);
+    for (std::size_t i = first; i < last; i += 3) {
+        const Rect row = Row(width - 45, ch + 7);
+        // Cards outside the view are laid out but not drawn, so their pictures are not decoded yet.
+        const bool visible = row.YMax() >= ui.nav.scroll.y && row.y <= ui.nav.scroll.y + viewHeight;
+        // Cards hold no layout of their own, so the measuring passes skip them.
+        if (!visible || gui::IsLayout()) continue;
+        for (std::size_t j = i; j < std::min(last, i + 3); ++j)
+            Card(row.x + inset + static_cast<float>(j - i) * (cw + 4), row.y, cw, ch, list[j],
+                 lodges[static_cast<std::size_t>(list[j])]);
     }
-    RosterFooter(left, width);
+    if (first >= last) Text(ui, T("No creatures match these filters."), ui.styles.small);
+    Paging(pages, width - 45);
+    if (ui.kit.Action018(Row(width - 45, 49), "Town residents & jobs")) ui.nav.Open("Residents");
+    gui::Gap(15);
 }
 
 void CreatureScreens018::Card(float x, float y, float cw, float ch, int id, int lodge) {

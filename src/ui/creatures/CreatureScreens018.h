@@ -33,6 +33,9 @@ private:
 
     void RosterScreen018(float left, float width);
     void RosterFilters(float left, float width);
+    // The creatures that pass the filters, in the order the cards show them.
+    std::vector<int> RosterList(const std::vector<int>& lodges, const std::vector<char>& shards) const;
+    void RosterCards(float left, float width, const std::vector<int>& list, const std::vector<int>& lodges);
     void Card(float x, float y, float cw, float ch, int id, int lodge);
     void Paging(int pages, float width);
     void RosterFooter(float left, float width);

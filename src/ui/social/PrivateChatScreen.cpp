@@ -19,37 +19,54 @@ void PrivateChatScreen018::PrivateOverlay() {
     if (!community) return;
     const Rect canvas = CommunicationCanvas018(ui);
     const float x = canvas.x, W = canvas.width, H = canvas.height;
-    if (community->Peer != privatePeer || ui.app->AccountId() != privateOwner018) {
-        privatePeer = community->Peer;
-        privateOwner018 = ui.app->AccountId();
-        ui.entry.EndChatTyping();
-        privateLast = 0;
-        privateDraft.clear();
-        privateScroll = {0, 0};
-        privateFollow018 = true;
-        privateUnread018 = false;
-    }
-    ui.kit.FrameBand018({x + 8, 25, W - 16, 91});
-    if (ui.kit.Action018({x + 18, 48, 70, 43}, "Back")) ui.nav.Back();
-    CommunicationAvatar018(ui, {x + 98, 42, 59, 61}, community->Peer);
-    gui::Style peerStyle = ui.kit.Label018(20, TextAlign::MiddleLeft);
-    ui.kit.Label({x + 169, 38, W - 244, 66}, community->PeerName.empty() ? Locale020::T("Keeper") : community->PeerName,
-                 peerStyle);
-    if (ui.kit.Action018({x + W - 62, 48, 43, 43}, "×")) ui.Close();
-    ui.kit.Label({x + 18, 126, W - 148, 32}, Locale020::T("Private conversation"),
-                 ui.kit.Label018(17, TextAlign::MiddleCenter));
-    if (ui.kit.Action018({x + W - 128, 124, 110, 36}, "Safety"))
-        ui.OpenSafety020(community->Peer, community->PeerName, "profile", community->Peer);
+    if (community->Peer != privatePeer || ui.app->AccountId() != privateOwner018) BeginConversation(*community);
+    Header(*community, x, W);
 
     privateDraft = ui.entry.ReadEntryKeyboard(privateDraft, 1000, "private-message");
     const float composerHeight = ui.entry.DraftHeight(privateDraft, W - 143) + 41;
     const float composerTop = H - composerHeight - 49;
     const Rect viewport{x + 15, 169, W - 30, std::max(100.0f, composerTop - 183)};
-    const float contentWidth = W - 48;
     float contentHeight = 25;
     for (const auto& message : community->Messages) contentHeight += Bubble(message, 0, W, true) + 14;
+    FollowMessages(*community, viewport, contentHeight);
+    Conversation(*community, viewport, contentHeight, W);
+    JumpToLatest({x + W - 176, viewport.y + viewport.height - 41, 148, 36});
+    Composer(*community, {x + 11, composerTop, W - 22, composerHeight});
+    ui.kit.Label({x + 20, H - 42, W - 40, 37}, Locale020::T(community->Status),
+                 ui.kit.Label018(11, TextAlign::MiddleLeft));
+}
+
+// Another peer or another account: the draft, the scroll and the unread mark start afresh.
+void PrivateChatScreen018::BeginConversation(const online::CommunityClient& community) {
+    privatePeer = community.Peer;
+    privateOwner018 = ui.app->AccountId();
+    ui.entry.EndChatTyping();
+    privateLast = 0;
+    privateDraft.clear();
+    privateScroll = {0, 0};
+    privateFollow018 = true;
+    privateUnread018 = false;
+}
+
+void PrivateChatScreen018::Header(const online::CommunityClient& community, float x, float W) {
+    ui.kit.FrameBand018({x + 8, 25, W - 16, 91});
+    if (ui.kit.Action018({x + 18, 48, 70, 43}, "Back")) ui.nav.Back();
+    CommunicationAvatar018(ui, {x + 98, 42, 59, 61}, community.Peer);
+    gui::Style peerStyle = ui.kit.Label018(20, TextAlign::MiddleLeft);
+    ui.kit.Label({x + 169, 38, W - 244, 66}, community.PeerName.empty() ? Locale020::T("Keeper") : community.PeerName,
+                 peerStyle);
+    if (ui.kit.Action018({x + W - 62, 48, 43, 43}, "×")) ui.Close();
+    ui.kit.Label({x + 18, 126, W - 148, 32}, Locale020::T("Private conversation"),
+                 ui.kit.Label018(17, TextAlign::MiddleCenter));
+    if (ui.kit.Action018({x + W - 128, 124, 110, 36}, "Safety"))
+        ui.OpenSafety020(community.Peer, community.PeerName, "profile", community.Peer);
+}
+
+// A newer message scrolls to the end while the view follows, and marks the conversation unread while it does not.
+void PrivateChatScreen018::FollowMessages(const online::CommunityClient& community, const Rect& viewport,
+                                          float contentHeight) {
     privateMax = std::max(0.0f, contentHeight - viewport.height);
-    const int newest = community->Messages.empty() ? 0 : community->Messages.back().id;
+    const int newest = community.Messages.empty() ? 0 : community.Messages.back().id;
     if (newest != privateLast) {
         privateLast = newest;
         if (privateFollow018)
@@ -59,37 +76,45 @@ void PrivateChatScreen018::PrivateOverlay() {
     }
     ConversationWheel018(viewport, privateScroll, privateMax, privateFollow018);
     if (privateFollow018) privateScroll.y = privateMax;
+}
+
+void PrivateChatScreen018::Conversation(const online::CommunityClient& community, const Rect& viewport,
+                                        float contentHeight, float W) {
+    const float contentWidth = W - 48;
     const float before = privateScroll.y;
     {
         const gui::ScrollScope scroll(viewport, privateScroll, {0, 0, contentWidth, contentHeight},
                                       {.horizontalBar = gui::BarMode::Never, .drag = true});
-        if (community->Messages.empty())
+        if (community.Messages.empty())
             ui.kit.Label({10, 20, contentWidth - 20, 100},
                          Locale020::T("Send a message to start your private conversation."),
                          ui.kit.Label018(16, TextAlign::MiddleCenter));
         float top = 10;
-        const auto messages = community->Messages;
+        const auto messages = community.Messages;
         for (const auto& message : messages) top += Bubble(message, top, W, false) + 14;
     }
     if (std::abs(privateScroll.y - before) > 0.5f) privateFollow018 = privateScroll.y >= privateMax - 0.5f;
-    if ((privateUnread018 || (!privateFollow018 && privateMax > 0)) &&
-        ui.kit.Action018({x + W - 176, viewport.y + viewport.height - 41, 148, 36},
-                         privateUnread018 ? "New Messages" : "Latest Messages")) {
-        privateFollow018 = true;
-        privateUnread018 = false;
-        privateScroll.y = privateMax;
-    }
-    privateDraft = Composer018(ui, {x + 11, composerTop, W - 22, composerHeight}, privateDraft, 1000,
-                               "private-message", community->Busy, [this, community](std::string text) {
-                                   community->SendPrivate(text, [this, text](bool ok) {
-                                       if (!ok) return;
-                                       if (privateDraft == text) privateDraft.clear();
-                                       privateFollow018 = true;
-                                       privateUnread018 = false;
-                                   });
-                               });
-    ui.kit.Label({x + 20, H - 42, W - 40, 37}, Locale020::T(community->Status),
-                 ui.kit.Label018(11, TextAlign::MiddleLeft));
+}
+
+void PrivateChatScreen018::JumpToLatest(const Rect& jump) {
+    if (!privateUnread018 && (privateFollow018 || privateMax <= 0)) return;
+    if (!ui.kit.Action018(jump, privateUnread018 ? "New Messages" : "Latest Messages")) return;
+    privateFollow018 = true;
+    privateUnread018 = false;
+    privateScroll.y = privateMax;
+}
+
+void PrivateChatScreen018::Composer(online::CommunityClient& community, const Rect& r) {
+    auto* client = &community;
+    privateDraft =
+        Composer018(ui, r, privateDraft, 1000, "private-message", community.Busy, [this, client](std::string text) {
+            client->SendPrivate(text, [this, text](bool ok) {
+                if (!ok) return;
+                if (privateDraft == text) privateDraft.clear();
+                privateFollow018 = true;
+                privateUnread018 = false;
+            });
+        });
 }
 
 float PrivateChatScreen018::Bubble(const protocol::PrivateMessage& message, float top, float W, bool layoutOnly) {

@@ -24,6 +24,7 @@
 
 namespace online {
 class ChatClient;
+class CommunityClient;
 }
 
 namespace protocol {
@@ -87,6 +88,13 @@ public:
     float privateMax = 0;
 
 private:
+    void BeginConversation(const online::CommunityClient& community);
+    void Header(const online::CommunityClient& community, float x, float W);
+    void FollowMessages(const online::CommunityClient& community, const engine::Rect& viewport, float contentHeight);
+    void Conversation(const online::CommunityClient& community, const engine::Rect& viewport, float contentHeight,
+                      float W);
+    void JumpToLatest(const engine::Rect& jump);
+    void Composer(online::CommunityClient& community, const engine::Rect& r);
     float Bubble(const protocol::PrivateMessage& message, float top, float W, bool layoutOnly);
     TalloryUI& ui;
 };

@@ -272,9 +272,26 @@ void ResearchScreen018::ResearchDetail018(const ResearchReply& reply, const Rese
     const float W = ui.layout.W, H = ui.layout.H;
     gui::FillRect({0, 0, W, H}, {.015f, .025f, .1f, .72f});
     const float cw = std::min(W - 12, 565.0f), ch = std::min(H - 80, 1.43f * cw);
-    const float cx = (W - cw) / 2, cy = (H - ch) / 2, T = cw - 48;
-    const Rect card{cx, cy, cw, ch};
+    const Rect card{(W - cw) / 2, (H - ch) / 2, cw, ch};
     ui.kit.Art018(card, "research-detail", engine::ScaleMode::StretchToFill);
+    DetailHeading(card, node);
+    UpgradePreview(card, node);
+    const auto* game = ui.app && ui.app->Game ? ui.app->Game.get() : nullptr;
+    const std::vector<int>* wallet = game && game->S ? &game->S->wallet : nullptr;
+    DetailCosts(card, node, wallet);
+    DetailAction(card, reply, node, wallet);
+    const Rect close{card.x + 20, card.y + ch + 5, cw - 40, 34};
+    if (gui::PushButton(close, Locale020::T("Tap to close"), ui.kit.Label018(13, TextAlign::MiddleCenter)))
+        researchNode.clear();
+    if (gui::EventType() == engine::GuiEventType::MouseDown && !card.Contains(gui::PointerPosition()) &&
+        !close.Contains(gui::PointerPosition())) {
+        researchNode.clear();
+        gui::UseEvent();
+    }
+}
+
+void ResearchScreen018::DetailHeading(const Rect& card, const ResearchNode& node) {
+    const float cx = card.x, cy = card.y, cw = card.width, ch = card.height;
     // The title starts on the ribbon, right of the frame's round crest.
     ui.kit.Label({cx + 0.16f * cw, cy + 0.068f * ch, 0.84f * cw - 74, 44}, Locale020::T(node.name),
                  ui.kit.Label018(23, TextAlign::MiddleLeft));
@@ -284,7 +301,11 @@ void ResearchScreen018::ResearchDetail018(const ResearchReply& reply, const Rese
                  ui.kit.Label018(18, TextAlign::MiddleCenter));
     ui.kit.Label({cx + 0.38f * cw, cy + 0.243f * ch, 0.55f * cw, 34}, Locale020::F("Level {0} / {1}", node.level, node.maximum),
                  ui.kit.Label018(21, TextAlign::MiddleCenter));
-    const Rect preview{cx + 24, cy + 0.354f * ch, T, 0.18f * ch};
+}
+
+void ResearchScreen018::UpgradePreview(const Rect& card, const ResearchNode& node) {
+    const float T = card.width - 48;
+    const Rect preview{card.x + 24, card.y + 0.354f * card.height, T, 0.18f * card.height};
     ui.kit.Tile018(preview);
     ui.kit.Heading018({preview.x + 12, preview.y + 3, T - 24, 30}, "Upgrade Preview", 19);
     ui.kit.Label({preview.x + 14, preview.y + 34, 0.6f * T, 34}, Locale020::T(ResearchEffect(node.effect)),
@@ -298,14 +319,17 @@ void ResearchScreen018::ResearchDetail018(const ResearchReply& reply, const Rese
                      ? Locale020::F("Next level                                      {0} / {1}", node.level + 1, node.maximum)
                      : Locale020::T("Maximum research level"),
                  ui.kit.Label018(14, TextAlign::MiddleLeft));
-    const Rect costs{cx + 24, cy + 0.552f * ch, T, 0.202f * ch};
+}
+
+// One tile a resource, its amount in red where the wallet holds less.
+void ResearchScreen018::DetailCosts(const Rect& card, const ResearchNode& node, const std::vector<int>* wallet) {
+    const float T = card.width - 48;
+    const Rect costs{card.x + 24, card.y + 0.552f * card.height, T, 0.202f * card.height};
     ui.kit.Tile018(costs);
     ui.kit.Heading018({costs.x + 12, costs.y + 3, T - 24, 31}, "Costs", 19);
-    const auto* game = ui.app && ui.app->Game ? ui.app->Game.get() : nullptr;
-    const std::vector<int>* wallet = game && game->S ? &game->S->wallet : nullptr;
-    const float q = (T - 23) / 4, th = 0.202f * ch - 44;
+    const float q = (T - 23) / 4, th = 0.202f * card.height - 44;
     for (int i = 0; i < 4; ++i) {
-        const Rect t{cx + 32 + static_cast<float>(i) * (q + 2), costs.y + 37, q, th};
+        const Rect t{card.x + 32 + static_cast<float>(i) * (q + 2), costs.y + 37, q, th};
         ui.kit.Icon({t.x + 8, t.y + 3, q - 16, th - 26}, i);
         const int amount = static_cast<std::size_t>(i) < node.cost.size() ? node.cost[static_cast<std::size_t>(i)] : 0;
         auto style = ui.kit.Label018(14, TextAlign::MiddleCenter);
@@ -313,6 +337,12 @@ void ResearchScreen018::ResearchDetail018(const ResearchReply& reply, const Rese
             style.normal.text = {1, .51f, .45f, 1};
         ui.kit.Label({t.x, t.y + th - 23, q, 23}, Grouped(amount), style);
     }
+}
+
+// Why the research cannot start, its time, and the button that starts it or speeds up the running one.
+void ResearchScreen018::DetailAction(const Rect& card, const ResearchReply& reply, const ResearchNode& node,
+                                     const std::vector<int>* wallet) {
+    const float cx = card.x, cy = card.y, cw = card.width, ch = card.height;
     const std::string reason = ResearchBlock018(reply, node, wallet);
     ui.kit.Label({cx + 25, cy + 0.775f * ch, cw - 50, 40}, Locale020::T(reason),
                  ui.kit.Label018(13, TextAlign::MiddleCenter));
@@ -324,21 +354,13 @@ void ResearchScreen018::ResearchDetail018(const ResearchReply& reply, const Rese
                  ui.kit.Label018(19, TextAlign::MiddleCenter));
     const bool enabled = !ActionBusy(ui) && (runs || reason.empty());
     const char* label = runs ? "Speed-ups" : node.level < node.maximum ? "Research" : "Completed";
-    if (ui.kit.GoldAction018({cx + 0.45f * cw, cy + 0.85f * ch, 0.49f * cw, 52}, label, {}, enabled)) {
-        if (runs) {
-            const std::string job = std::to_string(running->id);
-            ui.OpenSpeedups("research", "", -1);
-            if (ui.entries.speedupTarget) ui.entries.speedupTarget(job);
-        } else if (auto* commerce = Commerce(ui))
-            commerce->Act("research", {.node = node.id});
-    }
-    if (gui::PushButton({cx + 20, cy + ch + 5, cw - 40, 34}, Locale020::T("Tap to close"), ui.kit.Label018(13, TextAlign::MiddleCenter)))
-        researchNode.clear();
-    if (gui::EventType() == engine::GuiEventType::MouseDown && !card.Contains(gui::PointerPosition()) &&
-        !Rect{cx + 20, cy + ch + 5, cw - 40, 34}.Contains(gui::PointerPosition())) {
-        researchNode.clear();
-        gui::UseEvent();
-    }
+    if (!ui.kit.GoldAction018({cx + 0.45f * cw, cy + 0.85f * ch, 0.49f * cw, 52}, label, {}, enabled)) return;
+    if (runs) {
+        const std::string job = std::to_string(running->id);
+        ui.OpenSpeedups("research", "", -1);
+        if (ui.entries.speedupTarget) ui.entries.speedupTarget(job);
+    } else if (auto* commerce = Commerce(ui))
+        commerce->Act("research", {.node = node.id});
 }
 
 }  // namespace ui

@@ -51,6 +51,11 @@ private:
     void ResearchBranch018(const engine::Rect& r, const protocol::ResearchReply& reply);
     void ResearchQueue018(const engine::Rect& r, const protocol::ResearchReply* reply);
     void ResearchDetail018(const protocol::ResearchReply& reply, const protocol::ResearchNode& node);
+    void DetailHeading(const engine::Rect& card, const protocol::ResearchNode& node);
+    void UpgradePreview(const engine::Rect& card, const protocol::ResearchNode& node);
+    void DetailCosts(const engine::Rect& card, const protocol::ResearchNode& node, const std::vector<int>* wallet);
+    void DetailAction(const engine::Rect& card, const protocol::ResearchReply& reply, const protocol::ResearchNode& node,
+                      const std::vector<int>* wallet);
     void Footer(float X, float P, const protocol::ResearchReply* reply);
 
     TalloryUI& ui;
