@@ -64,24 +64,33 @@ base::Routine FeedbackReviewRunner::Tour() {
     co_await Begin(BesideAppData(kFolder), 0);
     engine::Application::RequestScreenSize(kWidth, kHeight);
     co_await engine::UnscaledSeconds(2);
-    auto& ui = Interface();
-    auto& world = World(*app);
-    auto& battle = Battle(*app);
-    auto g = app->Game;
-
     SeedTallory();
     co_await engine::UnscaledSeconds(1);
     app->Toast.clear();
     co_await Shot("01-tallory");
+    co_await SquadBack();
+    co_await GardenPreview();
+    co_await Community();
+    co_await AutoClimb();
+    Marker(kMarker);
+    engine::Application::Quit(0);
+}
 
+base::Task<> FeedbackReviewRunner::SquadBack() {
+    auto& ui = Interface();
     ui.Open("Formation");
     co_await Shot("02-formation");
     ui.Open("Creature");
     ui.nav.Selected = 1;
     ui.nav.Back();
     Check(ui.Page() == "Formation", "back returns to formation");
-
     ui.Close();
+}
+
+base::Task<> FeedbackReviewRunner::GardenPreview() {
+    auto& ui = Interface();
+    auto& world = World(*app);
+    const auto g = app->Game;
     world.BeginGarden();
     world.SelectGardenTool(kLanternTool);
     world.EditGardenAt(kLanternAt, nullptr);
@@ -99,7 +108,10 @@ base::Routine FeedbackReviewRunner::Tour() {
     Check(world.ConfirmGarden(), "lantern moves with preview");
     world.EndGarden();
     app->Toast.clear();
+}
 
+base::Task<> FeedbackReviewRunner::Community() {
+    auto& ui = Interface();
     SeedChat();
     ui.Open("Chat");
     co_await Shot("04-chat");
@@ -109,8 +121,13 @@ base::Routine FeedbackReviewRunner::Tour() {
     ui.Open("New request");
     SeedDraft();
     co_await Shot("06-new-request");
-
     ui.Close();
+}
+
+// Automatic climbing clears floors in a row, stops on a defeat and ends when the battle is left.
+base::Task<> FeedbackReviewRunner::AutoClimb() {
+    auto& battle = Battle(*app);
+    const auto g = app->Game;
     auto& monsters = g->S->monsters.value();
     for (const int id : g->S->team.value_or(std::vector<int>{}))
         if (id >= 0 && id < static_cast<int>(monsters.size())) monsters[static_cast<std::size_t>(id)].level = kTeamLevel;
@@ -131,9 +148,6 @@ base::Routine FeedbackReviewRunner::Tour() {
           "auto climb stops on defeat");
     battle.Leave();
     Check(!battle.AutoClimb, "leave cancels auto climb");
-
-    Marker(kMarker);
-    engine::Application::Quit(0);
 }
 
 void FeedbackReviewRunner::SeedTallory() {

@@ -23,6 +23,10 @@ public:
 private:
     base::Routine Tour();
     base::Task<> Shot(const char* name);
+    base::Task<> SquadBack();
+    base::Task<> GardenPreview();
+    base::Task<> Community();
+    base::Task<> AutoClimb();
     static void Check(bool ok, std::string_view label) { ReviewRunner::Check(ok, label, kTexts); }
     void SeedTallory();
     void SeedChat();

@@ -37,16 +37,36 @@ base::Routine PlacementReview0152::Tour() {
     co_await Begin(engine::Application::DataFolder() / "Placement0152", 3);
     SeedFixture();
     co_await engine::NextFrame();
-    auto& game = *app->Game;
-    auto& view = View();
-    const float w = Width(), h = Height();
+    EnterPlacement();
+    co_await SwipePans();
+    const glm::vec3 destination = TapPositions();
+    OverlapRefused();
+    co_await ConfirmKeepsView(destination);
+    co_await CancelKeepsView();
+    app->Save();
+    Check(core::SaveStore::Valid(*app->Game->S), "updated placement save validates", kTexts);
 
-    glm::vec3 reference = OriginOnScreen();
-    float zoom = view.Cam.orthographicSize;
+    WriteReport(folder / "review.json",
+                R"({"swipePansOnly":true,"tapPositions":true,"overlapRejected":true,"confirmPreservesView":true,)"
+                R"("cancelPreservesView":true,"validSave":true})");
+    Marker(kMarker);
+    View().BeginPlacement(kMoved);
+    app->Toast.clear();
+}
+
+void PlacementReview0152::EnterPlacement() {
+    auto& view = View();
+    const glm::vec3 reference = OriginOnScreen();
+    const float zoom = view.Cam.orthographicSize;
     view.BeginPlacement(kMoved);
     Check(glm::distance(OriginOnScreen(), reference) < 0.1f && view.Cam.orthographicSize == zoom,
           "entering placement preserves view and zoom", kTexts);
+}
 
+base::Task<> PlacementReview0152::SwipePans() {
+    auto& view = View();
+    const float w = Width(), h = Height();
+    const glm::vec3 reference = OriginOnScreen();
     const glm::vec3 before = view.PlacementPoint;
     view.PlacementPointerDown({0.45f * w, 0.5f * h});
     view.PlacementPointerMove({0.65f * w, 0.58f * h});
@@ -54,29 +74,43 @@ base::Routine PlacementReview0152::Tour() {
     Check(Same(view.PlacementPoint, before) && glm::distance(OriginOnScreen(), reference) > 10,
           "swipe pans the camera without moving preview", kTexts);
     co_await Shot(folder, "01-swipe-view", kShotWait, 0);
+}
 
+glm::vec3 PlacementReview0152::TapPositions() {
+    auto& view = View();
     const auto destination = VisibleDestination(kMoved);
     Check(destination.has_value(), "visible valid destination exists", kTexts);
-    reference = OriginOnScreen();
+    const glm::vec3 reference = OriginOnScreen();
     const glm::vec3 tap = ScreenPoint(*destination);
     view.PlacementPointerDown(tap);
     view.PlacementPointerUp(tap);
     Check(Same(view.PlacementPoint, *destination) && glm::distance(OriginOnScreen(), reference) < 0.1f,
           "tap positions preview without panning", kTexts);
+    return *destination;
+}
 
+void PlacementReview0152::OverlapRefused() {
+    auto& game = *app->Game;
+    auto& view = View();
     const std::vector<int> wallet = game.S->wallet;
     view.PreviewPlacement(Vec(game.BuildingPosition(0)));
     const bool overlapPlaced = view.ConfirmPlacement();
     Check(!overlapPlaced && view.Placing() && game.S->wallet == wallet,
           "overlap rejected without charges or exiting placement", kTexts);
+}
 
-    view.PreviewPlacement(*destination);
+base::Task<> PlacementReview0152::ConfirmKeepsView(glm::vec3 destination) {
+    const auto keep = app->Game;
+    auto& game = *keep;
+    auto& view = View();
+    const std::vector<int> wallet = game.S->wallet;
+    view.PreviewPlacement(destination);
     co_await Shot(folder, "02-tap-preview", kShotWait, 0);
 
-    reference = OriginOnScreen();
-    zoom = view.Cam.orthographicSize;
+    const glm::vec3 reference = OriginOnScreen();
+    const float zoom = view.Cam.orthographicSize;
     const bool placed = view.ConfirmPlacement();
-    Check(placed && !view.Placing() && Same(Vec(game.BuildingPosition(kMoved)), *destination),
+    Check(placed && !view.Placing() && Same(Vec(game.BuildingPosition(kMoved)), destination),
           "confirm saves chosen building location", kTexts);
     co_await engine::UnscaledSeconds(1);
     Check(Moved2D(OriginOnScreen(), reference) < 0.15f && std::abs(view.Cam.orthographicSize - zoom) < 0.001f,
@@ -84,27 +118,23 @@ base::Routine PlacementReview0152::Tour() {
     Check(game.S->wallet == wallet && game.S->buildings[kMoved].level == 2,
           "move preserves resources and building level", kTexts);
     co_await Shot(folder, "03-after-placement", kShotWait, 0);
+}
 
+base::Task<> PlacementReview0152::CancelKeepsView() {
+    const auto keep = app->Game;
+    auto& game = *keep;
+    auto& view = View();
     const glm::vec3 standing = Vec(game.BuildingPosition(kCancelled));
     view.BeginPlacement(kCancelled);
     view.PanPlacement(4, 2);
     view.Cam.orthographicSize = 12;
     view.PreviewPlacement({-17, 0, -14});
-    reference = OriginOnScreen();
+    const glm::vec3 reference = OriginOnScreen();
     view.CancelPlacement();
     co_await engine::UnscaledSeconds(1);
     Check(Same(Vec(game.BuildingPosition(kCancelled)), standing) && Moved2D(OriginOnScreen(), reference) < 0.15f &&
               std::abs(view.Cam.orthographicSize - 12) < 0.001f,
           "cancel keeps view and zoom without moving the building", kTexts);
-    app->Save();
-    Check(core::SaveStore::Valid(*game.S), "updated placement save validates", kTexts);
-
-    WriteReport(folder / "review.json",
-                R"({"swipePansOnly":true,"tapPositions":true,"overlapRejected":true,"confirmPreservesView":true,)"
-                R"("cancelPreservesView":true,"validSave":true})");
-    Marker(kMarker);
-    view.BeginPlacement(kMoved);
-    app->Toast.clear();
 }
 
 void PlacementReview0152::SeedFixture() {

@@ -26,6 +26,13 @@ public:
 private:
     base::Routine Tour();
     void SeedFixture();
+    void EnterPlacement();
+    base::Task<> SwipePans();
+    // Taps a visible valid spot for the moved building and returns it.
+    glm::vec3 TapPositions();
+    void OverlapRefused();
+    base::Task<> ConfirmKeepsView(glm::vec3 destination);
+    base::Task<> CancelKeepsView();
     // The screen point (pixels from the bottom left, and depth) of the world's origin through the world camera.
     // It moves when the camera moves or zooms, not when placement changes the part of the screen it draws into.
     glm::vec3 OriginOnScreen() const;

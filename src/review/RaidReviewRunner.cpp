@@ -60,7 +60,6 @@ base::Task<> RaidReviewRunner::Shot(const char* name) { return ReviewRunner::Sho
 base::Routine RaidReviewRunner::Tour() {
     co_await Begin(engine::Application::DataFolder() / kFolder);
     auto& raids = Client<online::RaidClient>(*app, "raid client");
-    auto& battle = Client<world::BattleController>(*app, "battle scene");
     auto& ui = Interface();
     SeedTallory();
     const double t = std::floor(base::UnixNow());
@@ -74,6 +73,20 @@ base::Routine RaidReviewRunner::Tour() {
     co_await Shot("02-march-motion");
 
     Call("OpenPlayerTallory", {kGuildmate});
+    raids.Profile = GuildmateProfile();
+    co_await Shot("03-guildmate-profile");
+    Call("OpenPlayerTallory", {kRival});
+    raids.Profile = RivalProfile();
+    co_await Shot("04-rival-profile");
+
+    ui.ShowMarches();
+    co_await Shot("05-marches-reports");
+    co_await ReplayedRaid();
+    ui.Open("World");
+    Marker(kMarker);
+}
+
+protocol::RaidProfile RaidReviewRunner::GuildmateProfile() const {
     protocol::RaidProfile guildmate;
     guildmate.id = kGuildmate;
     guildmate.manor = 3;
@@ -86,10 +99,10 @@ base::Routine RaidReviewRunner::Tour() {
     guildmate.power = 4200;
     guildmate.team = SquadList();
     guildmate.ready = true;
-    raids.Profile = guildmate;
-    co_await Shot("03-guildmate-profile");
+    return guildmate;
+}
 
-    Call("OpenPlayerTallory", {kRival});
+protocol::RaidProfile RaidReviewRunner::RivalProfile() const {
     protocol::RaidProfile rival;
     rival.id = kRival;
     rival.manor = 1;
@@ -102,12 +115,12 @@ base::Routine RaidReviewRunner::Tour() {
     rival.ready = true;
     rival.loot = kLoot;
     rival.travel = 23;
-    raids.Profile = rival;
-    co_await Shot("04-rival-profile");
+    return rival;
+}
 
-    ui.ShowMarches();
-    co_await Shot("05-marches-reports");
-
+// A stored raid replayed full screen at double speed up to its result, then left.
+base::Task<> RaidReviewRunner::ReplayedRaid() {
+    auto& battle = Client<world::BattleController>(*app, "battle scene");
     const auto text = engine::Resources::Text(kReplay);
     if (!text) throw ReviewFailure(std::string("the resource ") + kReplay + " is missing");
     battle.BeginArena(std::make_shared<const core::ArenaReply>(base::FromJson<core::ArenaReply>(*text)));
@@ -117,10 +130,7 @@ base::Routine RaidReviewRunner::Tour() {
     battle.Speed = 2;
     co_await engine::Until([&battle] { return battle.Phase > world::BattleController::Fighting; });
     co_await Shot("07-raid-result");
-
     battle.Leave();
-    ui.Open("World");
-    Marker(kMarker);
 }
 
 void RaidReviewRunner::SeedTallory() {

@@ -11,6 +11,10 @@ namespace core {
 struct ArenaCreature;
 }
 
+namespace protocol {
+struct RaidProfile;
+}
+
 namespace review {
 
 class RaidReviewRunner final : public ReviewRunner {
@@ -28,6 +32,9 @@ private:
     void SeedRealm(double t);
     void SeedRaids(double t);
     std::vector<core::ArenaCreature> SquadList() const;
+    protocol::RaidProfile GuildmateProfile() const;
+    protocol::RaidProfile RivalProfile() const;
+    base::Task<> ReplayedRaid();
 
 };
 
