@@ -206,6 +206,37 @@ HttpReply Raids::JoinRally(const Call& call) const {
 
 void Raids::Resolve(SQLite::Database& db, const MarchRecord& m, double now) const {
     const auto defenders = realm::Defence(settlements_, db, m.target, now);
+    MarchReport report = ReportHeading(m);
+    std::vector<int> readers{m.target};
+    for (const auto& squad : m.squads) readers.push_back(squad.account);
+    if (defenders.empty()) {
+        report.cancelled = true;
+        report.reason = "The defenders were not ready.";
+        marches_.File(db, report, readers);
+        return;
+    }
+    auto replay = Marches::Fight(m.squads, defenders);
+    report.win = replay.win;
+    if (report.win) {
+        const auto taken = AttackersLoot(db, m, now);
+        report.loot.assign(taken.begin(), taken.end());
+    } else if (!realm::LoadProfile(db, m.target).practice) {
+        const auto taken = DefendersLoot(db, m, now);
+        report.loot.assign(taken.begin(), taken.end());
+    }
+    auto defender = realm::LoadProfile(db, m.target);
+    defender.protectedUntil = std::max(defender.protectedUntil, m.arrival + realm::kProtectionSeconds);
+    realm::SaveProfile(db, m.target, defender);
+    replay.raid = true;
+    replay.rally = report.rally;
+    replay.attacker = m.owner;
+    replay.defender = m.target;
+    replay.loot = report.loot;
+    report.replay = std::move(replay);
+    marches_.File(db, report, readers);
+}
+
+MarchReport Raids::ReportHeading(const MarchRecord& m) {
     MarchReport report;
     report.kind = march::kRaid;
     report.march = m.id;
@@ -217,55 +248,39 @@ void Raids::Resolve(SQLite::Database& db, const MarchRecord& m, double now) cons
     report.created = m.created;
     report.arrival = m.arrival;
     report.loot.assign(4, 0);
-    std::vector<int> readers{m.target};
-    for (const auto& squad : m.squads) readers.push_back(squad.account);
-    auto defender = realm::LoadProfile(db, m.target);
-    if (defenders.empty()) {
-        report.cancelled = true;
-        report.reason = "The defenders were not ready.";
-        marches_.File(db, report, readers);
-        return;
-    }
-    auto replay = Marches::Fight(m.squads, defenders);
-    report.win = replay.win;
-    if (report.win) {
-        // The attackers share a tenth of each resource, as much as each has room for.
-        const auto take = Tenth(realm::Supplies(settlements_, db, m.target, now));
-        std::array<int, 4> taken{};
-        const int count = static_cast<int>(m.squads.size());
-        for (int k = 0; k < count; ++k) {
-            const int owner = m.squads[static_cast<std::size_t>(k)].account;
-            const auto room = realm::Room(settlements_, db, owner, now);
-            std::array<int, 4> share{};
-            for (std::size_t i = 0; i < 4; ++i) {
-                const int part = take[i] / count + (k == 0 ? take[i] % count : 0);
-                share[i] = std::min(part, room[i]);
-                taken[i] += share[i];
-            }
-            realm::AddSupplies(settlements_, db, owner, share, now);
+    return report;
+}
+
+// The attackers share a tenth of each resource of the target, as much as each has room for; the leader takes what
+// does not divide evenly.
+std::array<int, 4> Raids::AttackersLoot(SQLite::Database& db, const MarchRecord& m, double now) const {
+    const auto take = Tenth(realm::Supplies(settlements_, db, m.target, now));
+    std::array<int, 4> taken{};
+    const int count = static_cast<int>(m.squads.size());
+    for (int k = 0; k < count; ++k) {
+        const int owner = m.squads[static_cast<std::size_t>(k)].account;
+        const auto room = realm::Room(settlements_, db, owner, now);
+        std::array<int, 4> share{};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const int part = take[i] / count + (k == 0 ? take[i] % count : 0);
+            share[i] = std::min(part, room[i]);
+            taken[i] += share[i];
         }
-        realm::AddSupplies(settlements_, db, m.target, {-taken[0], -taken[1], -taken[2], -taken[3]}, now);
-        report.loot.assign(taken.begin(), taken.end());
-    } else if (!defender.practice) {
-        // The defenders take a tenth of the leader's resources.
-        const auto take = Tenth(realm::Supplies(settlements_, db, m.owner, now));
-        const auto room = realm::Room(settlements_, db, m.target, now);
-        std::array<int, 4> taken{};
-        for (std::size_t i = 0; i < 4; ++i) taken[i] = std::min(take[i], room[i]);
-        realm::AddSupplies(settlements_, db, m.owner, {-taken[0], -taken[1], -taken[2], -taken[3]}, now);
-        realm::AddSupplies(settlements_, db, m.target, taken, now);
-        report.loot.assign(taken.begin(), taken.end());
+        realm::AddSupplies(settlements_, db, owner, share, now);
     }
-    defender = realm::LoadProfile(db, m.target);
-    defender.protectedUntil = std::max(defender.protectedUntil, m.arrival + realm::kProtectionSeconds);
-    realm::SaveProfile(db, m.target, defender);
-    replay.raid = true;
-    replay.rally = report.rally;
-    replay.attacker = m.owner;
-    replay.defender = m.target;
-    replay.loot = report.loot;
-    report.replay = std::move(replay);
-    marches_.File(db, report, readers);
+    realm::AddSupplies(settlements_, db, m.target, {-taken[0], -taken[1], -taken[2], -taken[3]}, now);
+    return taken;
+}
+
+// The defenders take a tenth of the leader's resources, as much as they have room for.
+std::array<int, 4> Raids::DefendersLoot(SQLite::Database& db, const MarchRecord& m, double now) const {
+    const auto take = Tenth(realm::Supplies(settlements_, db, m.owner, now));
+    const auto room = realm::Room(settlements_, db, m.target, now);
+    std::array<int, 4> taken{};
+    for (std::size_t i = 0; i < 4; ++i) taken[i] = std::min(take[i], room[i]);
+    realm::AddSupplies(settlements_, db, m.owner, {-taken[0], -taken[1], -taken[2], -taken[3]}, now);
+    realm::AddSupplies(settlements_, db, m.target, taken, now);
+    return taken;
 }
 
 HttpReply Raids::ProfileOf(const Call& call) const {

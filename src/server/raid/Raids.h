@@ -9,6 +9,8 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <array>
+
 namespace server {
 
 class Store;
@@ -34,6 +36,9 @@ private:
     HttpReply ProfileOf(const Call& call) const;
     HttpReply ReportOf(const Call& call) const;
     void Resolve(SQLite::Database& db, const MarchRecord& march, double now) const;
+    static MarchReport ReportHeading(const MarchRecord& march);
+    std::array<int, 4> AttackersLoot(SQLite::Database& db, const MarchRecord& march, double now) const;
+    std::array<int, 4> DefendersLoot(SQLite::Database& db, const MarchRecord& march, double now) const;
     void Join(SQLite::Database& db, int account, int slot, int rally, double now) const;
 
     const Store& store_;

@@ -145,63 +145,22 @@ void World::Register(Api& api) const {
     });
     api.Post("/world/help", Access::SignedIn, [this](const Call& c) {
         return Action(c, [&](SQLite::Database& db, const protocol::RealmRequest& r) {
-            const int guild = GuildOf(db, c.account);
-            SQLite::Statement owner(db, "SELECT account FROM realm_jobs WHERE id = ?");
-            owner.bind(1, r.job);
-            const int who = owner.executeStep() ? owner.getColumn(0).getInt() : 0;
-            if (who == c.account) throw ApiError(409, "You cannot help your own construction.");
-            if (who == 0 || guild <= 0 || GuildOf(db, who) != guild)
-                throw ApiError(404, "That construction is not open for help.");
-            if (!Help(db, c.account, who, r.job, c.now)) throw ApiError(409, "That construction cannot take more help.");
-            return std::string("You helped your guildmate.");
+            return HelpOne(db, c.account, r.job, c.now);
         });
     });
     api.Post("/world/help-all", Access::SignedIn, [this](const Call& c) {
         return Action(c, [&](SQLite::Database& db, const protocol::RealmRequest&) {
-            const int guild = GuildOf(db, c.account);
-            if (guild <= 0) throw ApiError(409, "Join a guild to help guildmates.");
-            int helped = 0;
-            SQLite::Statement mates(db, "SELECT player FROM guild_members WHERE guild = ? AND player <> ? ORDER BY player");
-            mates.bind(1, guild);
-            mates.bind(2, c.account);
-            std::vector<int> others;
-            while (mates.executeStep()) others.push_back(mates.getColumn(0).getInt());
-            // Read through each guildmate's settlement, so that a construction started since their last visit to
-            // the realm is helped too.
-            std::vector<std::pair<int, std::string>> list;
-            for (const int mate : others)
-                for (const auto& job : Jobs(db, mate, c.now)) list.emplace_back(mate, job.id);
-            for (const auto& [owner, job] : list) helped += Help(db, c.account, owner, job, c.now) ? 1 : 0;
-            if (helped == 0) throw ApiError(409, "No guildmate needs help right now.");
-            return "You helped " + std::to_string(helped) + (helped == 1 ? " construction." : " constructions.");
+            return HelpAll(db, c.account, c.now);
         });
     });
     api.Post("/world/daily", Access::SignedIn, [this](const Call& c) {
         return Action(c, [&](SQLite::Database& db, const protocol::RealmRequest&) {
-            if (GuildOf(db, c.account) <= 0) throw ApiError(409, "Join a guild to claim the daily gift.");
-            auto p = LoadPlayer(db, c.account);
-            if (p.daily == Day(c.now)) throw ApiError(409, "Today's gift is already claimed.");
-            p.daily = Day(c.now);
-            p.credits += kDailyCredits;
-            SavePlayer(db, c.account, p);
-            return "+" + std::to_string(kDailyCredits) + " guild credits";
+            return ClaimDaily(db, c.account, c.now);
         });
     });
     api.Post("/world/gift", Access::SignedIn, [this](const Call& c) {
         return Action(c, [&](SQLite::Database& db, const protocol::RealmRequest& r) {
-            SQLite::Statement gift(db, std::string(kGiftsOfMember) + " AND g.id = ?2");
-            gift.bind(1, c.account);
-            gift.bind(2, r.gift);
-            if (!gift.executeStep()) throw ApiError(404, "That gift is not yours to claim.");
-            const int credits = gift.getColumn(1).getInt();
-            SQLite::Statement claim(db, "INSERT OR IGNORE INTO realm_gift_claims (gift, account) VALUES (?, ?)");
-            claim.bind(1, r.gift);
-            claim.bind(2, c.account);
-            if (claim.exec() == 0) throw ApiError(409, "That gift is already claimed.");
-            auto p = LoadPlayer(db, c.account);
-            p.credits += credits;
-            SavePlayer(db, c.account, p);
-            return "+" + std::to_string(credits) + " guild credits";
+            return ClaimGift(db, c.account, r.gift);
         });
     });
     for (const char* path : {"/world/rally", "/world/join-rally"})
@@ -210,6 +169,63 @@ void World::Register(Api& api) const {
                 return Hunt(db, c.account, r, c.now);
             });
         });
+}
+
+std::string World::HelpOne(SQLite::Database& db, int account, const std::string& job, double now) const {
+    const int guild = GuildOf(db, account);
+    SQLite::Statement owner(db, "SELECT account FROM realm_jobs WHERE id = ?");
+    owner.bind(1, job);
+    const int who = owner.executeStep() ? owner.getColumn(0).getInt() : 0;
+    if (who == account) throw ApiError(409, "You cannot help your own construction.");
+    if (who == 0 || guild <= 0 || GuildOf(db, who) != guild)
+        throw ApiError(404, "That construction is not open for help.");
+    if (!Help(db, account, who, job, now)) throw ApiError(409, "That construction cannot take more help.");
+    return "You helped your guildmate.";
+}
+
+std::string World::HelpAll(SQLite::Database& db, int account, double now) const {
+    const int guild = GuildOf(db, account);
+    if (guild <= 0) throw ApiError(409, "Join a guild to help guildmates.");
+    int helped = 0;
+    SQLite::Statement mates(db, "SELECT player FROM guild_members WHERE guild = ? AND player <> ? ORDER BY player");
+    mates.bind(1, guild);
+    mates.bind(2, account);
+    std::vector<int> others;
+    while (mates.executeStep()) others.push_back(mates.getColumn(0).getInt());
+    // Read through each guildmate's settlement, so that a construction started since their last visit to the realm
+    // is helped too.
+    std::vector<std::pair<int, std::string>> list;
+    for (const int mate : others)
+        for (const auto& job : Jobs(db, mate, now)) list.emplace_back(mate, job.id);
+    for (const auto& [owner, job] : list) helped += Help(db, account, owner, job, now) ? 1 : 0;
+    if (helped == 0) throw ApiError(409, "No guildmate needs help right now.");
+    return "You helped " + std::to_string(helped) + (helped == 1 ? " construction." : " constructions.");
+}
+
+std::string World::ClaimDaily(SQLite::Database& db, int account, double now) {
+    if (GuildOf(db, account) <= 0) throw ApiError(409, "Join a guild to claim the daily gift.");
+    auto p = LoadPlayer(db, account);
+    if (p.daily == Day(now)) throw ApiError(409, "Today's gift is already claimed.");
+    p.daily = Day(now);
+    p.credits += kDailyCredits;
+    SavePlayer(db, account, p);
+    return "+" + std::to_string(kDailyCredits) + " guild credits";
+}
+
+std::string World::ClaimGift(SQLite::Database& db, int account, int gift) {
+    SQLite::Statement found(db, std::string(kGiftsOfMember) + " AND g.id = ?2");
+    found.bind(1, account);
+    found.bind(2, gift);
+    if (!found.executeStep()) throw ApiError(404, "That gift is not yours to claim.");
+    const int credits = found.getColumn(1).getInt();
+    SQLite::Statement claim(db, "INSERT OR IGNORE INTO realm_gift_claims (gift, account) VALUES (?, ?)");
+    claim.bind(1, gift);
+    claim.bind(2, account);
+    if (claim.exec() == 0) throw ApiError(409, "That gift is already claimed.");
+    auto p = LoadPlayer(db, account);
+    p.credits += credits;
+    SavePlayer(db, account, p);
+    return "+" + std::to_string(credits) + " guild credits";
 }
 
 std::optional<World::Viewport> World::ViewOf(const HttpRequest& http) {

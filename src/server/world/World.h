@@ -53,6 +53,12 @@ private:
     std::string Teleport(SQLite::Database& db, int account, const protocol::RealmRequest& r, double now) const;
     std::string Anchor(SQLite::Database& db, int account, const protocol::RealmRequest& r, double now) const;
     bool Help(SQLite::Database& db, int account, int owner, const std::string& job, double now) const;
+    // The actions that answer with a notice: help one guildmate's construction or all of them, claim the guild's
+    // daily gift or one shared gift.
+    std::string HelpOne(SQLite::Database& db, int account, const std::string& job, double now) const;
+    std::string HelpAll(SQLite::Database& db, int account, double now) const;
+    static std::string ClaimDaily(SQLite::Database& db, int account, double now);
+    static std::string ClaimGift(SQLite::Database& db, int account, int gift);
     std::string Hunt(SQLite::Database& db, int account, const protocol::RealmRequest& r, double now) const;
     void ResolveHunt(SQLite::Database& db, const MarchRecord& march, double now) const;
     std::vector<protocol::RealmJob> Jobs(SQLite::Database& db, int account, double now) const;
