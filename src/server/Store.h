@@ -88,7 +88,8 @@ public:
     // The default LogSync: fsync of the file.
     static void SyncLogFile(const std::string& log);
 
-    // Schema steps in order; step N brings user_version from N to N + 1. Features add theirs at start-up.
+    // Schema steps in order; step N brings user_version from N to N + 1. Opening a store runs the steps that its
+    // database has not run yet, so a new table is a step appended at the end.
     static const std::vector<std::string>& Schema();
 
 private:
