@@ -246,10 +246,10 @@ public:
           cell_(cell),
           cols_(static_cast<int>(view.width / cell)),
           rows_(static_cast<int>(view.height / cell)) {
-        std::vector<char> corner(static_cast<std::size_t>((cols_ + 1) * (rows_ + 1)));
+        std::vector<char> corner(Corners());
         for (int j = 0; j <= rows_; ++j)
             for (int i = 0; i <= cols_; ++i) corner[Index(i, j, cols_ + 1)] = covered(Point(i, j)) ? 1 : 0;
-        sums_.assign(static_cast<std::size_t>((cols_ + 1) * (rows_ + 1)), 0);
+        sums_.assign(Corners(), 0);
         for (int j = 0; j < rows_; ++j)
             for (int i = 0; i < cols_; ++i) {
                 const bool shut = corner[Index(i, j, cols_ + 1)] || corner[Index(i + 1, j, cols_ + 1)] ||
@@ -267,29 +267,37 @@ public:
         const int i1 = static_cast<int>(std::ceil((r.XMax() - x0_) / cell_));
         const int j1 = static_cast<int>(std::ceil((r.YMax() - y0_) / cell_));
         if (i0 < 0 || j0 < 0 || i1 > cols_ || j1 > rows_) return false;
-        const auto sum = [&](int i, int j) { return sums_[Index(i, j, cols_ + 1)]; };
-        return sum(i1, j1) - sum(i0, j1) - sum(i1, j0) + sum(i0, j0) == 0;
+        return Shut(i0, j0, i1, j1) == 0;
     }
 
     // The view less the bands along its edges that are shut nearly across (a card over the whole width): the
     // part of the picture in which the land's edge may show.
     engine::Rect Clearing() const {
-        const auto shut = [&](int i0, int j0, int i1, int j1) {
-            const auto sum = [&](int i, int j) { return sums_[Index(i, j, cols_ + 1)]; };
-            return sum(i1, j1) - sum(i0, j1) - sum(i1, j0) + sum(i0, j0);
-        };
+        // A band of `cells` cells is shut nearly across when this share of them is shut.
         constexpr float kAcross = 0.8f;
+        const auto across = [&](int i0, int j0, int i1, int j1, int cells) {
+            return static_cast<float>(Shut(i0, j0, i1, j1)) >= kAcross * static_cast<float>(cells);
+        };
         int i0 = 0, j0 = 0, i1 = cols_, j1 = rows_;
-        while (j1 > j0 && shut(i0, j1 - 1, i1, j1) >= kAcross * static_cast<float>(i1 - i0)) --j1;
-        while (j1 > j0 && shut(i0, j0, i1, j0 + 1) >= kAcross * static_cast<float>(i1 - i0)) ++j0;
-        while (i1 > i0 && shut(i1 - 1, j0, i1, j1) >= kAcross * static_cast<float>(j1 - j0)) --i1;
-        while (i1 > i0 && shut(i0, j0, i0 + 1, j1) >= kAcross * static_cast<float>(j1 - j0)) ++i0;
+        while (j1 > j0 && across(i0, j1 - 1, i1, j1, i1 - i0)) --j1;
+        while (j1 > j0 && across(i0, j0, i1, j0 + 1, i1 - i0)) ++j0;
+        while (i1 > i0 && across(i1 - 1, j0, i1, j1, j1 - j0)) --i1;
+        while (i1 > i0 && across(i0, j0, i0 + 1, j1, j1 - j0)) ++i0;
         const glm::vec2 low = Point(i0, j0), high = Point(i1, j1);
         return {low.x, low.y, high.x - low.x, high.y - low.y};
     }
 
 private:
-    static std::size_t Index(int i, int j, int stride) { return static_cast<std::size_t>(j * stride + i); }
+    static std::size_t Index(int i, int j, int stride) {
+        return static_cast<std::size_t>(j) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(i);
+    }
+    // The corners of the cells, one more than the cells each way.
+    std::size_t Corners() const { return static_cast<std::size_t>(cols_ + 1) * static_cast<std::size_t>(rows_ + 1); }
+    // The shut cells of columns i0 to i1 and rows j0 to j1, the second ends excluded.
+    int Shut(int i0, int j0, int i1, int j1) const {
+        const auto sum = [&](int i, int j) { return sums_[Index(i, j, cols_ + 1)]; };
+        return sum(i1, j1) - sum(i0, j1) - sum(i1, j0) + sum(i0, j0);
+    }
     glm::vec2 Point(int i, int j) const {
         return {x0_ + cell_ * static_cast<float>(i), y0_ + cell_ * static_cast<float>(j)};
     }
