@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace world {
@@ -136,7 +138,7 @@ void WorldView::BeginPlacement(int id) {
     targetId.reset();
     placing_ = true;
     PlacementId = id;
-    PlacementPoint = {Game()->BuildingPosition(id).x, 0, Game()->BuildingPosition(id).z};
+    PlacementPoint = StartingSpot(id);
     StartPlacementNavigation();
     BringPlacementIntoView();
     placementSettleFrames = kSettleFrames;
@@ -151,6 +153,37 @@ void WorldView::BeginPlacement(int id) {
     }
     footprint = PlacementOutline018(PlacementPoint, core::GameService::BuildingSize(id), kAllowedLine, preview);
     HidePlacedBuilding();
+}
+
+glm::vec3 WorldView::StartingSpot(int id) const {
+    const auto* game = Game();
+    const core::Point3 own = game->BuildingPosition(id);
+    std::string reason;
+    if (game->CanPlace(id, own, reason)) return {own.x, 0, own.z};
+    // The camera stops at the land's edge, where a panel may stand over the picture: a cell this far inside the
+    // land it shows can be brought clear of them.
+    constexpr float kShowable = 3;
+    const core::HomeRect land = CameraLand018();
+    const float half = core::GameService::BuildingSize(id) / 2 + kShowable;
+    const auto showable = [&](float x, float z) {
+        return x - half >= land.x && x + half <= land.x + land.width && z - half >= land.z &&
+               z + half <= land.z + land.depth;
+    };
+    const float x0 = base::RoundEven(own.x), z0 = base::RoundEven(own.z);
+    const int reach = static_cast<int>(std::ceil(std::max(land.width, land.depth)));
+    std::vector<glm::vec2> cells;
+    for (int dz = -reach; dz <= reach; ++dz)
+        for (int dx = -reach; dx <= reach; ++dx) cells.emplace_back(static_cast<float>(dx), static_cast<float>(dz));
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](glm::vec2 a, glm::vec2 b) { return glm::dot(a, a) < glm::dot(b, b); });
+    std::optional<glm::vec3> nearest;
+    for (const glm::vec2 d : cells) {
+        const core::Point3 at{x0 + d.x, 0, z0 + d.y};
+        if (!game->CanPlace(id, at, reason)) continue;
+        if (showable(at.x, at.z)) return {at.x, 0, at.z};
+        if (!nearest) nearest = glm::vec3(at.x, 0, at.z);
+    }
+    return nearest.value_or(glm::vec3(own.x, 0, own.z));
 }
 
 void WorldView::HidePlacedBuilding() {

@@ -173,6 +173,10 @@ public:
 
     // ---- building placement -------------------------------------------------------------------------------------
     void BeginPlacement(int id);
+    // Where placing a building starts: its saved or default cell when the building fits there, else the nearest
+    // cell where it fits, preferring one far enough inside the land for the camera to show it clear of the panels;
+    // its own cell when it fits nowhere.
+    glm::vec3 StartingSpot(int id) const;
     bool ConfirmPlacement();
     void PreviewPlacement(glm::vec3 point);
     void PanPlacement(float dx, float dz);

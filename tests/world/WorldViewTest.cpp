@@ -711,6 +711,43 @@ TEST_F(WorldViewTest, ThePlacedBuildingStartsClearOfThePanels) {
         host->UI = nullptr;
     }
 
+    // A building whose default cell another one has taken starts on the nearest cell where it fits, in sight and
+    // clear of the panels, so that the lesson's "Place Building" can be tapped at once.
+    const int next = core::Building::NightMarket + 1;
+    const core::Point3 taken = host->Game->BuildingPosition(next);
+    auto& market = State().buildings[core::Building::NightMarket];
+    const core::BuildingState kept = market;
+    market.level = 1;
+    market.positioned = true;
+    market.x = taken.x;
+    market.z = taken.z;
+    std::string reason;
+    ASSERT_FALSE(host->Game->CanPlace(next, taken, reason));
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        PlacementLayoutUI ui(w, h);
+        host->UI = &ui;
+        view->Rebuild(false);
+        view->CenterCamera();
+        Frame();
+        view->BeginPlacement(next);
+        for (int i = 0; i < 3; ++i) Frame();
+        EXPECT_TRUE(view->PlacementReason.empty()) << view->PlacementReason;
+        const glm::vec3 at = view->PlacementPoint;
+        EXPECT_TRUE(host->Game->CanPlace(next, {at.x, 0, at.z}, reason)) << reason;
+        EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(taken.x, taken.z)), 8) << "near its own cell";
+        const auto box = view->PlacementShownBox();
+        ASSERT_TRUE(box);
+        int covered = 0;
+        for (float x = box->x; x <= box->XMax(); x += 2)
+            for (float y = box->y; y <= box->YMax(); y += 2) covered += ui.PlacementBlocks(x, y) ? 1 : 0;
+        EXPECT_EQ(covered, 0) << "building " << box->x << "," << box->y << " " << box->width << "x" << box->height;
+        view->CancelPlacement();
+        host->UI = nullptr;
+    }
+    market = kept;
+
     // Once the player has swiped the land, the camera stays where the player leaves it, even with the building
     // under the foot panel.
     PlacementLayoutUI wide(960, 540);
