@@ -112,8 +112,12 @@ void DropFocus();
 using TextReader = std::function<void(const Rect& pixels, std::string_view text)>;
 // Sets the one reader (an empty one: none).
 void SetTextReader(TextReader reader);
-// Whether the glyphs of a text drawn so far in this repaint pass show within the rectangle (GUI units of the
-// current group).
+// Keeps, from now to the end of this repaint pass, where the glyphs of every text drawn stand, for TextWithin.
+// Each pass starts without, so that a pass that asks no TextWithin does no work for it.
+void RecordTextInk();
+bool RecordingTextInk();
+// Whether the glyphs of a text drawn so far in this repaint pass, since RecordTextInk, show within the rectangle
+// (GUI units of the current group).
 bool TextWithin(const Rect& rect);
 // Whether the rectangle (GUI units of the current group) shows whole: no group it lies in cuts any of it away.
 bool ShowsWhole(const Rect& rect);

@@ -106,6 +106,7 @@ void Toolkit::BeginPass(const GuiEvent& event) {
     s.ResetDrawing();
     s.ResetPassRecords();
     if (s.Repaint()) s.inked.clear();
+    s.recordInk = false;
     s.TakePointerTargets(event);
     if (s.Measuring()) s.BeginLayout();
     else {
@@ -298,6 +299,7 @@ void ToolkitState::Draw(const Rect& rect, const Content& content, const Style& s
 }
 
 void ToolkitState::Inked(const Rect& pixels) {
+    if (!recordInk) return;
     const Rect visible = Intersect(Group().clipPixels, pixels);
     if (visible.width > 0 && visible.height > 0) inked.push_back(visible);
 }
@@ -378,6 +380,13 @@ PixelScope::~PixelScope() {
 glm::vec2 ToScreen(glm::vec2 point) { return Current().ToPixels(point); }
 glm::vec2 FromScreen(glm::vec2 pixels) { return Current().FromPixels(pixels); }
 Rect ToScreen(const Rect& rect) { return Current().PixelRect(rect); }
+
+void RecordTextInk() {
+    ToolkitState& s = Current();
+    s.recordInk = s.Repaint();
+}
+
+bool RecordingTextInk() { return Current().recordInk; }
 
 bool TextWithin(const Rect& rect) {
     const ToolkitState& s = Current();

@@ -47,7 +47,8 @@ public:
     FontLibrary& Fonts();
     TextRenderer& Text();
     Batch2D& Batch();
-    // Where the glyphs of the last repaint pass's texts stand, in screen pixels, in drawing order.
+    // Where the glyphs of the last repaint pass's texts stand while recorded (RecordTextInk), in screen pixels, in
+    // drawing order.
     const std::vector<Rect>& TextInk() const;
     // How far (in screen pixels) a press may move and still click.
     void SetDragThreshold(float pixels);

@@ -115,7 +115,8 @@ struct ToolkitState {
     Color tint = Color::White();
     bool enabled = true;
     std::vector<GroupFrame> groups;
-    std::vector<Rect> inked;  // where the texts of this repaint pass stand, in screen pixels
+    std::vector<Rect> inked;  // where the texts of this repaint pass stand, in screen pixels, while recorded
+    bool recordInk = false;
 
     // Controls.
     std::unordered_map<ControlId, int> occurrences;

@@ -90,6 +90,14 @@ engine::Image ArrowImage(WrennaGuide018::ArrowSide side) {
 
 // ---- Claims ----
 
+Rect HomeSpot::Find(const Inputs& inputs, const std::function<Rect(const Inputs&)>& search) {
+    if (inputs_ != inputs) {
+        spot_ = search(inputs);
+        inputs_ = inputs;
+    }
+    return spot_;
+}
+
 bool AutoClaim::Due(bool wanted, bool inFlight, double now) {
     if (!wanted) {
         sent_ = false;
@@ -324,6 +332,8 @@ void WrennaGuide018::WrennaHighlight018(const Rect& r, std::string_view key) {
     gui::FillRect(local(r.x - 3, r.y + r.height + 1, r.width + 6, 2), kHighlight);
     gui::FillRect(local(r.x - 3, r.y - 3, 2, r.height + 6), kHighlight);
     gui::FillRect(local(r.x + r.width + 1, r.y - 3, 2, r.height + 6), kHighlight);
+    // A target new in this pass has no texts recorded around it yet: its arrow comes with the next pass.
+    if (!gui::RecordingTextInk()) return;
     // A spot is clear where the arrow covers no text and no scroll view or panel cuts it off.
     const ArrowSpot spot = ArrowBy(r, ui.layout.W, [&](const Rect& a) {
         const Rect there = local(a.x, a.y, a.width, a.height);
@@ -481,7 +491,11 @@ void WrennaGuide018::WrennaBegin018() {
         wrennaDocked018 = !Placing();
         if (wrennaDocked018) Dock();
     }
-    if (gui::IsRepaint()) wrennaHasTarget018 = false;
+    if (gui::IsRepaint()) {
+        // The arrow keeps off the texts around its target: they are recorded only while there is one.
+        if (wrennaHasTarget018 && WrennaActive018()) gui::RecordTextInk();
+        wrennaHasTarget018 = false;
+    }
     wrennaEnabled018 = gui::Enabled();
     wrennaPointerCaptured018 = false;
     if (!WrennaActive018()) return;
@@ -553,7 +567,9 @@ void WrennaGuide018::WrennaOverlay018() {
     if (wrennaHasTarget018) {
         top = ClearOf(wrennaTarget018, top, height, H);
     } else if (home) {
-        const Rect spot = ClearOnHome({x, top, w, height}, HomeKeeps(), W, wrennaPanel018);
+        const Rect spot = homeSpot_.Find({{x, top, w, height}, HomeKeeps(), W, wrennaPanel018}, [](const auto& in) {
+            return ClearOnHome(in.panel, in.keep, in.W, in.held);
+        });
         x = spot.x;
         top = spot.y;
     }
@@ -633,6 +649,12 @@ Rect WrennaGuide018::ClearOnHome(const Rect& panel, const std::vector<Rect>& kee
                           (held.x == panel.x || (aside && held.x >= kHomeColumns && held.XMax() <= W - kHomeColumns));
     if (heldFits) consider(held.x, held.y, -1);
     return best;
+}
+
+Rect WrennaGuide018::PanelInk() const {
+    const Rect& p = wrennaPanel018;
+    if (wrennaDocked018) return p;
+    return {p.x - 4, p.y - 32, p.width + 4, p.height + 38};
 }
 
 std::vector<Rect> WrennaGuide018::HomeKeeps() const {

@@ -45,6 +45,25 @@ private:
     double retryAt_ = 0;
 };
 
+// The home panel's spot, searched anew only when what it depends on changes: the panel, what it keeps clear, the
+// interface's width or the spot it held.
+class HomeSpot {
+public:
+    struct Inputs {
+        engine::Rect panel;
+        std::vector<engine::Rect> keep;
+        float W = 0;
+        engine::Rect held;
+        bool operator==(const Inputs&) const = default;
+    };
+    // The spot of the last search while the inputs are the same, else the search's.
+    engine::Rect Find(const Inputs& inputs, const std::function<engine::Rect(const Inputs&)>& search);
+
+private:
+    std::optional<Inputs> inputs_;
+    engine::Rect spot_;
+};
+
 class WrennaGuide018 final : public GuideHooks {
 public:
     static constexpr int kFinalStep = 9;
@@ -90,6 +109,11 @@ public:
     // else beside it; the first where `clear` finds no text under the arrow's whole bob. Over the middle when
     // none is clear.
     static ArrowSpot ArrowBy(const engine::Rect& target, float W, const std::function<bool(const engine::Rect&)>& clear);
+    // What the home panel leaves clear: the keeper, the lesson's building and the notice, in that order; an empty
+    // rectangle for one that is not on the screen.
+    std::vector<engine::Rect> HomeKeeps() const;
+    // What the last pass's panel covers: the panel with the portrait where it stands out of it.
+    engine::Rect PanelInk() const;
     // What Wrenna asks for in the squad lesson (step 7): train a creature, then confirm the squad, then fight.
     static std::string SquadLessonText018(const core::GameService& game);
 
@@ -131,8 +155,6 @@ private:
     // The keeper's figure on the screen in GUI units, from his feet to over his head; none without a world view,
     // while he is hidden or behind the camera.
     std::optional<engine::Rect> KeeperFigure() const;
-    // What the home panel leaves clear: the keeper, the lesson's building and the notice, in that order.
-    std::vector<engine::Rect> HomeKeeps() const;
     // The building the current lesson is about: the Apothecary while it is built and collected from, the founding
     // objective, else the Manor.
     int LessonBuilding() const;
@@ -145,6 +167,7 @@ private:
 
     TalloryUI& ui;
     AutoClaim finalClaim_, lessonClaim_;
+    HomeSpot homeSpot_;
     bool wrennaEnabled018 = true;
     bool wrennaPointerCaptured018 = false;
     engine::GuiEventType wrennaPointerEvent018{};

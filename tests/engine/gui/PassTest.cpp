@@ -328,5 +328,26 @@ TEST_F(PassTest, ShrinkToFitAnswersEachRectangleAndSizeOnItsOwn) {
     EXPECT_EQ(sizes, (std::vector<float>{21, 30, 30, 14, 21, 30}));
 }
 
+TEST_F(PassTest, TextInkIsKeptOnlyFromWhereAPassAsksForIt) {
+    bool record = false;
+    std::vector<bool> seen;  // TextWithin over the first label, asked after the second
+    AddPanel([&] {
+        DrawLabel({20, 20, 200, 30}, Content("first"));
+        if (record) RecordTextInk();
+        DrawLabel({20, 80, 200, 30}, Content("second"));
+        if (IsRepaint()) seen = {TextWithin({20, 20, 200, 30}), TextWithin({20, 80, 200, 30})};
+    });
+    Frame(2);
+    EXPECT_TRUE(toolkit->TextInk().empty()) << "a pass that asks nothing keeps nothing";
+    EXPECT_EQ(seen, (std::vector<bool>{false, false}));
+    record = true;
+    Frame(2);
+    EXPECT_EQ(toolkit->TextInk().size(), 1u) << "only the text drawn after the request";
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+    record = false;
+    Frame(2);
+    EXPECT_TRUE(toolkit->TextInk().empty()) << "each pass starts without";
+}
+
 }  // namespace
 }  // namespace engine::gui::testing

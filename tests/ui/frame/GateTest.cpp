@@ -209,6 +209,30 @@ TEST(WrennaGuide, TheArrowPointsAtItsTargetFromWhereNoTextLies) {
     }
 }
 
+TEST(WrennaGuide, TheHomePanelsSpotIsSearchedAgainOnlyWhenWhatItDependsOnChanges) {
+    ui::HomeSpot spot;
+    int searches = 0;
+    const auto search = [&](const ui::HomeSpot::Inputs& in) {
+        ++searches;
+        return engine::Rect{in.panel.x, in.panel.y - 10, in.panel.width, in.panel.height};
+    };
+    ui::HomeSpot::Inputs in{{76, 420, 328, 230}, {{218, 500, 44, 80}}, 480, {}};
+    EXPECT_EQ(spot.Find(in, search), (engine::Rect{76, 410, 328, 230}));
+    EXPECT_EQ(spot.Find(in, search), (engine::Rect{76, 410, 328, 230}));
+    EXPECT_EQ(searches, 1) << "the same inputs: no search";
+    for (const auto change : std::initializer_list<void (*)(ui::HomeSpot::Inputs&)>{
+             [](ui::HomeSpot::Inputs& i) { i.keep[0].y += 1; },  // the keeper walks
+             [](ui::HomeSpot::Inputs& i) { i.panel.height += 18; },  // longer words
+             [](ui::HomeSpot::Inputs& i) { i.W = 1422; },
+             [](ui::HomeSpot::Inputs& i) { i.held = {76, 410, 328, 230}; }}) {
+        const int before = searches;
+        change(in);
+        spot.Find(in, search);
+        spot.Find(in, search);
+        EXPECT_EQ(searches, before + 1);
+    }
+}
+
 TEST(WrennaGuide, TheHomePanelLeavesTheKeeperTheLessonsBuildingAndTheNoticeClear) {
     // Over the middle of a tall home screen 853 high (480 wide), and of a wide one 800 high (1422 wide), at the
     // lowest spot; what it keeps clear: the keeper, the lesson's building, the notice.
