@@ -35,6 +35,8 @@ constexpr engine::Color kHighlight{.95f, .78f, .22f, 1};
 constexpr float kDockMargin = 12;  // between the docked panel, the page and the screen's side
 // Over the home the panel keeps clear of the HUD: between its two columns of round buttons and above its chat line.
 constexpr float kHomeColumns = 76, kHomeChatLine = 139 + 8;
+// The floating panel's portrait stands out this far above it and bobs down to this far below it.
+constexpr float kPortraitUp = 32, kPortraitDown = 6;
 
 bool StartsWith(std::string_view text, std::string_view head) { return text.starts_with(head); }
 
@@ -558,7 +560,10 @@ void WrennaGuide018::WrennaOverlay018() {
     const std::string words = WrennaWords018();
     gui::Style style = LocalizedGUI020::Style(words, ui.kit.Label018(15, TextAlign::UpperLeft));
     style.wrap = true;
-    const bool compact = wrennaDocked018 && !wrennaBeside018;
+    // On a tall home the panel takes the compact form too: between the HUD's columns the full form leaves no room
+    // above or below the keeper.
+    const bool compact = (wrennaDocked018 && !wrennaBeside018) || (home && H > W);
+    wrennaCompact018 = compact;
     const PanelForm form = Measure(w, compact);
     const float height = form.height;
     const bool high = wrennaHasTarget018 && wrennaTarget018.y + wrennaTarget018.height / 2 > 0.48f * H;
@@ -567,9 +572,11 @@ void WrennaGuide018::WrennaOverlay018() {
     if (wrennaHasTarget018) {
         top = ClearOf(wrennaTarget018, top, height, H);
     } else if (home) {
-        const Rect spot = homeSpot_.Find({{x, top, w, height}, HomeKeeps(), W, wrennaPanel018}, [](const auto& in) {
-            return ClearOnHome(in.panel, in.keep, in.W, in.held);
-        });
+        const float up = compact ? 0 : kPortraitUp, down = compact ? 0 : kPortraitDown;
+        const Rect spot = homeSpot_.Find({{x, top, w, height}, HomeKeeps(), W, wrennaPanel018, up, down},
+                                         [](const auto& in) {
+                                             return ClearOnHome(in.panel, in.keep, in.W, in.held, in.up, in.down);
+                                         });
         x = spot.x;
         top = spot.y;
     }
@@ -605,12 +612,13 @@ float WrennaGuide018::ClearOf(const Rect& target, float top, float height, float
     return roomBelow >= roomAbove ? std::max(kEdge, lowest) : kEdge;
 }
 
-Rect WrennaGuide018::ClearOnHome(const Rect& panel, const std::vector<Rect>& keep, float W, const Rect& held) {
-    // Below this the HUD's top band (the keeper's banner and the buttons beside it) leaves the middle free. The
-    // portrait stands out 32 above the panel and bobs down to 6 below it.
-    constexpr float kHudTop = 176, kGap = 6, kPortraitUp = 32, kPortraitDown = 6;
+Rect WrennaGuide018::ClearOnHome(const Rect& panel, const std::vector<Rect>& keep, float W, const Rect& held, float up,
+                                 float down) {
+    // Below this the HUD's top band (the keeper's banner and the buttons beside it) leaves the middle free.
+    constexpr float kHudTop = 176, kGap = 6;
+    const float side = up > 0 || down > 0 ? 4 : 0;
     const auto covered = [&](float x, float top) {
-        const Rect drawn{x - 4, top - kPortraitUp, panel.width + 4, panel.height + kPortraitUp + kPortraitDown};
+        const Rect drawn{x - side, top - up, panel.width + side, panel.height + up + down};
         int weight = 0;
         for (std::size_t i = 0; i < keep.size(); ++i) {
             const Rect both = engine::Intersect(drawn, keep[i]);
@@ -627,8 +635,8 @@ Rect WrennaGuide018::ClearOnHome(const Rect& panel, const std::vector<Rect>& kee
     std::vector<float> tops{panel.y};
     for (const Rect& k : keep) {
         if (k.width <= 0 || k.height <= 0) continue;
-        tops.push_back(k.y - kGap - kPortraitDown - panel.height);
-        tops.push_back(k.YMax() + kGap + kPortraitUp);
+        tops.push_back(k.y - kGap - down - panel.height);
+        tops.push_back(k.YMax() + kGap + up);
     }
     Rect best = panel;
     int bestWeight = covered(panel.x, panel.y);
@@ -651,10 +659,11 @@ Rect WrennaGuide018::ClearOnHome(const Rect& panel, const std::vector<Rect>& kee
     return best;
 }
 
-Rect WrennaGuide018::PanelInk() const {
+std::optional<Rect> WrennaGuide018::PanelInk018() const {
     const Rect& p = wrennaPanel018;
-    if (wrennaDocked018) return p;
-    return {p.x - 4, p.y - 32, p.width + 4, p.height + 38};
+    if (p.height <= 0 || !WrennaActive018()) return std::nullopt;
+    if (wrennaDocked018 || wrennaCompact018) return p;
+    return Rect{p.x - 4, p.y - kPortraitUp, p.width + 4, p.height + kPortraitUp + kPortraitDown};
 }
 
 std::vector<Rect> WrennaGuide018::HomeKeeps() const {

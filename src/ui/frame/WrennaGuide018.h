@@ -54,6 +54,7 @@ public:
         std::vector<engine::Rect> keep;
         float W = 0;
         engine::Rect held;
+        float up = 0, down = 0;
         bool operator==(const Inputs&) const = default;
     };
     // The spot of the last search while the inputs are the same, else the search's.
@@ -96,9 +97,10 @@ public:
     // Where the home screen's panel stands on an interface `W` wide: at `panel`, its lowest spot, when that leaves
     // `keep` clear (rectangles in order of importance: each outweighs all after it; empty ones are skipped), else
     // the spot nearest it, between the HUD's button columns and below its top band, that covers the least of it.
-    // The spot it `held` in the last pass is kept while no other covers less.
+    // The spot it `held` in the last pass is kept while no other covers less. The portrait stands `up` above the
+    // panel and `down` below it (none in the compact form, which holds it inside).
     static engine::Rect ClearOnHome(const engine::Rect& panel, const std::vector<engine::Rect>& keep, float W,
-                                    const engine::Rect& held = {});
+                                    const engine::Rect& held = {}, float up = 32, float down = 6);
     // Where the arrow stands by a target: above it pointing down, or beside it pointing across at it.
     enum class ArrowSide { Above, Left, Right };
     struct ArrowSpot {
@@ -112,8 +114,8 @@ public:
     // What the home panel leaves clear: the keeper, the lesson's building and the notice, in that order; an empty
     // rectangle for one that is not on the screen.
     std::vector<engine::Rect> HomeKeeps() const;
-    // What the last pass's panel covers: the panel with the portrait where it stands out of it.
-    engine::Rect PanelInk() const;
+    // What the last pass's panel covers, its portrait included; none while it is hidden.
+    std::optional<engine::Rect> PanelInk018() const;
     // What Wrenna asks for in the squad lesson (step 7): train a creature, then confirm the squad, then fight.
     static std::string SquadLessonText018(const core::GameService& game);
 
@@ -173,6 +175,7 @@ private:
     engine::GuiEventType wrennaPointerEvent018{};
     bool wrennaDocked018 = false;
     bool wrennaBeside018 = false;  // docked beside the page's column rather than below it
+    bool wrennaCompact018 = false;  // drawn in the compact form, the portrait inside it
     float wrennaFullHeight018 = 0, wrennaFullWidth018 = 0;
     std::shared_ptr<engine::Texture> wrennaArt018;
     std::array<std::shared_ptr<engine::Texture>, 3> wrennaArrow018;  // by `ArrowSide`

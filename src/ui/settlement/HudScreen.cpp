@@ -13,6 +13,7 @@
 #include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
+#include "ui/frame/WrennaGuide018.h"
 #include "world/WorldView.h"
 
 #include <algorithm>
@@ -64,9 +65,20 @@ void HudScreen::Draw() {
     BottomBar(buttons);
     CompactChatPreview(buttons.chat);
     QuestHud018(buttons.quests);
-    ui.kit.HudNotice(181);
+    ui.kit.HudNotice(NoticeTop());
     ui.updates.UpdateBanner();
     AdminAssists();
+}
+
+float HudScreen::NoticeTop() const {
+    // Where the guide's panel stands over the notice's band, the notice goes up over the wallet, where it stands
+    // over a page.
+    constexpr float kTop = 181, kAside = 8, kBand = 52, kSides = 70;
+    const auto* guide = dynamic_cast<const WrennaGuide018*>(ui.guide);
+    const auto panel = guide ? guide->PanelInk018() : std::nullopt;
+    if (!panel) return kTop;
+    const Rect both = engine::Intersect(*panel, {kSides, kTop, ui.layout.W - 2 * kSides, kBand});
+    return both.width > 0 && both.height > 0 ? kAside : kTop;
 }
 
 void HudScreen::CompactHudHeader(const std::optional<Rect>& helpAll) {

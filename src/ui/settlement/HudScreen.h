@@ -50,6 +50,9 @@ public:
     static int WalletCell(int i, const std::vector<int>& wallet, const std::optional<protocol::CommerceReply>& commerce);
     // The width the wallet and the keeper plate are laid out in: the screen's, at most 700 units.
     float HeaderWidth() const;
+    // The top of the notice strip: in its band below the header, or over the wallet while the guide's panel
+    // stands in that band.
+    float NoticeTop() const;
     // The header and the chat line, which the realm map's HUD shares.
     // "Help all" stands at the place given, where the home's or the realm map's layout puts it; none outside a guild.
     void CompactHudHeader(const std::optional<engine::Rect>& helpAll);

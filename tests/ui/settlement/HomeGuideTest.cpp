@@ -1,10 +1,12 @@
 // Over the home the guide's panel leaves every HUD button and the chat line uncovered, in the tall window and in
 // short wide ones.
 
+#include "core/GameTables.h"
 #include "core/SaveMigration.h"
 #include "engine/core/Screen.h"
 #include "ui/frame/WrennaGuide018.h"
 #include "ui/settlement/Screens.h"
+#include "world/WorldView.h"
 
 #include "../PageHarness.h"
 
@@ -58,6 +60,75 @@ TEST_F(HomeGuide, ThePanelCoversNoHudButtonNorTheChatLine) {
             const engine::Rect both = engine::Intersect(panel, r);
             EXPECT_TRUE(both.width <= 0 || both.height <= 0)
                 << caption << " at " << r.x << "," << r.y << " under the panel at " << panel.x << "," << panel.y;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The home with its world: the keeper, the buildings and the camera that shows them, under a notice.
+class HomeGuideWorld : public testing_support::PageHarness {
+protected:
+    void SetUp() override {
+        MakeRoot("quillmoor-home-guide-world", core::GameState{});
+        view = &root->AddComponent<world::WorldView>();
+        host->World = view;
+        AttachInterface();
+        ui::AddSettlementScreens(*ui);
+        StartDrawing();
+    }
+    void Play(core::GameState state) {
+        host->Game = std::make_shared<core::GameService>(std::move(state));
+        view->Rebuild(false);
+    }
+
+    world::WorldView* view = nullptr;
+};
+
+// A settlement at a lesson whose objective lies in the tallory, with the lesson's building standing.
+core::GameState AtLesson(int step) {
+    core::GameState state;
+    core::SaveMigration::Upgrade(state);
+    state.tutorialStep018 = step;
+    state.quest = step;
+    if (step >= 3) state.buildings[core::Building::Apothecary].level = 1;
+    if (step == 8) {
+        state.foundingClaims018 = 1;  // the first founding building is funded and under way
+        state.buildings[static_cast<std::size_t>(core::GameTables::FoundingBuildings018[0])].target = 1;
+    }
+    return state;
+}
+
+TEST_F(HomeGuideWorld, OnATallHomeThePanelLeavesTheKeeperTheLessonsBuildingAndTheNoticeClear) {
+    const auto* guide = dynamic_cast<const ui::WrennaGuide018*>(ui->guide);
+    ASSERT_NE(guide, nullptr);
+    // On the short window the keeper stands in the middle of a band between the HUD's columns that is too low for
+    // the panel above or below him: there it leaves the notice and the building clear, not him.
+    for (const int step : {1, 2, 3, 5, 6, 7, 8}) {
+        Play(AtLesson(step));
+        for (const auto& [w, h] : {std::pair{540, 960}, std::pair{540, 700}}) {
+            const bool roomForTheKeeper = h == 960;
+            SCOPED_TRACE("lesson " + std::to_string(step) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            engine::Screen::SetSize(w, h);
+            host->Toast = "Tallory saved.";
+            Frames(4);
+            ASSERT_TRUE(guide->WrennaActive018());
+            ASSERT_TRUE(guide->PanelInk018());
+            const engine::Rect drawn = *guide->PanelInk018();
+            const char* names[] = {"the keeper", "the lesson's building", "the notice"};
+            const auto keeps = guide->HomeKeeps();
+            ASSERT_EQ(keeps.size(), std::size(names));
+            EXPECT_GT(keeps[0].height, 0) << "the keeper is in sight";
+            EXPECT_GT(keeps[2].height, 0) << "the notice is shown";
+            for (std::size_t i = roomForTheKeeper ? 0 : 1; i < keeps.size(); ++i) {
+                const engine::Rect both = engine::Intersect(drawn, keeps[i]);
+                EXPECT_TRUE(both.width <= 0 || both.height <= 0)
+                    << names[i] << " at " << keeps[i].x << "," << keeps[i].y << " " << keeps[i].width << "x"
+                    << keeps[i].height << " under the panel at " << drawn.x << "," << drawn.y << " " << drawn.width
+                    << "x" << drawn.height;
+            }
         }
     }
 }
