@@ -613,11 +613,15 @@ TEST_F(WorldViewTest, PlacementStartsWithTheBuildingInSight) {
     view->CancelPlacement();
     Frame();
 
-    // A far lodge's catalogue cell lies off the screen: the camera goes to it.
+    // A far lodge's catalogue cell lies off the screen: the camera goes to where it starts, on that cell or, as the
+    // lodge does not fit there yet, on the nearest one where it does.
     const core::Point3 far = host->Game->BuildingPosition(core::Building::FormationLodge5);
     ASSERT_FALSE(onScreen({far.x, 0, far.z}));
     view->BeginPlacement(core::Building::FormationLodge5);
-    EXPECT_EQ(view->PlacementPoint, glm::vec3(far.x, 0, far.z)) << "the building keeps its cell";
+    const glm::vec3 at = view->PlacementPoint;
+    std::string reason;
+    EXPECT_TRUE(host->Game->CanPlace(core::Building::FormationLodge5, {at.x, 0, at.z}, reason)) << reason;
+    EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(far.x, far.z)), 8) << "by its own cell";
     EXPECT_TRUE(onScreen(view->PlacementPoint));
 }
 
