@@ -5,7 +5,6 @@
 #include "engine/render/Geometry.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace core {
@@ -49,10 +48,10 @@ public:
         (void)garden;
         return {0, 0, 1, 1};
     }
-    // While the guide's panel is docked over a battle's squad review: the part of the screen (fractions, y from the
-    // bottom) that the review's bands, its card panel and the guide's panel leave for the field. None otherwise, and
-    // the battle keeps its usual view.
-    virtual std::optional<engine::Rect> DockedBattleField() const { return std::nullopt; }
+    // The part of the screen (fractions, y from the bottom) that the interface leaves to the scene under it: all of
+    // it, less the strip that a panel docked at its foot or its side takes. A scene frames itself into this picture
+    // as it would into the whole screen.
+    virtual engine::Rect FreePicture() const { return {0, 0, 1, 1}; }
     // The realm map's visible tile window as a query ("?mx0=..&my0=..&mx1=..&my1=.."); empty off the map.
     virtual std::string RealmQuery() const { return {}; }
     // The player is looking around the realm map; no battle replay opens over it.

@@ -33,6 +33,8 @@ constexpr float kPortraitSize = 10;
 // lower, keeps both back rows between the side-power bands and the panel.
 constexpr float kLandscapeSize = 10.4f, kLandscapeLift = 0.45f;
 constexpr glm::vec3 kCameraAt{0, 16.38f, -11.47f};
+// How fast the view follows a change of the picture it is left, as the world camera follows the keeper.
+constexpr float kFramingRate = 3;
 
 int SortOrder(float z) { return base::RoundToInt(-20.0 * static_cast<double>(z)); }
 
@@ -139,7 +141,8 @@ void BattleController::Framing() {
     Cam.orthographicSize = wide ? kLandscapeSize : kPortraitSize;
     Cam.position = kCameraAt - (wide ? kLandscapeLift : 0.0f) * Cam.Up();
     const float aspect = Cam.Aspect(w, h);
-    if (const auto field = app && app->UI ? app->UI->DockedBattleField() : std::nullopt) FitField(*field, aspect);
+    FollowPicture(w, h);
+    FitPicture(picture_, aspect);
     if (auto* node = arena_->Get(cameraNode)) node->position = Cam.position;
     auto* quad = arena_->Get(backdrop);
     if (!quad || !quad->mesh) return;
@@ -152,25 +155,71 @@ void BattleController::Framing() {
     material.offset = (glm::vec2(1) - material.tiling) * 0.5f;
 }
 
-void BattleController::FitField(const engine::Rect& field, float aspect) {
+void BattleController::FollowPicture(int w, int h) {
+    const engine::Rect target = app && app->UI ? app->UI->FreePicture() : engine::Rect{0, 0, 1, 1};
+    // The review opens framed for its picture and a turned screen is framed anew at once; once the fight runs, the
+    // view eases into the picture it is left as the review's panels go.
+    const glm::ivec2 screen{w, h};
+    const float k = std::clamp(1 - std::exp(-kFramingRate * engine::Time::Delta()), 0.0f, 1.0f);
+    const auto ease = [k](float from, float to) { return std::abs(to - from) < 1e-4f ? to : from + (to - from) * k; };
+    if (Phase == Formation || screen != framedScreen_) {
+        picture_ = target;
+    } else {
+        picture_ = {ease(picture_.x, target.x), ease(picture_.y, target.y), ease(picture_.width, target.width),
+                    ease(picture_.height, target.height)};
+    }
+    framedScreen_ = screen;
+}
+
+BattleController::FieldBox BattleController::Field() const {
     // What each creature needs around its rest position: half its height to either side, a little below its feet
     // for the shadow, and up to where the overlay hangs its health bar.
     constexpr float kHalfWidth = 0.5f, kBelowFeet = 0.2f, kMarkRaise = 0.85f;
-    if (Units.empty() || field.width <= 0 || field.height <= 0 || aspect <= 0) return;
     const glm::vec3 right = Cam.Right(), up = Cam.Up();
-    float left = INFINITY, rightEdge = -INFINITY, low = INFINITY, high = -INFINITY;
+    FieldBox box{INFINITY, -INFINITY, INFINITY, -INFINITY};
     for (const auto& u : Units) {
         const float x = glm::dot(u.home, right), y = glm::dot(u.home, up);
-        left = std::min(left, x - kHalfWidth * u.visualHeight);
-        rightEdge = std::max(rightEdge, x + kHalfWidth * u.visualHeight);
-        low = std::min(low, y - kBelowFeet);
-        high = std::max(high, y + kMarkRaise * u.visualHeight);
+        box.left = std::min(box.left, x - kHalfWidth * u.visualHeight);
+        box.right = std::max(box.right, x + kHalfWidth * u.visualHeight);
+        box.low = std::min(box.low, y - kBelowFeet);
+        box.high = std::max(box.high, y + kMarkRaise * u.visualHeight);
     }
-    const float size = std::max(
-        {Cam.orthographicSize, (high - low) / (2 * field.height), (rightEdge - left) / (2 * field.width * aspect)});
-    // The field's middle goes to the middle of the free part of the screen.
-    const float across = (left + rightEdge) / 2 - (field.x + field.width / 2 - 0.5f) * 2 * size * aspect;
-    const float upward = (low + high) / 2 - (field.y + field.height / 2 - 0.5f) * 2 * size;
+    return box;
+}
+
+void BattleController::FitPicture(const engine::Rect& picture, float aspect) {
+    constexpr float kLeast = 0.05f;
+    const bool whole = picture.x <= 0 && picture.y <= 0 && picture.width >= 1 && picture.height >= 1;
+    if (whole || Units.empty() || aspect <= 0) return;
+    // Where the usual view shows the squads, in fractions of the screen.
+    const FieldBox box = Field();
+    const float size = Cam.orthographicSize;
+    const float across = glm::dot(Cam.position, Cam.Right()), upward = glm::dot(Cam.position, Cam.Up());
+    const float left = 0.5f + (box.left - across) / (2 * size * aspect);
+    const float right = 0.5f + (box.right - across) / (2 * size * aspect);
+    const float low = 0.5f + (box.low - upward) / (2 * size), high = 0.5f + (box.high - upward) / (2 * size);
+    // What stands over the scene keeps to the picture's top and foot as it keeps to the screen's, so the field
+    // keeps its distance to both edges and gives up the height that the picture lost.
+    const float top = 1 - picture.y - picture.height;
+    const float bottom = low + picture.y;
+    // Across, the field moves with the picture's middle; it keeps its width while the picture leaves its usual
+    // margin beside it, or half its width where that margin is wider.
+    const float width = right - left;
+    const float margin = std::clamp(std::min(left, 1 - right), 0.0f, width / 2);
+    const float fitted = std::max(kLeast, std::min(width, picture.width - 2 * margin));
+    const float middle = picture.x + picture.width * (left + right) / 2;
+    FitField({middle - fitted / 2, bottom, fitted, std::max(kLeast, high - top - bottom)}, aspect);
+}
+
+void BattleController::FitField(const engine::Rect& field, float aspect) {
+    if (Units.empty() || field.width <= 0 || field.height <= 0 || aspect <= 0) return;
+    const FieldBox box = Field();
+    const glm::vec3 right = Cam.Right(), up = Cam.Up();
+    const float size = std::max({Cam.orthographicSize, (box.high - box.low) / (2 * field.height),
+                                 (box.right - box.left) / (2 * field.width * aspect)});
+    // The field's middle goes to the middle of its part of the screen.
+    const float across = (box.left + box.right) / 2 - (field.x + field.width / 2 - 0.5f) * 2 * size * aspect;
+    const float upward = (box.low + box.high) / 2 - (field.y + field.height / 2 - 0.5f) * 2 * size;
     Cam.orthographicSize = size;
     Cam.position += right * (across - glm::dot(Cam.position, right)) + up * (upward - glm::dot(Cam.position, up));
 }

@@ -12,6 +12,7 @@
 #include "world/Art.h"
 #include "world/WorldView.h"
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include <deque>
@@ -166,8 +167,18 @@ private:
     void RallyLayout();
     void Place(BattleUnit& unit, glm::vec3 home);
     void Framing();
-    // Widens and moves the view so that every creature, from its feet to the marks over it, stands in `field`
-    // (fractions of the screen, y from the bottom) of a screen of that aspect; never closer than the usual view.
+    // Moves the picture that the view frames into toward the one the interface leaves it (on a `w` by `h` screen).
+    void FollowPicture(int w, int h);
+    // The squads' extent along the camera's right and up: every creature from its feet to the marks over it.
+    struct FieldBox {
+        float left, right, low, high;
+    };
+    FieldBox Field() const;
+    // Frames the usual view into `picture` (fractions of the screen, y from the bottom) of a screen of that aspect,
+    // as the usual view frames the whole screen.
+    void FitPicture(const engine::Rect& picture, float aspect);
+    // Widens and moves the view so that every creature stands in `field` (fractions of the screen, y from the
+    // bottom) of a screen of that aspect; never closer than the usual view.
     void FitField(const engine::Rect& field, float aspect);
     void Finish(bool win);
     void StepUnits(float dt, float now);
@@ -192,6 +203,8 @@ private:
     std::unique_ptr<engine::Scene> arena_;
     std::unique_ptr<engine::Scene> retired_;  // the previous battle's scene, freed on the next frame
     int viewHandle_ = 0;
+    engine::Rect picture_{0, 0, 1, 1};  // the part of the screen the view is framed into
+    glm::ivec2 framedScreen_{0, 0};
     engine::Material sparkMaterial_;
 };
 

@@ -9,11 +9,13 @@
 #include "engine/core/StoredSettings.h"
 #include "engine/render/Graphics.h"
 #include "online/GameHost.h"
+#include "online/Hooks.h"
 #include "world/TalloryAudio020.h"
 #include "world/WorldView.h"
 
 #include "GlTestContext.h"
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -162,6 +164,80 @@ TEST_F(BattleTest, TheFieldStandsBetweenTheBandsAndThePanelInBothShapes) {
         }
     }
     engine::Screen::SetSize(540, 960);
+}
+
+// An interface that leaves the scene a picture the test sets.
+class PictureInterface final : public online::InterfaceHooks {
+public:
+    const std::string& Page() const override { return page_; }
+    int NavigationRevision() const override { return 0; }
+    void Open(const std::string&) override {}
+    void Close() override {}
+    void OpenBuilding(int) override {}
+    void OpenResident(int, bool) override {}
+    bool Blocks(float, float) const override { return true; }
+    bool PlacementBlocks(float, float) const override { return true; }
+    void ResetAccountNavigation() override {}
+    void MarchStarted(int) override {}
+    engine::Rect FreePicture() const override { return picture; }
+    engine::Rect picture{0, 0, 1, 1};
+
+private:
+    std::string page_;
+};
+
+// The view frames both squads into the picture that a panel docked at the foot leaves, and when the panel goes as
+// the fight begins it eases back to the usual view instead of jumping; a turned screen is framed anew at once.
+TEST_F(BattleTest, TheViewFramesIntoThePictureLeftAndEasesWhenItGrows) {
+    constexpr int w = 540, h = 960;
+    PictureInterface ui;
+    host->UI = &ui;
+    ASSERT_TRUE(battle->Begin(Enemy(0)));
+    Frame();
+    const float usual = battle->Cam.orthographicSize;
+    const glm::vec3 usualAt = battle->Cam.position;
+    const auto shareFromTop = [&](glm::vec3 point) {
+        return 1 - battle->Cam.WorldToScreenPoint(point, w, h).y / static_cast<float>(h);
+    };
+    const auto lowestFeet = [&] {
+        float lowest = 0;
+        for (const auto& u : battle->Units) lowest = std::max(lowest, shareFromTop(u.home));
+        return lowest;
+    };
+    const float usualFeet = lowestFeet();
+
+    ui.picture = {0, 0.25f, 1, 0.75f};
+    Frame();  // the review is framed for its picture at once
+    const float docked = battle->Cam.orthographicSize;
+    EXPECT_GT(docked, usual);
+    EXPECT_NEAR(lowestFeet(), usualFeet - 0.25f, 0.01f);  // as high over the picture's foot as over the screen's
+    for (const auto& u : battle->Units)
+        EXPECT_GT(shareFromTop(u.home + battle->Cam.Up() * (0.85f * u.visualHeight)), 0.1f) << u.name;
+
+    battle->StartFight();
+    ui.picture = {0, 0, 1, 1};
+    Frame();
+    const float first = battle->Cam.orthographicSize;
+    EXPECT_LT(first, docked);
+    EXPECT_GT(first, docked - 0.1f * (docked - usual));
+    for (int i = 0; i < 30; ++i) Frame();
+    const float half = battle->Cam.orthographicSize;
+    EXPECT_LT(half, first);
+    EXPECT_GT(half, usual);
+    for (int i = 0; i < 180; ++i) Frame();
+    EXPECT_FLOAT_EQ(battle->Cam.orthographicSize, usual);
+    EXPECT_FLOAT_EQ(glm::distance(battle->Cam.position, usualAt), 0);
+
+    ui.picture = {0, 0.25f, 1, 0.75f};
+    Frame();
+    engine::Screen::SetSize(h, w);
+    Frame();
+    const float turned = battle->Cam.orthographicSize;
+    Frame();
+    EXPECT_FLOAT_EQ(battle->Cam.orthographicSize, turned);
+    engine::Screen::SetSize(w, h);
+    battle->Leave();
+    host->UI = nullptr;
 }
 
 TEST_F(BattleTest, LeavingARunningFightIsALossThatCostsNothing) {

@@ -136,12 +136,8 @@ void BattleHudScreen::BattleHudMobile() {
         return;
     }
     TopBand();
-    if (battle->Phase == BattleController::Formation) {
-        SidePowers();
-        ReviewField();
-    } else {
-        Timer();
-    }
+    if (battle->Phase == BattleController::Formation) SidePowers();
+    else Timer();
     if (battle->Phase == BattleController::Fighting && AutoClimbing()) AutoClimbStop({b_ + 55, 124, c_ - 110, 32});
     if (battle->WorldBossReplay()) BossBar();
     UnitMarks();
@@ -187,14 +183,6 @@ void BattleHudScreen::SidePowers() {
     ui.kit.Label(left, own, style);
     ui.kit.FrameBand018(right);
     ui.kit.Label(right, foe, style);
-}
-
-void BattleHudScreen::ReviewField() {
-    constexpr float kBandsBottom = 103 + 42, kNameRoom = 24;
-    const float top = kBandsBottom + kNameRoom;
-    const bool pager = CardUnits().size() > 5;
-    const float bottom = ui.layout.H - (pager ? 286 : 247);
-    ui.battleField018 = Rect{0, top, ui.layout.W, std::max(0.0f, bottom - top)};
 }
 
 void BattleHudScreen::Timer() {
@@ -247,14 +235,61 @@ void BattleHudScreen::UnitMarks() {
         const float w = u->enemy || own <= 5 ? 64.0f : 28.0f;
         FlatBar({p.x - w / 2, p.y, w, 6}, u->maxHP > 0 ? u->hp / u->maxHP : 0, u->enemy ? kEnemyBar : kOwnBar);
     }
-    const auto name = ui.kit.Label018(12, TextAlign::MiddleCenter);
     auto stunned = ui.kit.Label018(13, TextAlign::MiddleCenter);
     stunned.SetTextColor(kStunned);
     const std::string stunText = Locale020::T("STUNNED");
-    for (const auto& [u, p] : marks) {
+    for (const auto& [u, p] : marks)
         if (u->stunTurns > 0) ui.kit.Label({p.x - 56, p.y - 24, 112, 22}, stunText, stunned);
-        if (battle.Phase == BattleController::Formation) ui.kit.Label({p.x - 68, p.y - 24, 136, 22}, u->name, name);
+    if (battle.Phase == BattleController::Formation) NamePlates(marks);
+}
+
+void BattleHudScreen::NamePlates(const std::vector<std::pair<const BattleUnit*, glm::vec2>>& marks) {
+    // A name narrowed beside its neighbours is set smaller, down to the least size, before it is shortened.
+    constexpr float kSize = 12, kLeastSize = 9, kWidest = 136, kMargin = 2;
+    auto style = ui.kit.Label018(kSize, TextAlign::MiddleCenter);
+    const auto measure = [&style](std::string_view text) { return gui::MeasureSize(gui::Content(text), style).x; };
+    std::vector<Rect> wished;
+    for (const auto& [u, p] : marks) {
+        const float w = std::min(kWidest, measure(u->name) + 2 * kMargin);
+        wished.push_back({p.x - w / 2, p.y - 24, w, 22});
     }
+    const std::vector<Rect> plates = PlatesApart(wished);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const Rect& plate = plates[i];
+        if (plate.width <= 0) continue;
+        const std::string& name = marks[i].first->name;
+        style.size = kSize;
+        while (style.size > kLeastSize && measure(name) > plate.width - 2 * kMargin) --style.size;
+        ui.kit.Label(plate, FitWithin(name, plate.width - 2 * kMargin, measure), style);
+    }
+}
+
+std::vector<Rect> BattleHudScreen::PlatesApart(const std::vector<Rect>& wished) {
+    const auto sameRow = [](const Rect& a, const Rect& b) {
+        return a.y < b.y + b.height + kPlateGap && b.y < a.y + a.height + kPlateGap;
+    };
+    const auto middle = [](const Rect& r) { return r.x + r.width / 2; };
+    std::vector<Rect> plates = wished;
+    std::vector<bool> shown(wished.size(), true);
+    // Twice: the room of a plate that gives way goes to its neighbours.
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<Rect> narrowed = wished;
+        for (std::size_t i = 0; i < wished.size(); ++i) {
+            float half = wished[i].width / 2;
+            for (std::size_t j = 0; j < wished.size(); ++j) {
+                if (j == i || !shown[j] || !sameRow(wished[i], wished[j])) continue;
+                const float room = std::abs(middle(wished[i]) - middle(wished[j])) - kPlateGap;
+                half = std::min(half, room - std::min(wished[j].width / 2, room / 2));
+            }
+            narrowed[i] = {middle(wished[i]) - half, wished[i].y, std::max(0.0f, 2 * half), wished[i].height};
+        }
+        for (std::size_t i = 0; i < wished.size(); ++i)
+            if (shown[i] && narrowed[i].width < kNarrowestPlate) shown[i] = false;
+        plates = narrowed;
+    }
+    for (std::size_t i = 0; i < plates.size(); ++i)
+        if (!shown[i]) plates[i].width = 0;
+    return plates;
 }
 
 void BattleHudScreen::DamageNumbers() {

@@ -60,6 +60,11 @@ public:
         float x = 0, y = 0, width = 0;
     };
     static std::vector<RewardCell> RewardGrid(std::size_t count, float width);
+    // Name plates wished for at these places (one creature each), apart: where plates of a row would meet, each
+    // narrows to the room its neighbours leave it; a short name leaves the room it does not need to the longer one
+    // beside it. A plate with less room than the narrowest plate gives way (width 0) to those beside it.
+    static std::vector<engine::Rect> PlatesApart(const std::vector<engine::Rect>& wished);
+    static constexpr float kNarrowestPlate = 30, kPlateGap = 4;
     // The battle's title in the player's language: a server-decided fight's kind and opponent translated apart.
     static std::string EncounterHeading(std::string_view encounter);
     // The outcome heading's box on a W x H screen with the trophy art s units wide, for a heading of that size.
@@ -80,9 +85,6 @@ private:
 
     void TopBand();
     void SidePowers();
-    // The squad review tells the frame where its marks over the creatures stand clear: below the side-power bands
-    // with room for a name, above the card panel (and its pager).
-    void ReviewField();
     void Timer();
     void AutoClimbStop(const engine::Rect& r);
     // A local auto-climb chain or the climb client's own auto-battle runs.
@@ -90,6 +92,8 @@ private:
     void StopAutoClimb();
     void BossBar();
     void UnitMarks();
+    // The creatures' names over their marks (interface points), in plates that stand apart.
+    void NamePlates(const std::vector<std::pair<const world::BattleUnit*, glm::vec2>>& marks);
     void DamageNumbers();
     void BottomPanel();
     void Pager(int pages);

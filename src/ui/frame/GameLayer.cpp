@@ -162,8 +162,10 @@ void TalloryUI::Opened(const std::string& page) {
 
 void TalloryUI::GameLayer() {
     kit.noticeShown = {0, 0, 0, 0};
-    battleField018.reset();
+    const LayoutMeasures full = layout;
     if (guide) guide->WrennaBegin018();
+    freePicture_ = FreePicture(full, layout, static_cast<float>(engine::Screen::Width()),
+                               static_cast<float>(engine::Screen::Height()));
     if (nav.Page == "Capture") {
         DrawSlot(Slot::Capture);
         return;

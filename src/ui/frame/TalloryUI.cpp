@@ -240,6 +240,7 @@ void TalloryUI::OnGui() {
     if (GateFor(Conditions()) != Gate::Account) DrawPageBleed0181();
     ApplyGuiMatrix();
     gui::SetTint(engine::Color::White());
+    freePicture_ = {0, 0, 1, 1};  // a gate covers the scene; the game layer tells what it leaves
     DrawGate();  // with no gate, the world and its HUD show
     gui::SetMatrix(glm::mat4(1));
 }
@@ -342,15 +343,12 @@ engine::Rect TalloryUI::EditViewport0181(bool garden) const {
     return EditViewport(m, kPlacementTopBand, kPlacementBottomBand, sw, sh);
 }
 
-std::optional<engine::Rect> TalloryUI::DockedBattleField() const {
-    const auto panel = guide ? guide->DockedPanel018() : std::nullopt;
-    if (!panel || !battleField018 || !BattleActive()) return std::nullopt;
-    const float top = battleField018->y;
-    const float bottom = std::max(top + 1, std::min(battleField018->y + battleField018->height, panel->y));
-    const LayoutMeasures m = ScreenLayout();
-    const float sw = std::max(1, engine::Screen::Width()), sh = std::max(1, engine::Screen::Height());
-    return engine::Rect{m.safeX / sw, (sh - m.safeY - bottom * m.scale) / sh, m.W * m.scale / sw,
-                        (bottom - top) * m.scale / sh};
+engine::Rect TalloryUI::FreePicture(const LayoutMeasures& full, const LayoutMeasures& free, float screenWidth,
+                                   float screenHeight) {
+    const float sw = std::max(1.0f, screenWidth), sh = std::max(1.0f, screenHeight);
+    const float foot = std::clamp((full.H - free.H) * full.scale / sh, 0.0f, 1.0f);
+    const float side = std::clamp((full.W - free.W) * full.scale / sw, 0.0f, 1.0f);
+    return {0, foot, 1 - side, 1 - foot};
 }
 
 bool TalloryUI::PlacementBlocks(float x, float y) const {

@@ -106,10 +106,13 @@ public:
     bool PlacementBlocks(float x, float y) const override;
     bool Blocks(float x, float y) const override;
     engine::Rect EditViewport0181(bool garden) const override;
-    std::optional<engine::Rect> DockedBattleField() const override;
-    // The band of the last pass, in interface units, in which the squad review's marks over the creatures stand
-    // clear of its bands and its card panel; set by the battle overlay while it shows the review, none otherwise.
-    std::optional<engine::Rect> battleField018;
+    // What the last pass left to the scene: the interface area that the game layer's screens were given, once a
+    // docked panel took its room, within the whole screen.
+    engine::Rect FreePicture() const override { return freePicture_; }
+    // The picture that a layout's interface area `free` leaves on the screen of the `full` layout: the screen less
+    // the strips at the foot and the right that `free` gives up (fractions, y from the bottom).
+    static engine::Rect FreePicture(const LayoutMeasures& full, const LayoutMeasures& free, float screenWidth,
+                                    float screenHeight);
     // The viewport rectangle of a layout: the band heights in interface units on a screen of that pixel size.
     static engine::Rect EditViewport(const LayoutMeasures& m, float top, float bottom, float screenWidth,
                                      float screenHeight);
@@ -281,6 +284,7 @@ private:
     std::unique_ptr<WrennaGuide018> wrenna_;
     int secretsAccount_ = 0;
     std::string secretsSession_;
+    engine::Rect freePicture_{0, 0, 1, 1};
 };
 
 }  // namespace ui

@@ -11,6 +11,8 @@
 
 #include "../PageHarness.h"
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -213,6 +215,7 @@ protected:
         engine::gui::SetTextReader([this](const engine::Rect& pixels, std::string_view text) {
             if (text.starts_with("Squad ")) bands = pixels;
             if (text == "Tap a portrait to change its row.") hint = pixels;
+            if (const auto& ink = toolkit->TextInk(); !ink.empty()) inked.emplace_back(std::string(text), ink.back());
         });
         StartDrawing();
         Frames(1);
@@ -223,32 +226,54 @@ protected:
         PageHarness::TearDown();
     }
 
-    world::BattleController* battle = nullptr;
-    engine::Rect bands, hint;  // in pixels from the top-left
-};
-
-TEST_F(GuidedReviewTest, BothSquadsStandInThePictureLeftByTheReviewAndTheGuide) {
-    const auto* guide = dynamic_cast<const WrennaGuide018*>(ui->guide);
-    ASSERT_NE(guide, nullptr);
-    struct Case {
-        int w, h;
-        bool guided;
-    };
-    for (const auto& [w, h, guided] : {Case{540, 960, true}, Case{960, 540, true}, Case{540, 960, false},
-                                       Case{960, 540, false}}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (guided ? " guided" : ""));
+    // Opens the squad review of a climb floor on a w x h screen, with the guide's squad lesson or without it.
+    void Review(int w, int h, bool guided) {
         engine::Screen::SetSize(w, h);
         host->Game->S->tutorialStep018 = guided ? 7 : core::GameService::GuideCount018;
         host->Game->S->climbFloor = 1;
         ASSERT_TRUE(battle->BeginClimb());
         Frames(3);
-        engine::testing::SavePicture(graphics->Capture(), "squad-review-" + std::to_string(w) + "x" +
-                                                              std::to_string(h) + (guided ? "-guided" : ""));
+        inked.clear();
+        Frames(1);
+    }
+    struct Shape {
+        int w, h;
+        bool guided;
+    };
+    static constexpr std::array kShapes{Shape{540, 960, true}, Shape{960, 540, true}, Shape{540, 960, false},
+                                        Shape{960, 540, false}};
+    static std::string Named(const Shape& s) {
+        return std::to_string(s.w) + "x" + std::to_string(s.h) + (s.guided ? "-guided" : "");
+    }
+
+    world::BattleController* battle = nullptr;
+    engine::Rect bands, hint;  // in pixels from the top-left
+    std::vector<std::pair<std::string, engine::Rect>> inked;  // every text of the last frame, with its glyphs' box
+};
+
+TEST_F(GuidedReviewTest, BothSquadsStandInThePictureLeftByTheReviewAndTheGuide) {
+    const auto* guide = dynamic_cast<const WrennaGuide018*>(ui->guide);
+    ASSERT_NE(guide, nullptr);
+    for (const Shape& shape : kShapes) {
+        const auto [w, h, guided] = shape;
+        SCOPED_TRACE(Named(shape));
+        Review(w, h, guided);
+        engine::testing::SavePicture(graphics->Capture(), "squad-review-" + Named(shape));
         ASSERT_EQ(guide->WrennaActive018(), guided);
         const float k = ui->layout.scale;
         const engine::Rect& p = guide->wrennaPanel018;
         const engine::Rect panel{p.x * k, p.y * k, p.width * k, p.height * k};
         EXPECT_EQ(panel.height > 0, guided);
+        // The picture left to the scene is the screen less the docked panel's strip.
+        const engine::Rect free = ui->FreePicture();
+        const engine::Rect picture{free.x * w, (1 - free.y - free.height) * h, free.width * w, free.height * h};
+        if (guided) {
+            const engine::Rect both = engine::Intersect(picture, panel);
+            EXPECT_FALSE(both.width > 0 && both.height > 0);
+            EXPECT_GT(picture.width * picture.height, 0.5f * w * h);
+        } else {
+            EXPECT_EQ(free, (engine::Rect{0, 0, 1, 1}));
+        }
         ASSERT_GT(hint.y, bands.y + bands.height);
         for (const auto& u : battle->Units) {
             SCOPED_TRACE(u.name + (u.enemy ? " (foe)" : " (own)"));
@@ -267,6 +292,52 @@ TEST_F(GuidedReviewTest, BothSquadsStandInThePictureLeftByTheReviewAndTheGuide) 
         }
         battle->Leave();
     }
+}
+
+// Over the field every creature keeps a name plate, and the plates of a row stand apart: narrowed, set smaller or
+// shortened to the room beside their neighbours.
+TEST_F(GuidedReviewTest, TheNamePlatesOverTheSquadsStandApart) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(Named(shape));
+        Review(shape.w, shape.h, shape.guided);
+        const auto plateOf = [&](const std::string& text) {
+            for (const auto& u : battle->Units) {
+                if (text == u.name) return true;
+                constexpr std::string_view kEllipsis = "…";
+                if (text.ends_with(kEllipsis) && text.size() > kEllipsis.size() &&
+                    u.name.starts_with(text.substr(0, text.size() - kEllipsis.size())))
+                    return true;
+            }
+            return false;
+        };
+        std::vector<std::pair<std::string, engine::Rect>> plates;
+        for (const auto& [text, glyphs] : inked)
+            if (glyphs.y + glyphs.height <= hint.y && plateOf(text)) plates.emplace_back(text, glyphs);
+        EXPECT_EQ(plates.size(), battle->Units.size());
+        for (std::size_t i = 0; i < plates.size(); ++i)
+            for (std::size_t j = i + 1; j < plates.size(); ++j) {
+                const engine::Rect both = engine::Intersect(plates[i].second, plates[j].second);
+                EXPECT_FALSE(both.width > 0 && both.height > 0) << plates[i].first << " meets " << plates[j].first;
+            }
+        battle->Leave();
+    }
+}
+
+// A short name leaves the room it does not need to the long one beside it; plates of other rows keep theirs, and
+// one without the room of the narrowest plate gives way to its neighbours.
+TEST(BattlePlates, PlatesOfARowShareTheRoomBetweenThem) {
+    using R = engine::Rect;
+    const float gap = BattleHudScreen::kPlateGap;
+    const auto apart = BattleHudScreen::PlatesApart({R{-20, 0, 40, 22}, R{0, 0, 120, 22}, R{40, 60, 120, 22}});
+    EXPECT_EQ(apart[0], (R{-20, 0, 40, 22}));
+    EXPECT_FLOAT_EQ(apart[1].x, 20 + gap);  // what the short name leaves, up to the gap
+    EXPECT_FLOAT_EQ(apart[1].x + apart[1].width / 2, 60);
+    EXPECT_EQ(apart[2], (R{40, 60, 120, 22}));  // another row
+
+    const auto crowded = BattleHudScreen::PlatesApart({R{-60, 0, 120, 22}, R{-50, 0, 120, 22}, R{40, 0, 120, 22}});
+    EXPECT_FLOAT_EQ(crowded[0].width, 0);
+    EXPECT_FLOAT_EQ(crowded[1].width, 0);
+    EXPECT_FLOAT_EQ(crowded[2].width, 120);  // its neighbours gave way: it keeps its whole plate
 }
 
 }  // namespace
