@@ -29,9 +29,9 @@ constexpr Color kWarded{0.65f, 0.86f, 1, 1};
 // In portrait the field sits between the overlay's side-power bands and its card panel: at this size the back-row
 // foes' names stay below the bands and the own back row's feet stay above the panel.
 constexpr float kPortraitSize = 10;
-// On a wide screen the title and the foot panel take a larger share of the height: a wider view, looking a little
-// lower, keeps both back rows between the side-power bands and the panel.
-constexpr float kLandscapeSize = 10.4f, kLandscapeLift = 0.45f;
+// On a wide screen the title and the foot panel take a larger share of the height: a wider view keeps both back rows
+// between the side-power bands and the panel, with the far row's names below the bands.
+constexpr float kLandscapeSize = 10.6f, kLandscapeLift = 0.08f;
 constexpr glm::vec3 kCameraAt{0, 16.38f, -11.47f};
 // How fast the view follows a change of the picture it is left, as the world camera follows the keeper.
 constexpr float kFramingRate = 3;

@@ -294,8 +294,8 @@ TEST_F(GuidedReviewTest, BothSquadsStandInThePictureLeftByTheReviewAndTheGuide) 
     }
 }
 
-// Over the field every creature keeps a name plate, and the plates of a row stand apart: narrowed, set smaller or
-// shortened to the room beside their neighbours.
+// Over the field every creature keeps a name plate below the side-power bands, and the plates of a row stand
+// apart: narrowed, set smaller or shortened to the room beside their neighbours.
 TEST_F(GuidedReviewTest, TheNamePlatesOverTheSquadsStandApart) {
     for (const Shape& shape : kShapes) {
         SCOPED_TRACE(Named(shape));
@@ -314,6 +314,7 @@ TEST_F(GuidedReviewTest, TheNamePlatesOverTheSquadsStandApart) {
         for (const auto& [text, glyphs] : inked)
             if (glyphs.y + glyphs.height <= hint.y && plateOf(text)) plates.emplace_back(text, glyphs);
         EXPECT_EQ(plates.size(), battle->Units.size());
+        for (const auto& [text, glyphs] : plates) EXPECT_GE(glyphs.y, bands.y + bands.height) << text;
         for (std::size_t i = 0; i < plates.size(); ++i)
             for (std::size_t j = i + 1; j < plates.size(); ++j) {
                 const engine::Rect both = engine::Intersect(plates[i].second, plates[j].second);
