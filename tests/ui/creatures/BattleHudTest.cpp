@@ -1,6 +1,8 @@
 #include "ui/creatures/BattleHudScreen.h"
 
 #include "core/SaveMigration.h"
+#include "engine/core/Component.h"
+#include "engine/gui/Gui.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "online/climb/ClimbClient.h"
@@ -198,6 +200,11 @@ TEST_F(BattleOverlayTest, TheEvolutionTipOpensTheCreatureAtItsEvolutionPanel) {
 // panel takes room from the review, and the creatures still stand in what is left.
 class GuidedReviewTest : public testing_support::PageHarness {
 protected:
+    // Asks each repaint pass to record where drawn texts' glyphs stand, before the interface draws: the toolkit
+    // records them only on request (the guide asks only while its arrow has a target).
+    struct InkRecorder : engine::Component {
+        void OnGui() override { engine::gui::RecordTextInk(); }
+    };
     static core::GameState GuidedSettlement() {
         core::GameState s;
         core::SaveMigration::Upgrade(s);
@@ -210,6 +217,7 @@ protected:
         root.AddComponent<online::ClimbClient>(*settings);
         battle = &root.AddComponent<world::BattleController>();
         host->Battle = battle;
+        root.AddComponent<InkRecorder>();
         AttachInterface();
         AddBattleScreens(*ui);
         engine::gui::SetTextReader([this](const engine::Rect& pixels, std::string_view text) {
