@@ -68,6 +68,20 @@ TEST_F(CommerceClientTest, TheFirstReplyTakesOverMoonStonesEntitlementsAndTheSer
     EXPECT_TRUE(checkpoint) << "the local save is kept before the server's balance replaces it";
 }
 
+// The server can pay Moon Stones through the settlement (a lesson's reward): a settlement adopted with another
+// balance than the store's answer makes the store ask again, so the HUD's count, which is the store's, follows.
+TEST_F(CommerceClientTest, ASettlementWithAnotherMoonStoneBalanceMakesTheStoreAskAgain) {
+    ASSERT_TRUE(Loaded()) << commerce->Status;
+    ASSERT_EQ(commerce->State->moon, 30);
+    commerce->next = 1e9;  // no poll is due on its own
+    host->Game->S->wallet[5] = 50;
+    ASSERT_TRUE(RunUntil([&] { return !commerce->Busy && Moon() == commerce->State->moon; }))
+        << "the store kept its old answer: " << commerce->State->moon << " against " << Moon();
+    EXPECT_EQ(Moon(), 30) << "this server paid nothing, so its answer stands";
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_FALSE(commerce->Busy) << "one answer settles it; the store does not keep asking";
+}
+
 TEST_F(CommerceClientTest, AnExchangeIsJournaledBeforeItLeavesAndARefusalDropsItsReceipt) {
     ASSERT_TRUE(Loaded());
     commerce->Act("exchange", {.item = "resource_0_1000", .count = 1, .quote = 10});

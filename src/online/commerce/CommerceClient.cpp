@@ -214,6 +214,7 @@ void CommerceClient::Update() {
         StopAllRoutines();
         actions.Reset();
         State.reset();
+        askedForMoon = -1;
         bound = app->AccountId();
         Busy = FormationPreparing = refreshQueued = false;
         serverClock.Invalidate();
@@ -221,10 +222,24 @@ void CommerceClient::Update() {
         next = 0;
     }
     if (app->TestMode() || !app->LoggedIn() || Busy || actions.Active) return;
+    if (MoonMovedElsewhere()) {
+        Refresh();
+        return;
+    }
     const bool pending = ReceiptStored() || ResearchDue020();
     if (!polling020.Due(*app, kPollGroup, State.has_value(), pending, next)) return;
     next = Unscaled() + kPollSeconds;
     Refresh();
+}
+
+bool CommerceClient::MoonMovedElsewhere() {
+    const auto game = app->Game;
+    const auto moon = static_cast<std::size_t>(core::Resource::Gems);
+    if (!State || !game || !game->S || game->S->wallet.size() <= moon) return false;
+    const int held = game->S->wallet[moon];
+    if (held == State->moon || held == askedForMoon) return false;
+    askedForMoon = held;
+    return true;
 }
 
 void CommerceClient::OnPause(bool paused) {

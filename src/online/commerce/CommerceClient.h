@@ -52,6 +52,7 @@ public:
 
     int bound = 0;
     float next = 0;
+    int askedForMoon = -1;  // the settlement's balance that last made the store ask again
     bool refreshQueued = false;
     bool Busy = false;
     bool FormationPreparing = false;
@@ -68,6 +69,9 @@ public:
     std::function<void(const std::string& path)> afterAction;  // other clients refresh after an accepted action
 
     void Refresh();
+    // The settlement holds another Moon Stone balance than the store's last answer: the server paid or took some
+    // through the settlement (a lesson's reward), so the store asks again. Once for each balance it meets.
+    bool MoonMovedElsewhere();
     void Act(const std::string& kind, protocol::CommerceAction action);
     bool ActionBusy() const;
     double Now() const;
