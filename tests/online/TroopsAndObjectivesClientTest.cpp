@@ -158,7 +158,8 @@ TEST_F(TroopsClientTest, AClaimedObjectiveHasTheStoreReadItsInventoryAgain) {
     AddCampaign();
     ASSERT_TRUE(RunUntil([&] { return commerce.State && !commerce.Busy && !commerce.ActionBusy(); })) << commerce.Status;
     commerce.next = 1e9f;  // no poll of its own from here on
-    commerce.State->moon = -1;
+    commerce.State->moon = -1;  // a mark that only a new answer clears; the settlement agrees, so none is asked for
+    host->Game->S->wallet[5] = -1;
     campaign->Claim("daily", 0);
     ASSERT_TRUE(RunUntil([&] { return !campaign->ActionBusy() && !campaign->Busy; }));
     EXPECT_EQ(campaign->Status, "This objective is not ready to claim.");
