@@ -35,6 +35,7 @@ constexpr engine::Color kHighlight{.95f, .78f, .22f, 1};
 constexpr float kDockMargin = 12;  // between the docked panel, the page and the screen's side
 // Over the home the panel keeps clear of the HUD: between its two columns of round buttons and above its chat line.
 constexpr float kHomeColumns = 76, kHomeChatLine = 139 + 8;
+constexpr float kFrameInset = 19;  // the panel's frame is this wide inside its right edge
 // The floating panel's portrait stands out this far above it and bobs down to this far below it.
 constexpr float kPortraitUp = 32, kPortraitDown = 6;
 
@@ -472,7 +473,7 @@ WrennaGuide018::PanelForm WrennaGuide018::Measure(float width, bool compact) con
     // The compact form keeps the portrait inside a narrow column and the heading in a slim band, so that a page
     // above it keeps as much of the screen as the words allow.
     form.column = compact ? 92 : 134;
-    const float measured = gui::MeasureHeight(gui::Content(words), style, width - form.column - 8);
+    const float measured = gui::MeasureHeight(gui::Content(words), style, width - form.column - kFrameInset);
     form.headingTop = compact ? 8 : 13;
     form.headingHeight = compact ? 24 : 30;
     form.headingSize = compact ? 18 : 20;
@@ -590,7 +591,7 @@ void WrennaGuide018::WrennaOverlay018() {
                                                 : Rect{x - 4, top - 30 + 2 * std::sin(1.3f * t), 134, height + 36};
         gui::DrawPicture(portrait, *wrennaArt018, {.mode = engine::ScaleMode::ScaleToFit});
     }
-    const float column = x + form.column, columnWidth = w - form.column - 8;
+    const float column = x + form.column, columnWidth = w - form.column - kFrameInset;
     ui.kit.Heading018({column, top + form.headingTop, columnWidth, form.headingHeight}, "Wrenna · FaQuib",
                       form.headingSize, TextAlign::MiddleLeft);
     LocalizedGUI020::Label({column, top + form.wordsTop, columnWidth, form.wordsHeight}, words, style);

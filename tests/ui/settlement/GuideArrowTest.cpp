@@ -1,6 +1,7 @@
 // The guide's arrow points at its target without standing on the text above it: on the Apothecary's page the
 // line over "Collect" reaches across the button's middle, in the tall window and in the wide one. Nor does it
-// stand where the page's scrolling part cuts it off: beside a button as wide as that part.
+// stand where the page's scrolling part cuts it off: beside a button as wide as that part. The guide's own words
+// keep inside its panel's frame, docked below the page or beside it.
 
 #include "core/SaveMigration.h"
 #include "engine/core/Screen.h"
@@ -71,6 +72,29 @@ TEST_F(GuideArrow, StandsWithinThePagesScrollingPart) {
     EXPECT_LE(a.XMax(), x + m - 14);
     EXPECT_GE(a.y, 104);
     EXPECT_LE(a.YMax(), 104 + H - 202);
+}
+
+TEST_F(GuideArrow, ItsWordsKeepInsideThePanelsFrame) {
+    const auto* guide = dynamic_cast<const ui::WrennaGuide018*>(ui->guide);
+    ASSERT_NE(guide, nullptr);
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        ui->OpenBuilding(1);
+        Frames(6);
+        const auto panel = guide->DockedPanel018();
+        ASSERT_TRUE(panel.has_value());
+        const float k = ui->layout.scale, left = ui->layout.safeX + panel->x * k;
+        const float top = ui->layout.safeY + panel->y * k, inside = left + (panel->width - 12) * k;
+        int words = 0;
+        for (const engine::Rect& text : toolkit->TextInk()) {
+            if (text.x < left || text.y < top || text.x > inside) continue;
+            ++words;
+            EXPECT_LE(text.XMax(), inside) << "text at " << text.x << "," << text.y << " reaches the frame";
+        }
+        EXPECT_GT(words, 0);
+        ui->nav.Close();
+    }
 }
 
 }  // namespace
