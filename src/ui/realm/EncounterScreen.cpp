@@ -283,37 +283,11 @@ void EncounterScreen::LegendCreature(int featured) {
         return;
     }
     const protocol::LegendarySite s = *found;  // the buttons below may replace the state
-    {
-        const Rect stage = gui::Reserve(0, 230, {.stretchWidth = true});
-        ui.kit.Art018(stage, "building-stage", engine::ScaleMode::ScaleAndCrop);
-        ui.kit.CreaturePicture({stage.x + stage.width / 2 - 90, stage.y + 10, 180, 180}, s.creature);
-        ui.kit.Ribbon({stage.x + 20, stage.y + 192, stage.width - 40, 32}, {.14f, .1f, .23f, .9f});
-        ui.kit.ShadowText({stage.x + 20, stage.y + 192, stage.width - 40, 32}, CreatureName(s.creature), 18,
-                          TalloryUI::gold);
-    }
     const bool isFeatured = s.creature == featured;
-    {
-        const Card card{ui.kit};
-        ui.kit.Text(Locale020::T("Creature Shards"), ui.styles.subtitle);
-        ui.kit.Bar(gui::Reserve(0, 10, {.stretchWidth = true}), ShardFill(ui, s.creature), TalloryUI::gold);
-        ui.kit.Text(std::to_string(LegendShards(ui, s.creature).value_or(0)) + "/" + std::to_string(kShardsToCapture));
-        ui.kit.Text(Locale020::F("{0} / 4 encounters left today · {1}", std::to_string(s.remaining), Locale020::T(isFeatured ? "Featured" : "Resting")));
-    }
-    if (isFeatured) {
-        EncounterSquad018();
-        {
-            const Card card{ui.kit};
-            ui.kit.Text(Locale020::T("Matched Challenge"), ui.styles.subtitle);
-            ui.kit.Text(Locale020::T("Scales to your squad’s health and attack. Guild allies can help."));
-        }
-        const bool allowed = EncounterSquadReady018() && !legends->ActionBusy() && s.remaining > 0;
-        const int creature = s.creature;
-        const int pressed = ButtonPair(ui, s.remaining == 0 ? "Daily limit reached" : "Attack · 30s March", allowed,
-                                       "Guild Rally · 60s", allowed && InGuild(ui), true);
-        if (pressed >= 0) legends->Act(std::string(online::LegendClient::kStart), creature, 0, pressed == 1);
-    } else {
-        Note(Locale020::T("Resting until a future rotation. Your shards and earned capture scene are saved."));
-    }
+    LegendStage(s.creature);
+    LegendShardCard(s, isFeatured);
+    if (isFeatured) LegendChallenge(s);
+    else Note(Locale020::T("Resting until a future rotation. Your shards and earned capture scene are saved."));
     if (s.last_win > 0 && MeetButton(s.creature)) return;
     Note(Locale020::T("Each victory grants 2 creature shards. Capture at 50 shards from Creatures. Four encounters per "
                       "creature daily, resetting at midnight UTC."));
@@ -324,9 +298,47 @@ void EncounterScreen::LegendCreature(int featured) {
         return;
     }
     if (!legends->Status.empty()) ui.kit.Text(Locale020::T(legends->Status), ui.styles.small);
+    LegendReports(s.creature);
+}
+
+void EncounterScreen::LegendStage(int creature) {
+    const Rect stage = gui::Reserve(0, 230, {.stretchWidth = true});
+    ui.kit.Art018(stage, "building-stage", engine::ScaleMode::ScaleAndCrop);
+    ui.kit.CreaturePicture({stage.x + stage.width / 2 - 90, stage.y + 10, 180, 180}, creature);
+    ui.kit.Ribbon({stage.x + 20, stage.y + 192, stage.width - 40, 32}, {.14f, .1f, .23f, .9f});
+    ui.kit.ShadowText({stage.x + 20, stage.y + 192, stage.width - 40, 32}, CreatureName(creature), 18,
+                      TalloryUI::gold);
+}
+
+void EncounterScreen::LegendShardCard(const protocol::LegendarySite& s, bool featured) {
+    const Card card{ui.kit};
+    ui.kit.Text(Locale020::T("Creature Shards"), ui.styles.subtitle);
+    ui.kit.Bar(gui::Reserve(0, 10, {.stretchWidth = true}), ShardFill(ui, s.creature), TalloryUI::gold);
+    ui.kit.Text(std::to_string(LegendShards(ui, s.creature).value_or(0)) + "/" + std::to_string(kShardsToCapture));
+    ui.kit.Text(Locale020::F("{0} / 4 encounters left today · {1}", std::to_string(s.remaining),
+                             Locale020::T(featured ? "Featured" : "Resting")));
+}
+
+void EncounterScreen::LegendChallenge(const protocol::LegendarySite& s) {
+    auto* legends = Client<online::LegendClient>(ui);
+    EncounterSquad018();
+    {
+        const Card card{ui.kit};
+        ui.kit.Text(Locale020::T("Matched Challenge"), ui.styles.subtitle);
+        ui.kit.Text(Locale020::T("Scales to your squad’s health and attack. Guild allies can help."));
+    }
+    const bool allowed = EncounterSquadReady018() && !legends->ActionBusy() && s.remaining > 0;
+    const int creature = s.creature;
+    const int pressed = ButtonPair(ui, s.remaining == 0 ? "Daily limit reached" : "Attack · 30s March", allowed,
+                                   "Guild Rally · 60s", allowed && InGuild(ui), true);
+    if (pressed >= 0) legends->Act(std::string(online::LegendClient::kStart), creature, 0, pressed == 1);
+}
+
+void EncounterScreen::LegendReports(int creature) {
+    auto* legends = Client<online::LegendClient>(ui);
     std::vector<protocol::LegendaryReport> reports;
     for (const auto& r : legends->State->reports)
-        if (r.creature == s.creature && reports.size() < 10) reports.push_back(r);
+        if (r.creature == creature && reports.size() < 10) reports.push_back(r);
     if (reports.empty()) return;
     ui.kit.Text(Locale020::T("Recent Encounters"), ui.styles.subtitle);
     for (const auto& r : reports) {

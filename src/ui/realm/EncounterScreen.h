@@ -53,6 +53,13 @@ private:
     void BottomBar(float L, float cw);
     void LegendArchive(int featured);
     void LegendCreature(int featured);
+    // The pieces of a legendary creature's page, top to bottom.
+    void LegendStage(int creature);
+    void LegendShardCard(const protocol::LegendarySite& site, bool featured);
+    // The featured creature's squad, its matched challenge and the attack and rally buttons.
+    void LegendChallenge(const protocol::LegendarySite& site);
+    // The creature's last ten encounters with their replays.
+    void LegendReports(int creature);
     // The button into the capture scene of a won encounter; true when it was pressed and the page changed.
     bool MeetButton(int creature);
     void BossStage();

@@ -142,33 +142,48 @@ void JoinRallyScreen::JoinRallyScreen018() {
     const std::optional<protocol::RaidMarch> shown = m ? m : (Remembered() ? joiningMarch018 : std::nullopt);
     const std::string reason = JoiningBlock018(m);
     ui.kit.ServicePanel018({L, 95, cw, ph});
-    const auto* raid = Client<online::RaidClient>(ui);
-    const double now = raid ? raid->Now() : 0;
-    const auto label = [this](const Rect& r, const std::string& text, float size, engine::TextAlign align) {
-        gui::Style style = ui.kit.Label018(size, align);
-        style.wrap = true;
-        ui.kit.Label(r, text, style);
-    };
-    if (shown) {
-        MarchTarget018(ui, {L + 18, 113, 103, 119}, *shown);
-        const std::string name =
-            shown->legend ? CreatureName(std::clamp(shown->creature, 0, std::max(0, core::MonsterCatalog::Count() - 1)))
-                          : MarchTargetName(*shown);
-        label({L + 133, 118, cw - 152, 63}, name, 23, engine::TextAlign::MiddleLeft);
-        const std::string status =
-            m ? (m->created > now ? Locale020::F("Departs in {0}", Duration(m->created - now))
-                                  : Locale020::T("Squads have departed"))
-              : Locale020::T("Rally ended");
-        label({L + 134, 185, cw - 153, 44}, status, 16, engine::TextAlign::MiddleLeft);
-    }
+    if (shown) RallyTarget(L, cw, *shown, m);
     auto* game = ui.app && ui.app->Game && ui.app->Game->S ? ui.app->Game.get() : nullptr;
     if (!game) return;
-    label({L + 23, 252, cw - 46, 35},
-          Locale020::F("Squad {0} · {1} Power", std::to_string(game->ActivityFormation() + 1), Compact(game->ActivityPower())),
-          21, engine::TextAlign::MiddleCenter);
+    const float th = ActiveLodge(*game, L, cw, ph);
+    PageLabel({L + 23, th + 361, cw - 46, 59},
+              reason.empty() ? Locale020::T("Choose an idle squad below, then send it to join.") : reason, 17,
+              engine::TextAlign::MiddleCenter);
+    DispatchCard strip(ui);
+    strip.DispatchSquads018({L + 7, ph - 44, cw - 14, 117}, false);
+    SendButtons(*game, L, cw, H, reason.empty());
+}
+
+void JoinRallyScreen::PageLabel(const Rect& r, const std::string& text, float size, engine::TextAlign align) {
+    gui::Style style = ui.kit.Label018(size, align);
+    style.wrap = true;
+    ui.kit.Label(r, text, style);
+}
+
+void JoinRallyScreen::RallyTarget(float L, float cw, const protocol::RaidMarch& shown,
+                                  const std::optional<protocol::RaidMarch>& current) {
+    const auto* raid = Client<online::RaidClient>(ui);
+    const double now = raid ? raid->Now() : 0;
+    MarchTarget018(ui, {L + 18, 113, 103, 119}, shown);
+    const std::string name =
+        shown.legend ? CreatureName(std::clamp(shown.creature, 0, std::max(0, core::MonsterCatalog::Count() - 1)))
+                     : MarchTargetName(shown);
+    PageLabel({L + 133, 118, cw - 152, 63}, name, 23, engine::TextAlign::MiddleLeft);
+    const std::string status =
+        current ? (current->created > now ? Locale020::F("Departs in {0}", Duration(current->created - now))
+                                          : Locale020::T("Squads have departed"))
+                : Locale020::T("Rally ended");
+    PageLabel({L + 134, 185, cw - 153, 44}, status, 16, engine::TextAlign::MiddleLeft);
+}
+
+float JoinRallyScreen::ActiveLodge(core::GameService& game, float L, float cw, float ph) {
+    PageLabel({L + 23, 252, cw - 46, 35},
+              Locale020::F("Squad {0} · {1} Power", std::to_string(game.ActivityFormation() + 1),
+                           Compact(game.ActivityPower())),
+              21, engine::TextAlign::MiddleCenter);
     const float th = std::min(126.0f, 0.24f * ph), tw = (cw - 56) / 5;
-    const std::vector<int> team = game->ActivityTeam();
-    const auto& monsters = game->S->monsters;
+    const std::vector<int> team = game.ActivityTeam();
+    const auto& monsters = game.S->monsters;
     const int known = monsters ? static_cast<int>(monsters->size()) : 0;
     for (int i = 0; i < 5; ++i) {
         const Rect tile{L + 16 + (tw + 6) * static_cast<float>(i), 300, tw, th};
@@ -183,14 +198,14 @@ void JoinRallyScreen::JoinRallyScreen018() {
                           Locale020::F("Lv {0}", std::to_string((*monsters)[static_cast<std::size_t>(id)].level)), 14,
                           engine::Color::White());
     }
-    label({L + 23, th + 361, cw - 46, 59},
-          reason.empty() ? Locale020::T("Choose an idle squad below, then send it to join.") : reason, 17,
-          engine::TextAlign::MiddleCenter);
-    DispatchCard strip(ui);
-    strip.DispatchSquads018({L + 7, ph - 44, cw - 14, 117}, false);
-    const std::string send = FormationRequestBusy(ui) ? Locale020::T("Preparing squad…")
-                                                      : Locale020::T("Send Squad ") + std::to_string(game->ActivityFormation() + 1);
-    if (ui.kit.GoldAction018({L + 4, H - 87, 0.66f * cw - 8, 55}, send, {}, reason.empty())) SendJoiningMarch018();
+    return th;
+}
+
+void JoinRallyScreen::SendButtons(const core::GameService& game, float L, float cw, float H, bool allowed) {
+    const std::string send = FormationRequestBusy(ui)
+                                 ? Locale020::T("Preparing squad…")
+                                 : Locale020::T("Send Squad ") + std::to_string(game.ActivityFormation() + 1);
+    if (ui.kit.GoldAction018({L + 4, H - 87, 0.66f * cw - 8, 55}, send, {}, allowed)) SendJoiningMarch018();
     if (ui.kit.Action018({L + 0.66f * cw + 5, H - 87, 0.34f * cw - 9, 55}, "Cancel")) ui.nav.Back();
 }
 

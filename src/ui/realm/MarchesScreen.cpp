@@ -291,19 +291,38 @@ void MarchesScreen::EmptyList(int guild) {
 
 void MarchesScreen::DrawMarchCard018(const protocol::RaidMarch& m) {
     const auto* raid = Client<online::RaidClient>(ui);
-    const protocol::RaidReply& s = *raid->State;
+    const int self = raid->State->self;
     const double now = raid->Now();
-    const bool gathering = now < m.created, party = InRaidParty(m, s.self), defending = m.defender == s.self;
-    const bool rally = m.rallyGuild > 0;
+    const bool gathering = now < m.created;
     const Rect r = gui::Reserve(0, gathering ? 326.0f : 312.0f, {.stretchWidth = true});
-    const float x = r.x, y = r.y, w = r.width;
     ui.kit.ServicePanel018(r);
-    const std::string role = defending ? "Incoming Attack" : rally ? "Guild Rally" : party ? "Your March" : "March";
+    CardTitle(r, m, self, now);
+    CardTarget(r, m);
+    CardSlots(r, m, self, gathering);
+    const std::string remaining = Duration(online::MarchTiming::Remaining(m, now));
+    ui.kit.ShadowText({r.x + 267, r.y + 187, r.width - 285, 47},
+                      gathering ? Locale020::T("Departs in ") + remaining : remaining, 15, kWhite);
+    const protocol::RaidMarch copy = m;  // the buttons below may replace the raid state
+    if (gathering) GatheringFooter(r, copy, InRaidParty(m, self));
+    else MarchingFooter(r, copy, m.defender == self, now);
+}
+
+void MarchesScreen::CardTitle(const Rect& r, const protocol::RaidMarch& m, int self, double now) {
+    const bool gathering = now < m.created;
+    const std::string role = m.defender == self ? "Incoming Attack"
+                             : m.rallyGuild > 0 ? "Guild Rally"
+                             : InRaidParty(m, self) ? "Your March"
+                                                    : "March";
     // A frontier march's "GATHERING" is its harvest; a rally's is its squads assembling.
     const std::string stage =
         Locale020::T(gathering ? "GATHERING|squads assembling for a rally" : online::MarchTiming::Stage(m, now));
-    ui.kit.ShadowText({x + 17, y + 16, w - 34, 33}, Locale020::T(role) + " · " + stage, 18, Kit::kHeadingInk,
-                      engine::TextAlign::MiddleLeft);
+    ui.kit.ShadowText({r.x + 17, r.y + 16, r.width - 34, 33}, Locale020::T(role) + " · " + stage, 18,
+                      Kit::kHeadingInk, engine::TextAlign::MiddleLeft);
+}
+
+void MarchesScreen::CardTarget(const Rect& r, const protocol::RaidMarch& m) {
+    const float x = r.x, y = r.y, w = r.width;
+    const bool rally = m.rallyGuild > 0;
     ui.kit.Tile018({x + 15, y + 63, 102, 116});
     MarchTarget018(ui, {x + 19, y + 67, 94, 108}, m);
     Label(ui, {x + 132, y + 61, w - 149, 46}, MarchTargetName(m), 21);
@@ -312,15 +331,22 @@ void MarchesScreen::DrawMarchCard018(const protocol::RaidMarch& m) {
         rally ? Locale020::F(" · {0}/5 squads", std::to_string(std::max<std::size_t>(1, m.members.size()))) : "";
     Label(ui, {x + 133, y + 152, w - 149, 24},
           Locale020::F("X: {0}   Y: {1}{2}", std::to_string(m.dx), std::to_string(m.dy), squads), 13);
+}
+
+std::vector<core::ArenaCreature> MarchesScreen::ShownCreatures(const protocol::RaidMarch& m, int self) {
+    const auto own = std::find_if(m.members.begin(), m.members.end(), [&](const auto& p) { return p.id == self; });
+    const auto& team = own != m.members.end() && !own->team.empty() ? own->team : m.team;
     std::vector<core::ArenaCreature> creatures;
-    if (!gathering) {
-        const auto own = std::find_if(m.members.begin(), m.members.end(), [&](const auto& p) { return p.id == s.self; });
-        const auto& team = own != m.members.end() && !own->team.empty() ? own->team : m.team;
-        for (const auto& c : team)
-            if (c.id >= 0 && creatures.size() < 5) creatures.push_back(c);
-    }
+    for (const auto& c : team)
+        if (c.id >= 0 && creatures.size() < 5) creatures.push_back(c);
+    return creatures;
+}
+
+void MarchesScreen::CardSlots(const Rect& r, const protocol::RaidMarch& m, int self, bool gathering) {
+    const std::vector<core::ArenaCreature> creatures =
+        gathering ? std::vector<core::ArenaCreature>() : ShownCreatures(m, self);
     for (int i = 0; i < 5; ++i) {
-        const Rect slot{x + 20 + 47 * static_cast<float>(i), y + 190, 40, 40};
+        const Rect slot{r.x + 20 + 47 * static_cast<float>(i), r.y + 190, 40, 40};
         ui.kit.Tile018(slot);
         const Rect inner{slot.x + 2, slot.y + 2, 36, 36};
         const auto index = static_cast<std::size_t>(i);
@@ -333,30 +359,34 @@ void MarchesScreen::DrawMarchCard018(const protocol::RaidMarch& m) {
             ui.kit.ShadowText(slot, "—", 16, kWhite);
         }
     }
-    const std::string remaining = Duration(online::MarchTiming::Remaining(m, now));
-    ui.kit.ShadowText({x + 267, y + 187, w - 285, 47}, gathering ? Locale020::T("Departs in ") + remaining : remaining,
-                      15, kWhite);
-    const float hw = (w - 48) / 2;
-    const protocol::RaidMarch copy = m;  // the buttons below may replace the raid state
-    if (gathering) {
-        const int guild = PlayerGuild(ui);
-        const auto* boss = Client<online::WorldBossClient>(ui);
-        const auto* legends = Client<online::LegendClient>(ui);
-        const auto* frontier = Client<online::FrontierClient>(ui);
-        const auto* realm = Client<online::RealmClient>(ui);
-        const bool busy = raid->ActionBusy() || (boss && boss->Busy) || (legends && legends->ActionBusy()) ||
-                          (frontier && frontier->ActionBusy()) || (realm && realm->HuntPreparing);
-        const bool enabled = !party && rally && guild > 0 && m.rallyGuild == guild && m.members.size() <= 4 && !busy;
-        if (ui.kit.GoldAction018({x + 17, y + 263, hw, 44}, party ? "Squad Joined" : "Join Raid", {}, enabled)) {
-            join_.JoinMarch018(copy);
-            return;
-        }
-        if (ui.kit.Action018({x + 31 + hw, y + 263, hw, 44}, "View on Map")) FocusMarch018(ui, copy);
-    } else {
-        ui.kit.Bar({x + 20, y + 241, w - 40, 9}, online::MarchTiming::Progress(m, now),
-                   defending ? Color{.95f, .3f, .35f, 1} : TalloryUI::teal);
-        if (ui.kit.Action018({x + 17, y + 263, w - 34, 38}, "View on Map")) FocusMarch018(ui, copy);
+}
+
+bool MarchesScreen::AnyJoinBusy() const {
+    const auto* raid = Client<online::RaidClient>(ui);
+    const auto* boss = Client<online::WorldBossClient>(ui);
+    const auto* legends = Client<online::LegendClient>(ui);
+    const auto* frontier = Client<online::FrontierClient>(ui);
+    const auto* realm = Client<online::RealmClient>(ui);
+    return (raid && raid->ActionBusy()) || (boss && boss->Busy) || (legends && legends->ActionBusy()) ||
+           (frontier && frontier->ActionBusy()) || (realm && realm->HuntPreparing);
+}
+
+void MarchesScreen::GatheringFooter(const Rect& r, const protocol::RaidMarch& m, bool party) {
+    const float hw = (r.width - 48) / 2;
+    const int guild = PlayerGuild(ui);
+    const bool enabled =
+        !party && m.rallyGuild > 0 && guild > 0 && m.rallyGuild == guild && m.members.size() <= 4 && !AnyJoinBusy();
+    if (ui.kit.GoldAction018({r.x + 17, r.y + 263, hw, 44}, party ? "Squad Joined" : "Join Raid", {}, enabled)) {
+        join_.JoinMarch018(m);
+        return;
     }
+    if (ui.kit.Action018({r.x + 31 + hw, r.y + 263, hw, 44}, "View on Map")) FocusMarch018(ui, m);
+}
+
+void MarchesScreen::MarchingFooter(const Rect& r, const protocol::RaidMarch& m, bool defending, double now) {
+    ui.kit.Bar({r.x + 20, r.y + 241, r.width - 40, 9}, online::MarchTiming::Progress(m, now),
+               defending ? Color{.95f, .3f, .35f, 1} : TalloryUI::teal);
+    if (ui.kit.Action018({r.x + 17, r.y + 263, r.width - 34, 38}, "View on Map")) FocusMarch018(ui, m);
 }
 
 // ---- Merged reports -------------------------------------------------------------------------------------------

@@ -7,11 +7,16 @@
 #include "ui/frame/Screen.h"
 
 #include "engine/render/Geometry.h"
+#include "engine/text/TextRenderer.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace core {
+class GameService;
+}
 
 namespace ui {
 
@@ -57,6 +62,13 @@ public:
 private:
     // A rally is remembered for the account that is signed in now.
     bool Remembered() const;
+    // The pieces of the page, top to bottom, in its column `cw` wide from `L`.
+    void RallyTarget(float L, float cw, const protocol::RaidMarch& shown,
+                     const std::optional<protocol::RaidMarch>& current);
+    // The activity lodge's power and five slots; the slots' height.
+    float ActiveLodge(core::GameService& game, float L, float cw, float ph);
+    void SendButtons(const core::GameService& game, float L, float cw, float H, bool allowed);
+    void PageLabel(const engine::Rect& r, const std::string& text, float size, engine::TextAlign align);
 
     TalloryUI& ui;
 };
@@ -77,6 +89,17 @@ private:
     void EmptyList(int guild);
     void Debt();
     void Footer(float L, float R);
+    // The pieces of a march card `r`, top to bottom.
+    void CardTitle(const engine::Rect& r, const protocol::RaidMarch& march, int self, double now);
+    void CardTarget(const engine::Rect& r, const protocol::RaidMarch& march);
+    void CardSlots(const engine::Rect& r, const protocol::RaidMarch& march, int self, bool gathering);
+    void GatheringFooter(const engine::Rect& r, const protocol::RaidMarch& march, bool party);
+    void MarchingFooter(const engine::Rect& r, const protocol::RaidMarch& march, bool defending, double now);
+    // The creatures a card under way shows: the player's own squad's when it has one, else the march's; at most
+    // five.
+    static std::vector<core::ArenaCreature> ShownCreatures(const protocol::RaidMarch& march, int self);
+    // Some client holds an action that a join would wait for.
+    bool AnyJoinBusy() const;
     void ReportCard(const MarchReport018& row);
 
     TalloryUI& ui;

@@ -578,39 +578,46 @@ std::optional<Rect> WorldMapScreen::PlateBeside(glm::vec2 at, float width, float
 void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
     namePlates_.clear();
     if (!s || Sel().realmZoom < 0.24f) return;
-    const float c = RealmCell();
     // The plates draw in layers, ribbons, badges and then every text, so that each layer is one batch.
-    struct Shown {
-        const protocol::RealmBase* base;
-        NamePlate* plate;
-        Rect ribbon, marker;
-        bool named;
-        float centre, tight;  // the plate's middle, and the narrowest width that shows its texts whole
-    };
+    std::vector<Rect> ribbons;
+    std::vector<ShownPlate> shown = LayPlates(*s, ribbons);
+    SettleBadges(shown, ribbons);
+    DrawPlates(shown, s->self);
+}
+
+std::vector<const protocol::RealmBase*> WorldMapScreen::PlateOrder(const protocol::RealmReply& s) const {
+    std::vector<const protocol::RealmBase*> order;
+    order.reserve(s.bases.size());
+    for (const auto& b : s.bases) order.push_back(&b);
+    const auto rank = [&](const protocol::RealmBase* b) { return b->id == Sel().realmPlayer ? 0 : b->id == s.self ? 1 : 2; };
+    std::stable_sort(order.begin(), order.end(), [&](const auto* l, const auto* r) { return rank(l) < rank(r); });
+    return order;
+}
+
+void WorldMapScreen::GiveWay(std::vector<ShownPlate>& shown, std::vector<Rect>& ribbons, glm::vec2 at, float need,
+                             float height, float screenWidth) {
+    for (auto& other : shown) {
+        const Rect& r = other.ribbon;
+        if (!other.named || r.y >= at.y + height + kPlateGap || at.y >= r.y + r.height + kPlateGap) continue;
+        const float width = std::max(other.tight, 2 * (std::abs(at.x - other.centre) - need / 2 - kPlateGap));
+        if (width < r.width)
+            other.ribbon = {LabelLeft(other.centre, width, screenWidth, kScreenEdge), r.y, width, r.height};
+    }
+    ribbons.clear();
+    for (const auto& other : shown)
+        if (other.named) ribbons.push_back(other.ribbon);
+}
+
+std::vector<WorldMapScreen::ShownPlate> WorldMapScreen::LayPlates(const protocol::RealmReply& s,
+                                                                  std::vector<Rect>& ribbons) {
+    const float c = RealmCell();
     // The selected settlement's plate is placed first, then the player's, then the rest in list order: where
     // neighbours stand closer than their names are long, the plates placed give up what they hold beyond their
     // names, a later plate narrows to the room left beside them, and where even the narrowest plate finds no room
     // it is left out until the map is zoomed in.
-    std::vector<const protocol::RealmBase*> order;
-    order.reserve(s->bases.size());
-    for (const auto& b : s->bases) order.push_back(&b);
-    const auto rank = [&](const protocol::RealmBase* b) { return b->id == Sel().realmPlayer ? 0 : b->id == s->self ? 1 : 2; };
-    std::stable_sort(order.begin(), order.end(), [&](const auto* l, const auto* r) { return rank(l) < rank(r); });
-    std::vector<Shown> shown;
-    std::vector<Rect> ribbons;
-    const auto giveWay = [&](glm::vec2 at, float need, float height) {
-        for (auto& other : shown) {
-            const Rect& r = other.ribbon;
-            if (!other.named || r.y >= at.y + height + kPlateGap || at.y >= r.y + r.height + kPlateGap) continue;
-            const float width = std::max(other.tight, 2 * (std::abs(at.x - other.centre) - need / 2 - kPlateGap));
-            if (width < r.width) other.ribbon = {LabelLeft(other.centre, width, W(), kScreenEdge), r.y, width, r.height};
-        }
-        ribbons.clear();
-        for (const auto& other : shown)
-            if (other.named) ribbons.push_back(other.ribbon);
-    };
-    for (const auto* b : order) {
-        const bool own = b->id == s->self;
+    std::vector<ShownPlate> shown;
+    for (const auto* b : PlateOrder(s)) {
+        const bool own = b->id == s.self;
         if (!((own && Sel().realmPlayer < 0) || Sel().realmZoom >= 0.7f || b->id == Sel().realmPlayer)) continue;
         const glm::vec2 p = RealmPoint({static_cast<float>(b->x), static_cast<float>(b->y)});
         if (p.x < 0 || p.x > W() || p.y < 0 || p.y > H()) continue;
@@ -622,11 +629,15 @@ void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
         const float y = p.y + 0.26f * size, height = plate.tag.empty() ? 23.0f : 37.0f;
         if (!RealmLabelVisible018(y, height)) continue;
         const Rect marker{p.x + 0.19f * size, p.y - 0.66f * size, 23, 22};
-        giveWay({p.x, y}, tight, height);
+        GiveWay(shown, ribbons, {p.x, y}, tight, height, W());
         const auto ribbon = PlateBeside({p.x, y}, w, height, W(), ribbons);
         shown.push_back({b, &plate, ribbon.value_or(Rect{}), marker, ribbon.has_value(), p.x, tight});
         if (ribbon) ribbons.push_back(*ribbon);
     }
+    return shown;
+}
+
+void WorldMapScreen::SettleBadges(std::vector<ShownPlate>& shown, const std::vector<Rect>& ribbons) {
     for (auto& s : shown)
         if (s.named) FitNamePlate(*s.plate, s.ribbon.width);
     for (auto& s : shown) {
@@ -637,18 +648,22 @@ void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
         if (s.named) namePlates_.push_back(s.ribbon);
         namePlates_.push_back(s.marker);
     }
+}
+
+void WorldMapScreen::DrawPlates(const std::vector<ShownPlate>& shown, int self) {
     for (const auto& s : shown)
         if (s.named) ui.kit.Ribbon(s.ribbon, {.035f, .09f, .13f, .91f});
-    for (const auto& [b, plate, ribbon, marker, named, centre, tight] : shown)
-        ui.kit.Surface(marker, {.08f, .18f, .43f, .95f}, b->id == s->self ? TalloryUI::gold : Color{.45f, .71f, 1, 1});
-    for (const auto& [b, plate, ribbon, marker, named, centre, tight] : shown) {
-        if (named) {
-            MapText({ribbon.x + 3, ribbon.y, ribbon.width - 6, 21}, plate->shownName, plate->nameSize,
-                    RankColor(b->nameColor));
-            if (!plate->tag.empty())
-                MapText({ribbon.x + 3, ribbon.y + 20, ribbon.width - 6, 16}, plate->shownTag, 10, {.77f, .89f, 1, 1});
+    for (const auto& s : shown)
+        ui.kit.Surface(s.marker, {.08f, .18f, .43f, .95f}, s.base->id == self ? TalloryUI::gold : Color{.45f, .71f, 1, 1});
+    for (const auto& s : shown) {
+        if (s.named) {
+            MapText({s.ribbon.x + 3, s.ribbon.y, s.ribbon.width - 6, 21}, s.plate->shownName, s.plate->nameSize,
+                    RankColor(s.base->nameColor));
+            if (!s.plate->tag.empty())
+                MapText({s.ribbon.x + 3, s.ribbon.y + 20, s.ribbon.width - 6, 16}, s.plate->shownTag, 10,
+                        {.77f, .89f, 1, 1});
         }
-        MapText(marker, std::to_string(std::max(1, b->manor)), 11, kWhite);
+        MapText(s.marker, std::to_string(std::max(1, s.base->manor)), 11, kWhite);
     }
 }
 

@@ -257,8 +257,7 @@ void WorldMapScreen::PlacementCard() {
 void WorldMapScreen::CampProfile018(const protocol::RealmBase& b) {
     const Rect card = CampCardRect();
     const CampCardLayout c = CampCardPieces();
-    const float x = card.x, y = card.y, w = card.width;
-    const auto at = [&](const Rect& r) { return Rect{x + r.x, y + r.y, r.width, r.height}; };
+    const auto at = [&](const Rect& r) { return Rect{card.x + r.x, card.y + r.y, r.width, r.height}; };
     const auto* s = RealmState();
     const int self = ui.app ? ui.app->AccountId() : 0;
     const int ownGuild = s && s->guild ? s->guild->guild : 0;
@@ -271,6 +270,16 @@ void WorldMapScreen::CampProfile018(const protocol::RealmBase& b) {
         CancelRealmPlacement();
         return;
     }
+    CampCardHeading(b, card, c);
+    CampCardRows(b, card, c, own, guildmate);
+    const std::string line = own ? OwnCampButtons(b, card, c) : OtherCampButtons(b, card, c, guildmate);
+    if (!line.empty())
+        ui.kit.Label(at(c.line), line,
+                     ui.kit.Label018(12, c.lineCentred ? engine::TextAlign::MiddleCenter : engine::TextAlign::MiddleLeft));
+}
+
+void WorldMapScreen::CampCardHeading(const protocol::RealmBase& b, const Rect& card, const CampCardLayout& c) {
+    const auto at = [&](const Rect& r) { return Rect{card.x + r.x, card.y + r.y, r.width, r.height}; };
     ui.kit.Label(at(c.tile), Locale020::F("X: {0}  Y: {1}", std::to_string(b.x), std::to_string(b.y)),
                  ui.kit.Label018(12, engine::TextAlign::MiddleLeft));
     // The name is the player's own text: drawn as it is, never as a translation key.
@@ -278,6 +287,11 @@ void WorldMapScreen::CampProfile018(const protocol::RealmBase& b) {
                       engine::TextAlign::MiddleLeft);
     if (b.practice)
         ui.kit.Label(at(c.practice), Locale020::T("Raid Practice"), ui.kit.Label018(12, engine::TextAlign::MiddleLeft));
+}
+
+void WorldMapScreen::CampCardRows(const protocol::RealmBase& b, const Rect& card, const CampCardLayout& c, bool own,
+                                  bool guildmate) {
+    const float x = card.x, y = card.y, w = card.width;
     const auto row = [&](int i, const std::string& label, const std::string& value) {
         const float top = y + c.rowTop + c.rowPitch * static_cast<float>(i);
         ui.kit.Label({x + 22, top, 0.41f * w, c.rowHeight}, label,
@@ -290,34 +304,40 @@ void WorldMapScreen::CampProfile018(const protocol::RealmBase& b) {
     else row(1, "Squad power", Compact(b.power));
     if (own || guildmate) row(2, "Guild", b.guild <= 0 ? "Independent" : b.guildName);
     else row(2, "Difficulty", DifficultyLabel(ui, static_cast<float>(b.power)));
+}
+
+std::string WorldMapScreen::OwnCampButtons(const protocol::RealmBase& b, const Rect& card, const CampCardLayout& c) {
     // A card with two buttons gives each half of the first row.
-    const auto button = [&](int slot, int span = 1) { return at(c.Button(slot, w, span)); };
     const int half = c.columns / 2;
-    std::string line;
-    if (own) {
-        if (ui.kit.Action018(button(0, half), "Enter Tallory")) ui.nav.ReturnToTallory();
-        if (ui.kit.Action018(button(half, half), "Squads") && ui.app && ui.app->Game && ui.app->Game->S)
-            OpenFormation(ui, ui.app->Game->S->selectedFormation);
-        line = Locale020::F("Your Tallory · Manor {0}", std::to_string(b.manor));
-    } else {
-        const int id = b.id;
-        const std::string name = b.name;
-        // A practice keeper is raided like a rival but has nobody to write to: its tallory takes both first slots.
-        if (ui.kit.Action018(button(0, b.practice ? 2 : guildmate ? half : 1), "View Tallory")) OpenPlayerTallory(ui, id);
-        if (!b.practice && ui.kit.Action018(guildmate ? button(half, half) : button(1), "Message"))
-            if (auto* community = ui.app ? ui.app->Find<online::CommunityClient>() : nullptr)
-                community->OpenPrivate(id, name);
-        if (guildmate) {
-            line = Locale020::T("Guildmate · Attacks blocked");
-        } else {
-            const bool inGuild = ui.app && ui.app->Chat && ui.app->Chat->InGuild();
-            if (ui.kit.Action018(button(2), "Guild Rally", {}, inGuild, true)) OpenMapRaid018(id, true);
-            if (ui.kit.Action018(button(3), "Attack")) OpenMapRaid018(id, false);
-        }
-    }
-    if (!line.empty())
-        ui.kit.Label(at(c.line), line,
-                     ui.kit.Label018(12, c.lineCentred ? engine::TextAlign::MiddleCenter : engine::TextAlign::MiddleLeft));
+    const auto button = [&](int slot, int span) { return CampButton(card, c, slot, span); };
+    if (ui.kit.Action018(button(0, half), "Enter Tallory")) ui.nav.ReturnToTallory();
+    if (ui.kit.Action018(button(half, half), "Squads") && ui.app && ui.app->Game && ui.app->Game->S)
+        OpenFormation(ui, ui.app->Game->S->selectedFormation);
+    return Locale020::F("Your Tallory · Manor {0}", std::to_string(b.manor));
+}
+
+std::string WorldMapScreen::OtherCampButtons(const protocol::RealmBase& b, const Rect& card, const CampCardLayout& c,
+                                             bool guildmate) {
+    const int half = c.columns / 2;
+    const auto button = [&](int slot, int span = 1) { return CampButton(card, c, slot, span); };
+    const int id = b.id;
+    const std::string name = b.name;
+    const bool practice = b.practice;  // the buttons below may replace the realm state
+    // A practice keeper is raided like a rival but has nobody to write to: its tallory takes both first slots.
+    if (ui.kit.Action018(button(0, practice ? 2 : guildmate ? half : 1), "View Tallory")) OpenPlayerTallory(ui, id);
+    if (!practice && ui.kit.Action018(guildmate ? button(half, half) : button(1), "Message"))
+        if (auto* community = ui.app ? ui.app->Find<online::CommunityClient>() : nullptr)
+            community->OpenPrivate(id, name);
+    if (guildmate) return Locale020::T("Guildmate · Attacks blocked");
+    const bool inGuild = ui.app && ui.app->Chat && ui.app->Chat->InGuild();
+    if (ui.kit.Action018(button(2), "Guild Rally", {}, inGuild, true)) OpenMapRaid018(id, true);
+    if (ui.kit.Action018(button(3), "Attack")) OpenMapRaid018(id, false);
+    return {};
+}
+
+Rect WorldMapScreen::CampButton(const Rect& card, const CampCardLayout& c, int slot, int span) {
+    const Rect r = c.Button(slot, card.width, span);
+    return {card.x + r.x, card.y + r.y, r.width, r.height};
 }
 
 }  // namespace ui

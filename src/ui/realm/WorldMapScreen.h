@@ -167,6 +167,16 @@ public:
     void RealmHud();
     void RealmSelectionCard();
     void CampProfile018(const protocol::RealmBase& base);
+    // The pieces of the settlement card in `card`, top to bottom: the tile and the name, the three rows, and the
+    // buttons, which give the line under them (empty for none).
+    void CampCardHeading(const protocol::RealmBase& base, const engine::Rect& card, const CampCardLayout& layout);
+    void CampCardRows(const protocol::RealmBase& base, const engine::Rect& card, const CampCardLayout& layout,
+                      bool own, bool guildmate);
+    std::string OwnCampButtons(const protocol::RealmBase& base, const engine::Rect& card,
+                               const CampCardLayout& layout);
+    std::string OtherCampButtons(const protocol::RealmBase& base, const engine::Rect& card,
+                                 const CampCardLayout& layout, bool guildmate);
+    static engine::Rect CampButton(const engine::Rect& card, const CampCardLayout& layout, int slot, int span);
     void RealmMarchBanner();
 
     // ---- search and target ------------------------------------------------------------------------------------
@@ -274,6 +284,25 @@ private:
     };
     NamePlate& NamePlateFor(const protocol::RealmBase& base);
     void FitNamePlate(NamePlate& plate, float width) const;
+
+    // A settlement's plate and manor badge as this pass lays them out.
+    struct ShownPlate {
+        const protocol::RealmBase* base;
+        NamePlate* plate;
+        engine::Rect ribbon, marker;
+        bool named;
+        float centre, tight;  // the plate's middle, and the narrowest width that shows its texts whole
+    };
+    // The settlements in the order their plates are placed: the selected one, the player's, then list order.
+    std::vector<const protocol::RealmBase*> PlateOrder(const protocol::RealmReply& state) const;
+    // The plates and badges of the settlements that are labelled, with the plates placed in `ribbons`.
+    std::vector<ShownPlate> LayPlates(const protocol::RealmReply& state, std::vector<engine::Rect>& ribbons);
+    // The plates in the row of a plate `need` wide at `at` narrow, down to their own texts, to leave it room.
+    static void GiveWay(std::vector<ShownPlate>& shown, std::vector<engine::Rect>& ribbons, glm::vec2 at, float need,
+                        float height, float screenWidth);
+    // Fits the names to their plates and moves the badges clear of the plates; records both for this pass.
+    void SettleBadges(std::vector<ShownPlate>& shown, const std::vector<engine::Rect>& ribbons);
+    void DrawPlates(const std::vector<ShownPlate>& shown, int self);
 
     // A countdown band over a squad, drawn after every squad so that the bands share their batches.
     struct MarchBand {
