@@ -178,6 +178,7 @@ Rect WorldMapScreen::CampCardLayout::Button(int i, float width, int span) const 
 
 void WorldMapScreen::WorldMapPage() {
     drawn_ = {ui.layout.W, ui.layout.H};
+    labelBottom_ = LabelBottom();
     const protocol::RealmReply* s = RealmState();
     LoadArt();
     FirstPlacement(s);
@@ -229,13 +230,57 @@ void WorldMapScreen::LoadArt() {
 
 void WorldMapScreen::FirstPlacement(const protocol::RealmReply* s) {
     if (!s || Sel().realmCentered) return;
-    for (const auto& base : s->bases) {
-        if (base.id != s->self) continue;
-        Sel().realmCentered = true;
-        Sel().realmCenter = {static_cast<float>(base.x), static_cast<float>(base.y)};
-        Sel().realmZoom = std::max(Sel().realmZoom, 1.0f);
-        return;
+    for (const auto& base : s->bases)
+        if (base.id == s->self) {
+            ShowOwnSettlement(base);
+            return;
+        }
+}
+
+void WorldMapScreen::ShowOwnSettlement(const protocol::RealmBase& base) {
+    Sel().realmCentered = true;
+    const float wanted = std::max(Sel().realmZoom, 1.0f);
+    std::vector<Rect> covered;
+    for (const auto& piece : HudButtons().Pieces()) covered.push_back(piece.footprint);
+    const float top = std::max(kLabelTop, kHeaderBottom + TopPanelHeight());
+    const float bottom = labelBottom_ > 0 ? labelBottom_ : LabelBottom();
+    // A view too crowded for the settlement at the usual zoom shows it a little further out.
+    std::optional<glm::vec2> spot;
+    for (float zoom = wanted; !spot && zoom >= kLeastOpeningZoom; zoom *= 0.9f) {
+        Sel().realmZoom = zoom;
+        const float c = RealmCell(), size = std::max(12.0f, 2.05f * c);
+        const NamePlate& plate = NamePlateFor(base);
+        const float width = std::clamp(std::max(1.78f * c, plate.measured), kNarrowestPlate, 175.0f);
+        const Rect picture{-0.5f * size, -0.75f * size, size, size};
+        const Rect whole{-std::max(size, width) / 2, picture.y, std::max(size, width),
+                         0.26f * size + (plate.tag.empty() ? 23.0f : 37.0f) - picture.y};
+        spot = OpeningSpot({W(), H()}, picture, whole, covered, top, bottom);
     }
+    if (!spot) {
+        Sel().realmZoom = wanted;
+        spot = glm::vec2(W() / 2, std::max(H() / 2, top + 0.75f * std::max(12.0f, 2.05f * RealmCell())));
+    }
+    Sel().realmCenter = glm::vec2(base.x, base.y) - (*spot - glm::vec2(W() / 2, H() / 2)) / RealmCell();
+}
+
+std::optional<glm::vec2> WorldMapScreen::OpeningSpot(glm::vec2 view, const Rect& picture, const Rect& whole,
+                                                     const std::vector<Rect>& covered, float top, float bottom) {
+    const glm::vec2 middle = view / 2.0f;
+    const auto fits = [&](glm::vec2 p) {
+        const Rect all{p.x + whole.x, p.y + whole.y, whole.width, whole.height};
+        const Rect art{p.x + picture.x, p.y + picture.y, picture.width, picture.height};
+        return all.x >= 0 && all.x + all.width <= view.x && all.y >= top && all.y + all.height <= bottom &&
+               std::none_of(covered.begin(), covered.end(), [&art](const Rect& c) { return Meet(art, c); });
+    };
+    if (fits(middle)) return middle;
+    // Every place on a grid of a few units; the nearest to the middle that nothing covers.
+    constexpr float kStep = 4;
+    std::optional<glm::vec2> best;
+    for (float y = top - whole.y; y + whole.y + whole.height <= bottom; y += kStep)
+        for (float x = -whole.x; x + whole.x + whole.width <= view.x; x += kStep)
+            if (const glm::vec2 p{x, y}; (!best || glm::length(p - middle) < glm::length(*best - middle)) && fits(p))
+                best = p;
+    return best;
 }
 
 void WorldMapScreen::NoRealmPanel() {

@@ -104,7 +104,19 @@ void WorldMapScreen::RealmOutline(const Rect& r, Color colour, float t) {
 }
 
 bool WorldMapScreen::RealmLabelVisible018(float y, float height) const {
-    return y >= kLabelTop && y + height <= H() - 190;
+    return y >= kLabelTop && y + height <= (labelBottom_ > 0 ? labelBottom_ : LabelBottom());
+}
+
+float WorldMapScreen::LabelBottom() const {
+    const float usual = H() - 190;
+    if (usual - kLabelTop >= kShortestLabelBand) return usual;
+    // A view that the guide's docked panel shortens has no band left above that line: its labels keep to the room
+    // above the HUD's bottom row instead.
+    const RealmHudLayout hud = HudButtons();
+    float row = hud.ribbon.y;
+    for (const auto& r : {hud.creatures, hud.tallory, hud.chat})
+        if (r) row = std::min(row, r->y);
+    return std::max(usual, row - 2);
 }
 
 float WorldMapScreen::LabelLeft(float x, float width, float screenWidth, float edge) {
@@ -262,6 +274,10 @@ void WorldMapScreen::DrawRaidMarches(bool squads) {
     // The countdown bands over every squad: their panels, then their texts.
     for (const auto& band : marchBands_) ui.kit.Surface(band.rect, {.07f, .17f, .24f, .96f}, band.colour);
     for (const auto& band : marchBands_) MapText(band.rect, band.text, 12, kWhite);
+    if (squads) {
+        countdownBands_.clear();
+        for (const auto& band : marchBands_) countdownBands_.push_back(band.rect);
+    }
     marchBands_.clear();
 }
 
@@ -328,31 +344,53 @@ void WorldMapScreen::MarchSquad(const protocol::RaidMarch& m, Color colour, glm:
         }
     }
     if (Sel().realmZoom > 0.35f && MarchConcernsPlayer(m)) {
-        // Clear of the HUD's side button columns as well as of the screen's edges.
-        const Rect above{LabelLeft(P.x, 156, W(), kSideButtons), P.y - w - 25, 156, 24};
-        const Rect band = ClearOfNamePlates(above, P.y + 0.45f * w);
-        if (!RealmLabelVisible018(band.y, band.height)) return;
-        marchBands_.push_back({band,
+        // Clear of the settlements' plates and badges and of the bands placed before it.
+        std::vector<Rect> taken = namePlates_;
+        for (const auto& band : marchBands_) taken.push_back(band.rect);
+        const auto band = CountdownPlace(P, a, d, w, taken, W(), kLabelTop, labelBottom_);
+        if (!band) return;
+        marchBands_.push_back({*band,
                                Locale020::T(online::MarchTiming::Stage(m, now)) + " · " +
                                    Duration(online::MarchTiming::Remaining(m, now)),
                                colour});
     }
 }
 
-Rect WorldMapScreen::ClearOfNamePlates(Rect band, float below) const {
-    const auto hits = [this](const Rect& r) {
-        return std::any_of(namePlates_.begin(), namePlates_.end(), [&r](const Rect& plate) {
-            const Rect overlap = engine::Intersect(r, plate);
-            return overlap.width > 0 && overlap.height > 0;
-        });
+std::optional<Rect> WorldMapScreen::CountdownPlace(glm::vec2 P, glm::vec2 a, glm::vec2 d, float w,
+                                                  const std::vector<Rect>& taken, float screenWidth, float top,
+                                                  float bottom) {
+    const auto free = [&](const Rect& r) {
+        return r.y >= top && r.y + r.height <= bottom &&
+               std::none_of(taken.begin(), taken.end(), [&r](const Rect& t) { return Meet(r, t); });
     };
-    if (!hits(band)) return band;
-    Rect under = band;
-    under.y = below + 4;
-    if (!hits(under)) return under;
-    for (const Rect& plate : namePlates_)
-        if (engine::Intersect(band, plate).width > 0) band.y = std::min(band.y, plate.y - band.height - 4);
-    return band;
+    // Over the squad or under it, `lift` further away, clear of the HUD's side button columns as well as of the
+    // screen's edges.
+    const auto overOrUnder = [&](glm::vec2 q, float lift) -> std::optional<Rect> {
+        const float left = LabelLeft(q.x, kBandWidth, screenWidth, kSideButtons);
+        for (const Rect r : {Rect{left, q.y - w - 25 - lift, kBandWidth, kBandHeight},
+                             Rect{left, q.y + 0.45f * w + 4 + lift, kBandWidth, kBandHeight}})
+            if (free(r)) return r;
+        return std::nullopt;
+    };
+    if (const auto r = overOrUnder(P, 0)) return r;
+    // Beside it, level with the creatures' middle.
+    for (const float left : {P.x - 0.9f * w - kBandWidth, P.x + 0.9f * w}) {
+        const Rect r{left, P.y - 0.2f * w - kBandHeight / 2, kBandWidth, kBandHeight};
+        if (left >= kSideButtons && left + kBandWidth <= screenWidth - kSideButtons && free(r)) return r;
+    }
+    // Then, a step at a time, over or under a point further along its path, behind it and ahead of it, or the
+    // squad's own places moved that much further from it.
+    const float length = glm::length(d - a);
+    const glm::vec2 u = length > 0 ? (d - a) / length : glm::vec2(0, 0);
+    const float at = glm::dot(P - a, u);
+    const float reach = std::max(length, 4 * kBandHeight);
+    for (float step = kBandHeight; step <= reach; step += kBandHeight) {
+        for (const float along : {at - step, at + step})
+            if (along >= 0 && along <= length)
+                if (const auto r = overOrUnder(a + u * along, 0)) return r;
+        if (const auto r = overOrUnder(P, step)) return r;
+    }
+    return std::nullopt;
 }
 
 bool WorldMapScreen::OnNamePlate(const Rect& r) const {

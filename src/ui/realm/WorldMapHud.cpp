@@ -100,9 +100,7 @@ void WorldMapScreen::Shortcuts(const RealmHudLayout& buttons) {
         if (const auto* s = RealmState())
             for (const auto& base : s->bases)
                 if (base.id == s->self) {
-                    Sel().realmCentered = true;
-                    Sel().realmCenter = {static_cast<float>(base.x), static_cast<float>(base.y)};
-                    Sel().realmZoom = std::max(Sel().realmZoom, 1.0f);
+                    ShowOwnSettlement(base);
                     break;
                 }
         Sel().realmMode = Browse;

@@ -93,6 +93,19 @@ public:
     void FocusGuildBase(bool teleport);
     void CancelRealmPlacement();
     void SelectMapTarget(int kind, int id);
+    // Places the camera, at zoom 1 or closer, so that the player's own settlement stands where the map opens on it
+    // (`OpeningSpot`).
+    void ShowOwnSettlement(const protocol::RealmBase& base);
+    // Where on a view `view` large the player's settlement stands when the camera places itself on it: the
+    // middle, or where the header, the panel under it, a HUD button (`covered`) or the view's foot would lie over
+    // it, the nearest place where none does: its `picture` clear of the buttons and the picture with its name
+    // plate (`whole`) between `top` and `bottom`, both round the settlement's point (0, 0). None where there is
+    // no such place.
+    static std::optional<glm::vec2> OpeningSpot(glm::vec2 view, const engine::Rect& picture,
+                                                const engine::Rect& whole, const std::vector<engine::Rect>& covered,
+                                                float top, float bottom);
+    // The zoom that a crowded view may show the player's settlement at when the map opens, at the least.
+    static constexpr float kLeastOpeningZoom = 0.6f;
 
     float RealmCell() const;
     engine::Rect RealmView() const;
@@ -116,6 +129,10 @@ public:
     void RealmLine(const engine::Rect& r, engine::Color colour);
     void RealmOutline(const engine::Rect& r, engine::Color colour, float thickness);
     bool RealmLabelVisible018(float y, float height) const;
+    // The foot of the band that map labels keep to: 190 units above the view's foot, or on a view too short for a
+    // band there, the top of the HUD's bottom row.
+    float LabelBottom() const;
+    static constexpr float kShortestLabelBand = 60;
     // The left edge of a label of the given width centred on x, moved inward so it keeps `edge` from both sides
     // of a screen that wide.
     static float LabelLeft(float x, float width, float screenWidth, float edge);
@@ -128,10 +145,22 @@ public:
                                                    const std::vector<engine::Rect>& placed);
     // The name plates and manor badges of the last pass.
     const std::vector<engine::Rect>& NamePlates() const { return namePlates_; }
+    // The marches' countdown bands of the last pass.
+    const std::vector<engine::Rect>& CountdownBands() const { return countdownBands_; }
     // The name that a settlement's plate shows, as it was last fitted; empty before it was first drawn.
     std::string ShownPlateName(int settlement) const;
     static constexpr float kNarrowestPlate = 64, kPlateGap = 1, kLeastNameSize = 8;
     static constexpr float kScreenEdge = 4, kSideButtons = 70;
+    // A march's countdown band.
+    static constexpr float kBandWidth = 156, kBandHeight = 24;
+    // Where the countdown band of a squad `w` wide at P, walking from a to d, goes: over the squad, under it,
+    // beside it, or else over or under a point further along its path or further from the squad, nearest first;
+    // each place clear of the
+    // rectangles `taken` (the settlements' plates and badges, the bands placed before) and between `top` and
+    // `bottom`. None where no place is free.
+    static std::optional<engine::Rect> CountdownPlace(glm::vec2 P, glm::vec2 a, glm::vec2 d, float w,
+                                                      const std::vector<engine::Rect>& taken, float screenWidth,
+                                                      float top, float bottom);
     // The column of the HUD's two zoom buttons, "+" over "−".
     static constexpr engine::Rect kZoomButtons = kRealmZoomButtons;
     // The top of the band that map labels keep to, below the HUD's top strip.
@@ -233,9 +262,6 @@ private:
     void HuntTargets();
     void MarchLine(const protocol::RaidMarch& march, engine::Color colour, glm::vec2 a, glm::vec2 d);
     void MarchSquad(const protocol::RaidMarch& march, engine::Color colour, glm::vec2 a, glm::vec2 d);
-    // A march's countdown band moved off the settlements' name plates and manor badges: below the squad, or else
-    // above what it would cover.
-    engine::Rect ClearOfNamePlates(engine::Rect band, float below) const;
     // The rectangle meets a name plate or manor badge of the last pass.
     bool OnNamePlate(const engine::Rect& r) const;
     // The colour of a march by the player's part in it.
@@ -313,9 +339,11 @@ private:
 
     TalloryUI& ui;
     glm::vec2 drawn_{0, 0};  // the size of the map in its last pass; none before the first
+    float labelBottom_ = 0;  // `LabelBottom` of this pass
     std::unique_ptr<DispatchCard> dispatch_;
     std::vector<engine::Rect> namePlates_;  // the settlements' name plates and manor badges drawn in this pass
     std::vector<MarchBand> marchBands_;     // the bands of the squads drawn in this pass
+    std::vector<engine::Rect> countdownBands_;  // where the last pass drew them
     std::unordered_map<int, NamePlate> namePlateTexts_;  // by settlement id
 };
 

@@ -111,6 +111,42 @@ TEST(RealmLabels, APlateNarrowsBesideThePlacedOnesOrIsLeftOut) {
     }
 }
 
+// A squad marching from (100, 400) to (500, 400), at (300, 400), 36 units wide on a screen 540 wide: its countdown
+// band gives way to the settlements' plates around it, over the squad, then under it, beside it, and then further
+// along its path or from the squad, and is left out where no place is free.
+TEST(RealmLabels, ACountdownBandGivesWayToTheNamePlatesAlongItsPath) {
+    using engine::Rect;
+    const glm::vec2 a{100, 400}, d{500, 400}, P{300, 400};
+    const Rect over{250, 345, 100, 23}, under{250, 425, 100, 23};
+    struct Case {
+        const char* what;
+        glm::vec2 squad;
+        std::vector<Rect> plates;
+        std::optional<glm::vec2> band;  // its top-left corner
+        float top = 178, bottom = 770;  // the label band
+    } const cases[] = {
+        {"in the open", P, {}, glm::vec2{222, 339}},
+        {"over a named settlement", P, {over}, glm::vec2{222, 420.2f}},
+        {"between the plates of two rows", P, {over, under}, glm::vec2{111.6f, 380.8f}},
+        // Over the plate above the squad is another settlement's plate, a little to the side.
+        {"under a plate with another over it", P, {over, under, {180, 318, 90, 23}}, glm::vec2{111.6f, 380.8f}},
+        {"hemmed in beside it too", P, {over, under, {100, 380, 100, 23}}, glm::vec2{222, 315}},
+        {"hemmed in within a narrow band", P, {over, under, {100, 380, 100, 23}}, glm::vec2{78, 339}, 330, 460},
+        {"too near the header for the place over it", {300, 200}, {}, glm::vec2{222, 220.2f}},
+        {"nowhere free", P, {{0, 178, 540, 592}}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto band = WorldMapScreen::CountdownPlace(c.squad, a, d, 36, c.plates, 540, c.top, c.bottom);
+        ASSERT_EQ(band.has_value(), c.band.has_value()) << c.what;
+        if (!band) continue;
+        EXPECT_NEAR(band->x, c.band->x, 0.01f) << c.what;
+        EXPECT_NEAR(band->y, c.band->y, 0.01f) << c.what;
+        for (const Rect& plate : c.plates) EXPECT_FALSE(Meet(*band, plate)) << c.what;
+        EXPECT_GE(band->y, c.top) << c.what;
+        EXPECT_LE(band->y + band->height, c.bottom) << c.what;
+    }
+}
+
 TEST(RealmTap, SnapsToTheEvenGridHalfToEvenWithinTheRealm) {
     EXPECT_EQ(SnapRealmTile(37.2f, 128), 38);
     EXPECT_EQ(SnapRealmTile(40.9f, 128), 40);

@@ -170,6 +170,70 @@ TEST_F(WorldMapOpeningTest, NamePlatesNeverOverlapAtAnyZoom) {
         }
 }
 
+// Under the guide's docked lesson the map is short: it opens with the newcomer's own settlement in the room that the
+// header above and the panel below leave it, its picture clear of every HUD button, named and answering a tap.
+TEST_F(WorldMapOpeningTest, UnderTheGuideTheMapOpensWithTheOwnSettlementInTheFreeArea) {
+    constexpr float kHeaderBottom = 179;  // the keeper's level badge, the header's lowest piece
+    host->Game->S->tutorialStep018 = 0;
+    const int newcomer = realm->State->self;
+    const auto& own = realm->State->bases.front();
+    ASSERT_EQ(own.id, newcomer);
+    for (const auto& [w, h] : {std::pair{640, 700}, {540, 960}, {960, 540}}) {
+        const std::string shape = std::to_string(w) + "x" + std::to_string(h);
+        Open(w, h);
+        auto& map = Map();
+        const auto panel = ui->guide->DockedPanel018();
+        ASSERT_TRUE(panel) << shape;
+        const glm::vec2 p = map.RealmPoint({static_cast<float>(own.x), static_cast<float>(own.y)});
+        const float size = 2.05f * map.RealmCell();
+        const engine::Rect picture{p.x - 0.5f * size, p.y - 0.75f * size, size, size};
+        EXPECT_GE(picture.y, kHeaderBottom) << "under the header, " << shape;
+        for (const auto& piece : map.HudButtons().Pieces())
+            EXPECT_FALSE(ui::Meet(piece.footprint, picture)) << piece.name << " over it, " << shape;
+        EXPECT_EQ(map.ShownPlateName(newcomer), own.name) << "named, " << shape;
+        const auto plate = std::find_if(map.NamePlates().begin(), map.NamePlates().end(), [&](const engine::Rect& r) {
+            return r.y >= p.y && r.x < p.x && r.XMax() > p.x;
+        });
+        ASSERT_NE(plate, map.NamePlates().end()) << shape;
+        for (const engine::Rect& r : {picture, *plate}) {
+            EXPECT_LE(r.y + r.height, map.RealmView().height) << shape;
+            EXPECT_LE(r.y + r.height, panel->y) << "under the guide's panel, " << shape;
+        }
+        const glm::vec2 middle{p.x, p.y - 0.25f * size};
+        ASSERT_TRUE(map.RealmInputArea(middle)) << shape;
+        map.RealmTap(map.TileUnder(middle));
+        EXPECT_EQ(ui->nav.realm.realmPlayer, newcomer) << shape;
+        map.CancelRealmPlacement();
+        Frames(1);
+        engine::testing::SavePicture(graphics->Capture(), "world-map-guide-" + shape);
+    }
+}
+
+// A march of the player's that passes over the own settlement: its countdown band stands clear of every name
+// plate and manor badge, the own settlement's and the practice row's above it.
+TEST_F(WorldMapOpeningTest, AMarchsCountdownGivesWayToTheNamesItPasses) {
+    host->Game->S->tutorialStep018 = 10;
+    const auto& own = realm->State->bases.front();
+    auto* raid = host->Find<online::RaidClient>();
+    protocol::RaidReply state;
+    state.ok = true;
+    state.self = own.id;
+    state.now = 1000;
+    state.marches.push_back({.attacker = own.id, .defender = 1, .ax = own.x - 6, .ay = own.y, .dx = own.x + 6,
+                             .dy = own.y, .created = 0, .arrival = 2000, .defenderName = "Practice Fen",
+                             .team = {{.id = 1}, {.id = 2}}});
+    raid->State = state;
+    for (const auto& [w, h] : {std::pair{540, 960}, {960, 540}}) {
+        const std::string shape = std::to_string(w) + "x" + std::to_string(h);
+        Open(w, h);
+        auto& map = Map();
+        ASSERT_EQ(map.CountdownBands().size(), 1u) << shape;
+        const engine::Rect band = map.CountdownBands().front();
+        ASSERT_FALSE(map.NamePlates().empty()) << shape;
+        for (const auto& plate : map.NamePlates()) EXPECT_FALSE(ui::Meet(band, plate)) << shape;
+    }
+}
+
 // A settlement's card stands clear of the header in every shape of the map, within the view: below the zoom
 // buttons and the live status on a tall screen, in its usual place on a wide one, and as the short card where the
 // guide's docked panel leaves too little room below the header for the whole card.
