@@ -22,6 +22,7 @@ using engine::TextAlign;
 
 namespace {
 constexpr float kCloseRoom = 52;  // the header's "×" and its gap
+constexpr float kTabArrow = 30;   // the cell of each arrow at the ends of a tab strip that scrolls
 }  // namespace
 
 bool StoreScreen018::ClaimWaiting(const protocol::CommerceReply& reply) {
@@ -63,14 +64,22 @@ void StoreScreen018::Header(float x, float w) {
     if (ui.kit.Action018({x + w - 55, 25, 43, 43}, "×")) ui.nav.Back();
 }
 
+Rect StoreScreen018::TabsView(const Rect& strip) {
+    if (kStoreTabsWidth <= strip.width) return strip;
+    return {strip.x + kTabArrow, strip.y, strip.width - 2 * kTabArrow, strip.height};
+}
+
+float StoreScreen018::TabsLimit(const Rect& strip) { return std::max(0.0f, kStoreTabsWidth - TabsView(strip).width); }
+
 void StoreScreen018::StoreTabsRow018(const Rect& r) {
     shopTabsHit017 = r;
-    const float limit = std::max(0.0f, kStoreTabsWidth - r.width);
+    const Rect view = TabsView(r);
+    const float limit = TabsLimit(r);
     shopTabs017.x = std::clamp(shopTabs017.x, 0.0f, limit);
-    shopTabs017 = gui::OpenScrollView(r, shopTabs017, {0, 0, kStoreTabsWidth, 50},
-                                      {.horizontalBar = gui::BarMode::Never,
-                                       .verticalBar = gui::BarMode::Never,
-                                       .drag = true});
+    if (limit > 0) TabArrows(r, view.width, limit);
+    shopTabs017 =
+        gui::OpenScrollView(view, shopTabs017, {0, 0, kStoreTabsWidth, 50},
+                            {.horizontalBar = gui::BarMode::Never, .verticalBar = gui::BarMode::Never, .drag = true});
     float at = 0;
     for (const auto& tab : StoreTabs018) {
         const bool selected = tab.tab == shopCategory;
@@ -78,11 +87,40 @@ void StoreScreen018::StoreTabsRow018(const Rect& r) {
             shopCategory = std::string(tab.tab);
             storeMilestones018 = false;
             ui.nav.scroll = {0, 0};
+            // A tab that stood partly outside the strip comes wholly into it.
+            shopTabs017.x = std::min(std::max(shopTabs017.x, at + tab.width - 5 - view.width), at);
         }
         at += tab.width;
     }
     gui::CloseScrollView();
     shopTabs017.x = std::clamp(shopTabs017.x, 0.0f, limit);
+}
+
+void StoreScreen018::TabArrows(const Rect& r, float visible, float limit) {
+    // Where the strip cannot show every tab, "‹" and "›" at its ends bring in the next tab on that side, so a
+    // player sees that there are more and reaches them without dragging.
+    const float offset = shopTabs017.x;
+    const bool lastShown = offset + visible >= kStoreTabsWidth - 5.5f;  // its right margin may stay out of sight
+    if (ui.kit.Action018({r.x, r.y + 2, kTabArrow - 4, 46}, "‹", {}, offset > 0.5f)) {
+        float at = 0, start = 0;
+        for (const auto& tab : StoreTabs018) {
+            if (at >= offset - 0.5f) break;
+            start = at;
+            at += tab.width;
+        }
+        shopTabs017.x = start;
+    }
+    if (ui.kit.Action018({r.XMax() - kTabArrow + 4, r.y + 2, kTabArrow - 4, 46}, "›", {}, !lastShown)) {
+        float at = 0;
+        for (const auto& tab : StoreTabs018) {
+            const float end = at + tab.width - 5;
+            at += tab.width;
+            if (end > offset + visible + 0.5f) {
+                shopTabs017.x = std::min(limit, end - visible);
+                break;
+            }
+        }
+    }
 }
 
 bool StoreScreen018::TakeScroll(const engine::Touch& touch) {
@@ -91,8 +129,7 @@ bool StoreScreen018::TakeScroll(const engine::Touch& touch) {
                           (ui.layout.H * scale - touch.position.y - ui.layout.safeY) / scale};
     if (!shopTabsHit017.Contains(point) || std::abs(touch.deltaPosition.x) <= std::abs(touch.deltaPosition.y))
         return false;
-    const float limit = std::max(0.0f, kStoreTabsWidth - shopTabsHit017.width);
-    shopTabs017.x = std::clamp(shopTabs017.x - touch.deltaPosition.x / scale, 0.0f, limit);
+    shopTabs017.x = std::clamp(shopTabs017.x - touch.deltaPosition.x / scale, 0.0f, TabsLimit(shopTabsHit017));
     gui::ReleasePointer();
     return true;
 }

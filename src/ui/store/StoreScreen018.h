@@ -53,6 +53,11 @@ public:
 private:
     void Header(float x, float w);
     void StoreTabsRow018(const engine::Rect& r);
+    void TabArrows(const engine::Rect& r, float visible, float limit);
+    // The part of the strip that shows tabs: all of it when every tab fits, else all but the arrows' cells.
+    static engine::Rect TabsView(const engine::Rect& strip);
+    // How far the tabs scroll in a strip.
+    static float TabsLimit(const engine::Rect& strip);
     void Body(const engine::Rect& r);
     void Loading();
     void OwnerSwitch();

@@ -1,7 +1,15 @@
-// The store closes like every page: a "×" in its top band, beside its balance and milestone toggle.
+// The store closes like every page: a "×" in its top band, beside its balance and milestone toggle; each of its
+// tabs can be brought wholly into the strip and chosen, in a tall window and a wide one.
 
 #include "core/SaveMigration.h"
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "ui/frame/PageRouter.h"
 #include "ui/store/Screens.h"
+#include "ui/store/StoreScreen018.h"
+
+#include <algorithm>
+#include <string>
 
 #include "../PageHarness.h"
 
@@ -19,11 +27,76 @@ protected:
         StartDrawing();
     }
 
+    ui::StoreScreen018& Store() const { return *static_cast<ui::StoreScreen018*>(ui->router.At(ui::Slot::Store)); }
+    // The button of that caption inside the strip's band (the footer has a "‹" of its own).
+    const engine::Rect* InStrip(std::string_view caption) const {
+        const auto [from, to] = buttons.at.equal_range(caption);
+        for (auto it = from; it != to; ++it)
+            if (it->second.y >= Store().shopTabsHit017.y && it->second.YMax() <= Store().shopTabsHit017.YMax())
+                return &it->second;
+        return nullptr;
+    }
+    // The part of the strip between the arrows at its ends.
+    std::pair<float, float> Visible() const {
+        float left = Store().shopTabsHit017.x, right = Store().shopTabsHit017.XMax();
+        if (const auto* back = InStrip("‹")) left = back->XMax();
+        if (const auto* next = InStrip("›")) right = next->x;
+        return {left, right};
+    }
+    // The tab stands wholly in the visible part of the strip.
+    bool Shown(std::string_view label) const {
+        const auto* tab = InStrip(label);
+        const auto [left, right] = Visible();
+        return tab && tab->x >= left - 0.5f && tab->XMax() <= right + 0.5f;
+    }
+    void Press(const engine::Rect& r) {
+        const auto& m = ui->layout;
+        const glm::vec2 at{m.safeX + (r.x + r.width / 2) * m.scale, m.safeY + (r.y + r.height / 2) * m.scale};
+        for (const auto step : {0, 1, 2, 3}) {
+            engine::InputFeed::BeginFrame();
+            if (step == 0) engine::InputFeed::PointerMove(at);
+            if (step == 1) engine::InputFeed::PointerDown(at);
+            if (step == 2) engine::InputFeed::PointerUp(at);
+            Frames(1);
+        }
+    }
+
     testing_support::ButtonPlaces buttons;
 };
 
 TEST_F(StorePage, TheStoreAndTheNightMarketHaveACloseSign) {
     for (const char* page : {"Store", "Shop"}) ExpectCloseSign(page, buttons);
+}
+
+TEST_F(StorePage, EveryTabCanBeBroughtIntoTheStripAndChosen) {
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        ui->nav.Close();
+        ui->Open("Store");
+        Store().shopTabs017 = {0, 0};
+        Frames(3);
+        ASSERT_NE(InStrip("›"), nullptr) << "nothing says that the strip holds more tabs";
+        for (const auto& tab : ui::StoreTabs018) {
+            SCOPED_TRACE(std::string(tab.label));
+            for (int presses = 0; presses < 9 && !Shown(tab.label); ++presses) Press(*InStrip("›"));
+            ASSERT_TRUE(Shown(tab.label));
+            Press(*InStrip(tab.label));
+            EXPECT_EQ(Store().shopCategory, tab.tab);
+            EXPECT_TRUE(Shown(tab.label));
+        }
+        // Back to the first, one tab at a time, and a cut tab that is chosen comes wholly into the strip.
+        for (int presses = 0; presses < 9 && !Shown("Daily Deals"); ++presses) Press(*InStrip("‹"));
+        EXPECT_TRUE(Shown("Daily Deals"));
+        EXPECT_EQ(Store().shopTabs017.x, 0);
+        const auto cut = std::find_if(ui::StoreTabs018.begin(), ui::StoreTabs018.end(),
+                                      [&](const auto& t) { return InStrip(t.label) && !Shown(t.label); });
+        ASSERT_NE(cut, ui::StoreTabs018.end());
+        const auto* part = InStrip(cut->label);
+        Press({part->x, part->y, Visible().second - part->x, part->height});
+        EXPECT_EQ(Store().shopCategory, cut->tab);
+        EXPECT_TRUE(Shown(cut->label));
+    }
 }
 
 }  // namespace
