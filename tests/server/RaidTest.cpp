@@ -113,6 +113,15 @@ protected:
         core::RaidSync entry{.stream = stream, .nonce = base::NewGuid(), .seq = ++seq};
         return Sync(who, entry);
     }
+    static void LoadScrolls(SQLite::Database& db, int player, int scrolls) {
+        SQLite::Statement add(db, "INSERT OR IGNORE INTO guild_wallets (player) VALUES (?)");
+        add.bind(1, player);
+        add.exec();
+        SQLite::Statement give(db, "UPDATE guild_wallets SET teleports = ? WHERE player = ?");
+        give.bind(1, scrolls);
+        give.bind(2, player);
+        give.exec();
+    }
     Who mira, oren;
     std::string stream = base::NewGuid();
     int seq = 0;
@@ -659,14 +668,7 @@ TEST_F(RaidTest, TheWorldsGuildActionsHelpTeleportAnchorAndHunt) {
 
     // A teleport into the territory costs a scroll (from the guild shop), then waits five minutes.
     game->Storage().Write([&](SQLite::Database& db) {
-        for (const int player : {mira.id, oren.id}) {
-            SQLite::Statement add(db, "INSERT OR IGNORE INTO guild_wallets (player) VALUES (?)");
-            add.bind(1, player);
-            add.exec();
-            SQLite::Statement give(db, "UPDATE guild_wallets SET teleports = 2 WHERE player = ?");
-            give.bind(1, player);
-            give.exec();
-        }
+        for (const int player : {mira.id, oren.id}) LoadScrolls(db, player, 2);
     });
     const int scrolls = base::FromJson<RealmReply>(Get("/world", oren.token).body).teleports;
     EXPECT_EQ(act("/world/teleport", {.x = ax + 3, .y = ay + 2, .toGuild = true}, oren).status, 400) << "odd tile";
@@ -728,6 +730,41 @@ TEST_F(RaidTest, TheWorldsGuildActionsHelpTeleportAnchorAndHunt) {
     ASSERT_NE(march, marches.end()) << "the hunt shows in the raid reply";
     EXPECT_LT(march->id, 0);
     EXPECT_EQ(march->members.size(), 2u);
+}
+
+TEST_F(RaidTest, ATeleportTakesTheTallorysMarchesAlong) {
+    using protocol::RealmRequest;
+    Guild({mira.id});
+    const auto act = [&](const std::string& path, RealmRequest request) {
+        request.nonce = base::NewGuid();
+        return Send(path, base::ToJson(request), mira);
+    };
+    ASSERT_EQ(act("/world/anchor", {.x = 60, .y = 60}).status, 200);
+    game->Storage().Write([&](SQLite::Database& db) {
+        LoadScrolls(db, mira.id, 1);
+        server::realm::DropShield(db, mira.id);
+    });
+    // Mira's squads are out on a raid and a harvest, and Oren's squad marches on her.
+    Poll(mira);
+    ASSERT_EQ(March(mira, {.opponent = Practice(), .slot = 1}).status, 200);
+    const auto sites = base::FromJson<protocol::FrontierReply>(Get("/frontier", mira.token).body).sites;
+    ASSERT_FALSE(sites.empty());
+    const protocol::FrontierAction harvest{.site = sites[0].id, .slot = 2, .nonce = base::NewGuid(),
+                                           .path = "/frontier/start"};
+    ASSERT_EQ(Send("/frontier/start", base::ToJson(harvest), mira).status, 200);
+    const auto raid = March(oren, {.opponent = mira.id, .slot = 0});
+    ASSERT_EQ(raid.status, 200) << raid.body;
+
+    const auto moved = act("/world/teleport", {.x = 54, .y = 56, .toGuild = true});
+    ASSERT_EQ(moved.status, 200) << moved.body;
+    const auto marches = Poll(mira).marches;
+    ASSERT_EQ(marches.size(), 3u);
+    for (const auto& m : marches) {
+        if (m.attacker == mira.id)
+            EXPECT_EQ(std::pair(m.ax, m.ay), std::pair(54, 56)) << "Mira's squads come home to the new tile";
+        else
+            EXPECT_EQ(std::pair(m.dx, m.dy), std::pair(54, 56)) << "Oren's squad marches on the new tile";
+    }
 }
 
 TEST_F(RaidTest, GuildGiftsGoToThoseWhoWereMembersWhenTheyCame) {

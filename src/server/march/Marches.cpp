@@ -156,6 +156,15 @@ std::vector<MarchRecord> Marches::Running(SQLite::Database& db, std::string_view
     return list;
 }
 
+void Marches::Relocate(SQLite::Database& db, int account, int x, int y) const {
+    SQLite::Statement from(db, "UPDATE marches SET ax = ?, ay = ? WHERE resolved = 0 AND owner = ?");
+    SQLite::bind(from, x, y, account);
+    from.exec();
+    SQLite::Statement against(db, "UPDATE marches SET dx = ?, dy = ? WHERE resolved = 0 AND kind = ? AND target = ?");
+    SQLite::bind(against, x, y, std::string(march::kRaid), account);
+    against.exec();
+}
+
 std::optional<int> Marches::LodgeHolder(SQLite::Database& db, int account, int slot) const {
     SQLite::Statement q(db, "SELECT march FROM march_squads WHERE account = ? AND slot = ? AND open = 1 LIMIT 1");
     q.bind(1, account);

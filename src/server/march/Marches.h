@@ -118,6 +118,10 @@ public:
     // Every running march of a kind, soonest arrival first.
     std::vector<MarchRecord> Running(SQLite::Database& db, std::string_view kind) const;
 
+    // A settlement that moved to (x, y) takes its running marches along: they set out from and return to the new
+    // tile, and raids under way against it march on the new tile.
+    void Relocate(SQLite::Database& db, int account, int x, int y) const;
+
     // The running march that holds the account's lodge, if any.
     std::optional<int> LodgeHolder(SQLite::Database& db, int account, int slot) const;
     // Refuses (409) when the lodge is away or incomplete; the squad with its battle stats otherwise.

@@ -557,6 +557,7 @@ std::string World::Teleport(SQLite::Database& db, int account, const protocol::R
     SQLite::Statement move(db, "UPDATE realm_bases SET x = ?, y = ?, moved = ? WHERE account = ?");
     SQLite::bind(move, r.x, r.y, now, account);
     move.exec();
+    marches_.Relocate(db, account, r.x, r.y);
     --p.teleports;
     SavePlayer(db, account, p);
     return "Your tallory moved into the guild territory.";
