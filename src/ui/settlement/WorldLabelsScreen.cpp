@@ -130,9 +130,10 @@ void WorldLabelsScreen::Deposit(const world::WorldEntity& entity, glm::vec2 at, 
     gui::Style style = ui.styles.hudText;
     style.size = 10;
     const float letters = gui::MeasureSize(gui::Content(text), style).x;
-    const Rect label = ClearOfBars(DepositBox(at, letters), bars);
-    if (const auto moved = DepositClearOfHud(label, letters, [this](Rect box) { return PlaceClearOfHud(box); }))
-        ui.kit.ShadowText(*moved, text, 10, kDepositInk);
+    const Rect label = ClearOfBars(DepositBox(at, letters), letters, bars);
+    const auto moved = DepositClearOfHud(label, letters, [this](Rect box) { return PlaceClearOfHud(box); });
+    // Slid clear of the HUD onto a health bar, it gives the bar its place.
+    if (moved && !LettersMeetBars(*moved, letters, bars)) ui.kit.ShadowText(*moved, text, 10, kDepositInk);
 }
 
 Rect WorldLabelsScreen::DepositBox(glm::vec2 at, float letters) {
@@ -156,16 +157,29 @@ std::optional<Rect> WorldLabelsScreen::DepositClearOfHud(Rect label, float lette
     return Rect{label.x + (clear->x - text.x), label.y, label.width, label.height};
 }
 
-Rect WorldLabelsScreen::ClearOfBars(Rect label, const std::vector<Rect>& bars) {
-    // The letters fill the middle of the label's box; only they need to stay clear.
-    const auto letters = [&] { return Rect{label.x + 25, label.y + 4, label.width - 50, label.height - 8}; };
+Rect WorldLabelsScreen::DepositLetters(Rect label, float letters) {
+    // The letters stand centred in the label's box, their shadow a little beyond them.
+    const float width = std::min(label.width, letters + 4);
+    return {label.x + (label.width - width) / 2, label.y + 4, width, label.height - 8};
+}
+
+bool WorldLabelsScreen::LetterMeetsBar(const Rect& letters, const Rect& bar) {
+    return letters.x < bar.XMax() && bar.x < letters.XMax() && letters.y < bar.y + bar.height + kBarGap &&
+           bar.y < letters.y + letters.height + kBarGap;
+}
+
+bool WorldLabelsScreen::LettersMeetBars(Rect label, float letters, const std::vector<Rect>& bars) {
+    const Rect ink = DepositLetters(label, letters);
+    return std::any_of(bars.begin(), bars.end(), [&](const Rect& bar) { return LetterMeetsBar(ink, bar); });
+}
+
+Rect WorldLabelsScreen::ClearOfBars(Rect label, float letters, const std::vector<Rect>& bars) {
     for (std::size_t moved = 0; moved <= bars.size(); ++moved) {
-        const auto hit = std::find_if(bars.begin(), bars.end(), [&](const Rect& bar) {
-            const Rect both = engine::Intersect(bar, letters());
-            return both.width > 0 && both.height > 0;
-        });
+        const Rect ink = DepositLetters(label, letters);
+        const auto hit = std::find_if(bars.begin(), bars.end(), [&](const Rect& bar) { return LetterMeetsBar(ink, bar); });
         if (hit == bars.end()) break;
-        label.y = hit->y - 3 - (label.height - 4);
+        // The letters' foot a gap above the bar.
+        label.y = hit->y - kBarGap - (ink.y - label.y) - ink.height;
     }
     return label;
 }

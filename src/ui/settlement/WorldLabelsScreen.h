@@ -65,8 +65,16 @@ public:
     static bool StorageFull(int level, double stock, int capacity, int output);
     // The name tag of a non-building entity: a resident's name gets "  +".
     static std::string NameTag(const world::WorldEntity& entity);
-    // A deposit's label box, raised until its letters clear every enemy's health bar (GUI rectangles).
-    static engine::Rect ClearOfBars(engine::Rect label, const std::vector<engine::Rect>& bars);
+    // A deposit's label box, its letters `letters` wide centred in it, raised until they keep `kBarGap` from
+    // every enemy's health bar (GUI rectangles).
+    static engine::Rect ClearOfBars(engine::Rect label, float letters, const std::vector<engine::Rect>& bars);
+    // What the letters of a deposit's label cover, with their shadow.
+    static engine::Rect DepositLetters(engine::Rect label, float letters);
+    static bool LettersMeetBars(engine::Rect label, float letters, const std::vector<engine::Rect>& bars);
+    // The space kept clear between a label's letters and a health bar above or below them, so that each reads as
+    // its own.
+    static constexpr float kBarGap = 6;
+    static bool LetterMeetsBar(const engine::Rect& letters, const engine::Rect& bar);
     // Where a building's plate goes: where it stands when no HUD button or caption stands on it, else slid sideways
     // by as little as clears it (at most its own width, so it stays by its building, and never off the W units
     // wide screen); none when nothing clears it. `covers` tells whether the HUD covers a GUI point.

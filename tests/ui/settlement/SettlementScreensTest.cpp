@@ -37,15 +37,45 @@ TEST(WorldLabels, ADepositLabelRisesClearOfEnemyHealthBars) {
     const Case cases[] = {
         {"no bar", {}, 200},
         {"a bar beside the letters", {{30, 208, 50, 5}}, 200},
-        {"a bar across the letters", {{145, 208, 50, 5}}, 189},
-        {"a bar just under the letters", {{145, 216, 50, 5}}, 200},
-        {"a second bar where the first pushed it", {{145, 208, 50, 5}, {150, 196, 50, 5}}, 177},
+        {"a bar across the letters", {{145, 208, 50, 5}}, 186},
+        {"a bar just under the letters", {{145, 216, 50, 5}}, 194},
+        {"a bar a gap under the letters", {{145, 223, 50, 5}}, 200},
+        {"a second bar where the first pushed it", {{145, 208, 50, 5}, {150, 196, 50, 5}}, 174},
     };
     for (const Case& c : cases) {
-        const Rect moved = WorldLabelsScreen::ClearOfBars(label, c.bars);
+        const Rect moved = WorldLabelsScreen::ClearOfBars(label, 86, c.bars);
         EXPECT_FLOAT_EQ(moved.y, c.y) << c.what;
         EXPECT_EQ(moved.x, label.x) << c.what;
         EXPECT_TRUE(clear(moved, c.bars)) << c.what;
+    }
+}
+
+// A long label fills its box nearly to its ends: a shade's bar over either end of its letters sends it up, and the
+// label and the bar each keep a place of their own, however long the letters.
+TEST(WorldLabels, ALongDepositLabelAndAShadesBarEachKeepTheirOwnPlace) {
+    using engine::Rect;
+    struct Case {
+        const char* what;
+        float letters;
+        Rect bar;
+        bool rises;
+    } const cases[] = {
+        {"English letters, a bar off their end", 96, {196, 258, 50, 5}, false},
+        {"German letters, a bar over their right end", 146, {360, 258, 50, 5}, true},
+        {"German letters, a bar over their left end", 146, {180, 262, 50, 5}, true},
+        {"German letters, a bar just past their end", 146, {376, 258, 50, 5}, false},
+    };
+    for (const Case& c : cases) {
+        const Rect box = WorldLabelsScreen::DepositBox({300, 250}, c.letters);
+        const Rect label = WorldLabelsScreen::ClearOfBars(box, c.letters, {c.bar});
+        EXPECT_EQ(label.y < box.y, c.rises) << c.what;
+        EXPECT_EQ(label.x, box.x) << c.what;
+        const Rect letters = WorldLabelsScreen::DepositLetters(label, c.letters);
+        EXPECT_GE(letters.width, c.letters) << c.what << ": the letters' whole width";
+        EXPECT_TRUE(letters.y + letters.height + WorldLabelsScreen::kBarGap <= c.bar.y ||
+                    letters.XMax() <= c.bar.x || c.bar.XMax() <= letters.x)
+            << c.what << ": the letters' foot a gap above the bar";
+        EXPECT_FALSE(WorldLabelsScreen::LettersMeetBars(label, c.letters, {c.bar})) << c.what;
     }
 }
 
