@@ -129,6 +129,8 @@ void GuildCommunityScreen018::BottomBand(const Rect& column, bool members) {
 
 // ---- Members ---------------------------------------------------------------------------------------------------
 
+std::string MemberCount(int size) { return size == 1 ? Locale020::T("1 member") : Locale020::F("{0} members", size); }
+
 void GuildCommunityScreen018::GuildMembersContent018(float w) {
     auto* chat = ui.app->Chat;
     const auto guild = *chat->Profile->guild;
@@ -136,7 +138,7 @@ void GuildCommunityScreen018::GuildMembersContent018(float w) {
     ui.kit.ServicePanel018(header);
     GuildBanner018(ui, {header.x + 16, header.y + 14, 92, 120}, guild.badge);
     ui.kit.Heading018({header.x + 124, header.y + 18, w - 140, 36}, GuildTitle(guild), 21);
-    ui.kit.Label({header.x + 124, header.y + 60, w - 140, 26}, Locale020::F("{0} members", guild.size),
+    ui.kit.Label({header.x + 124, header.y + 60, w - 140, 26}, MemberCount(guild.size),
                  ui.kit.Label018(15, TextAlign::MiddleLeft));
     ui.kit.Label({header.x + 124, header.y + 92, w - 140, 26}, Locale020::T("Under the same moon, we go further."),
                  ui.kit.Label018(13, TextAlign::MiddleLeft));

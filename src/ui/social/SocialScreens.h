@@ -274,6 +274,8 @@ int HuntOwnPower(int tech, int activityPower);
 std::string HuntStartLabel(bool preparing, bool marching, int huntsRemaining);
 // The role line of a member row: the server's role, else "Leader" for the owner and "Member" for the rest.
 std::string MemberRole(const protocol::GuildMember& member, int owner);
+// The translated size line of a guild: "1 member", else "{0} members".
+std::string MemberCount(int size);
 
 // "Guild members" and the aid and hunt tabs of "Guild activities".
 class GuildCommunityScreen018 final : public Screen {

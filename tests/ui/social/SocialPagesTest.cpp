@@ -124,6 +124,20 @@ TEST_F(SocialPages, AMembersViewTalloryAsksForThatMembersSettlement) {
     EXPECT_EQ(inspected[0], kAccount);
 }
 
+// The size line of a guild of one speaks of one member, and of a larger guild of its members.
+TEST_F(SocialPages, TheMemberCountSpeaksOfOneMemberAlone) {
+    std::vector<std::string> drawn;
+    engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) { drawn.emplace_back(text); });
+    for (const auto& [size, line] : {std::pair{1, "1 member"}, std::pair{2, "2 members"}}) {
+        JoinGuild(true);
+        chat->Profile->guild->size = size;
+        drawn.clear();
+        Show("Guild members");
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), line), drawn.end()) << line;
+    }
+    engine::gui::SetTextReader({});
+}
+
 // A message's translate button speaks the interface's language and names the chat language in its own words; the
 // interface language and its setting are put back after.
 TEST_F(SocialPages, TheTranslateButtonIsInThePlayersLanguage) {
