@@ -292,8 +292,8 @@ void ResearchScreen018::ResearchDetail018(const ResearchReply& reply, const Rese
 
 void ResearchScreen018::DetailHeading(const Rect& card, const ResearchNode& node) {
     const float cx = card.x, cy = card.y, cw = card.width, ch = card.height;
-    // The title starts on the ribbon, right of the frame's round crest.
-    ui.kit.Label({cx + 0.16f * cw, cy + 0.068f * ch, 0.84f * cw - 74, 44}, Locale020::T(node.name),
+    // The title starts on the ribbon, right of the frame's round crest, whose rim reaches 0.23 of the card's width.
+    ui.kit.Label({cx + 0.245f * cw, cy + 0.068f * ch, 0.755f * cw - 72, 44}, Locale020::T(node.name),
                  ui.kit.Label018(23, TextAlign::MiddleLeft));
     if (ui.kit.Action018({cx + cw - 65, cy + 0.058f * ch, 45, 43}, "×")) researchNode.clear();
     ResearchIcon017({cx + 0.055f * cw, cy + 0.155f * ch, 0.32f * cw, 0.17f * ch}, IconOf(node.id));

@@ -4,11 +4,14 @@
 #include "core/SaveMigration.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
+#include "online/commerce/CommerceClient.h"
 #include "ui/frame/PageRouter.h"
+#include "ui/store/ResearchScreen018.h"
 #include "ui/store/Screens.h"
 #include "ui/store/StoreScreen018.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "../PageHarness.h"
@@ -97,6 +100,42 @@ TEST_F(StorePage, EveryTabCanBeBroughtIntoTheStripAndChosen) {
         EXPECT_EQ(Store().shopCategory, cut->tab);
         EXPECT_TRUE(Shown(cut->label));
     }
+}
+
+// The detail card of a research node names it on the ribbon of its frame, clear of the round crest at the
+// ribbon's left end (the card art's rim spans 18 to 138 of its 600 units of width).
+TEST_F(StorePage, AResearchTitleStandsClearOfTheCardsCrest) {
+    auto& commerce = root->AddComponent<online::CommerceClient>(*settings);
+    Frames(1);
+    protocol::CommerceReply reply;
+    reply.ok = true;
+    reply.research = protocol::ResearchReply{.ok = true, .laboratory = 1};
+    reply.research->nodes.push_back({.id = "materials",
+                                     .category = "Development",
+                                     .name = "Thrifty Materials",
+                                     .perLevel = 2,
+                                     .maximum = 10,
+                                     .cost = {500, 400, 350, 150}});
+    commerce.State = reply;
+    std::optional<engine::Rect> title;
+    engine::gui::SetTextReader([&](const engine::Rect& pixels, std::string_view text) {
+        if (text == "Thrifty Materials" && (!title || pixels.y < title->y)) title = pixels;
+    });
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        ui->nav.Close();
+        ui->Open("Research");
+        static_cast<ui::ResearchScreen018*>(ui->router.At(ui::Slot::Research))->researchNode = "materials";
+        Frames(2);
+        title.reset();
+        Frames(1);
+        ASSERT_TRUE(title.has_value());
+        const auto& m = ui->layout;
+        const float cw = std::min(m.W - 12, 565.0f), cx = (m.W - cw) / 2;
+        EXPECT_GE((title->x - m.safeX) / m.scale, cx + 138.0f / 600 * cw);
+    }
+    engine::gui::SetTextReader({});
 }
 
 }  // namespace
