@@ -20,6 +20,7 @@
 #include "world/WorldView.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -206,6 +207,27 @@ void WorldMapScreen::RealmSelectionCard() {
     PlacementCard();
 }
 
+double WorldMapScreen::TeleportWait() const {
+    const auto* s = RealmState();
+    const auto* realm = Realm();
+    return s && realm ? s->moveReady - realm->Now() : 0;
+}
+
+const char* WorldMapScreen::TeleportCaption() const {
+    const auto* s = RealmState();
+    if (s && s->teleports <= 0) return "NO TELEPORT SCROLL";
+    if (TeleportWait() > 0) return "TELEPORT COOLING DOWN";
+    return "TELEPORT MY TALLORY HERE";
+}
+
+std::string WorldMapScreen::TeleportNote() const {
+    const auto* s = RealmState();
+    if (s && s->teleports <= 0) return Locale020::T("The Guild Shop sells Guild Teleport scrolls.");
+    if (const double wait = TeleportWait(); wait > 0)
+        return Locale020::F("Your tallory can move again in {0}.", Duration(std::ceil(wait)));
+    return {};
+}
+
 void WorldMapScreen::PlacementCard() {
     const float y = H() - 346;
     const bool anchor = Sel().realmMode == GatheringPoint;
@@ -227,18 +249,18 @@ void WorldMapScreen::PlacementCard() {
     body.size = 14;
     body.wrap = true;
     body.SetTextColor(kWhite);
-    const std::string text =
-        anchor ? Locale020::T("Reserves space for 200 guild members. The point can move once per day.")
-               : Locale020::T("Cost: 1 teleport scroll · You have ") + std::to_string(s ? s->teleports : 0) +
-                     Locale020::T("\nFive-minute cooldown between moves.");
+    const std::string note = anchor ? std::string() : TeleportNote();
+    std::string text = anchor ? Locale020::T("Reserves space for 200 guild members. The point can move once per day.")
+                              : Locale020::T("Cost: 1 teleport scroll · You have ") +
+                                    std::to_string(s ? s->teleports : 0) +
+                                    Locale020::T("\nFive-minute cooldown between moves.");
+    if (!note.empty()) text += "\n" + note;
     ui.kit.Label({26, y + 68, W() - 52, 57}, text, body);
     const auto inLand = [this](int v) { return v >= RealmLandMin018() && v <= RealmLandMax018(); };
     const bool enabled = inLand(tile.x) && inLand(tile.y) && realm && !realm->Busy && realm->Online &&
-                         (anchor || (s && s->teleports > 0 && realm->Now() >= s->moveReady));
-    const gui::EnabledScope gate(enabled);
-    if (gui::PushButton({26, y + 137, W() - 52, 48},
-                        gui::Content(Locale020::T(anchor ? "CONFIRM GUILD LOCATION" : "TELEPORT MY TALLORY HERE")),
-                        ui.styles.primary)) {
+                         (anchor || (s && s->teleports > 0 && TeleportWait() <= 0));
+    const char* caption = anchor ? "CONFIRM GUILD LOCATION" : TeleportCaption();
+    if (ui.kit.GoldAction018({26, y + 137, W() - 52, 48}, caption, {}, enabled)) {
         protocol::RealmRequest request;
         request.x = tile.x;
         request.y = tile.y;

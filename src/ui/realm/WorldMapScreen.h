@@ -283,6 +283,12 @@ private:
     void ZoomButtons();
     void StatusRibbon();
     void PromptPanel();
+    // Seconds until the player's settlement may teleport again; 0 or less once it may.
+    double TeleportWait() const;
+    // The teleport card names the first thing that keeps the settlement where it is, on its confirm button and in a
+    // line of its body that says what to do about it; the line is empty while nothing does.
+    const char* TeleportCaption() const;
+    std::string TeleportNote() const;
     void PlacementCard();
     void ClearPlacement();
     bool SearchStripTouch();

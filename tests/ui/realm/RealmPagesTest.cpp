@@ -4,6 +4,7 @@
 
 #include "core/SaveMigration.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "online/account/ChatClient.h"
 #include "online/frontier/FrontierClient.h"
 #include "online/legend/LegendClient.h"
@@ -200,6 +201,52 @@ TEST_F(PlayerTalloryTest, TheMapCardOffersWhatTheRelationAllows) {
             }
         engine::Screen::SetSize(540, 960);
     }
+}
+
+// The teleport card's confirm button names the first thing that keeps the tallory where it is, and the card's body
+// says what to do about it, so that a button that cannot be pressed never looks as if it could.
+using TeleportCardTest = PlayerTalloryTest;
+
+TEST_F(TeleportCardTest, TheConfirmButtonNamesWhatKeepsTheTalloryWhereItIs) {
+    std::vector<std::string> texts;
+    engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) { texts.emplace_back(text); });
+    protocol::RealmReply world;
+    world.ok = true;
+    world.self = 7;
+    world.now = 5000;
+    world.guild = protocol::RealmGuild{.guild = 5, .x = 64, .y = 64, .placed = true, .name = "Moonriders"};
+    world.bases = {{.id = 7, .x = 62, .y = 62, .manor = 12, .guild = 5, .name = "Moonwarden"}};
+    realm->Online = true;
+    ui->Open("World");
+    struct Case {
+        int scrolls;
+        double cooldown;
+        const char* caption;
+        const char* note;
+    };
+    for (const auto& c : {Case{0, 0, "NO TELEPORT SCROLL", "The Guild Shop sells Guild Teleport scrolls."},
+                          Case{2, 130, "TELEPORT COOLING DOWN", "Your tallory can move again in 2m 10s."},
+                          Case{2, 0, "TELEPORT MY TALLORY HERE", nullptr}})
+        for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+            SCOPED_TRACE(std::string(c.caption) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            engine::Screen::SetSize(w, h);
+            world.teleports = c.scrolls;
+            world.moveReady = world.now + c.cooldown;
+            realm->State = world;
+            realm->received = static_cast<float>(engine::Time::Unscaled());
+            ui->nav.realm.realmMode = 1;
+            ui->nav.realm.realmTile = {66, 64};
+            Frames(1);
+            texts.clear();
+            Frames(1);
+            EXPECT_TRUE(buttons.Has(c.caption));
+            EXPECT_EQ(buttons.Enabled(c.caption), c.note == nullptr);
+            const bool noted = std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+                return c.note && t.find(c.note) != std::string::npos;
+            });
+            EXPECT_EQ(noted, c.note != nullptr);
+        }
+    engine::gui::SetTextReader({});
 }
 
 TEST_F(PlayerTalloryTest, TheSendButtonsNameTheFirstReasonThatBlocksThem) {
