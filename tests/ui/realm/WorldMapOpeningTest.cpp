@@ -231,6 +231,7 @@ TEST_F(WorldMapOpeningTest, AMarchsCountdownGivesWayToTheNamesItPasses) {
         const engine::Rect band = map.CountdownBands().front();
         ASSERT_FALSE(map.NamePlates().empty()) << shape;
         for (const auto& plate : map.NamePlates()) EXPECT_FALSE(ui::Meet(band, plate)) << shape;
+        engine::testing::SavePicture(graphics->Capture(), "world-map-march-" + shape);
     }
 }
 
