@@ -94,21 +94,22 @@ void RegionsPage::Intro() {
     gui::Gap(8);
 }
 
-// A framed row: the area's picture, its name, description and Manor requirement, and the travel button.
+// A framed row: the area's picture, its name, description and Manor requirement, and the travel button. The
+// requirement keeps a line of its own above the button, tall enough for the scripts whose lines run highest.
 void RegionsPage::Region(const core::ContentArea& area) {
-    const Rect row = gui::Reserve(100, 136, {.stretchWidth = true});
+    const Rect row = gui::Reserve(100, 148, {.stretchWidth = true});
     ui.kit.SettingsRow018(row);
     Picture({row.x + 12, row.y + 12, 96, row.height - 24}, area);
     const float x = row.x + 120, w = row.width - 134;
     gui::Style name = ui.kit.Label018(21, TextAlign::MiddleLeft);
     name.wrap = false;
     name.clip = true;
-    LocalizedGUI020::Label({x, row.y + 10, w, 30}, Locale020::T(area.name), name);
+    LocalizedGUI020::Label({x, row.y + 8, w, 30}, Locale020::T(area.name), name);
     gui::Style small = ui.kit.Label018(13, TextAlign::UpperLeft);
     small.wrap = true;
-    LocalizedGUI020::Label({x, row.y + 40, w, 36}, area.description, small);
-    LocalizedGUI020::Label({x, row.y + 78, w, 18}, Locale020::F("Tallory Manor {0} required", area.manor), small);
-    const Rect button{row.XMax() - 196, row.YMax() - 46, 182, 36};
+    LocalizedGUI020::Label({x, row.y + 38, w, 36}, area.description, small);
+    LocalizedGUI020::Label({x, row.y + 76, w, 22}, Locale020::F("Tallory Manor {0} required", area.manor), small);
+    const Rect button{row.XMax() - 196, row.YMax() - 44, 182, 36};
     if (ui.app->Game->S->zone == area.id) ui.kit.Action018(button, "CURRENT REGION", {}, false);
     else if (ui.kit.GoldAction018(button, "TRAVEL")) Travel(area.id);
 }

@@ -1,22 +1,34 @@
 // The regions page travels the keeper: a refused travel keeps the page, and on a server-owned settlement the page
 // waits for the server's answer before it closes.
 
+#include "core/ContentCatalog.h"
 #include "core/SaveMigration.h"
+#include "engine/core/Component.h"
 #include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/Toolkit.h"
+#include "ui/frame/Locale020.h"
 
 #include "../PageHarness.h"
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
 
 class RegionsPage : public testing_support::PageHarness {
 protected:
+    // Asks each repaint pass, before the interface draws, to record where the glyphs of drawn texts stand.
+    struct InkRecorder : engine::Component {
+        void OnGui() override { engine::gui::RecordTextInk(); }
+    };
     void SetUp() override {
         core::GameState state;
         core::SaveMigration::Upgrade(state);
-        MakeRoot("quillmoor-regions-page", std::move(state));
+        MakeRoot("quillmoor-regions-page", std::move(state)).AddComponent<InkRecorder>();
         AttachInterface();
         ui->guide = &buttons;
         StartDrawing();
@@ -93,6 +105,37 @@ TEST_F(RegionsPage, AnArrivalAfterThePlayerMovedOnLeavesThePageAlone) {
     Adopt(1);
     EXPECT_EQ(ui->Page(), "Regions");
     EXPECT_EQ(host->world.rebuilds, 0);
+}
+
+// Each region's Manor requirement stands whole above its button, in the tall and the wide window and in scripts whose
+// lines run taller than the Latin font's.
+TEST_F(RegionsPage, TheManorRequirementStandsClearOfTheTravelButton) {
+    float lowestInk = 0;  // the lowest requirement's glyphs and the top of the caption drawn after them
+    std::vector<std::pair<float, float>> rows;
+    engine::gui::SetTextReader([&](const engine::Rect& pixels, std::string_view text) {
+        const auto& ink = toolkit->TextInk();
+        const auto& areas = core::ContentCatalog::Current().areas;
+        const bool requirement = std::any_of(areas.begin(), areas.end(), [&](const core::ContentArea& area) {
+            return text == ui::Locale020::F("Tallory Manor {0} required", area.manor);
+        });
+        if (requirement && !ink.empty())
+            lowestInk = ink.back().y + ink.back().height;
+        else if (text == ui::Locale020::T("TRAVEL") || text == ui::Locale020::T("CURRENT REGION"))
+            rows.emplace_back(lowestInk, pixels.y);
+    });
+    for (const std::string language : {"en", "de", "ja", "ru"})
+        for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+            SCOPED_TRACE(language + " at " + std::to_string(w) + "x" + std::to_string(h));
+            ui::Locale020::Set(language);
+            engine::Screen::SetSize(w, h);
+            Frames(2);
+            rows.clear();
+            Frames(1);
+            ASSERT_GE(rows.size(), 2u);
+            for (const auto& [ink, button] : rows) EXPECT_LE(ink, button);
+        }
+    engine::gui::SetTextReader({});
+    ui::Locale020::Set("en");
 }
 
 }  // namespace
