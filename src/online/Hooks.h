@@ -5,6 +5,7 @@
 #include "engine/render/Geometry.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace core {
@@ -12,6 +13,14 @@ struct ArenaReply;
 }
 
 namespace online {
+
+// A part of the screen that the interface leaves the keeper: `room` (fractions, y from the bottom), and the strip
+// at the screen's foot (a fraction of its height) that the interface's bars cover, so that the land may end above
+// it while the view brings him there.
+struct KeeperRoom {
+    engine::Rect room;
+    float foot = 0;
+};
 
 class InterfaceHooks {
 public:
@@ -52,6 +61,9 @@ public:
     // it, less the strip that a panel docked at its foot or its side takes. A scene frames itself into this picture
     // as it would into the whole screen.
     virtual engine::Rect FreePicture() const { return {0, 0, 1, 1}; }
+    // Where the keeper stands clear of what the interface lays over the world, while the usual view may leave him
+    // beneath it; none: he may stand anywhere.
+    virtual std::optional<KeeperRoom> KeeperRoom() const { return std::nullopt; }
     // The realm map's visible tile window as a query ("?mx0=..&my0=..&mx1=..&my1=.."); empty off the map.
     virtual std::string RealmQuery() const { return {}; }
     // The player is looking around the realm map; no battle replay opens over it.

@@ -384,6 +384,7 @@ void WorldView::Update() {
     PresentKeeper();
     {
         const CameraLandHold land(*this);
+        EaseKeeperFoot();
         FollowKeeper();
         ConstrainHomeCamera018();
     }
@@ -451,7 +452,43 @@ void WorldView::UpdateEditViewport0181() {
 glm::vec3 WorldView::ViewCenter() const {
     if (manualView) return BoundHomeCenter018(lookAt);
     if (Management()) return BoundHomeCenter018({2, 0, 2});
-    return BoundHomeCenter018(scene.WorldPosition(Player) + glm::vec3(0, 0, 3));
+    const glm::vec3 usual = scene.WorldPosition(Player) + glm::vec3(0, 0, 3);
+    const auto rise = KeeperRise(BoundHomeCenter(usual, 0));
+    if (!rise) return BoundHomeCenter018(usual);
+    // Raising the look-at point along the ground lowers the picture by its rise along the camera's up.
+    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
+    return BoundHomeCenter018(BoundHomeCenter(usual, 0) - glm::vec3(0, 0, *rise * Cam.UnitsPerPixel(w, h) / kSin55));
+}
+
+std::optional<online::KeeperRoom> WorldView::KeeperRoom() const {
+    if (zone != 0 || placing_ || editingGarden_ || Management() || !app || !app->UI) return std::nullopt;
+    return app->UI->KeeperRoom();
+}
+
+std::optional<float> WorldView::KeeperRise(glm::vec3 center) const {
+    // About the height of the keeper's art, in world units.
+    constexpr float kKeeperHeight = 2.2f;
+    const auto keeperRoom = KeeperRoom();
+    if (!keeperRoom || manualView) return std::nullopt;
+    const engine::Rect& room = keeperRoom->room;
+    const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
+    const float unit = Cam.UnitsPerPixel(w, h);
+    // The camera looks at `center` down its axis: a point stands off the picture's middle by its offset along the
+    // camera's up.
+    const glm::vec3 middle = scene.WorldPosition(Player) + 0.5f * kKeeperHeight * Cam.Up();
+    const float y = Cam.ViewRect(w, h).Center().y + glm::dot(middle - center, Cam.Up()) / unit;
+    const float half = 0.5f * kKeeperHeight / unit;
+    const float low = room.y * static_cast<float>(h), high = room.YMax() * static_cast<float>(h);
+    if ((y - half >= low && y + half <= high) || high - low < 2 * half) return std::nullopt;
+    return 0.5f * (low + high) - y;
+}
+
+void WorldView::EaseKeeperFoot() {
+    const auto room = KeeperRoom();
+    const glm::vec3 usual = scene.WorldPosition(Player) + glm::vec3(0, 0, 3);
+    const float target = room && KeeperRise(BoundHomeCenter(usual, 0)) ? std::clamp(room->foot, 0.0f, 1.0f) : 0.0f;
+    const float k = std::clamp(1 - std::exp(-3 * engine::Time::Delta()), 0.0f, 1.0f);
+    keeperFoot_ = std::abs(target - keeperFoot_) < 1e-4f ? target : keeperFoot_ + (target - keeperFoot_) * k;
 }
 
 core::HomeRect WorldView::CameraLand018() const {
@@ -483,13 +520,22 @@ float WorldView::MaximumHomeZoom018() const {
 }
 
 glm::vec3 WorldView::BoundHomeCenter018(glm::vec3 point) const {
+    return BoundHomeCenter(point, placing_ || editingGarden_ ? 0 : keeperFoot_);
+}
+
+glm::vec3 WorldView::BoundHomeCenter(glm::vec3 point, float foot) const {
     if (zone != 0) return point;
     // The part of the land in the picture is bounded, not the whole frame: while the editors crop the picture to
     // the band between their bars, the land beneath the bars stays out of it, and the land's edge may come up to
     // the bar's edge (while placing, to the edge of a card across the picture).
     const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
     const engine::Rect frame = Cam.ViewRect(w, h);
-    const engine::Rect picture = placing_ && placementClearing_ ? *placementClearing_ : Cam.PixelViewport(w, h);
+    engine::Rect picture = placing_ && placementClearing_ ? *placementClearing_ : Cam.PixelViewport(w, h);
+    // While the view brings the keeper into his room the land may end behind the bars at the screen's foot.
+    if (const float cut = foot * static_cast<float>(h) - picture.y; cut > 0 && cut < picture.height) {
+        picture.y += cut;
+        picture.height -= cut;
+    }
     const float unit = Cam.UnitsPerPixel(w, h);
     const glm::vec2 scale{unit, unit / kSin55};
     const glm::vec2 offset = (picture.Center() - frame.Center()) * scale;

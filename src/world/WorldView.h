@@ -149,9 +149,19 @@ public:
     // ---- camera -------------------------------------------------------------------------------------------------
     bool Management() const;
     glm::vec3 ViewCenter() const;
+    // The interface's room for the keeper while he walks the home; none elsewhere.
+    std::optional<online::KeeperRoom> KeeperRoom() const;
+    // How far (in pixels, up) the keeper must rise on the screen to stand in the middle of his room, while the view
+    // looking at `center` leaves him outside it and the room holds him; none while he stands in it or has none.
+    std::optional<float> KeeperRise(glm::vec3 center) const;
+    // While the view lifts the keeper into his room, the strip at the screen's foot behind which the land may end
+    // comes and goes gently, so that the view's bounds never jump.
+    void EaseKeeperFoot();
     core::HomeRect CameraLand018() const;
     float MaximumHomeZoom018() const;
     glm::vec3 BoundHomeCenter018(glm::vec3 point) const;
+    // The same, with the land allowed to end above a strip at the screen's foot, `foot` (a fraction) high.
+    glm::vec3 BoundHomeCenter(glm::vec3 point, float foot) const;
     void ConstrainHomeCamera018();
     // Keeps CameraLand018 worked out once while the camera steps of a frame run (it spans every building and
     // decoration, and those steps ask for it several times).
@@ -246,6 +256,7 @@ public:
     bool manualView = false, pressStarted = false, dragging = false;
     float allLandsZoom_ = 0;  // the largest zoom while every land is shown; 0: the home's own limits
     std::optional<core::HomeRect> heldLand_;  // set by a CameraLandHold
+    float keeperFoot_ = 0;  // see EaseKeeperFoot
     // The ground the whole screen showed when placement or the garden editor ended. Their cropped picture may bring
     // the land's edge up to their bars, beyond where normal play lets the camera go; normal play keeps that view
     // until the player moves it.

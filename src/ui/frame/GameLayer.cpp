@@ -195,7 +195,14 @@ void TalloryUI::GameLayer() {
         }
         if (nav.Page != Navigation::kWorld) kit.HudNotice(kNoticeY);
     }
-    if (guide) guide->WrennaOverlay018();
+    if (guide) {
+        guide->WrennaOverlay018();
+        if (const auto room = guide->KeeperRoom018()) {
+            const auto sw = static_cast<float>(engine::Screen::Width()), sh = static_cast<float>(engine::Screen::Height());
+            const engine::Rect foot = ScreenPart(layout, {0, layout.H - WrennaGuide018::kHomeFoot, layout.W, WrennaGuide018::kHomeFoot}, sw, sh);
+            keeperRoom_ = online::KeeperRoom{ScreenPart(layout, *room, sw, sh), foot.YMax()};
+        }
+    }
     ItemDetailsOverlay020();
 }
 

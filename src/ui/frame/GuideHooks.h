@@ -38,6 +38,9 @@ public:
     // Where the panel stood in the last pass while it was docked at the foot or beside the page; none while it
     // floats over the game or is hidden.
     virtual std::optional<engine::Rect> DockedPanel018() const { return std::nullopt; }
+    // Over the home, while the panel has no spot beside the keeper: the room between the HUD's columns, below its
+    // top band and above the panel's usual spot, where the keeper stands clear of the panel; none otherwise.
+    virtual std::optional<engine::Rect> KeeperRoom018() const { return std::nullopt; }
 };
 
 }  // namespace ui

@@ -241,6 +241,7 @@ void TalloryUI::OnGui() {
     ApplyGuiMatrix();
     gui::SetTint(engine::Color::White());
     freePicture_ = {0, 0, 1, 1};  // a gate covers the scene; the game layer tells what it leaves
+    keeperRoom_.reset();
     DrawGate();  // with no gate, the world and its HUD show
     gui::SetMatrix(glm::mat4(1));
 }
@@ -349,6 +350,13 @@ engine::Rect TalloryUI::FreePicture(const LayoutMeasures& full, const LayoutMeas
     const float foot = std::clamp((full.H - free.H) * full.scale / sh, 0.0f, 1.0f);
     const float side = std::clamp((full.W - free.W) * full.scale / sw, 0.0f, 1.0f);
     return {0, foot, 1 - side, 1 - foot};
+}
+
+engine::Rect TalloryUI::ScreenPart(const LayoutMeasures& m, const engine::Rect& r, float screenWidth,
+                                   float screenHeight) {
+    const float sw = std::max(1.0f, screenWidth), sh = std::max(1.0f, screenHeight);
+    return {(m.safeX + r.x * m.scale) / sw, (sh - m.safeY - r.YMax() * m.scale) / sh, r.width * m.scale / sw,
+            r.height * m.scale / sh};
 }
 
 bool TalloryUI::PlacementBlocks(float x, float y) const {

@@ -113,6 +113,11 @@ public:
     // the strips at the foot and the right that `free` gives up (fractions, y from the bottom).
     static engine::Rect FreePicture(const LayoutMeasures& full, const LayoutMeasures& free, float screenWidth,
                                     float screenHeight);
+    // Where the last pass's guide kept the keeper a room over the home.
+    std::optional<online::KeeperRoom> KeeperRoom() const override { return keeperRoom_; }
+    // An interface rectangle of the layout on a screen of that pixel size (fractions, y from the bottom).
+    static engine::Rect ScreenPart(const LayoutMeasures& m, const engine::Rect& r, float screenWidth,
+                                   float screenHeight);
     // The viewport rectangle of a layout: the band heights in interface units on a screen of that pixel size.
     static engine::Rect EditViewport(const LayoutMeasures& m, float top, float bottom, float screenWidth,
                                      float screenHeight);
@@ -285,6 +290,7 @@ private:
     int secretsAccount_ = 0;
     std::string secretsSession_;
     engine::Rect freePicture_{0, 0, 1, 1};
+    std::optional<online::KeeperRoom> keeperRoom_;
 };
 
 }  // namespace ui

@@ -34,8 +34,12 @@ constexpr int kApothecary = 1, kManor = 0;
 constexpr engine::Color kHighlight{.95f, .78f, .22f, 1};
 constexpr float kDockMargin = 12;  // between the docked panel, the page and the screen's side
 // Over the home the panel keeps clear of the HUD: between its two columns of round buttons and above its chat line.
-constexpr float kHomeColumns = 76, kHomeChatLine = 139 + 8;
+constexpr float kHomeColumns = 76, kHomeChatLine = WrennaGuide018::kHomeFoot + 8;
 constexpr float kFrameInset = 19;  // the panel's frame is this wide inside its right edge
+// Below this the HUD's top band (the keeper's banner and the buttons beside it) leaves the middle free.
+constexpr float kHudTop = 176;
+// What the home panel keeps between itself and what it leaves clear.
+constexpr float kHomeGap = 6;
 // The floating panel's portrait stands out this far above it and bobs down to this far below it.
 constexpr float kPortraitUp = 32, kPortraitDown = 6;
 
@@ -488,6 +492,7 @@ WrennaGuide018::PanelForm WrennaGuide018::Measure(float width, bool compact) con
 void WrennaGuide018::WrennaBegin018() {
     wrennaFullHeight018 = ui.layout.H;
     wrennaFullWidth018 = ui.layout.W;
+    keeperRoom_.reset();
     wrennaDocked018 = false;
     wrennaBeside018 = false;
     if (WrennaActive018() && (!ui.Page().empty() || SetUpPhase())) {
@@ -574,6 +579,7 @@ void WrennaGuide018::WrennaOverlay018() {
         top = ClearOf(wrennaTarget018, top, height, H);
     } else if (home) {
         const float up = compact ? 0 : kPortraitUp, down = compact ? 0 : kPortraitDown;
+        keeperRoom_ = KeeperRoom({x, top, w, height}, W, up);
         const Rect spot = homeSpot_.Find({{x, top, w, height}, HomeKeeps(), W, wrennaPanel018, up, down},
                                          [](const auto& in) {
                                              return ClearOnHome(in.panel, in.keep, in.W, in.held, in.up, in.down);
@@ -615,8 +621,6 @@ float WrennaGuide018::ClearOf(const Rect& target, float top, float height, float
 
 Rect WrennaGuide018::ClearOnHome(const Rect& panel, const std::vector<Rect>& keep, float W, const Rect& held, float up,
                                  float down) {
-    // Below this the HUD's top band (the keeper's banner and the buttons beside it) leaves the middle free.
-    constexpr float kHudTop = 176, kGap = 6;
     const float side = up > 0 || down > 0 ? 4 : 0;
     const auto covered = [&](float x, float top) {
         const Rect drawn{x - side, top - up, panel.width + side, panel.height + up + down};
@@ -627,7 +631,7 @@ Rect WrennaGuide018::ClearOnHome(const Rect& panel, const std::vector<Rect>& kee
         }
         return weight;
     };
-    const bool aside = W - 2 * kHomeColumns > panel.width;
+    const bool aside = Aside(panel.width, W);
     std::vector<float> xs{panel.x};
     if (aside) {
         xs.push_back(kHomeColumns);
@@ -636,8 +640,8 @@ Rect WrennaGuide018::ClearOnHome(const Rect& panel, const std::vector<Rect>& kee
     std::vector<float> tops{panel.y};
     for (const Rect& k : keep) {
         if (k.width <= 0 || k.height <= 0) continue;
-        tops.push_back(k.y - kGap - down - panel.height);
-        tops.push_back(k.YMax() + kGap + up);
+        tops.push_back(k.y - kHomeGap - down - panel.height);
+        tops.push_back(k.YMax() + kHomeGap + up);
     }
     Rect best = panel;
     int bestWeight = covered(panel.x, panel.y);
@@ -658,6 +662,15 @@ Rect WrennaGuide018::ClearOnHome(const Rect& panel, const std::vector<Rect>& kee
                           (held.x == panel.x || (aside && held.x >= kHomeColumns && held.XMax() <= W - kHomeColumns));
     if (heldFits) consider(held.x, held.y, -1);
     return best;
+}
+
+bool WrennaGuide018::Aside(float width, float W) { return W - 2 * kHomeColumns > width; }
+
+std::optional<Rect> WrennaGuide018::KeeperRoom(const Rect& panel, float W, float up) {
+    if (Aside(panel.width, W)) return std::nullopt;
+    const float bottom = panel.y - up - kHomeGap;
+    if (bottom <= kHudTop) return std::nullopt;
+    return Rect{kHomeColumns, kHudTop, W - 2 * kHomeColumns, bottom - kHudTop};
 }
 
 std::optional<Rect> WrennaGuide018::PanelInk018() const {

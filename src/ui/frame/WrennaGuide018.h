@@ -68,6 +68,8 @@ private:
 class WrennaGuide018 final : public GuideHooks {
 public:
     static constexpr int kFinalStep = 9;
+    // The home HUD's chat line and round buttons at the foot of the screen.
+    static constexpr float kHomeFoot = 139;
 
     explicit WrennaGuide018(TalloryUI& owner) : ui(owner) {}
 
@@ -79,6 +81,7 @@ public:
     void WrennaOverlay018() override;
     bool WrennaBlocks018(float x, float y) const override;
     std::optional<engine::Rect> DockedPanel018() const override;
+    std::optional<engine::Rect> KeeperRoom018() const override { return keeperRoom_; }
 
     bool WrennaActive018() const;
     std::string WrennaText018() const;
@@ -101,6 +104,12 @@ public:
     // panel and `down` below it (none in the compact form, which holds it inside).
     static engine::Rect ClearOnHome(const engine::Rect& panel, const std::vector<engine::Rect>& keep, float W,
                                     const engine::Rect& held = {}, float up = 32, float down = 6);
+    // Whether a home panel `width` wide finds a spot beside the keeper, between the HUD's columns, on an interface
+    // `W` wide.
+    static bool Aside(float width, float W);
+    // The keeper's room over the home (`KeeperRoom018`) while the panel's lowest spot is `panel` and its portrait
+    // stands `up` above it.
+    static std::optional<engine::Rect> KeeperRoom(const engine::Rect& panel, float W, float up);
     // Where the arrow stands by a target: above it pointing down, or beside it pointing across at it.
     enum class ArrowSide { Above, Left, Right };
     struct ArrowSpot {
@@ -170,6 +179,7 @@ private:
     TalloryUI& ui;
     AutoClaim finalClaim_, lessonClaim_;
     HomeSpot homeSpot_;
+    std::optional<engine::Rect> keeperRoom_;
     bool wrennaEnabled018 = true;
     bool wrennaPointerCaptured018 = false;
     engine::GuiEventType wrennaPointerEvent018{};

@@ -104,14 +104,15 @@ core::GameState AtLesson(int step) {
 TEST_F(HomeGuideWorld, OnATallHomeThePanelLeavesTheKeeperTheLessonsBuildingAndTheNoticeClear) {
     const auto* guide = dynamic_cast<const ui::WrennaGuide018*>(ui->guide);
     ASSERT_NE(guide, nullptr);
-    // On the short window the keeper stands in the middle of a band between the HUD's columns that is too low for
-    // the panel above or below him: there it leaves the notice and the building clear, not him.
+    // On the short window the band between the HUD's columns is too low for the panel above or below the keeper
+    // where the camera usually stands: the camera eases him into the room above the panel.
     for (const int step : {1, 2, 3, 5, 6, 7, 8}) {
         Play(AtLesson(step));
         for (const auto& [w, h] : {std::pair{540, 960}, std::pair{540, 700}}) {
-            const bool roomForTheKeeper = h == 960;
             SCOPED_TRACE("lesson " + std::to_string(step) + " at " + std::to_string(w) + "x" + std::to_string(h));
             engine::Screen::SetSize(w, h);
+            Frames(2);
+            for (int i = 0; i < 12; ++i) runtime.RunFrame(0.25);  // the camera eases to its new spot
             host->Toast = "Tallory saved.";
             Frames(4);
             ASSERT_TRUE(guide->WrennaActive018());
@@ -122,7 +123,7 @@ TEST_F(HomeGuideWorld, OnATallHomeThePanelLeavesTheKeeperTheLessonsBuildingAndTh
             ASSERT_EQ(keeps.size(), std::size(names));
             EXPECT_GT(keeps[0].height, 0) << "the keeper is in sight";
             EXPECT_GT(keeps[2].height, 0) << "the notice is shown";
-            for (std::size_t i = roomForTheKeeper ? 0 : 1; i < keeps.size(); ++i) {
+            for (std::size_t i = 0; i < keeps.size(); ++i) {
                 const engine::Rect both = engine::Intersect(drawn, keeps[i]);
                 EXPECT_TRUE(both.width <= 0 || both.height <= 0)
                     << names[i] << " at " << keeps[i].x << "," << keeps[i].y << " " << keeps[i].width << "x"
