@@ -74,9 +74,9 @@ def frame(x, y, w, h, *, border, radius, rim="url(#ui-rim-silver)", interior="ur
             + "".join(parts) + "</g></g>")
 
 
-def button(x, y, w, h, face, seed=3, gem=None):
+def button(x, y, w, h, face, seed=3, gem=None, glint=True):
     """A button face filling (x, y, w, h): gradient body, gloss on the upper half, a darker lip
-    below and a glint where the moon catches it."""
+    below and, with `glint`, a glint where the moon catches it."""
     k = unit_for(w, h)
     x, y, w, h = x * k, y * k, w * k, h * k
     r = h * .42
@@ -87,8 +87,9 @@ def button(x, y, w, h, face, seed=3, gem=None):
            f'<path d="{lip}" fill="#0b0a2a" opacity=".22"/>',
            f'<path d="{gloss}" fill="url(#ui-gloss)" opacity=".8"/>',
            f'<path d="{body}" fill="none" stroke="#fff" stroke-opacity=".28" stroke-width="{fmt(h * .03)}" '
-           f'transform="translate({fmt(h * .02)} {fmt(h * .03)})"/>',
-           sparkle(x + h * .42, y + h * .26, h * .13, "#ffffff", .85)]
+           f'transform="translate({fmt(h * .02)} {fmt(h * .03)})"/>']
+    if glint:
+        out.append(sparkle(x + h * .42, y + h * .26, h * .13, "#ffffff", .85))
     return (f'<g transform="scale({1 / k:.5f})"><g filter="url(#fin-finish)" stroke-linejoin="round">'
             + "".join(out) + "</g></g>")
 

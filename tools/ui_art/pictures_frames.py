@@ -8,7 +8,15 @@ def button_picture(face, part, note):
     w, h = 480, 112
     doc = Doc(w, h, note)
     x, y, vw, vh = visible_rect(w, h, part)
-    doc.add(button(x + 4, y + 3, vw - 8, vh - 6, face))
+    # The glint is drawn apart (UI018/button-glint), where the button's text leaves room for it.
+    doc.add(button(x + 4, y + 3, vw - 8, vh - 6, face, glint=False))
+    return doc
+
+
+@picture("UI018/button-glint")
+def button_glint():
+    doc = Doc(64, 64, "The glint on a button or band face, drawn where its text leaves room.")
+    doc.add(sparkle(32, 32, 31, "#ffffff", .85))
     return doc
 
 

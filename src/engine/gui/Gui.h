@@ -119,6 +119,9 @@ bool RecordingTextInk();
 // Whether the glyphs of a text drawn so far in this repaint pass, since RecordTextInk, show within the rectangle
 // (GUI units of the current group).
 bool TextWithin(const Rect& rect);
+// The same for the texts of the last repaint pass, from where it asked for them, against the rectangle where it
+// stands in this pass: for what is drawn under texts that come after it. None when that pass asked for none.
+std::optional<bool> TextWasWithin(const Rect& rect);
 // Whether the rectangle (GUI units of the current group) shows whole: no group it lies in cuts any of it away.
 bool ShowsWhole(const Rect& rect);
 

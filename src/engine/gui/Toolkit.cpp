@@ -105,7 +105,12 @@ void Toolkit::BeginPass(const GuiEvent& event) {
     else s.event.position = s.pointerPixels;
     s.ResetDrawing();
     s.ResetPassRecords();
-    if (s.Repaint()) s.inked.clear();
+    if (s.Repaint()) {
+        s.inkedBefore = std::move(s.inked);
+        s.inkAskedBefore = s.inkAsked;
+        s.inked.clear();
+        s.inkAsked = false;
+    }
     s.recordInk = false;
     s.TakePointerTargets(event);
     if (s.Measuring()) s.BeginLayout();
@@ -384,6 +389,7 @@ Rect ToScreen(const Rect& rect) { return Current().PixelRect(rect); }
 void RecordTextInk() {
     ToolkitState& s = Current();
     s.recordInk = s.Repaint();
+    s.inkAsked = s.inkAsked || s.recordInk;
 }
 
 bool RecordingTextInk() { return Current().recordInk; }
@@ -392,6 +398,16 @@ bool TextWithin(const Rect& rect) {
     const ToolkitState& s = Current();
     const Rect pixels = s.PixelRect(rect);
     return std::any_of(s.inked.begin(), s.inked.end(), [&](const Rect& text) {
+        const Rect both = Intersect(text, pixels);
+        return both.width > 0 && both.height > 0;
+    });
+}
+
+std::optional<bool> TextWasWithin(const Rect& rect) {
+    const ToolkitState& s = Current();
+    if (!s.inkAskedBefore) return std::nullopt;
+    const Rect pixels = s.PixelRect(rect);
+    return std::any_of(s.inkedBefore.begin(), s.inkedBefore.end(), [&](const Rect& text) {
         const Rect both = Intersect(text, pixels);
         return both.width > 0 && both.height > 0;
     });

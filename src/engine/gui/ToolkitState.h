@@ -117,6 +117,9 @@ struct ToolkitState {
     std::vector<GroupFrame> groups;
     std::vector<Rect> inked;  // where the texts of this repaint pass stand, in screen pixels, while recorded
     bool recordInk = false;
+    bool inkAsked = false;        // this repaint pass asked for its texts' ink
+    std::vector<Rect> inkedBefore;  // what the last repaint pass recorded
+    bool inkAskedBefore = false;
 
     // Controls.
     std::unordered_map<ControlId, int> occurrences;

@@ -229,6 +229,7 @@ bool Kit::ArtButton(const Rect& r, std::string_view key, const Action& action, b
             gui::DrawBox(r, {}, ui.styles.disabled017);
         } else if (auto texture = Art(art)) {
             DrawPart(r, texture, part);
+            gui::RecordTextInk();
         } else if (!primary) {
             gui::DrawBox(r, {}, ui.styles.button);
         }
@@ -236,6 +237,7 @@ bool Kit::ArtButton(const Rect& r, std::string_view key, const Action& action, b
                                       TextAlign::MiddleCenter);
         if (primary && enabled) caption.SetTextColor(kGoldCaption);
         Label(CaptionArea(r, key), T(key), caption);
+        if (enabled) Glint(r);
         if (ui.guide) ui.guide->WrennaHighlight018(ui.InterfaceRect(r), key);
         const bool clicked = gui::PushButton(r, gui::Content(), gui::EmptyStyle());
         return clicked || (ui.guide && ui.guide->WrennaReturn018(key));
@@ -297,7 +299,34 @@ void Kit::BeginCard() { gui::OpenColumn(ui.styles.card); }
 void Kit::EndCard() { gui::CloseColumn(); }
 
 void Kit::ServicePanel018(const Rect& r) { DrawPart(r, Art("Art/UI018/service-frame"), kServiceFramePart); }
-void Kit::FrameBand018(const Rect& r) { DrawPart(r, Art("Art/UI018/button-blue"), kBlueButtonPart); }
+void Kit::FrameBand018(const Rect& r) {
+    const auto texture = Art("Art/UI018/button-blue");
+    if (!texture) return;
+    DrawPart(r, texture, kBlueButtonPart);
+    Glint(r);
+}
+
+std::optional<Rect> Kit::GlintSpot(const Rect& face) {
+    // Where the button art's gloss begins: a fraction of the face's width in from its end, but never so near a
+    // short button's end that the glint runs off its rounding.
+    const float size = 0.24f * face.height, in = std::max(0.07f * face.width, 0.3f * face.height);
+    const float top = face.y + 0.28f * face.height - size / 2;
+    for (const float middle : {face.x + in, face.XMax() - in}) {
+        const Rect spot{middle - size / 2, top, size, size};
+        const auto before = gui::TextWasWithin(spot);
+        if (!before) return std::nullopt;
+        if (!*before && !gui::TextWithin(spot)) return spot;
+    }
+    return std::nullopt;
+}
+
+void Kit::Glint(const Rect& face) {
+    gui::RecordTextInk();
+    if (!gui::IsRepaint()) return;
+    const auto spot = GlintSpot(face);
+    if (!spot) return;
+    if (const auto texture = Art("Art/UI018/button-glint")) gui::DrawPicture(*spot, *texture);
+}
 void Kit::SettingsRow018(const Rect& r) { DrawPart(r, Art("Art/UI018/settings-row"), kSettingsRowPart); }
 
 void Kit::Tile018(const Rect& r) {

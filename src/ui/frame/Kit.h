@@ -87,6 +87,10 @@ public:
     // The caption's point size on an art button of that width.
     static float CaptionSize(std::string_view key, float width);
     static float GoldCaptionSize(float width);
+    // Where the glint of a button or band face stands in this repaint pass: where the moon catches the top of its
+    // left end, else of its right end, the first spot where no text stood in the last pass (from where it began
+    // recording them) nor stands yet in this one; none when neither is free or the last pass recorded none.
+    static std::optional<engine::Rect> GlintSpot(const engine::Rect& face);
 
     // The text shortened with "…" to fit the width at that size (HUD text).
     std::string FitRealmLabel(std::string_view text, float width, float size) const;
@@ -148,6 +152,9 @@ private:
     void DrawSprite(const engine::Rect& r, const engine::Sprite& sprite);
     bool ArtButton(const engine::Rect& r, std::string_view key, const Action& action, bool enabled, bool gold,
                    bool primary);
+    // Starts recording the texts drawn from here on, which may stand on `face`, and draws its glint where no text
+    // stood in the last pass nor stands yet in this one.
+    void Glint(const engine::Rect& face);
     bool LoadHudAtlas();
     bool LoadNavigation();
 

@@ -340,7 +340,7 @@ void WrennaGuide018::WrennaHighlight018(const Rect& r, std::string_view key) {
     gui::FillRect(local(r.x - 3, r.y - 3, 2, r.height + 6), kHighlight);
     gui::FillRect(local(r.x + r.width + 1, r.y - 3, 2, r.height + 6), kHighlight);
     // A target new in this pass has no texts recorded around it yet: its arrow comes with the next pass.
-    if (!gui::RecordingTextInk()) return;
+    if (!arrowInk_) return;
     // A spot is clear where the arrow covers no text and no scroll view or panel cuts it off.
     const ArrowSpot spot = ArrowBy(r, ui.layout.W, [&](const Rect& a) {
         const Rect there = local(a.x, a.y, a.width, a.height);
@@ -501,7 +501,8 @@ void WrennaGuide018::WrennaBegin018() {
     }
     if (gui::IsRepaint()) {
         // The arrow keeps off the texts around its target: they are recorded only while there is one.
-        if (wrennaHasTarget018 && WrennaActive018()) gui::RecordTextInk();
+        arrowInk_ = wrennaHasTarget018 && WrennaActive018();
+        if (arrowInk_) gui::RecordTextInk();
         wrennaHasTarget018 = false;
     }
     wrennaEnabled018 = gui::Enabled();

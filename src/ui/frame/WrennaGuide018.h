@@ -181,6 +181,7 @@ private:
     HomeSpot homeSpot_;
     std::optional<engine::Rect> keeperRoom_;
     bool wrennaEnabled018 = true;
+    bool arrowInk_ = false;  // this repaint pass records its texts from its start, for the arrow
     bool wrennaPointerCaptured018 = false;
     engine::GuiEventType wrennaPointerEvent018{};
     bool wrennaDocked018 = false;

@@ -349,5 +349,26 @@ TEST_F(PassTest, TextInkIsKeptOnlyFromWhereAPassAsksForIt) {
     EXPECT_TRUE(toolkit->TextInk().empty()) << "each pass starts without";
 }
 
+TEST_F(PassTest, WhatIsDrawnBeforeItsTextsAsksWhereTheLastPassDrewThem) {
+    bool record = false;
+    std::vector<std::optional<bool>> seen;  // over the label and beside it, asked before the label is drawn
+    AddPanel([&] {
+        if (IsRepaint()) seen = {TextWasWithin({20, 20, 200, 30}), TextWasWithin({20, 80, 200, 30})};
+        if (record) RecordTextInk();
+        DrawLabel({20, 20, 200, 30}, Content("later"));
+    });
+    Frame(1);
+    record = true;
+    Frame(1);
+    EXPECT_EQ(seen, (std::vector<std::optional<bool>>{std::nullopt, std::nullopt})) << "no pass before it";
+    Frame(1);
+    EXPECT_EQ(seen, (std::vector<std::optional<bool>>{true, false}));
+    record = false;
+    Frame(1);
+    EXPECT_EQ(seen, (std::vector<std::optional<bool>>{true, false})) << "the pass before still asked";
+    Frame(1);
+    EXPECT_EQ(seen, (std::vector<std::optional<bool>>{std::nullopt, std::nullopt}));
+}
+
 }  // namespace
 }  // namespace engine::gui::testing

@@ -12,6 +12,8 @@
 #include <glm/mat4x4.hpp>
 
 #include <iostream>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -86,6 +88,60 @@ TEST_F(KitPicture, ASamplePageDrawsAndOutOfRangeIconsDrawNothing) {
     EXPECT_TRUE(black(centre(negative)));
     EXPECT_TRUE(black(centre(outOfRange)));
     EXPECT_FALSE(black(centre(valid)));
+}
+
+// The glint of a button or band stands where the texts drawn over its face after it leave room: on the face's left
+// end, else on its right end, else nowhere; a pass that knows no texts of the pass before draws none.
+TEST_F(KitPicture, AGlintKeepsOffTheTextsDrawnOverItsFace) {
+    using engine::TextAlign;
+    const Rect face{20, 20, 420, 61};
+    struct Label {
+        const char* text;
+        TextAlign align;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Label> labels;
+        std::optional<bool> left;  // the glint on the left end, the right end, or none
+    };
+    const Case cases[] = {
+        {"a centred caption", {{"Collect", TextAlign::MiddleCenter}}, true},
+        {"a name at the left", {{"Moonwatch", TextAlign::MiddleLeft}}, false},
+        {"texts at both ends", {{"Moonwatch", TextAlign::MiddleLeft}, {"Guild Info", TextAlign::MiddleRight}}, {}},
+    };
+    const Case* shown = nullptr;  // none: the panel draws nothing, so that the next pass knows no texts before it
+    std::vector<std::optional<Rect>> spots;  // of each repaint pass
+    AddPanel([&] {
+        if (!shown) return;
+        gui::RecordTextInk();
+        if (gui::IsRepaint()) spots.push_back(ui::Kit::GlintSpot(face));
+        for (const Label& label : shown->labels) {
+            gui::Style style = gui::CurrentSkin().label;
+            style.size = 20;
+            style.align = label.align;
+            gui::DrawLabel({face.x + 16, face.y, face.width - 32, face.height}, gui::Content(label.text), style);
+        }
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown = nullptr;
+        Frame(1);
+        shown = &c;
+        spots.clear();
+        Frame(3);
+        ASSERT_EQ(spots.size(), 3u);
+        EXPECT_FALSE(spots.front()) << "the first pass knows no texts yet";
+        const std::optional<Rect> spot = spots.back();
+        ASSERT_EQ(spot.has_value(), c.left.has_value());
+        if (!spot) continue;
+        EXPECT_EQ(spot->x + spot->width / 2 < face.x + face.width / 2, *c.left);
+        EXPECT_GE(spot->x, face.x);
+        EXPECT_LE(spot->XMax(), face.XMax());
+        for (const Rect& ink : toolkit->TextInk()) {
+            const Rect both = engine::Intersect(ink, *spot);  // the panel draws at one pixel a unit
+            EXPECT_TRUE(both.width <= 0 || both.height <= 0) << "the glint stands on a text";
+        }
+    }
 }
 
 }  // namespace
