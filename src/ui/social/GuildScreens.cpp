@@ -155,7 +155,7 @@ void GuildScreens018::GuildHome018(float w) {
     GuildCard(w, guild);
     gui::Gap(13);
     FeatureTiles(w);
-    GuildFeature018(ui, Inset(gui::Reserve(w, 56), 18, 51), GuildIcon::Gathering, "Teleport to Guild",
+    GuildFeature018(ui, Inset(gui::Reserve(w, 56), 18, 51), GuildIcon::Gathering, Locale020::T("Teleport to Guild"),
                     [this] { ui.FocusGuildBase(true); });
     const auto* realm = Realm(ui);
     if (realm && realm->State && realm->State->guild && realm->State->guild->placed &&
@@ -222,7 +222,7 @@ void GuildScreens018::FeatureTiles(float w) {
             const int tile = row * 2 + col;
             const int count = tile == GuildIcon::Aid ? aid : tile == GuildIcon::Gifts ? gifts : 0;
             GuildFeature018(ui, {band.x + static_cast<float>(col) * (half + 10), band.y, half, 72}, tile,
-                            kFeatureLabels[static_cast<std::size_t>(tile)], [this, tile] { OpenFeature(tile); },
+                            Locale020::T(kFeatureLabels[static_cast<std::size_t>(tile)]), [this, tile] { OpenFeature(tile); },
                             count);
         }
     }
@@ -423,7 +423,7 @@ void GuildScreens018::GuildGifts018(float rw) {
 
 void GuildScreens018::CommonGifts(float rw) {
     const Rect hunt = gui::Reserve(rw, 86);
-    GuildFeature018(ui, {hunt.x, hunt.y, rw, 75}, GuildIcon::Hunt, "Win Raven Hunts together  ›", [this] {
+    GuildFeature018(ui, {hunt.x, hunt.y, rw, 75}, GuildIcon::Hunt, Locale020::T("Win Raven Hunts together  ›"), [this] {
         ui.nav.guildTab = "Hunt";
         ui.Open("Guild activities");
     });

@@ -4,6 +4,7 @@
 #include "core/SaveMigration.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
+#include "engine/core/StoredSettings.h"
 #include "online/account/ChatClient.h"
 #include "online/feedback/FeedbackClient.h"
 #include "online/translation/ChatTranslationClient.h"
@@ -138,24 +139,52 @@ TEST_F(SocialPages, TheMemberCountSpeaksOfOneMemberAlone) {
     engine::gui::SetTextReader({});
 }
 
-// A message's translate button speaks the interface's language and names the chat language in its own words; the
-// interface language and its setting are put back after.
+// Puts back the interface language and its stored setting as they were when it was made.
+class KeptLanguage {
+public:
+    KeptLanguage()
+        : language_(ui::Locale020::Language()),
+          stored_(engine::StoredSettings::Shared().GetString(ui::Locale020::kSetting)) {}
+    ~KeptLanguage() {
+        if (language_.empty())
+            ui::Locale020::Reset();
+        else
+            ui::Locale020::Set(language_);
+        engine::StoredSettings::Shared().SetString(ui::Locale020::kSetting, stored_);
+    }
+    KeptLanguage(const KeptLanguage&) = delete;
+    KeptLanguage& operator=(const KeptLanguage&) = delete;
+
+private:
+    std::string language_, stored_;
+};
+
+// A message's translate button speaks the interface's language and names the chat language in its own words.
 TEST_F(SocialPages, TheTranslateButtonIsInThePlayersLanguage) {
     root->AddComponent<online::ChatTranslationClient>();
     JoinGuild(false);
     chat->Messages = {{.id = 3, .player = 9, .name = "Oren Vale", .body = "Good evening, keepers"}};
-    const std::string language = ui::Locale020::Language();
-    const std::string stored = engine::StoredSettings::Shared().GetString(ui::Locale020::kSetting);
+    const KeptLanguage kept;
     for (const auto& [code, caption] : {std::pair{"en", "Translate · English"}, {"de", "Übersetzen · English"}}) {
         ui::Locale020::Set(code);
         Show("Chat");
         EXPECT_NE(buttons.Find(caption), nullptr) << code;
     }
-    if (language.empty())
-        ui::Locale020::Reset();
-    else
-        ui::Locale020::Set(language);
-    engine::StoredSettings::Shared().SetString(ui::Locale020::kSetting, stored);
+}
+
+// The guild hub's feature tiles speak the player's language, the teleport tile and the raven hunt's among them.
+TEST_F(SocialPages, TheGuildHubsTilesAreInThePlayersLanguage) {
+    JoinGuild(false);
+    std::vector<std::string> drawn;
+    engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) { drawn.emplace_back(text); });
+    const KeptLanguage kept;
+    ui::Locale020::Set("de");
+    Show("Guild");
+    for (const char* tile : {"Gildenkämpfe", "Gildenhilfe", "Sammelpunkt", "Gildenchat", "Zur Gilde teleportieren"})
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), tile), drawn.end()) << tile;
+    for (const char* english : {"Guild Battles", "Gathering Point", "Teleport to Guild"})
+        EXPECT_EQ(std::find(drawn.begin(), drawn.end(), english), drawn.end()) << english;
+    engine::gui::SetTextReader({});
 }
 
 // An unsaved edit of an earlier visit does not come back: each visit starts from the guild as saved.
