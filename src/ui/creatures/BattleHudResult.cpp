@@ -83,13 +83,15 @@ void BattleHudScreen::BattleResult018() {
     ui.kit.FrameBand018({b_ + 16, 15, c_ - 32, 48});
     ui.kit.Label({b_ + 32, 22, c_ - 64, 32}, EncounterHeading(battle.Encounter),
                  ui.kit.Label018(17, TextAlign::MiddleCenter));
-    Trophy(won, boss);
-    Tabs(won, boss);
-
     const float H = ui.layout.H;
-    const float top = 0.51f * H + 47, room = H - top - 102;
+    const float wanted = RewardsTabHeight(won, boss) + 28;
+    const ResultPlaces places = ResultLayout(H, c_, wanted);
+    Trophy(won, boss, places);
+    Tabs(won, boss, places.tabs);
+
+    const float top = places.tabs + kPanelUnderTabs, room = H - top - kFootButtons;
     // The rewards tab is short and fixed; its panel ends where its rows end instead of leaving a blank field.
-    const float height = battleResultTab018 == 0 ? std::min(room, RewardsTabHeight(won, boss) + 28) : room;
+    const float height = battleResultTab018 == 0 ? std::min(room, wanted) : room;
     ui.kit.ServicePanel018({b_ + 6, top, c_ - 12, height});
     {
         const gui::AreaScope area({b_ + 19, top + 14, c_ - 38, height - 28});
@@ -108,29 +110,43 @@ void BattleHudScreen::BattleResult018() {
     if (ui.kit.GoldAction018({b_ + 25, H - 65, c_ - 50, 50}, BattleReturnLabel018())) LeaveBattleResult();
 }
 
-void BattleHudScreen::Trophy(bool won, bool boss) {
+BattleHudScreen::ResultPlaces BattleHudScreen::ResultLayout(float H, float c, float wanted) {
+    ResultPlaces p{0.18f * H, std::min(c - 28, 0.3f * H), 0.51f * H};
+    float missing = wanted - (H - p.tabs - kPanelUnderTabs - kFootButtons);
+    const float rise = std::clamp(missing, 0.0f, std::max(0.0f, p.trophyTop - kTrophyHighest));
+    p.trophyTop -= rise;
+    p.tabs -= rise;
+    missing -= rise;
+    const float shrink = std::clamp(missing, 0.0f, p.trophy * (1 - kSmallestTrophy));
+    p.trophy -= shrink;
+    p.tabs -= shrink;
+    return p;
+}
+
+void BattleHudScreen::Trophy(bool won, bool boss, const ResultPlaces& places) {
     const float W = ui.layout.W, H = ui.layout.H;
-    const float s = std::min(c_ - 28, 0.3f * H);
+    const float s = places.trophy, top = places.trophyTop;
     if (!battleTrophies018)
         if (auto* graphics = engine::Graphics::Current()) battleTrophies018 = graphics->Textures().Load("Art/UI018/battle-trophies");
     if (battleTrophies018)
-        gui::DrawPicture({W / 2 - s / 2, 0.18f * H, s, s}, *battleTrophies018,
+        gui::DrawPicture({W / 2 - s / 2, top, s, s}, *battleTrophies018,
                          {.mode = engine::ScaleMode::ScaleToFit, .uv = {won ? 0.0f : 0.5f, 0, 0.5f, 1}});
     const char* heading = won ? (boss ? "Boss Defeated" : "Victory") : (boss ? "Damage Saved" : "Defeat");
-    const float size = boss ? 23.0f : 35.0f;
-    ui.kit.Heading018(TrophyHeadingBox(W, H, s, size), heading, size, TextAlign::MiddleCenter);
+    // A trophy made smaller to give the rewards room takes its heading down with it.
+    const float size = (boss ? 23.0f : 35.0f) * s / std::min(c_ - 28, 0.3f * H);
+    ui.kit.Heading018(TrophyHeadingBox(W, top, s, size), heading, size, TextAlign::MiddleCenter);
 }
 
-Rect BattleHudScreen::TrophyHeadingBox(float W, float H, float s, float size) {
+Rect BattleHudScreen::TrophyHeadingBox(float W, float top, float s, float size) {
     // The banner of the trophy art is lower than a line of the heading's size: the box keeps the banner's middle
     // and grows to a whole line, so that the heading clips neither accents nor descenders ("Sieg").
-    const Rect banner{W / 2 - s / 2 + 17, 0.18f * H + 0.69f * s, s - 34, 0.13f * s};
+    const Rect banner{W / 2 - s / 2 + 17, top + 0.69f * s, s - 34, 0.13f * s};
     const float height = std::max(banner.height, 1.5f * size);
     return {banner.x, banner.y + (banner.height - height) / 2, banner.width, height};
 }
 
-void BattleHudScreen::Tabs(bool won, bool boss) {
-    const float w = (c_ - 28) / 3, top = 0.51f * ui.layout.H;
+void BattleHudScreen::Tabs(bool won, bool boss, float top) {
+    const float w = (c_ - 28) / 3;
     const char* names[3] = {won || boss ? "Rewards" : "Power Up", "Damage Dealt", "Damage Taken"};
     for (int i = 0; i < 3; ++i) {
         const Rect r{b_ + 10 + (w + 4) * static_cast<float>(i), top, w, 43};

@@ -67,8 +67,17 @@ public:
     static constexpr float kNarrowestPlate = 30, kPlateGap = 4;
     // The battle's title in the player's language: a server-decided fight's kind and opponent translated apart.
     static std::string EncounterHeading(std::string_view encounter);
-    // The outcome heading's box on a W x H screen with the trophy art s units wide, for a heading of that size.
-    static engine::Rect TrophyHeadingBox(float W, float H, float s, float size);
+    // The outcome heading's box on a screen W units wide with the trophy art s units wide from `top` down, for a
+    // heading of that size.
+    static engine::Rect TrophyHeadingBox(float W, float top, float s, float size);
+    // Where the result's trophy and tabs stand on a screen H units high with a column c wide, when the rewards
+    // tab's panel wants `wanted` units. The trophy rises towards the title band and then shrinks, to half its size
+    // at most, until that panel fits above the buttons at the foot.
+    struct ResultPlaces {
+        float trophyTop = 0, trophy = 0, tabs = 0;
+    };
+    static ResultPlaces ResultLayout(float H, float c, float wanted);
+    static constexpr float kPanelUnderTabs = 47, kFootButtons = 102, kTrophyHighest = 71, kSmallestTrophy = 0.5f;
 
     int battleSquad = 0;
     int battleRevision018 = -1;
@@ -100,8 +109,8 @@ private:
     void Cards(const std::vector<std::pair<world::BattleUnit*, engine::Rect>>& cards);
     void BottomButtons();
 
-    void Trophy(bool won, bool boss);
-    void Tabs(bool won, bool boss);
+    void Trophy(bool won, bool boss, const ResultPlaces& places);
+    void Tabs(bool won, bool boss, float top);
     void RewardsTab(bool won, bool boss);
     void RewardGridRows();
     float RewardsTabHeight(bool won, bool boss);

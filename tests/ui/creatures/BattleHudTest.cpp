@@ -57,12 +57,38 @@ TEST(BattleHudTest, TheOutcomeHeadingHasRoomForAWholeLineOnTheBanner) {
         {"a boss heading on a banner that holds it", 480, 960, 288, 23},
     };
     for (const Case& c : cases) {
-        const engine::Rect box = BattleHudScreen::TrophyHeadingBox(c.W, c.H, c.s, c.size);
+        const engine::Rect box = BattleHudScreen::TrophyHeadingBox(c.W, 0.18f * c.H, c.s, c.size);
         const float banner = 0.13f * c.s;
         EXPECT_GE(box.height, std::max(banner, 1.5f * c.size)) << c.what;
         EXPECT_FLOAT_EQ(box.y + box.height / 2, 0.18f * c.H + 0.69f * c.s + banner / 2) << c.what << ": on the banner";
         EXPECT_FLOAT_EQ(box.width, c.s - 34) << c.what;
     }
+}
+
+TEST(BattleHudTest, TheTrophyMakesRoomForUpToThreeRowsOfRewards) {
+    using Places = BattleHudScreen::ResultPlaces;
+    const auto panelRoom = [](float H, const Places& p) {
+        return H - p.tabs - BattleHudScreen::kPanelUnderTabs - BattleHudScreen::kFootButtons;
+    };
+    // Interface heights of a tall phone and of every landscape window; panels of one row, of two rows and of three
+    // rows of rewards with the status line.
+    for (const auto& [H, c] : {std::pair{853.0f, 480.0f}, std::pair{800.0f, 620.0f}}) {
+        const Places usual{0.18f * H, std::min(c - 28, 0.3f * H), 0.51f * H};
+        const Places one = BattleHudScreen::ResultLayout(H, c, 119 + 38 + 8 + 28);
+        EXPECT_FLOAT_EQ(one.tabs, usual.tabs) << H << ": one row fits where the trophy stands";
+        EXPECT_FLOAT_EQ(one.trophy, usual.trophy) << H;
+        for (const float wanted : {2 * 119.0f + 38 + 8 + 28, 3 * 119.0f + 38 + 8 + 28}) {
+            const Places p = BattleHudScreen::ResultLayout(H, c, wanted);
+            EXPECT_GE(panelRoom(H, p), wanted) << H << " " << wanted;
+            EXPECT_GE(p.trophyTop, BattleHudScreen::kTrophyHighest) << H << " " << wanted << ": under the title band";
+            EXPECT_GE(p.trophy, usual.trophy / 2) << H << " " << wanted;
+            EXPECT_FLOAT_EQ(p.tabs - p.trophyTop - p.trophy, usual.tabs - usual.trophyTop - usual.trophy) << H;
+        }
+    }
+    // On a screen too short for the panel, the trophy stops at half its size and the panel scrolls.
+    const Places tight = BattleHudScreen::ResultLayout(500, 620, 1000);
+    EXPECT_FLOAT_EQ(tight.trophy, 75);
+    EXPECT_FLOAT_EQ(tight.trophyTop, BattleHudScreen::kTrophyHighest);
 }
 
 TEST(BattleHudTest, AServerDecidedFightsTitleReadsInThePlayersLanguage) {
@@ -194,6 +220,49 @@ TEST_F(BattleOverlayTest, TheEvolutionTipOpensTheCreatureAtItsEvolutionPanel) {
     EXPECT_EQ(ui->nav.Selected, kTeam[0]);
     Frame();
     EXPECT_EQ(ui->nav.scroll.y, 0);
+}
+
+// A won climb stage that pays crowns, essence, food and keeper XP: two rows of rewards and the status under them
+// show whole on a tall, a wide and a short wide screen, and the trophy's heading stays clear of the title band
+// and the tabs however far the trophy rose to make room.
+TEST_F(BattleOverlayTest, FourRewardsAndTheStatusShowWholeInEveryShape) {
+    constexpr const char* kStatus = "Stage cleared. Rewards saved on the server.";
+    std::vector<std::pair<std::string, engine::Rect>> texts;  // in pixels
+    engine::gui::SetTextReader([&](const engine::Rect& pixels, std::string_view text) {
+        if (engine::gui::IsRepaint()) texts.emplace_back(std::string(text), pixels);
+    });
+    const auto find = [&](std::string_view text) -> std::optional<engine::Rect> {
+        for (const auto& [t, r] : texts)
+            if (t == text) return r;
+        return std::nullopt;
+    };
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        host->Game->S->climbFloor = 1;
+        ASSERT_TRUE(battle->BeginClimb());
+        battle->StartFight();
+        battle->Reward = {.RewardGold = 1250, .RewardEssence = 40, .RewardFood = 300, .RewardXP = 75};
+        battle->Phase = world::BattleController::Won;
+        battle->Status = kStatus;
+        Frame();
+        texts.clear();
+        Frame();
+        const float scale = ui->layout.scale;
+        const auto xp = find("+75\nXP"), status = find(kStatus), heading = find("Victory");
+        const auto band = find(BattleHudScreen::EncounterHeading(battle->Encounter));
+        ASSERT_TRUE(xp && status && heading && band);
+        EXPECT_NEAR(xp->height, 42 * scale, 1) << "the XP cell is cut";
+        EXPECT_GE(status->height, 38 * scale - 1) << "the status line is cut";
+        const auto tabs = buttons.Find("Rewards");
+        ASSERT_TRUE(tabs);
+        EXPECT_LE(heading->y + heading->height, tabs->y * scale + 1) << "the heading runs into the tabs";
+        EXPECT_GE(heading->y, band->y + band->height) << "the heading runs into the title band";
+        engine::testing::SavePicture(graphics->Capture(),
+                                     "battle-result-four-rewards-" + std::to_string(w) + "x" + std::to_string(h));
+        battle->Leave();
+    }
+    engine::gui::SetTextReader({});
 }
 
 // The squad review with the real guide: docked at the foot of a tall screen or beside the page on a wide one, its
