@@ -245,9 +245,32 @@ void WorldLabelsScreen::Enemy(const world::WorldView& view, const world::WorldEn
 }
 
 void WorldLabelsScreen::Name(const world::WorldEntity& entity, glm::vec2 at) {
-    const Rect label{at.x - 70, at.y + 3, 140, 23};
-    if (UnderHud(label, 35)) return;
-    ui.kit.ShadowText(label, NameTag(entity), 12, Color::White());
+    const std::string text = NameTag(entity);
+    gui::Style style = ui.styles.hudText;
+    style.size = 12;
+    const float letters = gui::MeasureSize(gui::Content(text), style).x;
+    const auto label = NameClearOfHud(NameBox(at), letters, [this](Rect box) { return PlaceClearOfHud(box); });
+    if (label) ui.kit.ShadowText(*label, text, 12, Color::White());
+}
+
+Rect WorldLabelsScreen::NameBox(glm::vec2 at) { return {at.x - 70, at.y + 3, 140, 23}; }
+
+Rect WorldLabelsScreen::NameLetters(Rect label, float letters) {
+    // Size 12 letters stand centred in the 23 high box, from their ascenders to their shadow under them.
+    const float width = std::min(label.width, letters + 4);
+    return {label.x + (label.width - width) / 2, label.y + 3, width, label.height - 5};
+}
+
+std::optional<Rect> WorldLabelsScreen::NameClearOfHud(Rect label, float letters, float W,
+                                                      const std::function<bool(float, float)>& covers) {
+    return NameClearOfHud(label, letters, [&](Rect box) { return ClearOfHud(box, W, covers); });
+}
+
+std::optional<Rect> WorldLabelsScreen::NameClearOfHud(Rect label, float letters, const ClearPlaces::Search& find) {
+    const Rect ink = NameLetters(label, letters);
+    const auto clear = find(ink);
+    if (!clear) return std::nullopt;
+    return Rect{label.x + (clear->x - ink.x), label.y, label.width, label.height};
 }
 
 std::optional<Rect> WorldLabelsScreen::PlaceClearOfHud(Rect box) {
@@ -273,14 +296,6 @@ std::optional<Rect> ClearPlaces::Find(Rect box, const Search& search) {
     }
     places_.push_back({box, search(box), true});
     return places_.back().clear;
-}
-
-// A label that would run under a HUD button is left out rather than drawn cut in two by it.
-bool WorldLabelsScreen::UnderHud(const Rect& label, float halfText) const {
-    const Screen* hud = ui.router.At(Slot::Hud);
-    if (!hud) return false;
-    const float x = label.x + label.width / 2, y = label.y + label.height / 2;
-    return hud->Covers(x - halfText, y) || hud->Covers(x, y) || hud->Covers(x + halfText, y);
 }
 
 }  // namespace ui

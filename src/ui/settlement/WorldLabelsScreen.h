@@ -88,6 +88,17 @@ public:
     // The same with the places searched by `clear`.
     static std::optional<glm::vec2> BubbleClearOfHud(glm::vec2 anchor, const ClearPlaces::Search& clear);
 
+    // The box of a name tag under GUI point `at`, its letters `letters` wide centred in it, and the ink of those
+    // letters with their shadow.
+    static engine::Rect NameBox(glm::vec2 at);
+    static engine::Rect NameLetters(engine::Rect label, float letters);
+    // Where a name tag goes, its letters `letters` wide: slid sideways until no point of its letters' ink lies
+    // under the HUD, as a plate is (`ClearOfHud`); none when nothing clears them.
+    static std::optional<engine::Rect> NameClearOfHud(engine::Rect label, float letters, float W,
+                                                      const std::function<bool(float, float)>& covers);
+    static std::optional<engine::Rect> NameClearOfHud(engine::Rect label, float letters,
+                                                      const ClearPlaces::Search& clear);
+
     // The box of a deposit's label under GUI point `at`, for letters `letters` wide centred in it.
     static engine::Rect DepositBox(glm::vec2 at, float letters);
     // Where a deposit's label goes, its letters `letters` wide centred in it: slid sideways clear of the HUD as a
@@ -111,8 +122,6 @@ private:
     std::optional<glm::vec2> BarAnchor(const world::WorldView& view, const world::WorldEntity& entity) const;
     void Enemy(const world::WorldView& view, const world::WorldEntity& entity);
     void Name(const world::WorldEntity& entity, glm::vec2 at);
-    // Whether the HUD covers a label's middle or its text's ends, `halfText` either side of its centre.
-    bool UnderHud(const engine::Rect& label, float halfText) const;
     // Where a box goes clear of the HUD (`ClearOfHud`), as this pass's labels remember it.
     std::optional<engine::Rect> PlaceClearOfHud(engine::Rect box);
 

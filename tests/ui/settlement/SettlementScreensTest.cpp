@@ -174,6 +174,40 @@ TEST(WorldLabels, ADepositLabelsLettersSlideClearOfHudButtonsOrAreLeftOut) {
     }
 }
 
+// A resident's name tag slides clear of the HUD as the plates do. Just under the "Raids" shortcut its middle line
+// is clear while the upper half of its letters lies under the button's caption: the whole of its letters' ink must
+// come clear.
+TEST(WorldLabels, ANameTagsLettersSlideClearOfHudButtonsOrAreLeftOut) {
+    using engine::Rect;
+    TalloryUI interface;  // 480 x 800: "Raids" x 5 to 73, y 366 to 436
+    const HudScreen hud{interface};
+    const auto covers = [&](float x, float y) { return hud.HudBlocks018(x, y, false); };
+    constexpr float kLetters = 38;  // "Grit  +" at size 12
+    struct Case {
+        const char* what;
+        glm::vec2 at;                // the resident's point
+        std::optional<float> moved;  // how far the tag slides, none when left out
+    };
+    const Case cases[] = {
+        {"in the open", {200, 300}, 0},
+        {"its letters' top under the Raids caption", {60, 425}, 34},
+        {"its letters' foot over the Raids button's face", {60, 350}, 34},
+        {"too deep under the Raids button", {30, 400}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const Rect box = WorldLabelsScreen::NameBox(c.at);
+        const auto label = WorldLabelsScreen::NameClearOfHud(box, kLetters, interface.layout.W, covers);
+        ASSERT_EQ(label.has_value(), c.moved.has_value()) << c.what;
+        if (!label) continue;
+        EXPECT_FLOAT_EQ(label->x - box.x, *c.moved) << c.what;
+        EXPECT_FLOAT_EQ(label->y, box.y) << c.what;
+        const Rect ink = WorldLabelsScreen::NameLetters(*label, kLetters);
+        EXPECT_GE(ink.width, kLetters) << c.what;
+        for (float x = ink.x; x < ink.XMax(); x += 1)
+            for (float y = ink.y; y < ink.y + ink.height; y += 1) EXPECT_FALSE(covers(x, y)) << c.what << " at " << x << "," << y;
+    }
+}
+
 TEST(WorldLabels, ADepositLabelsBoxHoldsItsLettersWhole) {
     struct Case {
         const char* what;
