@@ -83,11 +83,18 @@ std::optional<ChooserCommand> FileChooser(bool multiple) {
     return std::nullopt;
 }
 
-// The files the player chose, as the helper printed them one a line; none without a display or a helper.
-std::vector<std::string> AskHelper(bool multiple) {
+// The status the game shows in place of a dialog where no chooser program is installed.
+constexpr const char* kNoChooserStatus = "This computer has no photo chooser. Install zenity or kdialog to pick photos.";
+
+// The files the player chose, as the helper printed them one a line; none without a display or a helper, and
+// without a helper the player is told why no dialog opened.
+std::vector<std::string> AskHelper(bool multiple, std::string& error) {
     if (!Desktop::HasDisplay()) return {};
     const auto chooser = FileChooser(multiple);
-    if (!chooser) return {};
+    if (!chooser) {
+        error = kNoChooserStatus;
+        return {};
+    }
     const auto result = Desktop::Run(chooser->program, chooser->arguments);
     return result && result->exitCode == 0 ? Lines(result->output) : std::vector<std::string>{};
 }
@@ -166,9 +173,9 @@ void OpenPicker(std::string receiver, std::string owner, std::string answer, int
         try {
             ForgetOldPicks();
             if (kind == Pick::Avatar)
-                paths = CopyAvatar(AskHelper(false), error);
+                paths = CopyAvatar(AskHelper(false, error), error);
             else if (count > 0)
-                paths = CopyPicked(AskHelper(count > 1), static_cast<std::size_t>(count), error);
+                paths = CopyPicked(AskHelper(count > 1, error), static_cast<std::size_t>(count), error);
         } catch (const std::exception& e) {
             error = "The photo picker failed.";
             base::LogWarning("The photo picker failed: {}", e.what());

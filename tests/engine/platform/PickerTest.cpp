@@ -192,7 +192,7 @@ TEST_F(PickerTest, WithoutZenityTheOtherChooserIsAskedForOnePhoto) {
     EXPECT_EQ(broken.error, "This photo could not be opened.");
 }
 
-TEST_F(PickerTest, ACancelAMissingChooserAndNoDisplayAllAnswerWithNothing) {
+TEST_F(PickerTest, ACancelAndNoDisplayAnswerWithNothingAMissingChooserSaysWhy) {
     const auto photo = Photo("kept.png", "bytes");
     Chooser("zenity", {photo.string()}, 1);  // what was printed before a cancel is not a choice
     const auto cancelled = Pick("open", {std::string(kReceiver), "42", 3});
@@ -211,7 +211,9 @@ TEST_F(PickerTest, ACancelAMissingChooserAndNoDisplayAllAnswerWithNothing) {
     const auto missing = Pick("openAvatar", {std::string(kReceiver), "7"});
     EXPECT_EQ(missing.owner, "7");
     EXPECT_TRUE(missing.paths.empty());
-    EXPECT_EQ(missing.error, "");
+    EXPECT_EQ(missing.error, "This computer has no photo chooser. Install zenity or kdialog to pick photos.")
+        << "the player learns why no dialog opened";
+    EXPECT_EQ(Pick("open", {std::string(kReceiver), "42", 3}).error, missing.error) << "for screenshots too";
 }
 
 }  // namespace
