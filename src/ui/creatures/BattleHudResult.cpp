@@ -85,7 +85,7 @@ void BattleHudScreen::BattleResult018() {
                  ui.kit.Label018(17, TextAlign::MiddleCenter));
     const float H = ui.layout.H;
     const float wanted = RewardsTabHeight(won, boss) + 28;
-    const ResultPlaces places = ResultLayout(H, c_, wanted);
+    const ResultPlaces places = ResultLayout(H, c_, wanted, RewardsTabHeight(won, boss, false) + 28);
     Trophy(won, boss, places);
     Tabs(won, boss, places.tabs);
 
@@ -110,14 +110,13 @@ void BattleHudScreen::BattleResult018() {
     if (ui.kit.GoldAction018({b_ + 25, H - 65, c_ - 50, 50}, BattleReturnLabel018())) LeaveBattleResult();
 }
 
-BattleHudScreen::ResultPlaces BattleHudScreen::ResultLayout(float H, float c, float wanted) {
+BattleHudScreen::ResultPlaces BattleHudScreen::ResultLayout(float H, float c, float wanted, float essential) {
     ResultPlaces p{0.18f * H, std::min(c - 28, 0.3f * H), 0.51f * H};
-    float missing = wanted - (H - p.tabs - kPanelUnderTabs - kFootButtons);
-    const float rise = std::clamp(missing, 0.0f, std::max(0.0f, p.trophyTop - kTrophyHighest));
+    const float room = H - p.tabs - kPanelUnderTabs - kFootButtons;
+    const float rise = std::clamp(wanted - room, 0.0f, std::max(0.0f, p.trophyTop - kTrophyHighest));
     p.trophyTop -= rise;
     p.tabs -= rise;
-    missing -= rise;
-    const float shrink = std::clamp(missing, 0.0f, p.trophy * (1 - kSmallestTrophy));
+    const float shrink = std::clamp(essential - room - rise, 0.0f, p.trophy * (1 - kSmallestTrophy));
     p.trophy -= shrink;
     p.tabs -= shrink;
     return p;
@@ -181,14 +180,14 @@ float BattleHudScreen::StatusHeight(const std::string& text) const {
     return std::max(38.0f, gui::MeasureHeight(gui::Content(text), StatusStyle(ui.kit), c_ - 66) + 12);
 }
 
-float BattleHudScreen::RewardsTabHeight(bool won, bool boss) {
+float BattleHudScreen::RewardsTabHeight(bool won, bool boss, bool tips) {
     auto& battle = *Battle();
     const std::size_t n = battle.ResultRewards().size();
     const std::size_t k = std::min<std::size_t>(3, n);
     float h = n ? kRewardRow * base::RowsFor(n, k) : 0;
     h += StatusHeight(Locale020::T(battle.Status));
     if (ReplayNote()) h += kReplayNote;
-    if (!won && !boss) h += 3 * kImproveRow;
+    if (tips && !won && !boss) h += 3 * kImproveRow;
     return h + 8;
 }
 

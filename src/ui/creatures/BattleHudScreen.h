@@ -71,12 +71,13 @@ public:
     // heading of that size.
     static engine::Rect TrophyHeadingBox(float W, float top, float s, float size);
     // Where the result's trophy and tabs stand on a screen H units high with a column c wide, when the rewards
-    // tab's panel wants `wanted` units. The trophy rises towards the title band and then shrinks, to half its size
-    // at most, until that panel fits above the buttons at the foot.
+    // tab's panel wants `wanted` units, of which `essential` (the rewards and the status) should show whole. The
+    // trophy rises towards the title band until the whole panel fits above the buttons at the foot; it shrinks, to
+    // half its size at most, only for the essential part.
     struct ResultPlaces {
         float trophyTop = 0, trophy = 0, tabs = 0;
     };
-    static ResultPlaces ResultLayout(float H, float c, float wanted);
+    static ResultPlaces ResultLayout(float H, float c, float wanted, float essential);
     static constexpr float kPanelUnderTabs = 47, kFootButtons = 102, kTrophyHighest = 71, kSmallestTrophy = 0.5f;
 
     int battleSquad = 0;
@@ -113,7 +114,8 @@ private:
     void Tabs(bool won, bool boss, float top);
     void RewardsTab(bool won, bool boss);
     void RewardGridRows();
-    float RewardsTabHeight(bool won, bool boss);
+    // The rewards tab's height, with the tips after a defeat or without them.
+    float RewardsTabHeight(bool won, bool boss, bool tips = true);
     float StatusHeight(const std::string& text) const;
     bool ReplayNote() const;
     void DamageRow(const world::BattleUnit& unit, float value, float max, bool own);

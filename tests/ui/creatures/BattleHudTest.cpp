@@ -74,11 +74,11 @@ TEST(BattleHudTest, TheTrophyMakesRoomForUpToThreeRowsOfRewards) {
     // rows of rewards with the status line.
     for (const auto& [H, c] : {std::pair{853.0f, 480.0f}, std::pair{800.0f, 620.0f}}) {
         const Places usual{0.18f * H, std::min(c - 28, 0.3f * H), 0.51f * H};
-        const Places one = BattleHudScreen::ResultLayout(H, c, 119 + 38 + 8 + 28);
+        const Places one = BattleHudScreen::ResultLayout(H, c, 119 + 38 + 8 + 28, 119 + 38 + 8 + 28);
         EXPECT_FLOAT_EQ(one.tabs, usual.tabs) << H << ": one row fits where the trophy stands";
         EXPECT_FLOAT_EQ(one.trophy, usual.trophy) << H;
         for (const float wanted : {2 * 119.0f + 38 + 8 + 28, 3 * 119.0f + 38 + 8 + 28}) {
-            const Places p = BattleHudScreen::ResultLayout(H, c, wanted);
+            const Places p = BattleHudScreen::ResultLayout(H, c, wanted, wanted);
             EXPECT_GE(panelRoom(H, p), wanted) << H << " " << wanted;
             EXPECT_GE(p.trophyTop, BattleHudScreen::kTrophyHighest) << H << " " << wanted << ": under the title band";
             EXPECT_GE(p.trophy, usual.trophy / 2) << H << " " << wanted;
@@ -86,9 +86,17 @@ TEST(BattleHudTest, TheTrophyMakesRoomForUpToThreeRowsOfRewards) {
         }
     }
     // On a screen too short for the panel, the trophy stops at half its size and the panel scrolls.
-    const Places tight = BattleHudScreen::ResultLayout(500, 620, 1000);
+    const Places tight = BattleHudScreen::ResultLayout(500, 620, 1000, 1000);
     EXPECT_FLOAT_EQ(tight.trophy, 75);
     EXPECT_FLOAT_EQ(tight.trophyTop, BattleHudScreen::kTrophyHighest);
+
+    // The tips after a defeat may scroll: for them the trophy rises but keeps its size. A short wide window (the
+    // guide docked under a page) leaves 633 units; status, replay note and three tips want 349 of them.
+    const float H = 633, essential = 38 + 35 + 8 + 28;
+    const Places defeat = BattleHudScreen::ResultLayout(H, 620, essential + 3 * 80, essential);
+    EXPECT_FLOAT_EQ(defeat.trophy, 0.3f * H) << "shrunk for tips that scroll anyway";
+    EXPECT_FLOAT_EQ(defeat.trophyTop, BattleHudScreen::kTrophyHighest);
+    EXPECT_GE(panelRoom(H, defeat), essential);
 }
 
 TEST(BattleHudTest, AServerDecidedFightsTitleReadsInThePlayersLanguage) {
