@@ -195,8 +195,9 @@ std::string GuildSettingsScreen018::GuildField018(float w, std::string_view labe
     std::string text = value;
     {
         const gui::EnabledScope enabled(editable && gui::Enabled());
+        // Only the bulletin scrolls; a one-line field keeps no room for a scroll bar.
         text = ui.entry.EntryBox({box.x + 3, box.y + 3, box.width - 6, box.height - 6}, value, static_cast<int>(limit),
-                                 std::string(key), multiline, true);
+                                 std::string(key), multiline, multiline);
     }
     if (multiline)
         ui.kit.Label(gui::Reserve(w, 19),

@@ -187,6 +187,31 @@ TEST_F(SocialPages, TheGuildHubsTilesAreInThePlayersLanguage) {
     engine::gui::SetTextReader({});
 }
 
+// A one-line field of the guild settings fills its frame evenly: its text well keeps the same margin on both
+// sides, with no strip left over at the right for a scroll bar that one line never needs.
+TEST_F(SocialPages, AGuildSettingsLineFillsItsFrameEvenly) {
+    std::map<std::string, engine::Rect, std::less<>> drawn;
+    engine::gui::SetTextReader(
+        [&](const engine::Rect& pixels, std::string_view text) { drawn[std::string(text)] = pixels; });
+    JoinGuild(true);
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        ui->nav.Close();
+        ui::OpenGuildSettings(*ui);
+        chat->detailsOwner = kAccount;
+        chat->detailsGuild = 5;
+        Frames(2);
+        drawn.clear();
+        Frames(1);
+        ASSERT_TRUE(drawn.contains("Guild Name") && drawn.contains("Moonriders"));
+        const engine::Rect& frame = drawn["Guild Name"];  // the label above spans the frame's width
+        const engine::Rect& well = drawn["Moonriders"];
+        EXPECT_NEAR(well.x - frame.x, frame.XMax() - well.XMax(), 1.5f);
+    }
+    engine::gui::SetTextReader({});
+}
+
 // An unsaved edit of an earlier visit does not come back: each visit starts from the guild as saved.
 TEST_F(SocialPages, GuildSettingsStartFromTheSavedGuildOnEveryVisit) {
     JoinGuild(true);
