@@ -219,7 +219,7 @@ Rect CaptionArea(const Rect& r, std::string_view key) {
 }  // namespace
 
 bool Kit::ArtButton(const Rect& r, std::string_view key, const Action& action, bool enabled, bool gold,
-                    bool primary) {
+                    bool primary, float captionSize) {
     if (ui.guide) ui.guide->WrennaObserve018(ui.InterfaceRect(r), key);
     const bool pressed = [&] {
         const gui::EnabledScope scope(enabled);
@@ -233,8 +233,10 @@ bool Kit::ArtButton(const Rect& r, std::string_view key, const Action& action, b
         } else if (!primary) {
             gui::DrawBox(r, {}, ui.styles.button);
         }
-        gui::Style caption = Label018(primary ? GoldCaptionSize(r.width) : CaptionSize(key, r.width),
-                                      TextAlign::MiddleCenter);
+        const float size = captionSize > 0 ? captionSize
+                           : primary       ? GoldCaptionSize(r.width)
+                                           : CaptionSize(key, r.width);
+        gui::Style caption = Label018(size, TextAlign::MiddleCenter);
         if (primary && enabled) caption.SetTextColor(kGoldCaption);
         Label(CaptionArea(r, key), T(key), caption);
         if (enabled) Glint(r);
@@ -252,6 +254,10 @@ bool Kit::Action018(const Rect& r, std::string_view key, const Action& action, b
 
 bool Kit::GoldAction018(const Rect& r, std::string_view key, const Action& action, bool enabled) {
     return ArtButton(r, key, action, enabled, false, true);
+}
+
+bool Kit::TabAction018(const Rect& r, std::string_view key, bool selected, float captionSize) {
+    return ArtButton(r, key, {}, true, selected, false, captionSize);
 }
 
 bool Kit::Btn(std::string_view key, const Action& action, bool enabled) {

@@ -23,6 +23,7 @@ using engine::TextAlign;
 namespace {
 constexpr float kCloseRoom = 52;  // the header's "×" and its gap
 constexpr float kTabArrow = 30;   // the cell of each arrow at the ends of a tab strip that scrolls
+constexpr float kTabCaption = 13;  // every tab's caption, the widest one's too
 }  // namespace
 
 bool StoreScreen018::ClaimWaiting(const protocol::CommerceReply& reply) {
@@ -83,7 +84,7 @@ void StoreScreen018::StoreTabsRow018(const Rect& r) {
     float at = 0;
     for (const auto& tab : StoreTabs018) {
         const bool selected = tab.tab == shopCategory;
-        if (ui.kit.Action018({at, 2, tab.width - 5, 46}, tab.label, {}, true, selected)) {
+        if (ui.kit.TabAction018({at, 2, tab.width - 5, 46}, tab.label, selected, kTabCaption)) {
             shopCategory = std::string(tab.tab);
             storeMilestones018 = false;
             ui.nav.scroll = {0, 0};

@@ -2,6 +2,7 @@
 // tabs can be brought wholly into the strip and chosen, in a tall window and a wide one.
 
 #include "core/SaveMigration.h"
+#include "engine/core/Component.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "online/commerce/CommerceClient.h"
@@ -11,6 +12,7 @@
 #include "ui/store/StoreScreen018.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -20,10 +22,15 @@ namespace {
 
 class StorePage : public testing_support::PageHarness {
 protected:
+    // Asks each repaint pass, before the interface draws, to record where the glyphs of drawn texts stand.
+    struct InkRecorder : engine::Component {
+        void OnGui() override { engine::gui::RecordTextInk(); }
+    };
     void SetUp() override {
         core::GameState state;
         core::SaveMigration::Upgrade(state);
         MakeRoot("quillmoor-store-page", std::move(state));
+        root->AddComponent<InkRecorder>();
         AttachInterface();
         ui->guide = &buttons;
         ui::AddStoreScreens(*ui);
@@ -100,6 +107,30 @@ TEST_F(StorePage, EveryTabCanBeBroughtIntoTheStripAndChosen) {
         EXPECT_EQ(Store().shopCategory, cut->tab);
         EXPECT_TRUE(Shown(cut->label));
     }
+}
+
+// Every tab's caption is written at one size and on one line, the widest tab's too, in both shapes: its letters
+// stand as high as those of "Daily Deals", which reach as far up and down.
+TEST_F(StorePage, EveryTabCaptionReadsAtOneSizeOnOneLine) {
+    std::map<std::string, float, std::less<>> inkHeight;
+    engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) {
+        if (const auto& ink = toolkit->TextInk(); !ink.empty()) inkHeight[std::string(text)] = ink.back().height;
+    });
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        ui->nav.Close();
+        ui->Open("Store");
+        Store().shopTabs017 = {0, 0};
+        Frames(3);
+        const float daily = inkHeight["Daily Deals"];
+        ASSERT_GT(daily, 0);
+        for (int presses = 0; presses < 9 && !Shown("Builders & Squads"); ++presses) Press(*InStrip("›"));
+        inkHeight.clear();
+        Frames(1);
+        EXPECT_NEAR(inkHeight["Builders & Squads"], daily, 0.12f * daily);
+    }
+    engine::gui::SetTextReader({});
 }
 
 // The detail card of a research node names it on the ribbon of its frame, clear of the round crest at the
