@@ -53,6 +53,10 @@ void ClimbScreens018::Draw() {
     if (ui.nav.Page == "Climb rewards") ClimbHall018();
 }
 
+float ClimbScreens018::LowerRise(float H) {
+    return std::max(0.0f, 0.855f * H + kLadderHeight + kLadderGap - (H - kBottomRow));
+}
+
 void ClimbScreens018::ClimbScene018(bool controls) {
     auto& game = *Game(ui);
     auto& climb = *Climb018(ui);
@@ -90,7 +94,8 @@ void ClimbScreens018::ClimbScene018(bool controls) {
                 Creature(ui, {b + c * kOwnX[i] - 0.15f * c, H * kOwnY[i], 0.3f * c, 0.18f * H}, id, 1);
         }
     if (climbFooter018 && gui::IsRepaint()) gui::DrawPicture({0, 0.78f * H, W, 0.22f * H}, *climbFooter018);
-    const Rect tile{b + 12, 0.735f * H, 0.64f * c, 85};
+    const float rise = LowerRise(H);
+    const Rect tile{b + 12, 0.735f * H - rise, 0.64f * c, 85};
     ui.kit.Tile018(tile);
     Label(ui, {b + 21, tile.y + 3, 0.64f * c - 18, 20}, Locale020::F("STAGE {0} REWARDS", s), 12);
     std::vector<std::pair<int, int>> rewards{{0, 15 * s + 50}, {4, 3 * s + 5}, {3, 5 * s + 20}};
@@ -102,7 +107,7 @@ void ClimbScreens018::ClimbScene018(bool controls) {
               TextAlign::MiddleCenter);
     }
     for (int k = 1; k <= 3; ++k) {
-        const Rect box{c * 0.4f + b + 76.0f * static_cast<float>(k - 1), 0.855f * H, 62, 33};
+        const Rect box{c * 0.4f + b + 76.0f * static_cast<float>(k - 1), 0.855f * H - rise, 62, kLadderHeight};
         if (box.XMax() > b + c - 5) break;
         auto style = k == 1 ? ui.styles.primary : ui.styles.button;
         style.size = 18;
@@ -116,7 +121,7 @@ void ClimbScreens018::ClimbScene018(bool controls) {
 void ClimbScreens018::Controls(float b, float c) {
     auto& climb = *Climb018(ui);
     const float H = ui.layout.H;
-    const float y = H - 83;
+    const float y = H - kBottomRow;
     if (ui.kit.Action018({b + 12, y, 52, 52}, "‹")) ui.nav.Back();
     if (ui.kit.Action018({b + c - 64, y, 52, 52}, "Home")) ui.nav.ReturnToTallory();
     const char* main = climb.Busy ? "Opening…" : climb.Auto ? "Stop auto" : climbAuto018 ? "Start auto" : "Battle";
@@ -136,7 +141,8 @@ void ClimbScreens018::Controls(float b, float c) {
             climbAuto018 = !climbAuto018;
         }
     }
-    if (ui.kit.Action018({b + c - 152, 0.75f * H, 135, 32}, "Arrange squad")) ui.nav.Open("Formation");
+    if (ui.kit.Action018({b + c - 152, 0.75f * H - LowerRise(H), 135, 32}, "Arrange squad"))
+        ui.nav.Open("Formation");
     if (!climb.State &&
         ui.kit.Action018({b + c / 2 - 115, 0.41f * H, 230, 45}, climb.Busy ? "Connecting…" : "RETRY CLIMB", {},
                          !climb.Busy))

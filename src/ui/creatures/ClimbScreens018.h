@@ -34,6 +34,10 @@ public:
     bool climbAuto018 = false;
     // Five distinct owned creatures in the selected squad.
     bool FullSelectedSquad() const;
+    // How far the stage's reward tile, the squad button and the stage ladder rise on a screen H units high, so
+    // that the ladder keeps a gap above the bottom row of controls (none on a tall screen).
+    static float LowerRise(float H);
+    static constexpr float kBottomRow = 83, kLadderHeight = 33, kLadderGap = 4;
 
 private:
     TalloryUI& ui;

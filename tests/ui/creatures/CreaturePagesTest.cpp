@@ -10,12 +10,14 @@
 #include "online/legend/LegendClient.h"
 #include "online/pact/PactClient.h"
 #include "online/raid/RaidClient.h"
+#include "ui/creatures/ClimbScreens018.h"
 #include "ui/creatures/CreatureWidgets.h"
 #include "ui/creatures/Screens.h"
 #include "ui/frame/Locale020.h"
 
 #include "../PageHarness.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -137,6 +139,39 @@ TEST_F(CreaturePagesTest, EveryPageIsDrawnInBothShapes) {
         EXPECT_EQ(ui->nav.Page, "Capture");
         Photograph(name);
     }
+}
+
+// The stage ladder (stages 15, 16 and 17) stands whole above the bottom row of controls, with a gap, on a tall
+// screen, a wide one and a short portrait window such as the one the guide leaves when it docks under a page.
+TEST_F(CreaturePagesTest, TheClimbsStageLadderStaysClearOfTheBattleButton) {
+    testing_support::ButtonPlaces buttons;
+    ui->guide = &buttons;
+    std::vector<std::pair<std::string, engine::Rect>> texts;  // in pixels
+    engine::gui::SetTextReader([&](const engine::Rect& pixels, std::string_view text) {
+        if (engine::gui::IsRepaint()) texts.emplace_back(std::string(text), pixels);
+    });
+    Show("Climb");
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}, std::pair{540, 700}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        Frames(3);
+        texts.clear();
+        Frames(1);
+        const auto battle = buttons.at.find("Battle");
+        ASSERT_NE(battle, buttons.at.end());
+        const float scale = ui->layout.scale, top = battle->second.y * scale;
+        const float gap = ui::creatures::ClimbScreens018::kLadderGap * scale;
+        for (const char* stage : {"15", "16", "17"}) {
+            const auto box = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.first == stage; });
+            ASSERT_NE(box, texts.end()) << stage;
+            EXPECT_LE(box->second.y + box->second.height, top - gap + 0.5f)
+                << "stage " << stage << " runs into the bottom row";
+        }
+        engine::testing::SavePicture(graphics->Capture(), "creatures-climb-ladder-" + std::to_string(w) + "x" +
+                                                              std::to_string(h));
+    }
+    engine::gui::SetTextReader({});
+    ui->guide = nullptr;
 }
 
 TEST_F(CreaturePagesTest, AnAdministratorsTestAccountMayTakeOnlyWrennasNextStarFree) {
