@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
+
+#include <glm/common.hpp>
 
 namespace ui {
 
@@ -42,6 +45,8 @@ constexpr float kHudTop = 176;
 constexpr float kHomeGap = 6;
 // The floating panel's portrait stands out this far above it and bobs down to this far below it.
 constexpr float kPortraitUp = 32, kPortraitDown = 6;
+// A building's level or timer plate reaches this far below its foot.
+constexpr float kPlateDrop = 30;
 
 bool StartsWith(std::string_view text, std::string_view head) { return text.starts_with(head); }
 
@@ -569,25 +574,47 @@ void WrennaGuide018::WrennaOverlay018() {
     style.wrap = true;
     // On a tall home the panel takes the compact form too: between the HUD's columns the full form leaves no room
     // above or below the keeper.
-    const bool compact = (wrennaDocked018 && !wrennaBeside018) || (home && H > W);
-    wrennaCompact018 = compact;
-    const PanelForm form = Measure(w, compact);
-    const float height = form.height;
-    const bool high = wrennaHasTarget018 && wrennaTarget018.y + wrennaTarget018.height / 2 > 0.48f * H;
-    const float wished = high ? 112 : H - height - (home ? kHomeChatLine : 99);
-    float top = std::max(110.0f, std::min(Placing() ? 113.0f : wished, H - height - 95));
+    bool compact = (wrennaDocked018 && !wrennaBeside018) || (home && H > W);
+    const auto lowest = [&](float height) {
+        const bool high = wrennaHasTarget018 && wrennaTarget018.y + wrennaTarget018.height / 2 > 0.48f * H;
+        const float wished = high ? 112 : H - height - (home ? kHomeChatLine : 99);
+        return std::max(110.0f, std::min(Placing() ? 113.0f : wished, H - height - 95));
+    };
+    float top = lowest(Measure(w, compact).height);
     if (wrennaHasTarget018) {
-        top = ClearOf(wrennaTarget018, top, height, H);
+        top = ClearOf(wrennaTarget018, top, Measure(w, compact).height, H);
     } else if (home) {
-        const float up = compact ? 0 : kPortraitUp, down = compact ? 0 : kPortraitDown;
-        keeperRoom_ = KeeperRoom({x, top, w, height}, W, up);
-        const Rect spot = homeSpot_.Find({{x, top, w, height}, HomeKeeps(), W, wrennaPanel018, up, down},
+        // Where the full form cannot leave what the lesson needs clear, the shorter compact form may: it is taken
+        // while it covers less, and kept while the full form covers no less.
+        const std::vector<Rect> keep = HomeKeeps();
+        const auto place = [&](bool small) {
+            const float height = Measure(w, small).height;
+            const float up = small ? 0 : kPortraitUp, down = small ? 0 : kPortraitDown;
+            HomeSpot& cache = small ? compactSpot_ : homeSpot_;
+            const Rect spot = cache.Find({{x, lowest(height), w, height}, keep, W, wrennaPanel018, up, down},
                                          [](const auto& in) {
                                              return ClearOnHome(in.panel, in.keep, in.W, in.held, in.up, in.down);
                                          });
-        x = spot.x;
-        top = spot.y;
+            return std::pair{spot, HomeCover(spot, keep, up, down)};
+        };
+        auto chosen = place(compact);
+        if (!compact) {
+            const auto small = place(true);
+            const bool take = small.second < chosen.second || (small.second == chosen.second && homeCompact_);
+            if (take) chosen = small;
+            compact = take;
+        }
+        homeCompact_ = compact && !(H > W);
+        const float height = Measure(w, compact).height;
+        keeperRoom_ = KeeperRoom({x, lowest(height), w, height}, W, compact ? 0 : kPortraitUp);
+        x = chosen.first.x;
+        top = chosen.first.y;
+    } else {
+        homeCompact_ = false;
     }
+    wrennaCompact018 = compact;
+    const PanelForm form = Measure(w, compact);
+    const float height = form.height;
     if (wrennaDocked018) top = H - height - 12;
     wrennaPanel018 = {x, top, w, height};
     ui.kit.ServicePanel018(wrennaPanel018);
@@ -622,15 +649,8 @@ float WrennaGuide018::ClearOf(const Rect& target, float top, float height, float
 
 Rect WrennaGuide018::ClearOnHome(const Rect& panel, const std::vector<Rect>& keep, float W, const Rect& held, float up,
                                  float down) {
-    const float side = up > 0 || down > 0 ? 4 : 0;
     const auto covered = [&](float x, float top) {
-        const Rect drawn{x - side, top - up, panel.width + side, panel.height + up + down};
-        int weight = 0;
-        for (std::size_t i = 0; i < keep.size(); ++i) {
-            const Rect both = engine::Intersect(drawn, keep[i]);
-            if (both.width > 0 && both.height > 0) weight += 1 << (keep.size() - 1 - i);
-        }
-        return weight;
+        return HomeCover({x, top, panel.width, panel.height}, keep, up, down);
     };
     const bool aside = Aside(panel.width, W);
     std::vector<float> xs{panel.x};
@@ -674,6 +694,17 @@ std::optional<Rect> WrennaGuide018::KeeperRoom(const Rect& panel, float W, float
     return Rect{kHomeColumns, kHudTop, W - 2 * kHomeColumns, bottom - kHudTop};
 }
 
+int WrennaGuide018::HomeCover(const Rect& panel, const std::vector<Rect>& keep, float up, float down) {
+    const float side = up > 0 || down > 0 ? 4 : 0;
+    const Rect drawn{panel.x - side, panel.y - up, panel.width + side, panel.height + up + down};
+    int weight = 0;
+    for (std::size_t i = 0; i < keep.size(); ++i) {
+        const Rect both = engine::Intersect(drawn, keep[i]);
+        if (both.width > 0 && both.height > 0) weight += 1 << (keep.size() - 1 - i);
+    }
+    return weight;
+}
+
 std::optional<Rect> WrennaGuide018::PanelInk018() const {
     const Rect& p = wrennaPanel018;
     if (p.height <= 0 || !WrennaActive018()) return std::nullopt;
@@ -715,16 +746,19 @@ std::optional<Rect> WrennaGuide018::BuildingFigure(int building) const {
         const Rect local = node->sprite->sprite.LocalRect();
         const glm::vec3 at = view->scene.WorldPosition(entity.sprite);
         const glm::vec3 right = node->scale.x * view->Cam.Right(), up = node->scale.y * view->Cam.Up();
-        std::optional<Rect> figure;
+        glm::vec2 low{std::numeric_limits<float>::max()}, high{std::numeric_limits<float>::lowest()};
         for (const float lx : {local.x, local.XMax()})
             for (const float ly : {local.y, local.YMax()}) {
                 const auto p = ToGui(at + lx * right + ly * up);
                 if (!p) return std::nullopt;
-                figure = figure ? Rect{std::min(figure->x, p->x), std::min(figure->y, p->y), 0, 0}
-                                : Rect{p->x, p->y, 0, 0};
-                figure->width = std::max(figure->width, p->x - figure->x);
-                figure->height = std::max(figure->height, p->y - figure->y);
+                low = glm::min(low, *p);
+                high = glm::max(high, *p);
             }
+        // The level or timer plate hangs below the building's foot (see the world labels).
+        const auto foot = ToGui(at);
+        if (!foot) return std::nullopt;
+        high.y = std::max(high.y, foot->y + kPlateDrop);
+        const Rect figure{low.x, low.y, high.x - low.x, high.y - low.y};
         return figure;
     }
     return std::nullopt;

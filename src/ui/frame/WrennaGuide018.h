@@ -110,6 +110,9 @@ public:
     // The keeper's room over the home (`KeeperRoom018`) while the panel's lowest spot is `panel` and its portrait
     // stands `up` above it.
     static std::optional<engine::Rect> KeeperRoom(const engine::Rect& panel, float W, float up);
+    // How much a home panel at `panel` covers of `keep` (as weighed by `ClearOnHome`), its portrait `up` above it
+    // and `down` below it: 0 when it leaves all of it clear.
+    static int HomeCover(const engine::Rect& panel, const std::vector<engine::Rect>& keep, float up, float down);
     // Where the arrow stands by a target: above it pointing down, or beside it pointing across at it.
     enum class ArrowSide { Above, Left, Right };
     struct ArrowSpot {
@@ -178,7 +181,8 @@ private:
 
     TalloryUI& ui;
     AutoClaim finalClaim_, lessonClaim_;
-    HomeSpot homeSpot_;
+    HomeSpot homeSpot_, compactSpot_;  // the home panel's spot in its full and its compact form
+    bool homeCompact_ = false;  // the home panel took the compact form to cover less
     std::optional<engine::Rect> keeperRoom_;
     bool wrennaEnabled018 = true;
     bool arrowInk_ = false;  // this repaint pass records its texts from its start, for the arrow

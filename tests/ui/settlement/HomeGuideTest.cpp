@@ -10,8 +10,10 @@
 
 #include "../PageHarness.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -101,18 +103,58 @@ core::GameState AtLesson(int step) {
     return state;
 }
 
-TEST_F(HomeGuideWorld, OnATallHomeThePanelLeavesTheKeeperTheLessonsBuildingAndTheNoticeClear) {
+// The building a lesson asks the player to place: the Apothecary, then the first founding building.
+int LessonBuilding(int step) {
+    return step == 8 ? static_cast<int>(core::GameTables::FoundingBuildings018[0]) : core::Building::Apothecary;
+}
+
+// The settlement just before "Place Building" at that lesson: the lesson's building is not yet built.
+core::GameState ToPlace(int step) {
+    core::GameState state = AtLesson(step);
+    state.buildings[static_cast<std::size_t>(LessonBuilding(step))] = {};
+    for (int& amount : state.wallet) amount = 5000;
+    return state;
+}
+
+TEST_F(HomeGuideWorld, ThePanelLeavesTheKeeperTheLessonsBuildingAndTheNoticeClear) {
     const auto* guide = dynamic_cast<const ui::WrennaGuide018*>(ui->guide);
     ASSERT_NE(guide, nullptr);
+    struct Case {
+        int step;
+        bool justPlaced;
+        std::vector<std::pair<int, int>> shapes;
+        bool keeper = true, building = true;  // kept clear too
+    };
+    const std::vector<std::pair<int, int>> wide{{960, 540}, {1280, 720}, {1600, 900}};
+    std::vector<Case> cases;
     // On the short window the band between the HUD's columns is too low for the panel above or below the keeper
-    // where the camera usually stands: the camera eases him into the room above the panel.
+    // where the camera usually stands: the camera eases him into the room above the panel. The band is too narrow
+    // to hold the panel beside a building as well: the building is kept clear on wide homes.
     for (const int step : {1, 2, 3, 5, 6, 7, 8}) {
-        Play(AtLesson(step));
-        for (const auto& [w, h] : {std::pair{540, 960}, std::pair{540, 700}}) {
-            SCOPED_TRACE("lesson " + std::to_string(step) + " at " + std::to_string(w) + "x" + std::to_string(h));
+        cases.push_back({step, false, {{540, 960}, {540, 700}}, true, false});
+        cases.push_back({step, false, wide});
+    }
+    // Right after "Place Building" the camera keeps the placement's view, the new building in its middle.
+    for (const int step : {3, 8}) cases.push_back({step, true, wide});
+    for (const Case& c : cases) {
+        for (const auto& [w, h] : c.shapes) {
+            SCOPED_TRACE("lesson " + std::to_string(c.step) + (c.justPlaced ? " just placed" : "") + " at " +
+                         std::to_string(w) + "x" + std::to_string(h));
             engine::Screen::SetSize(w, h);
+            Play(c.justPlaced ? ToPlace(c.step) : AtLesson(c.step));
+            if (c.justPlaced) {
+                // The camera keeps the view the placement had, the building in its middle.
+                view->BeginPlacement(LessonBuilding(c.step));
+                Frames(2);
+                const glm::vec3 to = view->PlacementPoint - view->placementCenter;
+                view->PanPlacement(to.x, to.z);
+                Frames(2);
+                ASSERT_TRUE(view->ConfirmPlacement());
+                ASSERT_GT(host->Game->S->buildings[static_cast<std::size_t>(LessonBuilding(c.step))].target, 0);
+            }
             Frames(2);
-            for (int i = 0; i < 12; ++i) runtime.RunFrame(0.25);  // the camera eases to its new spot
+            if (h > w)
+                for (int i = 0; i < 12; ++i) runtime.RunFrame(0.25);  // the camera eases the keeper to his room
             host->Toast = "Tallory saved.";
             Frames(4);
             ASSERT_TRUE(guide->WrennaActive018());
@@ -123,7 +165,9 @@ TEST_F(HomeGuideWorld, OnATallHomeThePanelLeavesTheKeeperTheLessonsBuildingAndTh
             ASSERT_EQ(keeps.size(), std::size(names));
             EXPECT_GT(keeps[0].height, 0) << "the keeper is in sight";
             EXPECT_GT(keeps[2].height, 0) << "the notice is shown";
+            if (c.justPlaced) EXPECT_GT(keeps[1].height, 0) << "the building is in sight";
             for (std::size_t i = 0; i < keeps.size(); ++i) {
+                if ((i == 0 && !c.keeper) || (i == 1 && !c.building)) continue;
                 const engine::Rect both = engine::Intersect(drawn, keeps[i]);
                 EXPECT_TRUE(both.width <= 0 || both.height <= 0)
                     << names[i] << " at " << keeps[i].x << "," << keeps[i].y << " " << keeps[i].width << "x"
