@@ -138,6 +138,7 @@ void WrennaGuide018::Claim(AutoClaim& guard, bool wanted) {
 bool WrennaGuide018::BattleActive() const { return ui.app->Battle && ui.app->Battle->Active(); }
 bool WrennaGuide018::Placing() const { return ui.app->World && ui.app->World->Placing(); }
 bool WrennaGuide018::SetUpPhase() const { return BattleActive() && ui.app->Battle->BattlePhase() == 0; }
+bool WrennaGuide018::Fighting() const { return BattleActive() && !SetUpPhase(); }
 
 bool WrennaGuide018::WrennaActive018() const {
     if (!ui.app || !ui.app->Game || !ui.app->LoggedIn()) return false;
@@ -500,7 +501,7 @@ void WrennaGuide018::WrennaBegin018() {
     keeperRoom_.reset();
     wrennaDocked018 = false;
     wrennaBeside018 = false;
-    if (WrennaActive018() && (!ui.Page().empty() || SetUpPhase())) {
+    if (WrennaActive018() && !Fighting() && (!ui.Page().empty() || SetUpPhase())) {
         wrennaDocked018 = !Placing();
         if (wrennaDocked018) Dock();
     }
@@ -559,7 +560,7 @@ void WrennaGuide018::WrennaOverlay018() {
         wrennaPointerCaptured018 = false;
     }
     gui::SetEnabled(wrennaEnabled018);
-    if (!WrennaActive018() || (BattleActive() && !SetUpPhase())) {
+    if (!WrennaActive018() || Fighting()) {
         wrennaPanel018 = {0, 0, 0, 0};
         return;
     }

@@ -155,6 +155,8 @@ private:
     bool BattleActive() const;
     bool Placing() const;
     bool SetUpPhase() const;
+    // The squads clash: the guide stands aside, drawing no panel and keeping no room for one.
+    bool Fighting() const;
     std::string TaskText(int step) const;
     std::string DoneText(int step) const;
     std::string FoundingText() const;

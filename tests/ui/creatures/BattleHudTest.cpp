@@ -14,6 +14,7 @@
 #include "../PageHarness.h"
 
 #include <array>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -424,6 +425,31 @@ TEST(BattlePlates, PlatesOfARowShareTheRoomBetweenThem) {
     EXPECT_FLOAT_EQ(crowded[0].width, 0);
     EXPECT_FLOAT_EQ(crowded[1].width, 0);
     EXPECT_FLOAT_EQ(crowded[2].width, 120);  // its neighbours gave way: it keeps its whole plate
+}
+
+// Once the squads clash the guide draws no panel, and so keeps no room for one: the battle's bar stands at the foot
+// of the screen as it does without the guide, whatever page the fight was started from.
+TEST_F(GuidedReviewTest, TheFightKeepsNoRoomForTheHiddenGuide) {
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::map<bool, float> leave;  // the bar's "Leave" caption, with the guide and without
+        for (const bool guided : {false, true}) {
+            Review(w, h, guided);
+            ui->Open("Climb");
+            battle->StartFight();
+            Frames(3);
+            for (const auto& [text, glyphs] : inked)
+                if (text == "Leave") leave[guided] = glyphs.y;
+            inked.clear();
+            Frames(1);
+            for (const auto& [text, glyphs] : inked)
+                if (text == "Leave") leave[guided] = glyphs.y;
+            battle->Leave();
+            ui->nav.Close();
+        }
+        ASSERT_EQ(leave.size(), 2u);
+        EXPECT_FLOAT_EQ(leave[true], leave[false]);
+    }
 }
 
 }  // namespace
