@@ -582,6 +582,11 @@ void WrennaGuide018::WrennaOverlay018() {
         return std::max(110.0f, std::min(Placing() ? 113.0f : wished, H - height - 95));
     };
     float top = lowest(Measure(w, compact).height);
+    if (Placing()) {
+        const PlacingCard card = PlacingSpot(Measure(w, false).height, Measure(w, true).height, top, H);
+        compact = card.compact;
+        top = card.top;
+    }
     if (wrennaHasTarget018) {
         top = ClearOf(wrennaTarget018, top, Measure(w, compact).height, H);
     } else if (home) {
@@ -632,6 +637,16 @@ void WrennaGuide018::WrennaOverlay018() {
     LocalizedGUI020::Label({column, top + form.wordsTop, columnWidth, form.wordsHeight}, words, style);
     ActionRow({column + 1, top + height - form.rowBottom, columnWidth - 2, form.rowHeight});
     wrennaDrawing018 = false;
+}
+
+WrennaGuide018::PlacingCard WrennaGuide018::PlacingSpot(float full, float compact, float top, float H) {
+    // Enough for the largest building's preview and its cell, with a little air round them.
+    constexpr float kPreviewRoom = 150, kTitleTop = 8;
+    const float foot = H - TalloryUI::kPlacementBottomBand;
+    if (foot - (top + full) >= kPreviewRoom) return {false, top};
+    if (foot - (top + compact) >= kPreviewRoom) return {true, top};
+    // The card says what the title band says: on a short screen it stands over that band.
+    return {true, kTitleTop};
 }
 
 float WrennaGuide018::ClearOf(const Rect& target, float top, float height, float H) {

@@ -97,6 +97,14 @@ public:
     // The top of a panel `height` high on a screen `H` high: `top` when the panel leaves the target (with its
     // arrow) clear, else the side of the target with room for it.
     static float ClearOf(const engine::Rect& target, float top, float height, float H);
+    // The card's form and top while a building is placed on a screen `H` high, the full form `full` high and the
+    // compact one `compact` high: the full form at `top` while it leaves the band above the placement HUD's foot
+    // room for the building, else the compact one, over the HUD's title band where even that one leaves too little.
+    struct PlacingCard {
+        bool compact = false;
+        float top = 0;
+    };
+    static PlacingCard PlacingSpot(float full, float compact, float top, float H);
     // Where the home screen's panel stands on an interface `W` wide: at `panel`, its lowest spot, when that leaves
     // `keep` clear (rectangles in order of importance: each outweighs all after it; empty ones are skipped), else
     // the spot nearest it, between the HUD's button columns and below its top band, that covers the least of it.

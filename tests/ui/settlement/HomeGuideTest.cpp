@@ -178,4 +178,35 @@ TEST_F(HomeGuideWorld, ThePanelLeavesTheKeeperTheLessonsBuildingAndTheNoticeClea
     }
 }
 
+// While the lesson's building is being placed, its preview and the cell under it stand in the part of the screen
+// that neither the guide's card nor the placement HUD covers, on tall, short and wide windows.
+TEST_F(HomeGuideWorld, ThePlacedBuildingStandsClearOfTheGuideAndTheHud) {
+    const auto* guide = dynamic_cast<const ui::WrennaGuide018*>(ui->guide);
+    ASSERT_NE(guide, nullptr);
+    for (const int step : {3, 8})
+        for (const auto& [w, h] : {std::pair{540, 700}, std::pair{540, 800}, std::pair{540, 960}, std::pair{960, 540},
+                                   std::pair{1280, 720}}) {
+            SCOPED_TRACE("lesson " + std::to_string(step) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            engine::Screen::SetSize(w, h);
+            Play(ToPlace(step));
+            Frames(2);
+            view->BeginPlacement(LessonBuilding(step));
+            Frames(40);  // the camera settles the preview
+            ASSERT_TRUE(view->Placing());
+            ASSERT_TRUE(guide->WrennaActive018());
+            const auto box = view->PlacementShownBox();
+            ASSERT_TRUE(box);
+            const engine::Rect shown = view->Cam.PixelViewport(w, h);
+            EXPECT_TRUE(box->x >= shown.x && box->y >= shown.y && box->XMax() <= shown.XMax() &&
+                        box->YMax() <= shown.YMax())
+                << "building " << box->x << "," << box->y << " " << box->width << "x" << box->height;
+            int covered = 0, points = 0;
+            for (float x = box->x; x <= box->XMax(); x += 2)
+                for (float y = box->y; y <= box->YMax(); y += 2, ++points) covered += ui->PlacementBlocks(x, y) ? 1 : 0;
+            EXPECT_EQ(covered, 0) << "of " << points << " points of the building " << box->x << "," << box->y << " "
+                                  << box->width << "x" << box->height;
+            view->CancelPlacement();
+        }
+}
+
 }  // namespace
