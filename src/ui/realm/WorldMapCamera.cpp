@@ -246,15 +246,20 @@ void WorldMapScreen::ShowOwnSettlement(const protocol::RealmBase& base) {
     const float bottom = labelBottom_ > 0 ? labelBottom_ : LabelBottom();
     // A view too crowded for the settlement at the usual zoom shows it a little further out.
     std::optional<glm::vec2> spot;
+    // Its plate at its usual width, else as narrow as its name reads whole, which a plate narrows to between
+    // buttons.
     for (float zoom = wanted; !spot && zoom >= kLeastOpeningZoom; zoom *= 0.9f) {
         Sel().realmZoom = zoom;
         const float c = RealmCell(), size = std::max(12.0f, 2.05f * c);
         const NamePlate& plate = NamePlateFor(base);
-        const float width = std::clamp(std::max(1.78f * c, plate.measured), kNarrowestPlate, 175.0f);
+        const PlateWidths widths = WidthsOf(plate, c);
         const Rect picture{-0.5f * size, -0.75f * size, size, size};
-        const Rect whole{-std::max(size, width) / 2, picture.y, std::max(size, width),
-                         0.26f * size + (plate.tag.empty() ? 23.0f : 37.0f) - picture.y};
-        spot = OpeningSpot({W(), H()}, picture, whole, covered, top, bottom);
+        for (const float width : {widths.usual, widths.tight}) {
+            const Rect ribbon{-width / 2, 0.26f * size, width, plate.tag.empty() ? 23.0f : 37.0f};
+            const Rect whole{-std::max(size, width) / 2, picture.y, std::max(size, width), ribbon.YMax() - picture.y};
+            spot = OpeningSpot({W(), H()}, {picture, ribbon}, whole, covered, top, bottom);
+            if (spot) break;
+        }
     }
     if (!spot) {
         Sel().realmZoom = wanted;
@@ -263,14 +268,18 @@ void WorldMapScreen::ShowOwnSettlement(const protocol::RealmBase& base) {
     Sel().realmCenter = glm::vec2(base.x, base.y) - (*spot - glm::vec2(W() / 2, H() / 2)) / RealmCell();
 }
 
-std::optional<glm::vec2> WorldMapScreen::OpeningSpot(glm::vec2 view, const Rect& picture, const Rect& whole,
-                                                     const std::vector<Rect>& covered, float top, float bottom) {
+std::optional<glm::vec2> WorldMapScreen::OpeningSpot(glm::vec2 view, const std::vector<Rect>& uncovered,
+                                                     const Rect& whole, const std::vector<Rect>& covered, float top,
+                                                     float bottom) {
     const glm::vec2 middle = view / 2.0f;
     const auto fits = [&](glm::vec2 p) {
         const Rect all{p.x + whole.x, p.y + whole.y, whole.width, whole.height};
-        const Rect art{p.x + picture.x, p.y + picture.y, picture.width, picture.height};
+        const auto clear = [&](const Rect& r) {
+            const Rect at{p.x + r.x, p.y + r.y, r.width, r.height};
+            return std::none_of(covered.begin(), covered.end(), [&at](const Rect& c) { return Meet(at, c); });
+        };
         return all.x >= 0 && all.x + all.width <= view.x && all.y >= top && all.y + all.height <= bottom &&
-               std::none_of(covered.begin(), covered.end(), [&art](const Rect& c) { return Meet(art, c); });
+               std::all_of(uncovered.begin(), uncovered.end(), clear);
     };
     if (fits(middle)) return middle;
     // Every place on a grid of a few units; the nearest to the middle that nothing covers.

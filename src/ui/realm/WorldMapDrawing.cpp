@@ -592,12 +592,23 @@ Rect WorldMapScreen::BelowRibbons(Rect badge, const std::vector<Rect>& ribbons) 
     return badge;
 }
 
+namespace {
+
+// Two plates closer than the gap that keeps each readable as its own.
+bool PlatesNear(const Rect& a, const Rect& b) {
+    constexpr float gap = WorldMapScreen::kPlateGap;
+    return a.x < b.x + b.width + gap && b.x < a.x + a.width + gap && a.y < b.y + b.height + gap &&
+           b.y < a.y + a.height + gap;
+}
+
+bool MeetsAny(const Rect& r, const std::vector<Rect>& others) {
+    return std::any_of(others.begin(), others.end(), [&r](const Rect& other) { return Meet(r, other); });
+}
+
+}  // namespace
+
 std::optional<Rect> WorldMapScreen::PlateBeside(glm::vec2 at, float width, float height, float screenWidth,
-                                               const std::vector<Rect>& placed) {
-    const auto near = [](const Rect& a, const Rect& b) {
-        return a.x < b.x + b.width + kPlateGap && b.x < a.x + a.width + kPlateGap && a.y < b.y + b.height + kPlateGap &&
-               b.y < a.y + a.height + kPlateGap;
-    };
+                                                const std::vector<Rect>& placed) {
     float half = width / 2;
     for (const Rect& other : placed) {
         if (other.y >= at.y + height + kPlateGap || at.y >= other.y + other.height + kPlateGap) continue;  // another row
@@ -608,9 +619,40 @@ std::optional<Rect> WorldMapScreen::PlateBeside(glm::vec2 at, float width, float
     if (2 * half < kNarrowestPlate) return std::nullopt;
     const Rect plate{LabelLeft(at.x, 2 * half, screenWidth, kScreenEdge), at.y, 2 * half, height};
     // Pushed in from the screen's edge, it may reach a plate after all.
-    if (std::any_of(placed.begin(), placed.end(), [&](const Rect& other) { return near(plate, other); }))
+    if (std::any_of(placed.begin(), placed.end(), [&](const Rect& other) { return PlatesNear(plate, other); }))
         return std::nullopt;
     return plate;
+}
+
+std::optional<Rect> WorldMapScreen::PlateClearOfButtons(const Rect& plate, float anchor, float tight, float screenWidth,
+                                                        const std::vector<Rect>& buttons,
+                                                        const std::vector<Rect>& placed) {
+    const auto blocked = [&](const Rect& r) {
+        return MeetsAny(r, buttons) ||
+               std::any_of(placed.begin(), placed.end(), [&r](const Rect& other) { return PlatesNear(r, other); });
+    };
+    // Slid no further than keeps it under its settlement, so that it names no neighbour instead.
+    const auto slide = [&](const Rect& r) {
+        return SlideClear(r, std::max(kScreenEdge, anchor - r.width),
+                          std::min(screenWidth - kScreenEdge, anchor + r.width), blocked);
+    };
+    if (auto clear = slide(plate)) return clear;
+    if (tight >= plate.width) return std::nullopt;
+    return slide({plate.x + (plate.width - tight) / 2, plate.y, tight, plate.height});
+}
+
+WorldMapScreen::PlateWidths WorldMapScreen::WidthsOf(const NamePlate& plate, float cell) {
+    // The ribbon grows to the name (up to its widest) so that short names of neighbours read whole.
+    const float usual = std::clamp(std::max(1.78f * cell, plate.measured), kNarrowestPlate, 175.0f);
+    return {usual, std::min(usual, std::max(kNarrowestPlate, plate.least))};
+}
+
+std::vector<Rect> WorldMapScreen::ButtonFootprints() const {
+    const RealmHudShape shape = HudShape();
+    std::vector<Rect> covered;
+    for (const HudPiece& piece : LayRealmHud(shape).Pieces()) covered.push_back(piece.footprint);
+    if (shape.topPanel > 0) covered.push_back({78, kHeaderBottom, W() - 157, shape.topPanel});
+    return covered;
 }
 
 void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
@@ -618,8 +660,9 @@ void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
     if (!s || Sel().realmZoom < 0.24f) return;
     // The plates draw in layers, ribbons, badges and then every text, so that each layer is one batch.
     std::vector<Rect> ribbons;
-    std::vector<ShownPlate> shown = LayPlates(*s, ribbons);
-    SettleBadges(shown, ribbons);
+    const std::vector<Rect> buttons = ButtonFootprints();
+    std::vector<ShownPlate> shown = LayPlates(*s, buttons, ribbons);
+    SettleBadges(shown, ribbons, buttons);
     DrawPlates(shown, s->self);
 }
 
@@ -647,6 +690,7 @@ void WorldMapScreen::GiveWay(std::vector<ShownPlate>& shown, std::vector<Rect>& 
 }
 
 std::vector<WorldMapScreen::ShownPlate> WorldMapScreen::LayPlates(const protocol::RealmReply& s,
+                                                                  const std::vector<Rect>& buttons,
                                                                   std::vector<Rect>& ribbons) {
     const float c = RealmCell();
     // The selected settlement's plate is placed first, then the player's, then the rest in list order: where
@@ -660,22 +704,26 @@ std::vector<WorldMapScreen::ShownPlate> WorldMapScreen::LayPlates(const protocol
         const glm::vec2 p = RealmPoint({static_cast<float>(b->x), static_cast<float>(b->y)});
         if (p.x < 0 || p.x > W() || p.y < 0 || p.y > H()) continue;
         NamePlate& plate = NamePlateFor(*b);
-        // The ribbon grows to the name (up to its widest) so that short names of neighbours read whole.
-        const float w = std::clamp(std::max(1.78f * c, plate.measured), kNarrowestPlate, 175.0f);
-        const float tight = std::min(w, std::max(kNarrowestPlate, plate.least));
+        const auto [w, tight] = WidthsOf(plate, c);
         const float size = std::max(12.0f, 2.05f * c);
         const float y = p.y + 0.26f * size, height = plate.tag.empty() ? 23.0f : 37.0f;
         if (!RealmLabelVisible018(y, height)) continue;
         const Rect marker{p.x + 0.19f * size, p.y - 0.66f * size, 23, 22};
         GiveWay(shown, ribbons, {p.x, y}, tight, height, W());
-        const auto ribbon = PlateBeside({p.x, y}, w, height, W(), ribbons);
-        shown.push_back({b, &plate, ribbon.value_or(Rect{}), marker, ribbon.has_value(), p.x, tight});
+        const auto beside = PlateBeside({p.x, y}, w, height, W(), ribbons);
+        // A plate that a HUD button would lie on slides clear of it, beside the plates already placed; one that
+        // cannot is left out until the map moves.
+        const auto ribbon = beside ? PlateClearOfButtons(*beside, p.x, tight, W(), buttons, ribbons) : std::nullopt;
+        // A plate that slid gives way round its new middle, so that narrowing keeps it where it slid.
+        const float centre = ribbon && ribbon->x != beside->x ? ribbon->x + ribbon->width / 2 : p.x;
+        shown.push_back({b, &plate, ribbon.value_or(Rect{}), marker, ribbon.has_value(), centre, tight});
         if (ribbon) ribbons.push_back(*ribbon);
     }
     return shown;
 }
 
-void WorldMapScreen::SettleBadges(std::vector<ShownPlate>& shown, const std::vector<Rect>& ribbons) {
+void WorldMapScreen::SettleBadges(std::vector<ShownPlate>& shown, const std::vector<Rect>& ribbons,
+                                  const std::vector<Rect>& buttons) {
     for (auto& s : shown)
         if (s.named) FitNamePlate(*s.plate, s.ribbon.width);
     for (auto& s : shown) {
@@ -683,8 +731,11 @@ void WorldMapScreen::SettleBadges(std::vector<ShownPlate>& shown, const std::vec
         // plate leaves no room there.
         if (s.marker.y < kLabelTop && (!s.named || s.ribbon.y >= kLabelTop + s.marker.height + 1)) s.marker.y = kLabelTop;
         s.marker = BelowRibbons(s.marker, ribbons);
+        // A badge belongs on its roof: under a button, or still in the header's strip, it is left out rather than
+        // moved away from it.
+        s.badged = s.marker.y >= kLabelTop && !MeetsAny(s.marker, buttons);
         if (s.named) namePlates_.push_back(s.ribbon);
-        namePlates_.push_back(s.marker);
+        if (s.badged) namePlates_.push_back(s.marker);
     }
 }
 
@@ -692,7 +743,9 @@ void WorldMapScreen::DrawPlates(const std::vector<ShownPlate>& shown, int self) 
     for (const auto& s : shown)
         if (s.named) ui.kit.Ribbon(s.ribbon, {.035f, .09f, .13f, .91f});
     for (const auto& s : shown)
-        ui.kit.Surface(s.marker, {.08f, .18f, .43f, .95f}, s.base->id == self ? TalloryUI::gold : Color{.45f, .71f, 1, 1});
+        if (s.badged)
+            ui.kit.Surface(s.marker, {.08f, .18f, .43f, .95f},
+                           s.base->id == self ? TalloryUI::gold : Color{.45f, .71f, 1, 1});
     for (const auto& s : shown) {
         if (s.named) {
             MapText({s.ribbon.x + 3, s.ribbon.y, s.ribbon.width - 6, 21}, s.plate->shownName, s.plate->nameSize,
@@ -701,7 +754,7 @@ void WorldMapScreen::DrawPlates(const std::vector<ShownPlate>& shown, int self) 
                 MapText({s.ribbon.x + 3, s.ribbon.y + 20, s.ribbon.width - 6, 16}, s.plate->shownTag, 10,
                         {.77f, .89f, 1, 1});
         }
-        MapText(s.marker, std::to_string(std::max(1, s.base->manor)), 11, kWhite);
+        if (s.badged) MapText(s.marker, std::to_string(std::max(1, s.base->manor)), 11, kWhite);
     }
 }
 

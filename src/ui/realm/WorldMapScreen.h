@@ -98,10 +98,10 @@ public:
     void ShowOwnSettlement(const protocol::RealmBase& base);
     // Where on a view `view` large the player's settlement stands when the camera places itself on it: the
     // middle, or where the header, the panel under it, a HUD button (`covered`) or the view's foot would lie over
-    // it, the nearest place where none does: its `picture` clear of the buttons and the picture with its name
-    // plate (`whole`) between `top` and `bottom`, both round the settlement's point (0, 0). None where there is
-    // no such place.
-    static std::optional<glm::vec2> OpeningSpot(glm::vec2 view, const engine::Rect& picture,
+    // it, the nearest place where none does: its picture and its name plate (`uncovered`) clear of the buttons
+    // and the picture with its plate (`whole`) between `top` and `bottom`, all round the settlement's point
+    // (0, 0). None where there is no such place.
+    static std::optional<glm::vec2> OpeningSpot(glm::vec2 view, const std::vector<engine::Rect>& uncovered,
                                                 const engine::Rect& whole, const std::vector<engine::Rect>& covered,
                                                 float top, float bottom);
     // The zoom that a crowded view may show the player's settlement at when the map opens, at the least.
@@ -143,6 +143,16 @@ public:
     // plates already placed leave beside it in its row; none when the room is narrower than the narrowest plate.
     static std::optional<engine::Rect> PlateBeside(glm::vec2 at, float width, float height, float screenWidth,
                                                    const std::vector<engine::Rect>& placed);
+    // A name plate placed beside its neighbours (`PlateBeside`), moved clear of the HUD's buttons (`buttons`, what
+    // each covers with its caption): where it stands when none lies on it, else slid sideways by as little as
+    // clears them and the plates `placed` before it, still reaching over its settlement's point `anchor` and
+    // without leaving the screen, and where that finds no place, narrowed to `tight` round its middle and slid
+    // again; none when nothing clears it.
+    static std::optional<engine::Rect> PlateClearOfButtons(const engine::Rect& plate, float anchor, float tight,
+                                                           float screenWidth, const std::vector<engine::Rect>& buttons,
+                                                           const std::vector<engine::Rect>& placed);
+    // What the HUD's buttons cover in this pass, captions included, and the panel under the header while it shows.
+    std::vector<engine::Rect> ButtonFootprints() const;
     // The name plates and manor badges of the last pass.
     const std::vector<engine::Rect>& NamePlates() const { return namePlates_; }
     // The marches' countdown bands of the last pass.
@@ -315,6 +325,11 @@ private:
         float nameSize = 12;  // the shown name's text size
     };
     NamePlate& NamePlateFor(const protocol::RealmBase& base);
+    // A plate's usual width at a tile `cell` units wide, and the narrowest that shows its texts whole.
+    struct PlateWidths {
+        float usual, tight;
+    };
+    static PlateWidths WidthsOf(const NamePlate& plate, float cell);
     void FitNamePlate(NamePlate& plate, float width) const;
 
     // A settlement's plate and manor badge as this pass lays them out.
@@ -324,16 +339,21 @@ private:
         engine::Rect ribbon, marker;
         bool named;
         float centre, tight;  // the plate's middle, and the narrowest width that shows its texts whole
+        bool badged = true;   // the badge shows: it lies below the header and no HUD button lies on it
     };
     // The settlements in the order their plates are placed: the selected one, the player's, then list order.
     std::vector<const protocol::RealmBase*> PlateOrder(const protocol::RealmReply& state) const;
-    // The plates and badges of the settlements that are labelled, with the plates placed in `ribbons`.
-    std::vector<ShownPlate> LayPlates(const protocol::RealmReply& state, std::vector<engine::Rect>& ribbons);
+    // The plates and badges of the settlements that are labelled, with the plates placed in `ribbons`, clear of
+    // the HUD's `buttons`.
+    std::vector<ShownPlate> LayPlates(const protocol::RealmReply& state, const std::vector<engine::Rect>& buttons,
+                                      std::vector<engine::Rect>& ribbons);
     // The plates in the row of a plate `need` wide at `at` narrow, down to their own texts, to leave it room.
     static void GiveWay(std::vector<ShownPlate>& shown, std::vector<engine::Rect>& ribbons, glm::vec2 at, float need,
                         float height, float screenWidth);
-    // Fits the names to their plates and moves the badges clear of the plates; records both for this pass.
-    void SettleBadges(std::vector<ShownPlate>& shown, const std::vector<engine::Rect>& ribbons);
+    // Fits the names to their plates and moves the badges clear of the plates, leaving out those that the header
+    // or a HUD button then lies on; records both for this pass.
+    void SettleBadges(std::vector<ShownPlate>& shown, const std::vector<engine::Rect>& ribbons,
+                      const std::vector<engine::Rect>& buttons);
     void DrawPlates(const std::vector<ShownPlate>& shown, int self);
 
     // A countdown band over a squad, drawn after every squad so that the bands share their batches.

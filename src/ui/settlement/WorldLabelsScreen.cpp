@@ -7,6 +7,7 @@
 #include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
+#include "ui/widgets/HudLayout.h"
 #include "world/WorldView.h"
 
 #include <algorithm>
@@ -187,26 +188,16 @@ Rect WorldLabelsScreen::ClearOfBars(Rect label, float letters, const std::vector
 std::optional<Rect> WorldLabelsScreen::ClearOfHud(Rect plate, float W,
                                                   const std::function<bool(float, float)>& covers) {
     // Every HUD element is wider and taller than the steps between these points, so none slips between them.
-    const auto covered = [&](float dx) {
+    const auto covered = [&](const Rect& r) {
         for (const float u : {0.0f, .25f, .5f, .75f, 1.0f})
             for (const float v : {0.0f, .5f, 1.0f}) {
-                const float x = plate.x + dx + std::min(u * plate.width, plate.width - .5f);
-                const float y = plate.y + std::min(v * plate.height, plate.height - .5f);
+                const float x = r.x + std::min(u * r.width, r.width - .5f);
+                const float y = r.y + std::min(v * r.height, r.height - .5f);
                 if (covers(x, y)) return true;
             }
         return false;
     };
-    constexpr float kStep = 2;
-    const auto onScreen = [&](float dx) { return plate.x + dx >= 0 && plate.x + dx + plate.width <= W; };
-    if (!covered(0)) return plate;
-    // Counted in whole steps, out to one plate's width either way.
-    const int steps = plate.width >= kStep ? static_cast<int>(plate.width / kStep) : 0;
-    for (int step = 1; step <= steps; ++step) {
-        const float shift = kStep * static_cast<float>(step);
-        for (const float dx : {-shift, shift})
-            if (onScreen(dx) && !covered(dx)) return Rect{plate.x + dx, plate.y, plate.width, plate.height};
-    }
-    return std::nullopt;
+    return SlideClear(plate, 0, W, covered);
 }
 
 std::optional<glm::vec2> WorldLabelsScreen::BubbleClearOfHud(glm::vec2 anchor, float W,

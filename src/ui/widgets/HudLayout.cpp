@@ -50,6 +50,21 @@ bool Meet(const Rect& a, const Rect& b) {
     return both.width > kSlack && both.height > kSlack;
 }
 
+std::optional<Rect> SlideClear(const Rect& box, float left, float right,
+                               const std::function<bool(const Rect&)>& blocked) {
+    if (!blocked(box)) return box;
+    constexpr float kStep = 2;
+    const int steps = box.width >= kStep ? static_cast<int>(box.width / kStep) : 0;
+    for (int step = 1; step <= steps; ++step) {
+        const float shift = kStep * static_cast<float>(step);
+        for (const float dx : {-shift, shift}) {
+            const Rect moved{box.x + dx, box.y, box.width, box.height};
+            if (moved.x >= left && moved.XMax() <= right && !blocked(moved)) return moved;
+        }
+    }
+    return std::nullopt;
+}
+
 // ---- flow -----------------------------------------------------------------------------------------------------
 
 bool HudFlow::Free(const Rect& f, bool caption) const {

@@ -10,6 +10,7 @@
 #include "engine/render/Geometry.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ inline constexpr float kCaptionSide = 3, kShrunkCaptionSide = 7;
 engine::Rect CaptionedFootprint(const engine::Rect& r, float side = kCaptionSide);
 // The two rectangles share some area; touching edges do not count.
 bool Meet(const engine::Rect& a, const engine::Rect& b);
+
+// Where a label's box goes clear of the HUD: where it stands when `blocked` does not hold for it, else slid sideways
+// by as little as clears it, in whole steps out to its own width either way (so it stays by what it names) and
+// never beyond `left` or `right`; none when nothing clears it.
+std::optional<engine::Rect> SlideClear(const engine::Rect& box, float left, float right,
+                                       const std::function<bool(const engine::Rect&)>& blocked);
 
 // One piece of a layout: the rectangle a tap presses and what it covers on the screen, caption included.
 struct HudPiece {

@@ -24,6 +24,8 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -88,6 +90,47 @@ protected:
         ui->nav.ResetAccountNavigation();
         ui->nav.Open(ui::Navigation::kWorld);
         Frames(3);
+    }
+
+    // One pass of the frame with the input fed since the last.
+    void InputFrame() {
+        Frames(1);
+        engine::InputFeed::BeginFrame();
+    }
+    glm::vec2 Window(glm::vec2 units) const {
+        const auto& m = ui->layout;
+        return {m.safeX + units.x * m.scale, m.safeY + units.y * m.scale};
+    }
+    // The point nearest the view's middle where the map takes the pointer.
+    glm::vec2 FreePoint() const {
+        const auto& map = Map();
+        const glm::vec2 middle{map.RealmView().width / 2, map.RealmView().height / 2};
+        std::optional<glm::vec2> best;
+        const glm::vec2 step = glm::vec2(map.RealmView().width, map.RealmView().height) / 24.0f;
+        for (float y = step.y / 2; y < map.RealmView().height; y += step.y)
+            for (float x = step.x / 2; x < map.RealmView().width; x += step.x)
+                if (const glm::vec2 p{x, y};
+                    map.RealmInputArea(p) && (!best || glm::length(p - middle) < glm::length(*best - middle)))
+                    best = p;
+        EXPECT_TRUE(best) << "no free point on the map";
+        return best.value_or(middle);
+    }
+    // The player drags the map by `by` units with the mouse, pressing where the map takes the pointer.
+    void DragBy(glm::vec2 by) {
+        const glm::vec2 from = FreePoint();
+        engine::InputFeed::PointerMove(Window(from));
+        engine::InputFeed::PointerDown(Window(from));
+        InputFrame();
+        engine::InputFeed::PointerMove(Window(from + by));
+        InputFrame();
+        engine::InputFeed::PointerUp(Window(from + by));
+        InputFrame();
+    }
+    // The player turns the mouse wheel over the map.
+    void WheelBy(float turns) {
+        engine::InputFeed::PointerMove(Window(FreePoint()));
+        engine::InputFeed::Wheel({0, turns});
+        InputFrame();
     }
 
     online::RealmClient* realm = nullptr;
@@ -168,6 +211,57 @@ TEST_F(WorldMapOpeningTest, NamePlatesNeverOverlapAtAnyZoom) {
                     engine::testing::SavePicture(graphics->Capture(), std::string("world-map-plates-") + screen);
             }
         }
+}
+
+// Wherever the player drags the map, and after a turn of the wheel, no settlement's name plate or manor badge lies
+// under a HUD button or its caption: a plate slides clear beside it, narrows, or is left out. Each drag brings the
+// plate of a practice settlement in the row beside the newcomer's onto another button, in tall, short, guided and
+// wide shapes.
+TEST_F(WorldMapOpeningTest, NamePlatesKeepClearOfTheHudsButtonsAfterADragOrAZoom) {
+    struct Shape {
+        int w, h;
+        bool lessons;
+    };
+    const auto fen = std::find_if(realm->State->bases.begin(), realm->State->bases.end(),
+                                  [](const protocol::RealmBase& b) { return b.name == "Practice Fen"; });
+    ASSERT_NE(fen, realm->State->bases.end());
+    const glm::vec2 tile{static_cast<float>(fen->x), static_cast<float>(fen->y)};
+    for (const Shape& shape : {Shape{540, 960, false}, Shape{540, 700, false}, Shape{640, 700, true},
+                               Shape{960, 540, false}, Shape{1280, 720, false}}) {
+        host->Game->S->tutorialStep018 = shape.lessons ? 0 : 10;
+        Open(shape.w, shape.h);
+        auto& map = Map();
+        for (const float wheel : {0.0f, 2.0f}) {
+            if (wheel != 0) WheelBy(wheel);
+            int dragged = 0;
+            std::size_t plates = 0;
+            for (const auto& piece : map.HudButtons().Pieces()) {
+                const glm::vec2 target{piece.footprint.x + piece.footprint.width / 2,
+                                       piece.footprint.y + piece.footprint.height / 2};
+                if (target.y < ui::WorldMapScreen::kLabelTop || target.y > map.LabelBottom()) continue;
+                // The middle of Fen's plate, under its settlement's point.
+                const glm::vec2 p = map.RealmPoint(tile);
+                DragBy(target - (p + glm::vec2(0, 0.26f * 2.05f * map.RealmCell() + 11.5f)));
+                ++dragged;
+                const std::string at = std::to_string(shape.w) + "x" + std::to_string(shape.h) +
+                                       (shape.lessons ? " under the guide" : "") + ", zoom " +
+                                       std::to_string(ui->nav.realm.realmZoom) + ", Fen dragged onto " + piece.name;
+                ASSERT_EQ(ui->Page(), "World") << at;
+                plates += map.NamePlates().size();
+                const auto buttons = map.HudButtons().Pieces();
+                for (const auto& plate : map.NamePlates()) {
+                    EXPECT_GE(plate.y, ui::WorldMapScreen::kLabelTop) << "a plate under the header, " << at;
+                    for (const auto& button : buttons)
+                        EXPECT_FALSE(ui::Meet(plate, button.footprint)) << button.name << " over a plate, " << at;
+                }
+            }
+            // On the shortest map most plates have no room between the buttons, yet some find it.
+            EXPECT_GE(dragged, 4) << shape.w << "x" << shape.h;
+            EXPECT_GT(plates, 0u) << shape.w << "x" << shape.h;
+        }
+        engine::testing::SavePicture(
+            graphics->Capture(), "world-map-plates-dragged-" + std::to_string(shape.w) + "x" + std::to_string(shape.h));
+    }
 }
 
 // Under the guide's docked lesson the map is short: it opens with the newcomer's own settlement in the room that the
