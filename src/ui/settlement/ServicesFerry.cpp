@@ -62,8 +62,15 @@ std::string ServicesScreen018::LodgeState(const AirshipVoyage* voyage, double no
 }
 
 std::vector<int> ServicesScreen018::AirshipLodges(const AirshipReply& airship, const std::vector<int>& lodgeLevels) {
-    if (airship.slots) return *airship.slots;
     std::vector<int> lodges;
+    if (airship.slots) {
+        // The server lists the lodges free to sail; a lodge whose airship is away still has one.
+        lodges = *airship.slots;
+        for (const auto& voyage : airship.Voyages()) lodges.push_back(voyage.slot);
+        std::sort(lodges.begin(), lodges.end());
+        lodges.erase(std::unique(lodges.begin(), lodges.end()), lodges.end());
+        return lodges;
+    }
     for (std::size_t i = 0; i < lodgeLevels.size(); ++i)
         if (lodgeLevels[i] > 0) lodges.push_back(static_cast<int>(i));
     return lodges;

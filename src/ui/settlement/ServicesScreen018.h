@@ -71,7 +71,8 @@ public:
     static int FerrySlot(int airshipSlot, int selectedFormation, int formationTotal);
     // The state on a lodge's tab.
     static std::string LodgeState(const protocol::AirshipVoyage* voyage, double now, bool hasAirship);
-    // The lodges that have an airship: the reply's list, else those whose lodge stands.
+    // The lodges that have an airship: those the reply lists as free to sail and those whose airship is away,
+    // else, without a list, those whose lodge stands.
     static std::vector<int> AirshipLodges(const protocol::AirshipReply& airship, const std::vector<int>& lodgeLevels);
     // A voyage that carries no rewards record.
     static bool RouteMissing(const protocol::AirshipRoute& route) { return route == protocol::AirshipRoute{}; }

@@ -80,6 +80,12 @@ TEST(Ferry, TheLodgeItsTabsAndItsHint) {
     AirshipReply listed;
     listed.slots = std::vector<int>{4};
     EXPECT_EQ(S::AirshipLodges(listed, {1, 1, 1}), (std::vector<int>{4}));
+    // Three lodges, the first one's airship away: the server lists only the two free to sail, and the count
+    // line still gives one airship of three.
+    AirshipReply sailing;
+    sailing.slots = std::vector<int>{1, 2};
+    sailing.voyages = std::vector<AirshipVoyage>{{.id = 3, .slot = 0, .finish = 1000}};
+    EXPECT_EQ(S::AirshipLodges(sailing, {1, 1, 1}), (std::vector<int>{0, 1, 2}));
     const AirshipVoyage voyage{.id = 7, .finish = 1000};
     EXPECT_EQ(S::LodgeState(&voyage, 1000, true), "Ready");
     EXPECT_EQ(S::LodgeState(&voyage, 999, true), "Flying");
