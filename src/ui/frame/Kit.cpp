@@ -237,6 +237,8 @@ bool Kit::ArtButton(const Rect& r, std::string_view key, const Action& action, b
                            : primary       ? GoldCaptionSize(r.width)
                                            : CaptionSize(key, r.width);
         gui::Style caption = Label018(size, TextAlign::MiddleCenter);
+        // A caption at a size given stays on one line: a longer translation shrinks rather than wraps.
+        if (captionSize > 0) caption.wrap = false;
         if (primary && enabled) caption.SetTextColor(kGoldCaption);
         Label(CaptionArea(r, key), T(key), caption);
         if (enabled) Glint(r);

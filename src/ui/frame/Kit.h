@@ -76,8 +76,8 @@ public:
     bool Action018(const engine::Rect& r, std::string_view key, const Action& action = {}, bool enabled = true,
                    bool gold = false);
     bool GoldAction018(const engine::Rect& r, std::string_view key, const Action& action = {}, bool enabled = true);
-    // A tab of a strip: teal while selected, its caption at the size given, so that every tab of the strip reads
-    // alike whatever its width.
+    // A tab of a strip: teal while selected, its caption on one line at the size given, so that every tab of the
+    // strip reads alike whatever its width; a translation too long for the tab shrinks to fit it.
     bool TabAction018(const engine::Rect& r, std::string_view key, bool selected, float captionSize);
     // A layout row button sized for its caption, at least 48 high.
     bool Btn(std::string_view key, const Action& action = {}, bool enabled = true);
@@ -153,7 +153,7 @@ private:
     void DrawPart(const engine::Rect& r, const std::shared_ptr<engine::Texture>& texture, const engine::Rect& uv,
                   engine::ScaleMode mode = engine::ScaleMode::StretchToFill, engine::Color tint = engine::Color::White());
     void DrawSprite(const engine::Rect& r, const engine::Sprite& sprite);
-    // `captionSize` 0: the size that suits the button's width.
+    // `captionSize` 0: the size that suits the button's width; any other size keeps the caption on one line.
     bool ArtButton(const engine::Rect& r, std::string_view key, const Action& action, bool enabled, bool gold,
                    bool primary, float captionSize = 0);
     // Starts recording the texts drawn from here on, which may stand on `face`, and draws its glint where no text

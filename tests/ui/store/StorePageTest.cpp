@@ -5,7 +5,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
+#include "engine/core/StoredSettings.h"
 #include "online/commerce/CommerceClient.h"
+#include "ui/frame/Locale020.h"
 #include "ui/frame/PageRouter.h"
 #include "ui/store/ResearchScreen018.h"
 #include "ui/store/Screens.h"
@@ -131,6 +133,43 @@ TEST_F(StorePage, EveryTabCaptionReadsAtOneSizeOnOneLine) {
         EXPECT_NEAR(inkHeight["Builders & Squads"], daily, 0.12f * daily);
     }
     engine::gui::SetTextReader({});
+}
+
+// A translation longer than its tab shrinks onto one line rather than wrapping onto two: in German no tab's
+// caption stands taller than the English "Daily Deals". The language and its setting are put back after.
+TEST_F(StorePage, ALongTranslatedTabCaptionStaysOnOneLine) {
+    const std::string language = ui::Locale020::Language();
+    const std::string stored = engine::StoredSettings::Shared().GetString(ui::Locale020::kSetting);
+    std::map<std::string, float, std::less<>> inkHeight;
+    engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) {
+        if (const auto& ink = toolkit->TextInk(); !ink.empty()) inkHeight[std::string(text)] = ink.back().height;
+    });
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        ui::Locale020::Set("en");
+        ui->nav.Close();
+        ui->Open("Store");
+        Store().shopTabs017 = {0, 0};
+        Frames(3);
+        const float daily = inkHeight["Daily Deals"];
+        ASSERT_GT(daily, 0);
+        ui::Locale020::Set("de");
+        inkHeight.clear();
+        Frames(2);
+        for (int presses = 0; presses < 9 && !Shown("Builders & Squads"); ++presses) Press(*InStrip("›"));
+        for (const auto& tab : ui::StoreTabs018) {
+            const std::string caption = ui::Locale020::T(tab.label);
+            ASSERT_TRUE(inkHeight.contains(caption)) << caption;
+            EXPECT_LE(inkHeight[caption], 1.2f * daily) << caption;
+        }
+    }
+    engine::gui::SetTextReader({});
+    if (language.empty())
+        ui::Locale020::Reset();
+    else
+        ui::Locale020::Set(language);
+    engine::StoredSettings::Shared().SetString(ui::Locale020::kSetting, stored);
 }
 
 // The detail card of a research node names it on the ribbon of its frame, clear of the round crest at the
