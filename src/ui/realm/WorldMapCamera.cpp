@@ -179,6 +179,8 @@ Rect WorldMapScreen::CampCardLayout::Button(int i, float width, int span) const 
 void WorldMapScreen::WorldMapPage() {
     drawn_ = {ui.layout.W, ui.layout.H};
     labelBottom_ = LabelBottom();
+    buttonFootprints_ = ButtonFootprints();
+    markerLabels_.clear();
     const protocol::RealmReply* s = RealmState();
     LoadArt();
     FirstPlacement(s);

@@ -202,8 +202,12 @@ void WorldMapScreen::Territories(const protocol::RealmReply* s) {
         const Color colour = own ? Color{.4f, .94f, .98f, 1} : Color{1, .6f, .37f, 1};
         RealmLine({o.x, o.y, side, side}, Alpha(colour, .1f));
         RealmOutline({o.x, o.y, side, side}, Alpha(colour, .85f), std::max(1.0f, 2 * Sel().realmZoom));
-        if (Sel().realmZoom >= 0.25f && RealmLabelVisible018(o.y + 3, 24))
-            ui.kit.ShadowText({o.x, o.y + 3, side, 24}, Locale020::F("{0} · GUILD TERRITORY", a.name), 13, kWhite);
+        if (Sel().realmZoom >= 0.25f && RealmLabelVisible018(o.y + 3, 24)) {
+            const std::string label = Locale020::F("{0} · GUILD TERRITORY", a.name);
+            const float middle = o.x + side / 2, width = std::min(side, LabelTextWidth(label, 13) + 4);
+            if (const auto ink = MarkerLabelClear({middle - width / 2, o.y + 3, width, 24}, middle, false))
+                ui.kit.ShadowText({o.x + ink->x - (middle - width / 2), o.y + 3, side, 24}, label, 13, kWhite);
+        }
     }
 }
 
@@ -400,6 +404,17 @@ bool WorldMapScreen::OnNamePlate(const Rect& r) const {
     });
 }
 
+std::optional<Rect> WorldMapScreen::MarkerLabelClear(const Rect& ink, float anchor, bool plates) {
+    const auto blocked = [&](const Rect& r) {
+        return std::any_of(buttonFootprints_.begin(), buttonFootprints_.end(),
+                           [&r](const Rect& button) { return Meet(r, button); }) ||
+               (plates && OnNamePlate(r));
+    };
+    const auto clear = SlideClear(ink, std::max(0.0f, anchor - ink.width), std::min(W(), anchor + ink.width), blocked);
+    if (clear) markerLabels_.push_back(*clear);
+    return clear;
+}
+
 // ---- Settlements and gathering points -------------------------------------------------------------------------
 
 void WorldMapScreen::Settlements(const protocol::RealmReply* s) {
@@ -466,9 +481,12 @@ void WorldMapScreen::GatheringPoints(const protocol::RealmReply* s) {
         const float size = std::max(16.0f, 1.8f * c);
         if (OffScreen(p, size, W(), H())) continue;
         ui.kit.ArtIn({p.x - 0.5f * size, p.y - 0.7f * size, size, size}, true, 6);
-        if (Sel().realmZoom > 0.22f && RealmLabelVisible018(p.y + 0.25f * size, 25))
-            ui.kit.ShadowText({p.x - 85, p.y + 0.25f * size, 170, 25}, Locale020::F("{0} · GATHER", a.name), 12,
-                              {1, .86f, .35f, 1});
+        if (Sel().realmZoom > 0.22f && RealmLabelVisible018(p.y + 0.25f * size, 25)) {
+            const std::string label = Locale020::F("{0} · GATHER", a.name);
+            const float y = p.y + 0.25f * size, width = std::min(170.0f, LabelTextWidth(label, 12) + 4);
+            if (const auto ink = MarkerLabelClear({p.x - width / 2, y, width, 25}, p.x, false))
+                ui.kit.ShadowText({ink->x + width / 2 - 85, y, 170, 25}, label, 12, {1, .86f, .35f, 1});
+        }
     }
 }
 
@@ -485,11 +503,13 @@ void WorldMapScreen::DrawWorldBoss() {
     const Rect portrait{p.x - a / 2, p.y - 0.8f * a + sway, a, a};
     BossPortrait(ui, portrait);
     if (Sel().realmZoom > 0.2f && RealmLabelVisible018(p.y + 0.2f * a, 34)) {
-        const Rect ribbon{p.x - 91, p.y + 0.2f * a, 182, 25};
-        ui.kit.Ribbon(ribbon, {.18f, .07f, .28f, .95f});
-        ui.kit.ShadowText(ribbon, Locale020::T("DREADMAW · WORLD BOSS"), 12, kWhite);
-        ui.kit.Bar({p.x - 91, p.y + 0.2f * a + 28, 182, 6}, boss.hp / static_cast<float>(std::max(1, boss.maximum)),
-                   {.88f, .35f, 1, 1});
+        if (const auto label = MarkerLabelClear({p.x - 91, p.y + 0.2f * a, 182, 34}, p.x, false)) {
+            const Rect ribbon{label->x, label->y, 182, 25};
+            ui.kit.Ribbon(ribbon, {.18f, .07f, .28f, .95f});
+            ui.kit.ShadowText(ribbon, Locale020::T("DREADMAW · WORLD BOSS"), 12, kWhite);
+            ui.kit.Bar({label->x, label->y + 28, 182, 6}, boss.hp / static_cast<float>(std::max(1, boss.maximum)),
+                       {.88f, .35f, 1, 1});
+        }
     }
     if (MarkerTapAllowed() && gui::PushButton(portrait, {}, gui::EmptyStyle())) {
         Sel().realmDragging = false;
@@ -508,12 +528,14 @@ void WorldMapScreen::DrawLegendTargets() {
         if (OffScreen(p, a, W(), H())) continue;
         const float e = a * 0.014f * static_cast<float>(std::sin(2 * time + L.creature));
         ui.kit.CreaturePicture({p.x - a / 2 - 0.2f * e, p.y - 0.8f * a - e, a + 0.4f * e, a + e}, L.creature, 0);
-        if (Sel().realmZoom > 0.24f && RealmLabelVisible018(p.y + 0.2f * a, 39)) {
-            ui.kit.Ribbon({p.x - 90, p.y + 0.2f * a, 180, 39}, {.14f, .1f, .23f, .9f});
-            ui.kit.ShadowText({p.x - 87, p.y + 0.2f * a, 174, 20}, CreatureName(L.creature), 12, TalloryUI::gold);
-            ui.kit.ShadowText({p.x - 87, p.y + 0.2f * a + 19, 174, 18},
-                              Locale020::F("MATCHED · {0} / 4 TODAY", std::to_string(L.remaining)), 10, kWhite);
-        }
+        if (Sel().realmZoom > 0.24f && RealmLabelVisible018(p.y + 0.2f * a, 39))
+            if (const auto ribbon = MarkerLabelClear({p.x - 90, p.y + 0.2f * a, 180, 39}, p.x, false)) {
+                const float x = ribbon->x, y = ribbon->y;
+                ui.kit.Ribbon(*ribbon, {.14f, .1f, .23f, .9f});
+                ui.kit.ShadowText({x + 3, y, 174, 20}, CreatureName(L.creature), 12, TalloryUI::gold);
+                ui.kit.ShadowText({x + 3, y + 19, 174, 18},
+                                  Locale020::F("MATCHED · {0} / 4 TODAY", std::to_string(L.remaining)), 10, kWhite);
+            }
         if (MarkerTapAllowed() && gui::PushButton({p.x - a / 2, p.y - 0.8f * a, a, a}, {}, gui::EmptyStyle()))
             SelectMapTarget(LegendTarget, L.creature);
     }
@@ -531,11 +553,11 @@ void WorldMapScreen::DrawFrontierTargets() {
         FrontierArt(ui, art, f.kind);
         if (Sel().realmZoom > 0.3f && RealmLabelVisible018(p.y + 0.23f * size, 22)) {
             const std::string label = FrontierSiteName(f.name) + " · " + std::to_string(f.tier);
-            // The settlements' plates, laid out in the last pass, keep their place; a site's label under one of
-            // them waits for a closer zoom.
-            const float width = std::min(130.0f, LabelTextWidth(label, 11) + 4);
-            if (!OnNamePlate({p.x - width / 2, p.y + 0.23f * size, width, 22}))
-                ui.kit.ShadowText({p.x - 65, p.y + 0.23f * size, 130, 22}, label, 11, kWhite);
+            // The settlements' plates, laid out in the last pass, keep their place; a site's label that cannot
+            // slide clear of them waits for a closer zoom.
+            const float y = p.y + 0.23f * size, width = std::min(130.0f, LabelTextWidth(label, 11) + 4);
+            if (const auto ink = MarkerLabelClear({p.x - width / 2, y, width, 22}, p.x, true))
+                ui.kit.ShadowText({ink->x + width / 2 - 65, y, 130, 22}, label, 11, kWhite);
         }
         if (frontierChoice.frontierSelected == f.id)
             ui.kit.Surface({p.x - 0.6f * size, p.y - 0.9f * size, 1.2f * size, 3}, TalloryUI::gold, {0, 0, 0, 0});
@@ -660,9 +682,8 @@ void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
     if (!s || Sel().realmZoom < 0.24f) return;
     // The plates draw in layers, ribbons, badges and then every text, so that each layer is one batch.
     std::vector<Rect> ribbons;
-    const std::vector<Rect> buttons = ButtonFootprints();
-    std::vector<ShownPlate> shown = LayPlates(*s, buttons, ribbons);
-    SettleBadges(shown, ribbons, buttons);
+    std::vector<ShownPlate> shown = LayPlates(*s, buttonFootprints_, ribbons);
+    SettleBadges(shown, ribbons, buttonFootprints_);
     DrawPlates(shown, s->self);
 }
 

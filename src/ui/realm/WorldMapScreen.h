@@ -155,6 +155,14 @@ public:
     std::vector<engine::Rect> ButtonFootprints() const;
     // The name plates and manor badges of the last pass.
     const std::vector<engine::Rect>& NamePlates() const { return namePlates_; }
+    // Where a marker's label, the ink `ink` of its texts round the marker's middle `anchor`, goes: where it stands
+    // when no HUD button of this pass lies on it (nor, with `plates`, a settlement's plate of the last pass), else
+    // slid sideways clear of them as a plate slides, still reaching over the marker; none when nothing clears it.
+    // Each label placed is recorded for the pass.
+    std::optional<engine::Rect> MarkerLabelClear(const engine::Rect& ink, float anchor, bool plates);
+    // The labels of the territories, gathering points, the world boss, legendary creatures and frontier sites of the
+    // last pass.
+    const std::vector<engine::Rect>& MarkerLabels() const { return markerLabels_; }
     // The marches' countdown bands of the last pass.
     const std::vector<engine::Rect>& CountdownBands() const { return countdownBands_; }
     // The name that a settlement's plate shows, as it was last fitted; empty before it was first drawn.
@@ -368,6 +376,8 @@ private:
     float labelBottom_ = 0;  // `LabelBottom` of this pass
     std::unique_ptr<DispatchCard> dispatch_;
     std::vector<engine::Rect> namePlates_;  // the settlements' name plates and manor badges drawn in this pass
+    std::vector<engine::Rect> buttonFootprints_;  // `ButtonFootprints` of this pass
+    std::vector<engine::Rect> markerLabels_;      // the markers' labels placed in this pass
     std::vector<MarchBand> marchBands_;     // the bands of the squads drawn in this pass
     std::vector<engine::Rect> countdownBands_;  // where the last pass drew them
     std::unordered_map<int, NamePlate> namePlateTexts_;  // by settlement id

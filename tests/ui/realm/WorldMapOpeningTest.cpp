@@ -213,10 +213,10 @@ TEST_F(WorldMapOpeningTest, NamePlatesNeverOverlapAtAnyZoom) {
         }
 }
 
-// Wherever the player drags the map, and after a turn of the wheel, no settlement's name plate or manor badge lies
-// under a HUD button or its caption: a plate slides clear beside it, narrows, or is left out. Each drag brings the
-// plate of a practice settlement in the row beside the newcomer's onto another button, in tall, short, guided and
-// wide shapes.
+// Wherever the player drags the map, and after a turn of the wheel, no settlement's name plate or manor badge and no
+// marker's label lies under a HUD button or its caption: a plate slides clear beside it, narrows, or is left out, and
+// a label slides or is left out. Each drag brings the plate of a practice settlement in the row beside the
+// newcomer's onto another button, in tall, short, guided and wide shapes.
 TEST_F(WorldMapOpeningTest, NamePlatesKeepClearOfTheHudsButtonsAfterADragOrAZoom) {
     struct Shape {
         int w, h;
@@ -226,6 +226,13 @@ TEST_F(WorldMapOpeningTest, NamePlatesKeepClearOfTheHudsButtonsAfterADragOrAZoom
                                   [](const protocol::RealmBase& b) { return b.name == "Practice Fen"; });
     ASSERT_NE(fen, realm->State->bases.end());
     const glm::vec2 tile{static_cast<float>(fen->x), static_cast<float>(fen->y)};
+    // A frontier site beside the row, whose label the drags carry over the buttons too.
+    protocol::FrontierReply sites;
+    sites.ok = true;
+    sites.sites = {
+        {.id = 1, .kind = 4, .tier = 4, .x = fen->x + 3, .y = fen->y, .stock = 1, .name = "Whisperwood shades"}};
+    frontier->State = sites;
+    std::size_t labels = 0;
     for (const Shape& shape : {Shape{540, 960, false}, Shape{540, 700, false}, Shape{640, 700, true},
                                Shape{960, 540, false}, Shape{1280, 720, false}}) {
         host->Game->S->tutorialStep018 = shape.lessons ? 0 : 10;
@@ -254,6 +261,10 @@ TEST_F(WorldMapOpeningTest, NamePlatesKeepClearOfTheHudsButtonsAfterADragOrAZoom
                     for (const auto& button : buttons)
                         EXPECT_FALSE(ui::Meet(plate, button.footprint)) << button.name << " over a plate, " << at;
                 }
+                labels += map.MarkerLabels().size();
+                for (const auto& label : map.MarkerLabels())
+                    for (const auto& button : buttons)
+                        EXPECT_FALSE(ui::Meet(label, button.footprint)) << button.name << " over a label, " << at;
             }
             // On the shortest map most plates have no room between the buttons, yet some find it.
             EXPECT_GE(dragged, 4) << shape.w << "x" << shape.h;
@@ -262,6 +273,7 @@ TEST_F(WorldMapOpeningTest, NamePlatesKeepClearOfTheHudsButtonsAfterADragOrAZoom
         engine::testing::SavePicture(
             graphics->Capture(), "world-map-plates-dragged-" + std::to_string(shape.w) + "x" + std::to_string(shape.h));
     }
+    EXPECT_GT(labels, 0u) << "the site named somewhere";
 }
 
 // Under the guide's docked lesson the map is short: it opens with the newcomer's own settlement in the room that the
