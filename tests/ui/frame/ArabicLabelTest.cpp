@@ -6,11 +6,13 @@
 #include "ui/frame/Locale020.h"
 #include "ui/frame/LocalizedGUI020.h"
 
+#include "../KeptLanguage.h"
 #include "../PageHarness.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,22 +37,17 @@ protected:
         MakeRoot("quillmoor-arabic-label", std::move(state));
         AttachInterface();
         probe = &root->AddComponent<Probe>();
-        language = ui::Locale020::Language();
-        stored = engine::StoredSettings::Shared().GetString(ui::Locale020::kSetting);
+        kept.emplace();
         ui::Locale020::Set("ar");
         StartDrawing();
     }
     void TearDown() override {
-        if (language.empty())
-            ui::Locale020::Reset();
-        else
-            ui::Locale020::Set(language);
-        engine::StoredSettings::Shared().SetString(ui::Locale020::kSetting, stored);
+        kept.reset();
         PageHarness::TearDown();
     }
 
     Probe* probe = nullptr;
-    std::string language, stored;
+    std::optional<testing_support::KeptLanguage> kept;
 };
 
 TEST_F(ArabicLabel, ShapedLinesFitTheHeightTheColumnReserved) {

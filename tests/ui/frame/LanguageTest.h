@@ -2,41 +2,21 @@
 // A test that may change the interface language: it leaves the language, its stored setting and the resource
 // root as it found them, so that the tests of one program pass in any order.
 
-#include "engine/core/Resources.h"
-#include "engine/core/StoredSettings.h"
-#include "ui/frame/Locale020.h"
+#include "../KeptLanguage.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
+#include <optional>
 
 namespace testing_support {
 
 class LanguageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        language_ = ui::Locale020::Language();
-        stored_ = engine::StoredSettings::Shared().GetString(ui::Locale020::kSetting);
-        root_ = engine::Resources::Root();
-    }
-    void TearDown() override {
-        if (engine::Resources::Root() != root_) {
-            engine::Resources::SetRoot(root_);
-            ui::Locale020::UseFonts(nullptr);
-        }
-        // A language that was still unread goes back to unread, so the next first use reads the setting again.
-        if (language_.empty())
-            ui::Locale020::Reset();
-        else
-            ui::Locale020::Set(language_);
-        engine::StoredSettings::Shared().SetString(ui::Locale020::kSetting, stored_);
-    }
+    void SetUp() override { kept_.emplace(); }
+    void TearDown() override { kept_.reset(); }
 
 private:
-    std::string language_;
-    std::string stored_;
-    std::filesystem::path root_;
+    std::optional<KeptLanguage> kept_;
 };
 
 }  // namespace testing_support
