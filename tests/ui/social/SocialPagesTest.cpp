@@ -2,6 +2,7 @@
 // checks what each page offers and what its buttons do.
 
 #include "core/SaveMigration.h"
+#include "engine/core/Component.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/core/StoredSettings.h"
@@ -14,6 +15,7 @@
 #include "ui/social/SocialScreens.h"
 #include "ui/widgets/GuildWidgets.h"
 
+#include "../KeptLanguage.h"
 #include "../PageHarness.h"
 
 #include <algorithm>
@@ -47,10 +49,15 @@ struct Buttons final : ui::GuideHooks {
 
 class SocialPages : public testing_support::PageHarness {
 protected:
+    // Asks each repaint pass, before the interface draws, to record where the glyphs of drawn texts stand.
+    struct InkRecorder : engine::Component {
+        void OnGui() override { engine::gui::RecordTextInk(); }
+    };
     void SetUp() override {
         core::GameState state;
         core::SaveMigration::Upgrade(state);
         auto& root = MakeRoot("quillmoor-social-pages", std::move(state));
+        root.AddComponent<InkRecorder>();
         chat = &root.AddComponent<online::ChatClient>();
         host->Chat = chat;
         feedback = &root.AddComponent<online::FeedbackClient>();
@@ -139,32 +146,12 @@ TEST_F(SocialPages, TheMemberCountSpeaksOfOneMemberAlone) {
     engine::gui::SetTextReader({});
 }
 
-// Puts back the interface language and its stored setting as they were when it was made.
-class KeptLanguage {
-public:
-    KeptLanguage()
-        : language_(ui::Locale020::Language()),
-          stored_(engine::StoredSettings::Shared().GetString(ui::Locale020::kSetting)) {}
-    ~KeptLanguage() {
-        if (language_.empty())
-            ui::Locale020::Reset();
-        else
-            ui::Locale020::Set(language_);
-        engine::StoredSettings::Shared().SetString(ui::Locale020::kSetting, stored_);
-    }
-    KeptLanguage(const KeptLanguage&) = delete;
-    KeptLanguage& operator=(const KeptLanguage&) = delete;
-
-private:
-    std::string language_, stored_;
-};
-
 // A message's translate button speaks the interface's language and names the chat language in its own words.
 TEST_F(SocialPages, TheTranslateButtonIsInThePlayersLanguage) {
     root->AddComponent<online::ChatTranslationClient>();
     JoinGuild(false);
     chat->Messages = {{.id = 3, .player = 9, .name = "Oren Vale", .body = "Good evening, keepers"}};
-    const KeptLanguage kept;
+    const testing_support::KeptLanguage kept;
     for (const auto& [code, caption] : {std::pair{"en", "Translate · English"}, {"de", "Übersetzen · English"}}) {
         ui::Locale020::Set(code);
         Show("Chat");
@@ -177,13 +164,44 @@ TEST_F(SocialPages, TheGuildHubsTilesAreInThePlayersLanguage) {
     JoinGuild(false);
     std::vector<std::string> drawn;
     engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) { drawn.emplace_back(text); });
-    const KeptLanguage kept;
+    const testing_support::KeptLanguage kept;
     ui::Locale020::Set("de");
     Show("Guild");
     for (const char* tile : {"Gildenkämpfe", "Gildenhilfe", "Sammelpunkt", "Gildenchat", "Zur Gilde teleportieren"})
         EXPECT_NE(std::find(drawn.begin(), drawn.end(), tile), drawn.end()) << tile;
     for (const char* english : {"Guild Battles", "Gathering Point", "Teleport to Guild"})
         EXPECT_EQ(std::find(drawn.begin(), drawn.end(), english), drawn.end()) << english;
+    engine::gui::SetTextReader({});
+}
+
+// The shop's credit figure stands just right of its badge, as on the other currency plates, and before the "×", in
+// every window shape, whether it is short or long.
+TEST_F(SocialPages, TheGuildShopsCreditsStandBesideTheirBadge) {
+    std::map<std::string, engine::Rect, std::less<>> ink;  // in pixels, the first of each text in a pass
+    engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) {
+        if (!engine::gui::IsRepaint()) return;
+        if (const auto& inked = toolkit->TextInk(); !inked.empty()) ink.emplace(std::string(text), inked.back());
+    });
+    JoinGuild(false);
+    // Where the header puts the badge, for a column that puts the "×" where it was drawn.
+    const float closeInset = 1000 - ui::GuildHeader({0, 0, 1000, 100}, true).close.x;
+    for (const auto& [w, h] : {std::pair{960, 540}, std::pair{540, 960}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        Show("Guild shop");
+        ink.clear();
+        Frames(1);
+        const auto* close = buttons.Find("×");
+        ASSERT_NE(close, nullptr);
+        const auto at = ui::GuildHeader({0, 0, close->at.x + closeInset, 100}, true);
+        const auto found = ink.find("0");
+        ASSERT_NE(found, ink.end());
+        const auto& m = ui->layout;
+        const float left = (found->second.x - m.safeX) / m.scale, right = (found->second.XMax() - m.safeX) / m.scale;
+        EXPECT_GE(left, at.badge.XMax());
+        EXPECT_LE(left, at.badge.XMax() + 10) << "the figure stands apart from its badge";
+        EXPECT_LE(right, close->at.x);
+    }
     engine::gui::SetTextReader({});
 }
 
