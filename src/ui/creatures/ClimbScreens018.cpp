@@ -27,6 +27,8 @@ constexpr std::array<float, 5> kOwnX{.40f, .66f, .22f, .50f, .77f}, kOwnY{.46f, 
 constexpr std::array<const char*, 6> kRewardNames{"Moon Stones",        "Each resource",      "Building speed-ups",
                                                   "Training speed-ups", "Building speed-ups", "Training speed-ups"};
 constexpr std::array<const char*, 6> kRewardArt{"", "supplies", "building", "training", "building", "training"};
+// The squad button is short, so its caption is smaller than its width alone would give.
+constexpr float kSquadCaption = 12;
 
 }  // namespace
 
@@ -141,7 +143,8 @@ void ClimbScreens018::Controls(float b, float c) {
             climbAuto018 = !climbAuto018;
         }
     }
-    if (ui.kit.Action018({b + c - 152, 0.75f * H - LowerRise(H), 135, 32}, "Arrange squad"))
+    if (ui.kit.Action018({b + c - 152, 0.75f * H - LowerRise(H), 135, 32}, "Arrange squad", {}, true, false,
+                         kSquadCaption))
         ui.nav.Open("Formation");
     if (!climb.State &&
         ui.kit.Action018({b + c / 2 - 115, 0.41f * H, 230, 45}, climb.Busy ? "Connecting…" : "RETRY CLIMB", {},

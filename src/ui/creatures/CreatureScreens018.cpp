@@ -191,6 +191,28 @@ void CreatureScreens018::RosterCards(float left, float width, const std::vector<
     gui::Gap(15);
 }
 
+CreatureScreens018::CornerLabels CreatureScreens018::CardCorners(const Rect& card) {
+    // The richest frames (gold and purple) reach 0.135 of the width in from each side, with their corner
+    // ornaments and the purple card's inner rim, and 0.095 of the height down from the top; the crest at the top
+    // centre spans 0.41 to 0.59 of the width and reaches lower.
+    constexpr float kSide = 0.14f, kTop = 0.095f, kCrest = 0.41f, kHeight = 18;
+    const float top = card.y + kTop * card.height, width = (kCrest - kSide) * card.width;
+    return {.left = {card.x + kSide * card.width, top, width, kHeight},
+            .right = {card.XMax() - kSide * card.width - width, top, width, kHeight},
+            .foot = {card.x + kSide * card.width, card.YMax() - 34, (1 - 2 * kSide) * card.width, 22}};
+}
+
+namespace {
+
+// One line that shrinks to its box rather than wrapping out of it into the frame.
+void CornerLabel(TalloryUI& ui, const Rect& r, std::string_view text, float size, TextAlign align) {
+    auto style = ui.kit.Label018(size, align);
+    style.wrap = false;
+    ui.kit.Label(r, text, style);
+}
+
+}  // namespace
+
 void CreatureScreens018::Card(float x, float y, float cw, float ch, int id, int lodge) {
     auto& game = *Game(ui);
     const auto& def = MonsterCatalog::Definition(id);
@@ -198,13 +220,10 @@ void CreatureScreens018::Card(float x, float y, float cw, float ch, int id, int 
     const bool owned = m && m->owned;
     const bool capturable = CanCapture018(ui, id);
     ui.kit.RarityCard018({x, y, cw, ch}, def.rarity);
-    // The corner labels keep inside the card's frame.
-    constexpr float kFrame = 15;
-    Label(ui, {x + kFrame, y + 12, 0.41f * cw - kFrame, 21},
-          owned ? Locale020::F("Lv {0}", m->level) : T(capturable ? "Ready" : "Shards"), 12);
-    if (owned)
-        Label(ui, {x + 0.41f * cw, y + 12, 0.59f * cw - kFrame, 21}, Locale020::F("{0} spare", m->copies), 11,
-              TextAlign::MiddleRight);
+    const auto corners = CardCorners({x, y, cw, ch});
+    CornerLabel(ui, corners.left, owned ? Locale020::F("Lv {0}", m->level) : T(capturable ? "Ready" : "Shards"), 12,
+                TextAlign::MiddleLeft);
+    if (owned) CornerLabel(ui, corners.right, Locale020::F("{0} spare", m->copies), 11, TextAlign::MiddleRight);
     // The rows under the picture stand at fixed steps up from the card's foot, so that a smaller card gives up
     // picture rather than letting its rows run into each other.
     const float stars = y + ch - 28, name = stars - 22, element = name - 21, tag = element - 26;
@@ -223,8 +242,8 @@ void CreatureScreens018::Card(float x, float y, float cw, float ch, int id, int 
     if (owned)
         EvolutionStars(ui, {x + 8, stars, cw - 16, 20}, m->evolution, true);
     else
-        Label(ui, {x + 8, y + ch - 34, cw - 16, 22}, id == MonsterCatalog::UltraId ? T("Exclusive") : ShardText018(ui, id),
-              12, TextAlign::MiddleCenter);
+        CornerLabel(ui, corners.foot, id == MonsterCatalog::UltraId ? T("Exclusive") : ShardText018(ui, id), 12,
+                    TextAlign::MiddleCenter);
     if (game.HasUnseenCreatureUpgradeFor(id)) ui.kit.UpgradeDot({x + cw - 18, y + 33, 12, 12});
     if (Tap({x, y, cw, ch})) {
         ui.nav.Open("Creature");

@@ -3,6 +3,7 @@
 // squad lodge and element) and "Formation" (the squad editor of one lodge: its stage of five slots, the element
 // bonus and the creatures that may join it). They share one frame.
 
+#include "engine/render/Geometry.h"
 #include "ui/frame/Screen.h"
 
 #include <vector>
@@ -27,6 +28,15 @@ public:
     // Squad editor state.
     int formationElement = -1;
     bool formationInfo017 = false;
+
+    // Where a card's corner labels stand ("Lv 3" or "Shards" at the top left, "2 spare" at the top right, the shard
+    // count at the foot): within the frame of the card art, clear of its rim, its corner ornaments and its crest,
+    // at any size of card. The art is stretched over the card, so its frame keeps to the same fractions of the
+    // card's width and height.
+    struct CornerLabels {
+        engine::Rect left, right, foot;
+    };
+    static CornerLabels CardCorners(const engine::Rect& card);
 
 private:
     TalloryUI& ui;

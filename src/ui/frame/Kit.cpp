@@ -250,8 +250,9 @@ bool Kit::ArtButton(const Rect& r, std::string_view key, const Action& action, b
     return pressed;
 }
 
-bool Kit::Action018(const Rect& r, std::string_view key, const Action& action, bool enabled, bool gold) {
-    return ArtButton(r, key, action, enabled, gold, false);
+bool Kit::Action018(const Rect& r, std::string_view key, const Action& action, bool enabled, bool gold,
+                    float captionSize) {
+    return ArtButton(r, key, action, enabled, gold, false, captionSize);
 }
 
 bool Kit::GoldAction018(const Rect& r, std::string_view key, const Action& action, bool enabled) {

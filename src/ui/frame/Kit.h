@@ -73,8 +73,9 @@ public:
                     engine::TextAlign align = engine::TextAlign::MiddleCenter);
 
     // ---- Buttons (captions are translation keys; each returns whether it was pressed in this event) -------------
+    // `captionSize` 0: the size that suits the button's width and caption (CaptionSize); else that size.
     bool Action018(const engine::Rect& r, std::string_view key, const Action& action = {}, bool enabled = true,
-                   bool gold = false);
+                   bool gold = false, float captionSize = 0);
     bool GoldAction018(const engine::Rect& r, std::string_view key, const Action& action = {}, bool enabled = true);
     // A tab of a strip: teal while selected, its caption on one line at the size given, so that every tab of the
     // strip reads alike whatever its width; a translation too long for the tab shrinks to fit it.

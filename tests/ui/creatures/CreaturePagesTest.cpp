@@ -4,6 +4,7 @@
 #include "core/MonsterCatalog.h"
 #include "core/SaveMigration.h"
 #include "engine/core/Screen.h"
+#include "engine/render/Image.h"
 #include "online/climb/ClimbClient.h"
 #include "online/commerce/CommerceClient.h"
 #include "online/event/HalloweenClient019.h"
@@ -11,14 +12,21 @@
 #include "online/pact/PactClient.h"
 #include "online/raid/RaidClient.h"
 #include "ui/creatures/ClimbScreens018.h"
+#include "ui/creatures/CreatureScreens018.h"
 #include "ui/creatures/CreatureWidgets.h"
 #include "ui/creatures/Screens.h"
 #include "ui/frame/Locale020.h"
+#include "ui/frame/PageRouter.h"
 
+#include "../KeptLanguage.h"
 #include "../PageHarness.h"
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -174,6 +182,105 @@ TEST_F(CreaturePagesTest, TheClimbsStageLadderStaysClearOfTheBattleButton) {
     ui->guide = nullptr;
 }
 
+// The top labels of a card stand on the dark inside of its frame art, clear of the rim, the corner ornaments and
+// the crest, for every rarity's frame and every size of card the pages give: the rim and ornaments are bright
+// (gold, silver, gems), the inside is dark.
+TEST(CreatureCardCorners, TheTopLabelsStandInsideEveryRaritysFrame) {
+    const auto bytes = engine::testing::BakedResources()("Art/UI018/creature-cards.png");
+    ASSERT_TRUE(bytes.has_value());
+    const engine::Image art = engine::DecodeImage(*bytes);
+    const int cell = art.Width() / 5;
+    // The brightest channel of the art at a point of a card (fractions of its width and height, from the top).
+    const auto brightness = [&](int rarity, float fx, float fy) {
+        const engine::Rgba8 p = art.Get(rarity * cell + static_cast<int>(fx * static_cast<float>(cell)),
+                                        art.Height() - 1 - static_cast<int>(fy * static_cast<float>(art.Height())));
+        return std::max({p.r, p.g, p.b});
+    };
+    constexpr int kBright = 140;
+    for (const float cw : {100.0f, 130.0f, 155.0f, 170.0f}) {
+        const engine::Rect card{20, 40, cw, 1.68f * cw};
+        const auto corners = ui::creatures::CreatureScreens018::CardCorners(card);
+        for (const auto& [label, name] :
+             {std::pair{corners.left, "top left"}, {corners.right, "top right"}, {corners.foot, "foot"}}) {
+            EXPECT_GE(label.width, 0.25f * cw);
+            // The purple card's inner gold line runs round the foot row, which on that card holds "Exclusive".
+            for (int rarity = 0; rarity < (label == corners.foot ? 4 : 5); ++rarity) {
+                SCOPED_TRACE(testing::Message() << name << " label, rarity " << rarity << ", card " << cw << " wide");
+                int worst = 0;
+                // A line of text stands in the middle half of its box's height.
+                for (float y = label.y + label.height / 4; y <= label.YMax() - label.height / 4; y += 1)
+                    for (float x = label.x; x <= label.XMax(); x += 1) {
+                        const float fx = (x - card.x) / card.width, fy = (y - card.y) / card.height;
+                        // The frame is what lies near the card's edges; inside it the purple card has sparkles.
+                        if (fx < 0.15f || fx > 0.85f || fy < 0.11f || fy > 0.89f)
+                            worst = std::max<int>(worst, brightness(rarity, fx, fy));
+                    }
+                EXPECT_LT(worst, kBright);
+            }
+        }
+    }
+}
+
+// On the page the top labels keep to one line in their boxes, from the frame's side on, in every window shape, for
+// creatures owned ("Lv 24", "3 spare") and not ("Shards", "0 / 50 shards").
+TEST_F(CreaturePagesTest, ACardsTopLabelsKeepToTheirBoxes) {
+    std::vector<std::tuple<std::string, engine::Rect, engine::Rect>> drawn;  // text, box, ink; in pixels
+    engine::gui::SetTextReader([&](const engine::Rect& box, std::string_view text) {
+        if (!engine::gui::IsRepaint()) return;
+        if (const auto& ink = toolkit->TextInk(); !ink.empty()) drawn.emplace_back(std::string(text), box, ink.back());
+    });
+    auto& roster = *static_cast<ui::creatures::CreatureScreens018*>(ui->router.At(ui::Slot::Creatures));
+    roster.ownedOnly = false;
+    for (const auto& [w, h] : {std::pair{960, 540}, std::pair{540, 960}, std::pair{1280, 720}}) {
+        for (const int rarity : {3, 4, 0}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << ", rarity " << rarity);
+            engine::Screen::SetSize(w, h);
+            roster.creatureFilter = rarity;
+            Show("Creatures");
+            drawn.clear();
+            Frames(1);
+            int labels = 0;
+            for (const auto& [text, box, ink] : drawn) {
+                const bool right = text.ends_with(" spare"), foot = text.ends_with(" shards");
+                if (text != "Shards" && !text.starts_with("Lv ") && !right && !foot) continue;
+                ++labels;
+                // One line, and from the frame's side on (ink is measured in whole pixels).
+                if (right || foot) EXPECT_LE(ink.XMax(), box.XMax() + 1) << text;
+                if (!right) EXPECT_GE(ink.x, box.x - 1) << text;
+                EXPECT_GE(ink.y, box.y - 1) << text;
+                EXPECT_LE(ink.YMax(), box.YMax() + 1) << text;
+            }
+            EXPECT_GT(labels, 0);
+            if (rarity == 3)
+                engine::testing::SavePicture(graphics->Capture(), "creatures-legendary-cards-" + std::to_string(w) +
+                                                                      "x" + std::to_string(h));
+        }
+    }
+    engine::gui::SetTextReader({});
+}
+
+// "Arrange squad" is written at 12 pt, a size its button's width alone would not give: its letters stand 12/11 as
+// high as those of the 11 pt status line below, which reach as far up (f, l, d) and down (q, g).
+TEST_F(CreaturePagesTest, TheClimbsSquadButtonWritesItsCaptionAt12Points) {
+    std::map<std::string, float, std::less<>> inkHeight;
+    engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) {
+        if (!engine::gui::IsRepaint()) return;
+        if (const auto& ink = toolkit->TextInk(); !ink.empty()) inkHeight[std::string(text)] = ink.back().height;
+    });
+    Show("Climb");
+    for (const auto& [w, h] : {std::pair{960, 540}, std::pair{540, 960}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        Frames(3);
+        inkHeight.clear();
+        Frames(1);
+        const float status = inkHeight["Your squad fell at Stage 15. Auto-battle stopped."];
+        ASSERT_GT(status, 0);
+        EXPECT_NEAR(inkHeight["Arrange squad"], status * 12 / 11, 1.5f);  // ink is measured in whole pixels
+    }
+    engine::gui::SetTextReader({});
+}
+
 TEST_F(CreaturePagesTest, AnAdministratorsTestAccountMayTakeOnlyWrennasNextStarFree) {
     auto& commerce = root->AddComponent<online::CommerceClient>(*settings);
     Frames(1);  // the client binds to the account first
@@ -225,17 +332,11 @@ TEST_F(CreaturePagesTest, ALodgeAwayOnAMarchCannotBeRearrangedOrSelected) {
 
 // The shard count under a creature speaks the player's language; the language and its setting are put back after.
 TEST_F(CreaturePagesTest, TheShardCountIsWrittenInThePlayersLanguage) {
-    const std::string language = ui::Locale020::Language();
-    const std::string stored = engine::StoredSettings::Shared().GetString(ui::Locale020::kSetting);
+    const testing_support::KeptLanguage kept;
     ui::Locale020::Set("en");
     EXPECT_EQ(ui::creatures::ShardText018(*ui, 120), "4 / 10 shards");
     ui::Locale020::Set("de");
     EXPECT_EQ(ui::creatures::ShardText018(*ui, 120), "4 / 10 Splitter");
-    if (language.empty())
-        ui::Locale020::Reset();
-    else
-        ui::Locale020::Set(language);
-    engine::StoredSettings::Shared().SetString(ui::Locale020::kSetting, stored);
 }
 
 // The bonus card's four pills keep the width a portrait page gives them and shrink into the card where a landscape
