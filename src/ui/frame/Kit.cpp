@@ -308,11 +308,14 @@ void Kit::BeginCard() { gui::OpenColumn(ui.styles.card); }
 void Kit::EndCard() { gui::CloseColumn(); }
 
 void Kit::ServicePanel018(const Rect& r) { DrawPart(r, Art("Art/UI018/service-frame"), kServiceFramePart); }
-void Kit::FrameBand018(const Rect& r) {
+void Kit::FrameBand018(const Rect& r, const Action& onBand) {
     const auto texture = Art("Art/UI018/button-blue");
-    if (!texture) return;
-    DrawPart(r, texture, kBlueButtonPart);
-    Glint(r);
+    if (texture) {
+        DrawPart(r, texture, kBlueButtonPart);
+        gui::RecordTextInk();
+    }
+    if (onBand) onBand();
+    if (texture) Glint(r);
 }
 
 std::optional<Rect> Kit::GlintSpot(const Rect& face) {

@@ -108,7 +108,9 @@ public:
     void BeginCard();
     void EndCard();
     void ServicePanel018(const engine::Rect& r);
-    void FrameBand018(const engine::Rect& r);
+    // A blue band. `onBand` draws what stands on it (its texts) before its glint, which so keeps off them from the
+    // first frame on, as a button's does off its caption.
+    void FrameBand018(const engine::Rect& r, const Action& onBand = {});
     void SettingsRow018(const engine::Rect& r);
     void Tile018(const engine::Rect& r);
     // A framed note as wide as the layout column, holding the text as given.

@@ -208,4 +208,44 @@ TEST_F(StorePage, AResearchTitleStandsClearOfTheCardsCrest) {
     engine::gui::SetTextReader({});
 }
 
+// The researcher band's glint keeps off its "Researchers · 1 / 1" line from the page's first frame on: the line's
+// pixels in the first frame are those of every later one, in every window shape.
+TEST_F(StorePage, TheResearcherBandsGlintKeepsOffItsLineFromTheFirstFrame) {
+    auto& commerce = root->AddComponent<online::CommerceClient>(*settings);
+    Frames(1);
+    protocol::CommerceReply reply;
+    reply.ok = true;
+    reply.research = protocol::ResearchReply{.ok = true, .laboratory = 1, .researchers = 1};
+    reply.research->nodes.push_back({.id = "materials", .category = "Development", .name = "Thrifty Materials",
+                                     .perLevel = 2, .maximum = 10, .cost = {500, 400, 350, 150}});
+    reply.research->jobs = std::vector<protocol::ResearchJob>{{.id = 1, .node = "materials", .finish = 4e9}};
+    commerce.State = reply;
+    std::optional<engine::Rect> line;  // in pixels, from the top
+    engine::gui::SetTextReader([&](const engine::Rect& pixels, std::string_view text) {
+        if (text == "Researchers · 1 / 1") line = pixels;
+    });
+    for (const auto& [w, h] : {std::pair{960, 540}, std::pair{540, 960}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        ui->nav.Close();
+        ui->Open("Store");
+        Frames(3);
+        ui->Open("Research");
+        line.reset();
+        Frames(1);
+        ASSERT_TRUE(line.has_value());
+        const engine::Image first = graphics->Capture();
+        Frames(4);
+        const engine::Image later = graphics->Capture();
+        int differing = 0;
+        for (int y = static_cast<int>(line->y); y < static_cast<int>(line->YMax()); ++y)
+            for (int x = static_cast<int>(line->x); x < static_cast<int>(line->XMax()); ++x)
+                differing += first.Get(x, first.Height() - 1 - y) != later.Get(x, later.Height() - 1 - y);
+        EXPECT_EQ(differing, 0) << "the glint stood on the line in the first frame";
+        if (differing) engine::testing::SavePicture(first, "research-queue-first-frame-" + std::to_string(w) + "x" +
+                                                               std::to_string(h));
+    }
+    engine::gui::SetTextReader({});
+}
+
 }  // namespace
