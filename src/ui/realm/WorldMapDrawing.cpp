@@ -388,7 +388,9 @@ std::optional<Rect> WorldMapScreen::CountdownPlace(glm::vec2 P, glm::vec2 a, glm
     const glm::vec2 u = length > 0 ? (d - a) / length : glm::vec2(0, 0);
     const float at = glm::dot(P - a, u);
     const float reach = std::max(length, 4 * kBandHeight);
-    for (float step = kBandHeight; step <= reach; step += kBandHeight) {
+    const int steps = static_cast<int>(reach / kBandHeight);
+    for (int n = 1; n <= steps; ++n) {
+        const float step = static_cast<float>(n) * kBandHeight;
         for (const float along : {at - step, at + step})
             if (along >= 0 && along <= length)
                 if (const auto r = overOrUnder(a + u * along, 0)) return r;
