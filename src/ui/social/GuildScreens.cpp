@@ -82,8 +82,7 @@ GuildHeaderPlaces GuildHeader(const Rect& column, bool shop) {
     GuildHeaderPlaces at;
     at.close = {column.XMax() - 59, 33, 43, 43};
     at.badge = {column.XMax() - 207, 30, 32, 36};
-    // The figure starts beside its badge, as on every currency plate, and may run on up to the "×".
-    at.credits = {at.badge.XMax() + 5, 31, at.close.x - 8 - (at.badge.XMax() + 5), 35};
+    at.credits = {column.XMax() - 168, 31, 101, 35};
     const float end = shop ? at.badge.x - 6 : at.close.x - 12;
     at.heading = {column.x + 19, 31, std::max(0.0f, end - column.x - 19), 46};
     return at;
@@ -119,7 +118,7 @@ void GuildScreens018::ShopHeader(const GuildHeaderPlaces& at) {
     const auto* advancement = Advancement(ui);
     const int credits = advancement && advancement->State ? advancement->State->credits : 0;
     ui.kit.Art018(at.badge, "qt-badge");
-    ui.kit.Label(at.credits, Grouped(credits), ui.kit.Label018(17, TextAlign::MiddleLeft));
+    ui.kit.Label(at.credits, Grouped(credits), ui.kit.Label018(17, TextAlign::MiddleRight));
 }
 
 void GuildScreens018::BottomBand(const Rect& column, const std::string& name) {

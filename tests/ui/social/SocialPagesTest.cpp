@@ -2,7 +2,6 @@
 // checks what each page offers and what its buttons do.
 
 #include "core/SaveMigration.h"
-#include "engine/core/Component.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/core/StoredSettings.h"
@@ -49,15 +48,10 @@ struct Buttons final : ui::GuideHooks {
 
 class SocialPages : public testing_support::PageHarness {
 protected:
-    // Asks each repaint pass, before the interface draws, to record where the glyphs of drawn texts stand.
-    struct InkRecorder : engine::Component {
-        void OnGui() override { engine::gui::RecordTextInk(); }
-    };
     void SetUp() override {
         core::GameState state;
         core::SaveMigration::Upgrade(state);
         auto& root = MakeRoot("quillmoor-social-pages", std::move(state));
-        root.AddComponent<InkRecorder>();
         chat = &root.AddComponent<online::ChatClient>();
         host->Chat = chat;
         feedback = &root.AddComponent<online::FeedbackClient>();
@@ -171,37 +165,6 @@ TEST_F(SocialPages, TheGuildHubsTilesAreInThePlayersLanguage) {
         EXPECT_NE(std::find(drawn.begin(), drawn.end(), tile), drawn.end()) << tile;
     for (const char* english : {"Guild Battles", "Gathering Point", "Teleport to Guild"})
         EXPECT_EQ(std::find(drawn.begin(), drawn.end(), english), drawn.end()) << english;
-    engine::gui::SetTextReader({});
-}
-
-// The shop's credit figure stands just right of its badge, as on the other currency plates, and before the "×", in
-// every window shape, whether it is short or long.
-TEST_F(SocialPages, TheGuildShopsCreditsStandBesideTheirBadge) {
-    std::map<std::string, engine::Rect, std::less<>> ink;  // in pixels, the first of each text in a pass
-    engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) {
-        if (!engine::gui::IsRepaint()) return;
-        if (const auto& inked = toolkit->TextInk(); !inked.empty()) ink.emplace(std::string(text), inked.back());
-    });
-    JoinGuild(false);
-    // Where the header puts the badge, for a column that puts the "×" where it was drawn.
-    const float closeInset = 1000 - ui::GuildHeader({0, 0, 1000, 100}, true).close.x;
-    for (const auto& [w, h] : {std::pair{960, 540}, std::pair{540, 960}, std::pair{1280, 720}}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        engine::Screen::SetSize(w, h);
-        Show("Guild shop");
-        ink.clear();
-        Frames(1);
-        const auto* close = buttons.Find("×");
-        ASSERT_NE(close, nullptr);
-        const auto at = ui::GuildHeader({0, 0, close->at.x + closeInset, 100}, true);
-        const auto found = ink.find("0");
-        ASSERT_NE(found, ink.end());
-        const auto& m = ui->layout;
-        const float left = (found->second.x - m.safeX) / m.scale, right = (found->second.XMax() - m.safeX) / m.scale;
-        EXPECT_GE(left, at.badge.XMax());
-        EXPECT_LE(left, at.badge.XMax() + 10) << "the figure stands apart from its badge";
-        EXPECT_LE(right, close->at.x);
-    }
     engine::gui::SetTextReader({});
 }
 
