@@ -72,8 +72,12 @@ Image UpgradeDotImage() {
     return image;
 }
 
+// The ribbon strip's texels: the slant of its left end reaches this far in at the foot, that of its right end
+// this far in from the right at the top.
+constexpr float kRibbonTexels = 128, kRibbonLeftCut = 6, kRibbonRightCut = 7;
+
 Image RibbonImage() {
-    Image image(128, 32);
+    Image image(static_cast<int>(kRibbonTexels), 32);
     for (int y = 0; y < 32; ++y) {
         const float g = .76f + .24f * (static_cast<float>(y) / 31.0f);
         for (int x = 0; x < 128; ++x) {
@@ -365,6 +369,11 @@ void Kit::KeeperNote018(std::string_view text) {
 void Kit::Ribbon(const Rect& r, Color colour) {
     if (!cutStrip) cutStrip = Upload(RibbonImage());
     gui::DrawPicture(r, *cutStrip, {.tint = colour});
+}
+
+Rect Kit::RibbonFace(const Rect& r) {
+    const float texel = r.width / kRibbonTexels;
+    return {r.x + kRibbonLeftCut * texel, r.y, r.width - (kRibbonLeftCut + kRibbonRightCut) * texel, r.height};
 }
 
 // ---- Pictures and icons --------------------------------------------------------------------------------------------

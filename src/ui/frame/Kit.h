@@ -118,6 +118,9 @@ public:
     // The height of a keeper note for that text in a column `W` wide.
     float KeeperNoteHeight(std::string_view text) const;
     void Ribbon(const engine::Rect& r, engine::Color colour);
+    // The part of a ribbon drawn over `r` that keeps its whole height, between the slants that cut its ends:
+    // texts over the ribbon stay inside it.
+    static engine::Rect RibbonFace(const engine::Rect& r);
 
     // ---- Pictures and icons ------------------------------------------------------------------------------------
     void Art018(const engine::Rect& r, std::string_view name,

@@ -236,7 +236,10 @@ void HudScreen::CompactChatPreview(const Rect& r) {
     ui.kit.NavigationArt({r.x + 4, r.y + 7, 29, 29}, 12);
     const auto* chat = ui.app->Chat;
     const bool guild = chat && chat->Channel == "guild";
-    ui.kit.ShadowText({r.x + 36, r.y + 2, r.width - 42, 16}, Locale020::T(guild ? "GUILD" : "WORLD"), 10, kChannelInk,
+    // The texts end clear of the slant that cuts the ribbon's right end, where a long line or one aligned right
+    // (Arabic) would otherwise stand beside the ribbon rather than on it.
+    const float width = std::min(r.width - 42, Kit::RibbonFace(r).XMax() - 4 - (r.x + 36));
+    ui.kit.ShadowText({r.x + 36, r.y + 2, width, 16}, Locale020::T(guild ? "GUILD" : "WORLD"), 10, kChannelInk,
                       TextAlign::MiddleLeft);
     std::string line = Locale020::T("Tap to chat");
     if (chat && !chat->Messages.empty()) {
@@ -244,8 +247,8 @@ void HudScreen::CompactChatPreview(const Rect& r) {
         line = last.name + ": " + last.body;
         std::replace(line.begin(), line.end(), '\n', ' ');
     }
-    ui.kit.ShadowText({r.x + 36, r.y + 18, r.width - 42, 22}, ui.kit.FitRealmLabel(line, r.width - 44, 11), 11,
-                      Color::White(), TextAlign::MiddleLeft);
+    ui.kit.ShadowText({r.x + 36, r.y + 18, width, 22}, ui.kit.FitRealmLabel(line, width - 2, 11), 11, Color::White(),
+                      TextAlign::MiddleLeft);
     if (Tap(r)) ui.Open("Chat");
 }
 

@@ -1,19 +1,25 @@
 // Draws the home HUD through the real interface: the seasonal event's shortcut takes its slot of the right-hand
 // column only while the event runs and Wrenna still has stars to earn; the builder counter opens the builder list;
-// a new release of the game shows its banner over the header.
+// a new release of the game shows its banner over the header; the chat line's texts stay on its ribbon.
 
 #include "core/SaveMigration.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
+#include "engine/core/StoredSettings.h"
 #include "engine/core/Time.h"
+#include "online/account/ChatClient.h"
 #include "online/event/HalloweenClient019.h"
 #include "online/updates/AppUpdates.h"
+#include "ui/frame/Kit.h"
+#include "ui/frame/Locale020.h"
 #include "ui/settlement/Screens.h"
 #include "ui/widgets/HudLayout.h"
 
 #include "../PageHarness.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -128,6 +134,82 @@ TEST_F(HudShortcutTest, ANewReleaseShowsItsBannerOverTheHeader) {
     EXPECT_EQ(Difference(plain, Banner()), 0) << "the installed version is no news";
     updates->Latest->versionCode = 41;
     EXPECT_GT(Difference(plain, Banner()), plain.Width() * plain.Height() * 4) << "a newer one is announced";
+}
+
+// The chat line over the foot of the home: its channel label and its last message, a long one in a left-to-right
+// script or a short one aligned right in Arabic, keep their letters on the ribbon, clear of the slant that cuts its
+// right end, in a tall window and two wide ones.
+class ChatPreviewTest : public testing_support::PageHarness {
+protected:
+    struct InkRecorder : engine::Component {
+        void OnGui() override { engine::gui::RecordTextInk(); }
+    };
+    void SetUp() override {
+        language = ui::Locale020::Language();
+        stored = engine::StoredSettings::Shared().GetString(ui::Locale020::kSetting);
+        core::GameState state;
+        core::SaveMigration::Upgrade(state);
+        auto& root = MakeRoot("quillmoor-chat-preview", std::move(state));
+        chat = &root.AddComponent<online::ChatClient>();
+        host->Chat = chat;
+        root.AddComponent<InkRecorder>();
+        AttachInterface();
+        ui::AddSettlementScreens(*ui);
+        // Arabic reaches the reader shaped, so the chat line's texts are told by where they stand: the channel in
+        // the ribbon's upper part, the message below it.
+        engine::gui::SetTextReader([this](const engine::Rect& pixels, std::string_view) {
+            const auto& m = ui->layout;
+            const engine::Rect ribbon = ui::LayHomeHud(m.W, m.H, false).chat;
+            const float middle = pixels.y + pixels.height / 2, top = m.safeY + ribbon.y * m.scale;
+            if (middle < top || middle > top + ribbon.height * m.scale) return;
+            const bool message = middle > top + 18 * m.scale;
+            if (const auto& ink = toolkit->TextInk(); !ink.empty()) inked.emplace_back(message, ink.back());
+        });
+        StartDrawing();
+    }
+    void TearDown() override {
+        engine::gui::SetTextReader({});
+        if (language.empty())
+            ui::Locale020::Reset();
+        else
+            ui::Locale020::Set(language);
+        engine::StoredSettings::Shared().SetString(ui::Locale020::kSetting, stored);
+        PageHarness::TearDown();
+    }
+
+    std::string language, stored;
+    online::ChatClient* chat = nullptr;
+    std::vector<std::pair<bool, engine::Rect>> inked;  // whether it is the message, and where its ink stands
+};
+
+TEST_F(ChatPreviewTest, TheChannelAndTheLastMessageStayOnTheRibbon) {
+    const struct {
+        const char* language;
+        std::string body;
+    } cases[] = {{"en", std::string(40, 'W') + " the lanterns are lit along the east path tonight"},
+                 {"ar", "\u0645\u0633\u0627\u0621 \u0627\u0644\u062e\u064a\u0631"}};
+    for (const auto& c : cases) {
+        ui::Locale020::Set(c.language);
+        chat->Messages = {protocol::ChatMessage{.id = 1, .player = 9, .name = "Ashwren", .body = c.body}};
+        for (const auto& [w, h] : {std::pair{960, 540}, std::pair{1280, 720}, std::pair{540, 960}}) {
+            SCOPED_TRACE(std::string(c.language) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            engine::Screen::SetSize(w, h);
+            Frames(2);
+            inked.clear();
+            Frames(1);
+            const auto& m = ui->layout;
+            const engine::Rect ribbon = ui::LayHomeHud(m.W, m.H, false).chat;
+            const float face = m.safeX + ui::Kit::RibbonFace(ribbon).XMax() * m.scale;
+            ASSERT_FALSE(inked.empty());
+            bool channel = false, message = false;
+            for (const auto& [isMessage, ink] : inked) {
+                (isMessage ? message : channel) = true;
+                EXPECT_LE(ink.XMax(), face + 0.5f) << (isMessage ? "message" : "channel");
+                EXPECT_GE(ink.x, m.safeX + ribbon.x * m.scale) << (isMessage ? "message" : "channel");
+            }
+            EXPECT_TRUE(channel && message);
+        }
+    }
 }
 
 }  // namespace
