@@ -197,7 +197,7 @@ void GuildScreens018::GuildCard(float w, const protocol::GuildInfo& guild) {
                      : Locale020::T("Loading…"),
                  line);
     ui.kit.Label({row.x + w * 0.5f, row.y + 251, w * 0.43f, 25},
-                 guild.language.empty() ? std::string("All languages") : guild.language,
+                 GuildSettingsScreen018::LanguageName(guild.language),
                  ui.kit.Label018(12, TextAlign::MiddleRight));
 }
 

@@ -26,6 +26,13 @@ std::string NextGuildLanguage(const std::string& current, int step) {
     return std::string(table[static_cast<std::size_t>(((at + step) % count + count) % count)]);
 }
 
+std::string GuildSettingsScreen018::LanguageName(std::string_view language) {
+    if (language.empty()) language = GuildLanguages.front();
+    for (std::size_t i = 0; i < GuildLanguages.size(); ++i)
+        if (GuildLanguages[i] == language) return Locale020::T(GuildLanguages[i]);
+    return std::string(language);
+}
+
 std::string UpperTag(std::string tag) {
     std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) {
         return static_cast<char>(c < 0x80 ? std::toupper(c) : c);
@@ -123,14 +130,14 @@ void GuildSettingsScreen018::Form(float w, bool leader) {
     guildTag = UpperTag(GuildField018(w, "Guild Tag", guildTag, 5, "guild-setting-tag", editable));
     bulletinDraft = GuildField018(w, "Guild Bulletin", bulletinDraft, 280, "guild-setting-bulletin", editable);
     const auto flip = [this] { guildApproval = !guildApproval; };
-    GuildSelector018(w, "Join Requests", guildApproval ? "Leader approval" : "Join with invite", flip, flip, editable,
-                     editable);
+    GuildSelector018(w, "Join Requests", Locale020::T(guildApproval ? "Leader approval" : "Join with invite"), flip, flip,
+                     editable, editable);
     GuildSelector018(
-        w, "Minimum Manor", "Level " + std::to_string(guildMinimum), [this] { guildMinimum = std::max(1, guildMinimum - 1); },
+        w, "Minimum Manor", Locale020::F("Level {0}", guildMinimum), [this] { guildMinimum = std::max(1, guildMinimum - 1); },
         [this] { guildMinimum = std::min(100, guildMinimum + 1); }, editable && guildMinimum > 1,
         editable && guildMinimum < 100);
     GuildSelector018(
-        w, "Language", guildLanguage, [this] { guildLanguage = NextGuildLanguage(guildLanguage, -1); },
+        w, "Language", LanguageName(guildLanguage), [this] { guildLanguage = NextGuildLanguage(guildLanguage, -1); },
         [this] { guildLanguage = NextGuildLanguage(guildLanguage, 1); }, editable, editable);
     if (leader) LeaderButtons(w);
     ui.kit.Text(leader ? guildSettingsNotice : Locale020::T("Your guild leader manages these settings."),
@@ -188,7 +195,7 @@ void GuildSettingsScreen018::RequestList(float w) {
 
 std::string GuildSettingsScreen018::GuildField018(float w, std::string_view label, const std::string& value,
                                                   std::size_t limit, std::string_view key, bool editable) {
-    ui.kit.Label(gui::Reserve(w, 29), std::string(label), ui.kit.Label018(17, TextAlign::MiddleLeft));
+    ui.kit.Label(gui::Reserve(w, 29), Locale020::T(label), ui.kit.Label018(17, TextAlign::MiddleLeft));
     const bool multiline = limit > 100;
     const Rect box = gui::Reserve(w, multiline ? 96 : 49);
     ui.kit.Tile018(box);
@@ -211,7 +218,7 @@ void GuildSettingsScreen018::GuildSelector018(float w, std::string_view label, c
                                               const std::function<void()>& previous,
                                               const std::function<void()>& next, bool previousEnabled,
                                               bool nextEnabled) {
-    ui.kit.Label(gui::Reserve(w, 29), std::string(label), ui.kit.Label018(17, TextAlign::MiddleLeft));
+    ui.kit.Label(gui::Reserve(w, 29), Locale020::T(label), ui.kit.Label018(17, TextAlign::MiddleLeft));
     const Rect row = gui::Reserve(w, 46);
     if (ui.kit.Action018({row.x, row.y, 43, 43}, "<", {}, previousEnabled)) previous();
     ui.kit.Tile018({row.x + 50, row.y, w - 100, 43});

@@ -235,6 +235,10 @@ public:
     static constexpr std::array<std::string_view, 6> GuildLanguages = {"All languages", "English", "Spanish",
                                                                         "French",        "German",  "Portuguese"};
 
+    // A guild language as the player reads it: an entry of `GuildLanguages` in the interface's language, any other
+    // value as the server sent it, and "All languages" for none.
+    static std::string LanguageName(std::string_view language);
+
     explicit GuildSettingsScreen018(TalloryUI& ui) : ui(ui) {}
     void Draw() override;
 
@@ -257,6 +261,7 @@ private:
     void RequestList(float w);
     std::string GuildField018(float w, std::string_view label, const std::string& value, std::size_t limit,
                               std::string_view key, bool editable);
+    // A labelled row of "<", the value and ">": the label is a key of the tables, the value is shown as given.
     void GuildSelector018(float w, std::string_view label, const std::string& value,
                           const std::function<void()>& previous, const std::function<void()>& next,
                           bool previousEnabled, bool nextEnabled);

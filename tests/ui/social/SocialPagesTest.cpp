@@ -168,6 +168,33 @@ TEST_F(SocialPages, TheGuildHubsTilesAreInThePlayersLanguage) {
     engine::gui::SetTextReader({});
 }
 
+// The guild settings' labels and choices and the hub's language line speak the player's language.
+TEST_F(SocialPages, TheGuildSettingsAndTheHubsLanguageAreInThePlayersLanguage) {
+    JoinGuild(true);
+    std::vector<std::string> drawn;
+    engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) { drawn.emplace_back(text); });
+    const testing_support::KeptLanguage kept;
+    ui::Locale020::Set("de");
+    const auto shown = [&](const std::string& text) { return std::find(drawn.begin(), drawn.end(), text) != drawn.end(); };
+    engine::Screen::SetSize(540, 1600);  // tall enough for the whole form
+    ui->nav.Close();
+    ui::OpenGuildSettings(*ui);
+    chat->detailsOwner = kAccount;
+    chat->detailsGuild = 5;
+    Frames(3);
+    for (const char* key : {"Guild Name", "Guild Tag", "Guild Bulletin", "Join Requests", "Join with invite",
+                            "Minimum Manor", "Language", "All languages"}) {
+        EXPECT_TRUE(shown(ui::Locale020::T(key))) << key;
+        EXPECT_FALSE(shown(key)) << key;
+    }
+    EXPECT_TRUE(shown(ui::Locale020::F("Level {0}", 1)));
+    drawn.clear();
+    Show("Guild");
+    EXPECT_TRUE(shown(ui::Locale020::T("All languages")));
+    EXPECT_FALSE(shown("All languages"));
+    engine::gui::SetTextReader({});
+}
+
 // A one-line field of the guild settings fills its frame evenly: its text well keeps the same margin on both
 // sides, with no strip left over at the right for a scroll bar that one line never needs.
 TEST_F(SocialPages, AGuildSettingsLineFillsItsFrameEvenly) {
