@@ -16,10 +16,12 @@ namespace online {
 
 // A part of the screen that the interface leaves the keeper: `room` (fractions, y from the bottom), and the strip
 // at the screen's foot (a fraction of its height) that the interface's bars cover, so that the land may end above
-// it while the view brings him there.
+// it while the view brings him there. `building`, the building the interface wants shown beside him, as it stands on
+// the screen now (fractions, y from the bottom), is to stand in the room with him where both fit.
 struct KeeperRoom {
     engine::Rect room;
     float foot = 0;
+    std::optional<engine::Rect> building;
 };
 
 class InterfaceHooks {

@@ -384,6 +384,7 @@ void WorldView::Update() {
     PresentKeeper();
     {
         const CameraLandHold land(*this);
+        EaseRoomZoom();
         EaseKeeperFoot();
         FollowKeeper();
         ConstrainHomeCamera018();
@@ -451,8 +452,7 @@ void WorldView::UpdateEditViewport0181() {
 
 glm::vec3 WorldView::ViewCenter() const {
     if (manualView) return BoundHomeCenter018(lookAt);
-    if (Management()) return BoundHomeCenter018({2, 0, 2});
-    const glm::vec3 usual = scene.WorldPosition(Player) + glm::vec3(0, 0, 3);
+    const glm::vec3 usual = UsualCenter();
     const auto rise = KeeperRise(BoundHomeCenter(usual, 0));
     if (!rise) return BoundHomeCenter018(usual);
     // Raising the look-at point along the ground lowers the picture by its rise along the camera's up.
@@ -460,17 +460,20 @@ glm::vec3 WorldView::ViewCenter() const {
     return BoundHomeCenter018(BoundHomeCenter(usual, 0) - glm::vec3(0, 0, *rise * Cam.UnitsPerPixel(w, h) / kSin55));
 }
 
+glm::vec3 WorldView::UsualCenter() const {
+    if (Management()) return {2, 0, 2};
+    return scene.WorldPosition(Player) + glm::vec3(0, 0, 3);
+}
+
 std::optional<online::KeeperRoom> WorldView::KeeperRoom() const {
-    if (zone != 0 || placing_ || editingGarden_ || Management() || !app || !app->UI) return std::nullopt;
+    if (zone != 0 || placing_ || editingGarden_ || !app || !app->UI) return std::nullopt;
     return app->UI->KeeperRoom();
 }
 
-std::optional<float> WorldView::KeeperRise(glm::vec3 center) const {
+std::optional<WorldView::FigureSpan> WorldView::RoomFigure(glm::vec3 center, const online::KeeperRoom& room,
+                                                           bool building) const {
     // About the height of the keeper's art, in world units.
     constexpr float kKeeperHeight = 2.2f;
-    const auto keeperRoom = KeeperRoom();
-    if (!keeperRoom || manualView) return std::nullopt;
-    const engine::Rect& room = keeperRoom->room;
     const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
     const float unit = Cam.UnitsPerPixel(w, h);
     // The camera looks at `center` down its axis: a point stands off the picture's middle by its offset along the
@@ -478,15 +481,55 @@ std::optional<float> WorldView::KeeperRise(glm::vec3 center) const {
     const glm::vec3 middle = scene.WorldPosition(Player) + 0.5f * kKeeperHeight * Cam.Up();
     const float y = Cam.ViewRect(w, h).Center().y + glm::dot(middle - center, Cam.Up()) / unit;
     const float half = 0.5f * kKeeperHeight / unit;
-    const float low = room.y * static_cast<float>(h), high = room.YMax() * static_cast<float>(h);
-    if ((y - half >= low && y + half <= high) || high - low < 2 * half) return std::nullopt;
-    return 0.5f * (low + high) - y;
+    // In management view the keeper is hidden: the building stands there alone.
+    std::optional<FigureSpan> span;
+    if (!Management()) span = FigureSpan{y - half, y + half};
+    if (!building || !room.building) return span;
+    const engine::Rect& b = *room.building;
+    if (b.XMax() <= room.room.x || b.x >= room.room.XMax()) return span;
+    // The picture moves the building and the keeper's spot alike: it keeps its offset from that spot on the screen.
+    const auto sh = static_cast<float>(h);
+    const float now = Cam.WorldToScreenPoint(middle, w, h).y;
+    const FigureSpan shown{y + b.y * sh - now, y + b.YMax() * sh - now};
+    if (!span) return shown;
+    return FigureSpan{std::min(span->low, shown.low), std::max(span->high, shown.high)};
+}
+
+std::optional<float> WorldView::KeeperRise(glm::vec3 center) const {
+    const auto keeperRoom = KeeperRoom();
+    if (!keeperRoom || manualView) return std::nullopt;
+    const engine::Rect& room = keeperRoom->room;
+    const auto h = static_cast<float>(std::max(1, engine::Screen::Height()));
+    const float low = room.y * h, high = room.YMax() * h;
+    // The room's building joins the keeper where both fit in it; else he stands there alone.
+    auto span = RoomFigure(center, *keeperRoom, true);
+    if (span && span->Height() > high - low && !Management()) span = RoomFigure(center, *keeperRoom, false);
+    if (!span || (span->low >= low && span->high <= high)) return std::nullopt;
+    // A building too tall for the room stands on its foot, clear of the panel below, and reaches under the top band.
+    if (span->Height() > high - low) return Management() ? std::optional(low - span->low) : std::nullopt;
+    return 0.5f * (low + high) - 0.5f * (span->low + span->high);
+}
+
+void WorldView::EaseRoomZoom() {
+    const auto room = KeeperRoom();
+    if (!room || !room->building || manualView) return;
+    const float height = room->room.height * static_cast<float>(std::max(1, engine::Screen::Height()));
+    const auto figure = RoomFigure(UsualCenter(), *room, true);
+    if (!figure) return;
+    // A building far above or below the keeper is not worth a much wider view; a little air keeps the figures off
+    // the room's edges.
+    constexpr float kReach = 1.6f, kAir = 1.06f;
+    const float tall = figure->Height();
+    if (height <= 0 || tall <= height || tall > kReach * height) return;
+    const float wanted = std::min(MaximumHomeZoom018(), Cam.orthographicSize * kAir * tall / height);
+    if (wanted <= Cam.orthographicSize) return;
+    const float k = std::clamp(1 - std::exp(-3 * engine::Time::Delta()), 0.0f, 1.0f);
+    Cam.orthographicSize += (wanted - Cam.orthographicSize) * k;
 }
 
 void WorldView::EaseKeeperFoot() {
     const auto room = KeeperRoom();
-    const glm::vec3 usual = scene.WorldPosition(Player) + glm::vec3(0, 0, 3);
-    const float target = room && KeeperRise(BoundHomeCenter(usual, 0)) ? std::clamp(room->foot, 0.0f, 1.0f) : 0.0f;
+    const float target = room && KeeperRise(BoundHomeCenter(UsualCenter(), 0)) ? std::clamp(room->foot, 0.0f, 1.0f) : 0.0f;
     const float k = std::clamp(1 - std::exp(-3 * engine::Time::Delta()), 0.0f, 1.0f);
     keeperFoot_ = std::abs(target - keeperFoot_) < 1e-4f ? target : keeperFoot_ + (target - keeperFoot_) * k;
 }

@@ -151,9 +151,23 @@ public:
     glm::vec3 ViewCenter() const;
     // The interface's room for the keeper while he walks the home; none elsewhere.
     std::optional<online::KeeperRoom> KeeperRoom() const;
-    // How far (in pixels, up) the keeper must rise on the screen to stand in the middle of his room, while the view
-    // looking at `center` leaves him outside it and the room holds him; none while he stands in it or has none.
+    // How far (in pixels, up) the keeper (with the room's building, or that alone in management view) must rise on
+    // the screen to stand in the middle of his room, while the view looking at `center` leaves him outside it and
+    // the room holds him; none while he stands in it or has none.
     std::optional<float> KeeperRise(glm::vec3 center) const;
+    // What stands in the keeper's room along the picture's height, in pixels from the bottom, while the view looks
+    // at `center`: the keeper (none in management view, which hides him) and, with `building`, the room's building
+    // where that stands over the room's width (beside it, it stands beside the panel below the room too).
+    struct FigureSpan {
+        float low = 0, high = 0;
+        float Height() const { return high - low; }
+    };
+    std::optional<FigureSpan> RoomFigure(glm::vec3 center, const online::KeeperRoom& room, bool building) const;
+    // Where the view looks while nothing else decides: at the keeper, in management view at the home's middle.
+    glm::vec3 UsualCenter() const;
+    // Where the keeper and the room's building next to him are too tall for the room together, the view widens
+    // gently until they fit.
+    void EaseRoomZoom();
     // While the view lifts the keeper into his room, the strip at the screen's foot behind which the land may end
     // comes and goes gently, so that the view's bounds never jump.
     void EaseKeeperFoot();

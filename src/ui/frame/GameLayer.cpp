@@ -200,7 +200,9 @@ void TalloryUI::GameLayer() {
         if (const auto room = guide->KeeperRoom018()) {
             const auto sw = static_cast<float>(engine::Screen::Width()), sh = static_cast<float>(engine::Screen::Height());
             const engine::Rect foot = ScreenPart(layout, {0, layout.H - WrennaGuide018::kHomeFoot, layout.W, WrennaGuide018::kHomeFoot}, sw, sh);
-            keeperRoom_ = online::KeeperRoom{ScreenPart(layout, *room, sw, sh), foot.YMax()};
+            keeperRoom_ = online::KeeperRoom{ScreenPart(layout, *room, sw, sh), foot.YMax(), std::nullopt};
+            if (const auto building = guide->RoomBuilding018())
+                keeperRoom_->building = ScreenPart(layout, *building, sw, sh);
         }
     }
     ItemDetailsOverlay020();

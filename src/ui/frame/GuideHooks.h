@@ -41,6 +41,8 @@ public:
     // Over the home, while the panel has no spot beside the keeper: the room between the HUD's columns, below its
     // top band and above the panel's usual spot, where the keeper stands clear of the panel; none otherwise.
     virtual std::optional<engine::Rect> KeeperRoom018() const { return std::nullopt; }
+    // While there is a keeper's room: the lesson's building on the screen, which the panel leaves clear too.
+    virtual std::optional<engine::Rect> RoomBuilding018() const { return std::nullopt; }
 };
 
 }  // namespace ui

@@ -613,6 +613,8 @@ void WrennaGuide018::WrennaOverlay018() {
         homeCompact_ = compact && !(H > W);
         const float height = Measure(w, compact).height;
         keeperRoom_ = KeeperRoom({x, lowest(height), w, height}, W, compact ? 0 : kPortraitUp);
+        roomBuilding_.reset();
+        if (keep[1].width > 0 && keep[1].height > 0) roomBuilding_ = keep[1];
         x = chosen.first.x;
         top = chosen.first.y;
     } else {

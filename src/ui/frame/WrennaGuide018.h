@@ -82,6 +82,7 @@ public:
     bool WrennaBlocks018(float x, float y) const override;
     std::optional<engine::Rect> DockedPanel018() const override;
     std::optional<engine::Rect> KeeperRoom018() const override { return keeperRoom_; }
+    std::optional<engine::Rect> RoomBuilding018() const override { return keeperRoom_ ? roomBuilding_ : std::nullopt; }
 
     bool WrennaActive018() const;
     std::string WrennaText018() const;
@@ -194,6 +195,7 @@ private:
     HomeSpot homeSpot_, compactSpot_;  // the home panel's spot in its full and its compact form
     bool homeCompact_ = false;  // the home panel took the compact form to cover less
     std::optional<engine::Rect> keeperRoom_;
+    std::optional<engine::Rect> roomBuilding_;  // the lesson's building, when the keeper's room was set
     bool wrennaEnabled018 = true;
     bool arrowInk_ = false;  // this repaint pass records its texts from its start, for the arrow
     bool wrennaPointerCaptured018 = false;

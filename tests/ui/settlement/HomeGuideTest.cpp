@@ -10,8 +10,11 @@
 
 #include "../PageHarness.h"
 
+#include <glm/vec2.hpp>
+
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +111,13 @@ int LessonBuilding(int step) {
     return step == 8 ? static_cast<int>(core::GameTables::FoundingBuildings018[0]) : core::Building::Apothecary;
 }
 
+// The building the guide shows at that lesson: the Apothecary while it is built and collected from, the founding
+// building under way, else the Manor.
+int ShownBuilding(int step) {
+    if (step == 3 || step == 5 || step == 8) return LessonBuilding(step);
+    return core::Building::Manor;
+}
+
 // The settlement just before "Place Building" at that lesson: the lesson's building is not yet built.
 core::GameState ToPlace(int step) {
     core::GameState state = AtLesson(step);
@@ -124,24 +134,37 @@ TEST_F(HomeGuideWorld, ThePanelLeavesTheKeeperTheLessonsBuildingAndTheNoticeClea
         bool justPlaced;
         std::vector<std::pair<int, int>> shapes;
         bool keeper = true, building = true;  // kept clear too
+        std::optional<glm::vec2> by;  // the keeper stands this far off the shown building, as "Show Me" leaves him
     };
     const std::vector<std::pair<int, int>> wide{{960, 540}, {1280, 720}, {1600, 900}};
     std::vector<Case> cases;
-    // On the short window the band between the HUD's columns is too low for the panel above or below the keeper
-    // where the camera usually stands: the camera eases him into the room above the panel. The band is too narrow
-    // to hold the panel beside a building as well: the building is kept clear on wide homes.
+    // On a tall window the band between the HUD's columns is too low for the panel above or below the keeper
+    // where the camera usually stands: the camera eases him into the room above the panel, with the lesson's
+    // building where it stands by him.
+    const std::vector<std::pair<int, int>> tall{{540, 960}, {540, 700}};
     for (const int step : {1, 2, 3, 5, 6, 7, 8}) {
-        cases.push_back({step, false, {{540, 960}, {540, 700}}, true, false});
-        cases.push_back({step, false, wide});
+        cases.push_back({step, false, tall, true, true, {}});
+        cases.push_back({step, false, wide, true, true, {}});
     }
+    // Once the opening chapter ends the keeper leaves the home's view.
+    cases.push_back({9, false, tall, false, true, {}});
+    for (const int step : {3, 5, 6})
+        for (const glm::vec2 by : {glm::vec2{0, -2.35f}, glm::vec2{2.35f, 0}, glm::vec2{-1.7f, -1.7f}})
+            cases.push_back({step, false, tall, true, true, by});
     // Right after "Place Building" the camera keeps the placement's view, the new building in its middle.
-    for (const int step : {3, 8}) cases.push_back({step, true, wide});
+    for (const int step : {3, 8}) cases.push_back({step, true, wide, true, true, {}});
     for (const Case& c : cases) {
         for (const auto& [w, h] : c.shapes) {
-            SCOPED_TRACE("lesson " + std::to_string(c.step) + (c.justPlaced ? " just placed" : "") + " at " +
-                         std::to_string(w) + "x" + std::to_string(h));
+            SCOPED_TRACE("lesson " + std::to_string(c.step) + (c.justPlaced ? " just placed" : "") +
+                         (c.by ? " by the building " + std::to_string(c.by->x) + "," + std::to_string(c.by->y) : "") +
+                         " at " + std::to_string(w) + "x" + std::to_string(h));
             engine::Screen::SetSize(w, h);
             Play(c.justPlaced ? ToPlace(c.step) : AtLesson(c.step));
+            if (c.by) {
+                const core::Point3 at = host->Game->BuildingPosition(ShownBuilding(c.step));
+                host->Game->S->x = at.x + c.by->x;
+                host->Game->S->z = at.z + c.by->y;
+            }
             if (c.justPlaced) {
                 // The camera keeps the view the placement had, the building in its middle.
                 view->BeginPlacement(LessonBuilding(c.step));
@@ -154,7 +177,7 @@ TEST_F(HomeGuideWorld, ThePanelLeavesTheKeeperTheLessonsBuildingAndTheNoticeClea
             }
             Frames(2);
             if (h > w)
-                for (int i = 0; i < 12; ++i) runtime.RunFrame(0.25);  // the camera eases the keeper to his room
+                for (int i = 0; i < 20; ++i) runtime.RunFrame(0.25);  // the camera eases the keeper to his room
             host->Toast = "Tallory saved.";
             Frames(4);
             ASSERT_TRUE(guide->WrennaActive018());
@@ -163,7 +186,7 @@ TEST_F(HomeGuideWorld, ThePanelLeavesTheKeeperTheLessonsBuildingAndTheNoticeClea
             const char* names[] = {"the keeper", "the lesson's building", "the notice"};
             const auto keeps = guide->HomeKeeps();
             ASSERT_EQ(keeps.size(), std::size(names));
-            EXPECT_GT(keeps[0].height, 0) << "the keeper is in sight";
+            if (c.keeper) EXPECT_GT(keeps[0].height, 0) << "the keeper is in sight";
             EXPECT_GT(keeps[2].height, 0) << "the notice is shown";
             if (c.justPlaced) EXPECT_GT(keeps[1].height, 0) << "the building is in sight";
             for (std::size_t i = 0; i < keeps.size(); ++i) {
