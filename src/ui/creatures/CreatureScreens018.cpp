@@ -24,7 +24,11 @@ using core::MonsterCatalog;
 namespace {
 
 constexpr int kCardsPerPage = 30;
-constexpr float kSmallestCard = 0.65f;  // of a card's usual size
+constexpr float kSmallestCard = 0.65f;  // of a card's usual size, while two rows of cards are wished
+constexpr float kCountTop = 83;         // the count line, just below the heading band
+constexpr float kRosterHead = 176;      // the count line, the filter rows and the gap above the grid
+constexpr float kFooterRoom = 94;       // the footer band and the gap above it
+constexpr float kCardGap = 7;           // between the rows of cards
 struct Anchor {
     float fx, fy;
 };
@@ -81,38 +85,47 @@ void CreatureScreens018::Draw() {
 
 void CreatureScreens018::ResetPage() {
     creaturePage = 0;
-    ui.nav.scroll = {0, 0};
+    // Filters that scroll with the grid stay where the finger left them; the grid shows from its start.
+    ui.nav.scroll = {0, std::min(ui.nav.scroll.y, gridTop_)};
 }
+
+void CreatureScreens018::ShowGridTop() { ui.nav.scroll = {0, gridTop_}; }
 
 // ---- the collection ------------------------------------------------------------------------------------------
 
-void CreatureScreens018::RosterFilters(float left, float width) {
+void CreatureScreens018::RosterFilters(const Rect& head) {
     const auto& game = *Game(ui);
-    const float hw = (width - 52) / 2;
-    const float lx = left + 22, rx = left + 30 + hw;
-    if (ui.kit.Action018({lx, 113, hw, 42}, ownedOnly ? "My collection" : "All creatures")) {
+    const auto& monsters = game.S->monsters;
+    const int owned = monsters ? static_cast<int>(std::count_if(monsters->begin(), monsters->end(),
+                                                                [](const auto& m) { return m.owned; }))
+                               : 0;
+    Label(ui, {head.x + 2, head.y, head.width - 4, 23},
+          Locale020::F("{0} / {1} creatures", owned, MonsterCatalog::Count()), 13, TextAlign::MiddleRight);
+    const float hw = (head.width - 8) / 2;
+    const float lx = head.x, rx = head.x + 8 + hw, top = head.y + 30, second = head.y + 77;
+    if (ui.kit.Action018({lx, top, hw, 42}, ownedOnly ? "My collection" : "All creatures")) {
         ownedOnly = !ownedOnly;
         ResetPage();
     }
     const std::string rarity = creatureFilter < 0 ? std::string("All rarities")
                                                   : std::string(MonsterCatalog::RarityNames[static_cast<std::size_t>(
                                                         std::clamp(creatureFilter, 0, 4))]);
-    if (ui.kit.Action018({rx, 113, hw, 42}, rarity)) {
+    if (ui.kit.Action018({rx, top, hw, 42}, rarity)) {
         creatureFilter = (creatureFilter + 2) % 6 - 1;
         ResetPage();
     }
     const bool squads = rosterSquad != -2;
-    if (ui.kit.Action018({lx, 160, hw, 42}, squads ? "Squads · On" : "Squads · Off", {}, true, squads)) {
+    if (ui.kit.Action018({lx, second, hw, 42}, squads ? "Squads · On" : "Squads · Off", {}, true, squads)) {
         rosterSquad = squads ? -2 : -1;
         ResetPage();
     }
     const std::string lodge = rosterSquad < 0 ? T("All lodges") : T("Lodge ") + std::to_string(rosterSquad + 1);
-    if (ui.kit.Action018({rx, 160, hw, 42}, lodge, {}, squads)) {
+    if (ui.kit.Action018({rx, second, hw, 42}, lodge, {}, squads)) {
         rosterSquad = rosterSquad < 0 ? 0 : rosterSquad + 1;
         if (rosterSquad >= game.FormationTotal()) rosterSquad = -1;
         ResetPage();
     }
-    const int element = ElementFilter018(ui, {left + 22, 209, width - 44, 40}, elementFilter);
+    const int element = ElementFilter018(ui, {head.x, head.y + 126, head.width, 40}, elementFilter);
     if (element != elementFilter) {
         elementFilter = element;
         ResetPage();
@@ -120,19 +133,41 @@ void CreatureScreens018::RosterFilters(float left, float width) {
 }
 
 void CreatureScreens018::RosterScreen018(float left, float width) {
-    const auto& game = *Game(ui);
     const int count = MonsterCatalog::Count();
-    int owned = 0;
-    if (game.S->monsters)
-        owned = static_cast<int>(std::count_if(game.S->monsters->begin(), game.S->monsters->end(),
-                                               [](const auto& m) { return m.owned; }));
-    Label(ui, {left + 24, 83, width - 48, 23}, Locale020::F("{0} / {1} creatures", owned, count), 13,
-          TextAlign::MiddleRight);
-    RosterFilters(left, width);
     // The list is filtered, sorted and paged afresh on every event, from one pass over the lodges and the shards.
-    const auto lodges = LodgeOfEach(game, count);
-    RosterCards(left, width, RosterList(lodges, ShardsHeld(Pacts(ui), count)), lodges);
+    const auto lodges = LodgeOfEach(*Game(ui), count);
+    const auto list = RosterList(lodges, ShardsHeld(Pacts(ui), count));
+    const RosterRoom room = MeasureRoster(width, ui.layout.H);
+    if (room.headScrolls) {
+        // Too short a page for the filters to stand above the grid: they scroll with it, so that the view keeps
+        // room for a row of cards.
+        gridTop_ = kRosterHead;
+        const ScrollRegion region(ui, {left + 15, kCountTop, width - 30, room.view}, width - 45);
+        RosterFilters(Row(width - 45, kRosterHead));
+        RosterCards(width, room, list, lodges);
+    } else {
+        gridTop_ = 0;
+        RosterFilters({left + 22, kCountTop, width - 44, kRosterHead});
+        const ScrollRegion region(ui, {left + 15, kCountTop + kRosterHead, width - 30, room.view}, width - 45);
+        RosterCards(width, room, list, lodges);
+    }
     RosterFooter(left, width);
+}
+
+CreatureScreens018::RosterRoom CreatureScreens018::MeasureRoster(float width, float H) {
+    RosterRoom room;
+    room.fullCard = (width - 57) / 3;
+    const auto rowOf = [&](float fit) { return 1.68f * fit * room.fullCard + kCardGap; };
+    // Between the heading band and the footer; the filters take the top of it unless that leaves too little.
+    const float body = H - kCountTop - kFooterRoom;
+    room.headScrolls = body - kRosterHead < rowOf(kSmallestCard);
+    room.view = room.headScrolls ? body : body - kRosterHead;
+    // The cards shrink, keeping their shape, so that two rows of them (the whole squad) show where the view
+    // allows, and never so little that one row does not fit.
+    const float twoRows = (room.view / 2 - kCardGap) / (1.68f * room.fullCard);
+    const float oneRow = (room.view - kCardGap) / (1.68f * room.fullCard);
+    room.fit = std::min(std::clamp(twoRows, kSmallestCard, 1.0f), oneRow);
+    return room;
 }
 
 std::vector<int> CreatureScreens018::RosterList(const std::vector<int>& lodges, const std::vector<char>& shards) const {
@@ -161,22 +196,18 @@ std::vector<int> CreatureScreens018::RosterList(const std::vector<int>& lodges, 
     return list;
 }
 
-void CreatureScreens018::RosterCards(float left, float width, const std::vector<int>& list,
+void CreatureScreens018::RosterCards(float width, const RosterRoom& room, const std::vector<int>& list,
                                      const std::vector<int>& lodges) {
     const int pages = std::max(1, static_cast<int>((list.size() + kCardsPerPage - 1) / kCardsPerPage));
     creaturePage = std::clamp(creaturePage, 0, pages - 1);
     const auto first = static_cast<std::size_t>(creaturePage) * kCardsPerPage;
     const auto last = std::min(list.size(), first + kCardsPerPage);
 
-    const float viewHeight = ui.layout.H - 353;
-    const ScrollRegion region(ui, {left + 15, 259, width - 30, viewHeight}, width - 45);
-    // On a page shortened for the guide's panel the cards shrink, keeping their shape and staying centred, so
-    // that two rows of them (the whole squad) show.
-    const float fullWidth = (width - 57) / 3;
-    const float fit = std::clamp((viewHeight / 2 - 7) / (1.68f * fullWidth), kSmallestCard, 1.0f);
-    const float cw = fit * fullWidth, ch = 1.68f * cw, inset = 1.5f * (fullWidth - cw);
+    const float viewHeight = room.view;
+    // Smaller cards stay centred.
+    const float cw = room.fit * room.fullCard, ch = 1.68f * cw, inset = 1.5f * (room.fullCard - cw);
     for (std::size_t i = first; i < last; i += 3) {
-        const Rect row = Row(width - 45, ch + 7);
+        const Rect row = Row(width - 45, ch + kCardGap);
         // Cards outside the view are laid out but not drawn, so their pictures are not decoded yet.
         const bool visible = row.YMax() >= ui.nav.scroll.y && row.y <= ui.nav.scroll.y + viewHeight;
         // Cards hold no layout of their own, so the measuring passes skip them.
@@ -255,13 +286,13 @@ void CreatureScreens018::Paging(int pages, float w) {
     const Rect r = Row(w, 54);
     if (ui.kit.Action018({r.x, r.y + 5, 100, 39}, "Previous", {}, creaturePage > 0)) {
         --creaturePage;
-        ui.nav.scroll = {0, 0};
+        ShowGridTop();
     }
     Label(ui, {r.x + 107, r.y + 5, w - 214, 39}, std::to_string(creaturePage + 1) + " / " + std::to_string(pages), 14,
           TextAlign::MiddleCenter);
     if (ui.kit.Action018({r.x + w - 100, r.y + 5, 100, 39}, "Next", {}, creaturePage + 1 < pages)) {
         ++creaturePage;
-        ui.nav.scroll = {0, 0};
+        ShowGridTop();
     }
 }
 

@@ -38,14 +38,26 @@ public:
     };
     static CornerLabels CardCorners(const engine::Rect& card);
 
+    // The room of the collection's grid on a page `H` high with a column `width` wide: the scroll view's height,
+    // whether the filters scroll with the cards, and the cards' size (`fit` of the usual `fullCard` width).
+    struct RosterRoom {
+        float view = 0;
+        bool headScrolls = false;
+        float fullCard = 0;
+        float fit = 1;
+    };
+    static RosterRoom MeasureRoster(float width, float H);
+
 private:
     TalloryUI& ui;
+    float gridTop_ = 0;  // where the grid starts within the scroll view
 
     void RosterScreen018(float left, float width);
-    void RosterFilters(float left, float width);
+    // The count line and the filters in `head`, from its top.
+    void RosterFilters(const engine::Rect& head);
     // The creatures that pass the filters, in the order the cards show them.
     std::vector<int> RosterList(const std::vector<int>& lodges, const std::vector<char>& shards) const;
-    void RosterCards(float left, float width, const std::vector<int>& list, const std::vector<int>& lodges);
+    void RosterCards(float width, const RosterRoom& room, const std::vector<int>& list, const std::vector<int>& lodges);
     void Card(float x, float y, float cw, float ch, int id, int lodge);
     void Paging(int pages, float width);
     void RosterFooter(float left, float width);
@@ -59,6 +71,8 @@ private:
     // The element bonus card of a team, in a column of the given width.
     void ElementSummary(const std::vector<int>& team, float width);
     void ResetPage();
+    // Scrolls the page to the grid's first row.
+    void ShowGridTop();
 };
 
 }  // namespace ui::creatures
