@@ -7,6 +7,7 @@
 #include "engine/core/StoredSettings.h"
 #include "online/account/ChatClient.h"
 #include "online/feedback/FeedbackClient.h"
+#include "online/guild/GuildAdvancementClient.h"
 #include "online/translation/ChatTranslationClient.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/PageRouter.h"
@@ -192,6 +193,52 @@ TEST_F(SocialPages, TheGuildSettingsAndTheHubsLanguageAreInThePlayersLanguage) {
     Show("Guild");
     EXPECT_TRUE(shown(ui::Locale020::T("All languages")));
     EXPECT_FALSE(shown("All languages"));
+    engine::gui::SetTextReader({});
+}
+
+// A shop price line that cannot be pressed (too dear, or locked behind the Manor) is drawn dimmed; one the player
+// can pay is drawn bright, in every window shape.
+TEST_F(SocialPages, TheGuildShopDimsThePricesThatCannotBePaid) {
+    auto& advancement = root->AddComponent<online::GuildAdvancementClient>();
+    Frames(1);  // the client binds itself to the account, with no state yet
+    protocol::GuildAdvancementReply state;
+    state.ok = true;
+    state.joined = true;
+    state.credits = 50;
+    const auto item = [](std::string id, int price, bool unlocked) {
+        return protocol::GuildShopItem{.id = std::move(id), .name = "Training Tome", .price = price, .remaining = 2,
+                                       .limit = 2, .manor = 3, .resource = -1, .unlocked = unlocked};
+    };
+    state.shop = {item("paid", 30, true), item("dear", 120, true), item("locked", 40, false)};
+    advancement.State = state;
+    JoinGuild(false);
+    std::map<std::string, engine::Rect, std::less<>> lines;  // in pixels, from the top
+    engine::gui::SetTextReader([&](const engine::Rect& pixels, std::string_view text) {
+        if (text == "30 credits" || text == "120 credits" || text == "Manor 3") lines[std::string(text)] = pixels;
+    });
+    // How many pixels of the line's middle are white: full-strength glyphs show white, dimmed ones grey. The middle
+    // leaves out the button's glint at its left end.
+    const auto white = [](const engine::Image& image, const engine::Rect& r) {
+        int count = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.YMax()); ++y)
+            for (int x = static_cast<int>(r.x + r.width / 4); x < static_cast<int>(r.XMax() - r.width / 4); ++x) {
+                const auto p = image.Get(x, image.Height() - 1 - y);
+                count += std::min({p.r, p.g, p.b}) > 185;
+            }
+        return count;
+    };
+    for (const auto& [w, h] : {std::pair{960, 540}, std::pair{540, 960}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        Show("Guild shop");
+        lines.clear();
+        Frames(1);
+        ASSERT_EQ(lines.size(), 3u);
+        const engine::Image shot = graphics->Capture();
+        const int paid = white(shot, lines["30 credits"]);
+        EXPECT_GT(paid, 10);
+        for (const char* dimmed : {"120 credits", "Manor 3"}) EXPECT_LT(white(shot, lines[dimmed]), paid / 4) << dimmed;
+    }
     engine::gui::SetTextReader({});
 }
 
