@@ -685,8 +685,12 @@ Rect WrennaGuide018::ClearOnHome(const Rect& panel, const std::vector<Rect>& kee
     Rect best = panel;
     int bestWeight = covered(panel.x, panel.y);
     float bestMove = 0;
-    const auto consider = [&](float x, float top, float move) {
-        if (top < kHudTop || top > panel.y) return;
+    // A spot beside something to keep clear that reaches past the band's top or foot is held at that edge: it may
+    // still leave that thing clear, only with less of a gap.
+    const auto consider = [&](float x, float wished, bool held) {
+        if (panel.y < kHudTop) return;
+        const float top = std::clamp(wished, kHudTop, panel.y);
+        const float move = held ? -1 : std::abs(x - panel.x) + std::abs(top - panel.y);
         const int weight = covered(x, top);
         if (weight < bestWeight || (weight == bestWeight && move < bestMove)) {
             best = {x, top, panel.width, panel.height};
@@ -695,11 +699,11 @@ Rect WrennaGuide018::ClearOnHome(const Rect& panel, const std::vector<Rect>& kee
         }
     };
     for (const float x : xs)
-        for (const float top : tops) consider(x, top, std::abs(x - panel.x) + std::abs(top - panel.y));
+        for (const float top : tops) consider(x, top, false);
     // The spot it holds is kept while nothing clears more, so that a walking keeper does not make it hop.
     const bool heldFits = held.width == panel.width && held.height == panel.height &&
                           (held.x == panel.x || (aside && held.x >= kHomeColumns && held.XMax() <= W - kHomeColumns));
-    if (heldFits) consider(held.x, held.y, -1);
+    if (heldFits) consider(held.x, held.y, true);
     return best;
 }
 

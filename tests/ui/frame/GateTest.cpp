@@ -245,6 +245,7 @@ TEST(WrennaGuide, TheHomePanelLeavesTheKeeperTheLessonsBuildingAndTheNoticeClear
         engine::Rect expected;
         const char* why;
         engine::Rect held{};
+        float up = 32, down = 6;  // the portrait; none in the compact form
     };
     const Case cases[] = {
         {tall, 480, {}, tall, "nothing to keep clear: the lowest spot"},
@@ -262,9 +263,12 @@ TEST(WrennaGuide, TheHomePanelLeavesTheKeeperTheLessonsBuildingAndTheNoticeClear
          "the clear spot it holds aside is kept while the keeper walks on", {76, 455, 610, 198}},
         {wide, 1422, {{300, 440, 44, 60}, none, none}, wide,
          "a held spot that now covers the keeper is left", {76, 455, 610, 198}},
+        {{406, 492, 610, 161}, 1422, {{543, 165, 44, 80}, {633, 342, 156, 173}, {631, 181, 160, 36}},
+         {736, 176, 610, 161}, "over a building just below the HUD's band with less of a gap, aside of the keeper", {},
+         0, 0},
     };
     for (const auto& c : cases) {
-        const engine::Rect got = ui::WrennaGuide018::ClearOnHome(c.panel, c.keep, c.W, c.held);
+        const engine::Rect got = ui::WrennaGuide018::ClearOnHome(c.panel, c.keep, c.W, c.held, c.up, c.down);
         EXPECT_EQ(got, c.expected) << c.why << ": " << got.x << "," << got.y;
     }
 }

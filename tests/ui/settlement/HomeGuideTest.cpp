@@ -92,23 +92,29 @@ protected:
     world::WorldView* view = nullptr;
 };
 
-// A settlement at a lesson whose objective lies in the tallory, with the lesson's building standing.
-core::GameState AtLesson(int step) {
+std::size_t FoundingBuilding(int task) {
+    return static_cast<std::size_t>(core::GameTables::FoundingBuildings018[static_cast<std::size_t>(task)]);
+}
+
+// A settlement at a lesson whose objective lies in the tallory, with the lesson's building standing. In the
+// founding lesson the buildings of the tasks before `task` are built and that task's one is funded and under way.
+core::GameState AtLesson(int step, int task = 0) {
     core::GameState state;
     core::SaveMigration::Upgrade(state);
     state.tutorialStep018 = step;
     state.quest = step;
     if (step >= 3) state.buildings[core::Building::Apothecary].level = 1;
     if (step == 8) {
-        state.foundingClaims018 = 1;  // the first founding building is funded and under way
-        state.buildings[static_cast<std::size_t>(core::GameTables::FoundingBuildings018[0])].target = 1;
+        state.foundingClaims018 = (1 << (task + 1)) - 1;
+        for (int done = 0; done < task; ++done) state.buildings[FoundingBuilding(done)].level = 1;
+        state.buildings[FoundingBuilding(task)].target = 1;
     }
     return state;
 }
 
-// The building a lesson asks the player to place: the Apothecary, then the first founding building.
-int LessonBuilding(int step) {
-    return step == 8 ? static_cast<int>(core::GameTables::FoundingBuildings018[0]) : core::Building::Apothecary;
+// The building a lesson asks the player to place: the Apothecary, then the founding task's building.
+int LessonBuilding(int step, int task = 0) {
+    return step == 8 ? static_cast<int>(FoundingBuilding(task)) : core::Building::Apothecary;
 }
 
 // The building the guide shows at that lesson: the Apothecary while it is built and collected from, the founding
@@ -119,9 +125,9 @@ int ShownBuilding(int step) {
 }
 
 // The settlement just before "Place Building" at that lesson: the lesson's building is not yet built.
-core::GameState ToPlace(int step) {
-    core::GameState state = AtLesson(step);
-    state.buildings[static_cast<std::size_t>(LessonBuilding(step))] = {};
+core::GameState ToPlace(int step, int task = 0) {
+    core::GameState state = AtLesson(step, task);
+    state.buildings[static_cast<std::size_t>(LessonBuilding(step, task))] = {};
     for (int& amount : state.wallet) amount = 5000;
     return state;
 }
@@ -135,6 +141,7 @@ TEST_F(HomeGuideWorld, ThePanelLeavesTheKeeperTheLessonsBuildingAndTheNoticeClea
         std::vector<std::pair<int, int>> shapes;
         bool keeper = true, building = true;  // kept clear too
         std::optional<glm::vec2> by;  // the keeper stands this far off the shown building, as "Show Me" leaves him
+        int task = 0;                 // the founding task, in the founding lesson
     };
     const std::vector<std::pair<int, int>> wide{{960, 540}, {1280, 720}, {1600, 900}};
     std::vector<Case> cases;
@@ -152,14 +159,18 @@ TEST_F(HomeGuideWorld, ThePanelLeavesTheKeeperTheLessonsBuildingAndTheNoticeClea
         for (const glm::vec2 by : {glm::vec2{0, -2.35f}, glm::vec2{2.35f, 0}, glm::vec2{-1.7f, -1.7f}})
             cases.push_back({step, false, tall, true, true, by});
     // Right after "Place Building" the camera keeps the placement's view, the new building in its middle.
-    for (const int step : {3, 8}) cases.push_back({step, true, wide, true, true, {}});
+    cases.push_back({3, true, wide, true, true, {}});
+    // In the founding lesson: the Lumber Workshop, the Velvet Atelier, the Night Market and the Formation Lodge.
+    for (const int task : {0, 3, 5, 7}) cases.push_back({8, true, wide, true, true, {}, task});
     for (const Case& c : cases) {
         for (const auto& [w, h] : c.shapes) {
             SCOPED_TRACE("lesson " + std::to_string(c.step) + (c.justPlaced ? " just placed" : "") +
+                         (c.step == 8 ? " task " + std::to_string(c.task) : "") +
                          (c.by ? " by the building " + std::to_string(c.by->x) + "," + std::to_string(c.by->y) : "") +
                          " at " + std::to_string(w) + "x" + std::to_string(h));
             engine::Screen::SetSize(w, h);
-            Play(c.justPlaced ? ToPlace(c.step) : AtLesson(c.step));
+            Play(c.justPlaced ? ToPlace(c.step, c.task) : AtLesson(c.step, c.task));
+            const auto placed = static_cast<std::size_t>(LessonBuilding(c.step, c.task));
             if (c.by) {
                 const core::Point3 at = host->Game->BuildingPosition(ShownBuilding(c.step));
                 host->Game->S->x = at.x + c.by->x;
@@ -167,13 +178,13 @@ TEST_F(HomeGuideWorld, ThePanelLeavesTheKeeperTheLessonsBuildingAndTheNoticeClea
             }
             if (c.justPlaced) {
                 // The camera keeps the view the placement had, the building in its middle.
-                view->BeginPlacement(LessonBuilding(c.step));
+                view->BeginPlacement(static_cast<int>(placed));
                 Frames(2);
                 const glm::vec3 to = view->PlacementPoint - view->placementCenter;
                 view->PanPlacement(to.x, to.z);
                 Frames(2);
                 ASSERT_TRUE(view->ConfirmPlacement());
-                ASSERT_GT(host->Game->S->buildings[static_cast<std::size_t>(LessonBuilding(c.step))].target, 0);
+                ASSERT_GT(host->Game->S->buildings[placed].target, 0);
             }
             Frames(2);
             if (h > w)
