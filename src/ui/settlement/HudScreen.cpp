@@ -283,6 +283,15 @@ HudScreen::Layout HudScreen::CurrentLayout() const {
     return {ui.layout.W, ui.layout.H, ui.app && ui.app->Chat && ui.app->Chat->InGuild()};
 }
 
+std::function<bool(float, float)> HudScreen::HidesLabels() const {
+    std::vector<Rect> drawn;
+    for (const HudPiece& piece : Buttons().Pieces()) drawn.push_back(piece.footprint);
+    return [this, drawn = std::move(drawn)](float x, float y) {
+        return HudBlocks018(x, y, false) ||
+               std::any_of(drawn.begin(), drawn.end(), [x, y](const Rect& r) { return r.Contains({x, y}); });
+    };
+}
+
 bool HudScreen::HudBlocks018(float x, float y, bool realm) const {
     const Layout layout = CurrentLayout();
     const float W = layout.W, H = layout.H;

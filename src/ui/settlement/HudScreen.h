@@ -10,6 +10,7 @@
 
 #include "engine/gui/Gui.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ public:
 
     // Where the home's buttons stand in this pass; drawing and the hit test both read it.
     HomeHudLayout Buttons() const;
+    // Whether a point lies where a label drawn under the HUD would be hidden: on an area of the hit test, or on a
+    // button's picture or caption where they reach beyond it (the builder counter under "Build", the captions
+    // under the left-hand buttons and under "Climb").
+    std::function<bool(float, float)> HidesLabels() const;
     // The amount of wallet cell i: the store's moonstones whenever it has answered, else the wallet's.
     static int WalletCell(int i, const std::vector<int>& wallet, const std::optional<protocol::CommerceReply>& commerce);
     // The width the wallet and the keeper plate are laid out in: the screen's, at most 700 units.

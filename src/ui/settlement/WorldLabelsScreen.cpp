@@ -187,8 +187,10 @@ Rect WorldLabelsScreen::ClearOfBars(Rect label, float letters, const std::vector
 
 std::optional<Rect> WorldLabelsScreen::ClearOfHud(Rect plate, float W,
                                                   const std::function<bool(float, float)>& covers) {
-    // Every HUD element is wider and taller than the steps between these points, so none slips between them.
+    // Every HUD element is wider and taller than the steps between these points, so none slips between them. A box
+    // that runs off the screen's edge is cut there, so it slides in as it would from under a button.
     const auto covered = [&](const Rect& r) {
+        if (r.x < 0 || r.XMax() > W) return true;
         for (const float u : {0.0f, .25f, .5f, .75f, 1.0f})
             for (const float v : {0.0f, .5f, 1.0f}) {
                 const float x = r.x + std::min(u * r.width, r.width - .5f);
@@ -266,9 +268,9 @@ std::optional<Rect> WorldLabelsScreen::NameClearOfHud(Rect label, float letters,
 
 std::optional<Rect> WorldLabelsScreen::PlaceClearOfHud(Rect box) {
     return places_.Find(box, [this](Rect searched) {
-        const Screen* hud = ui.router.At(Slot::Hud);
-        const auto covers = [hud](float x, float y) { return hud && hud->Covers(x, y); };
-        return ClearOfHud(searched, ui.layout.W, covers);
+        const auto* hud = dynamic_cast<const HudScreen*>(ui.router.At(Slot::Hud));
+        if (!hud) return ClearOfHud(searched, ui.layout.W, [](float, float) { return false; });
+        return ClearOfHud(searched, ui.layout.W, hud->HidesLabels());
     });
 }
 

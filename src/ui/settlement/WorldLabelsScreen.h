@@ -75,9 +75,10 @@ public:
     // its own.
     static constexpr float kBarGap = 6;
     static bool LetterMeetsBar(const engine::Rect& letters, const engine::Rect& bar);
-    // Where a building's plate goes: where it stands when no HUD button or caption stands on it, else slid sideways
-    // by as little as clears it (at most its own width, so it stays by its building, and never off the W units
-    // wide screen); none when nothing clears it. `covers` tells whether the HUD covers a GUI point.
+    // Where a building's plate goes: where it stands when no HUD button or caption stands on it and it lies within
+    // the W units wide screen, else slid sideways by as little as clears it (at most its own width, so it stays by
+    // its building); none when nothing clears it. `covers` tells whether the HUD hides a GUI point
+    // (`HudScreen::HidesLabels`).
     static std::optional<engine::Rect> ClearOfHud(engine::Rect plate, float W,
                                                   const std::function<bool(float, float)>& covers);
 

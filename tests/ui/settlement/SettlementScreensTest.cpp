@@ -174,6 +174,43 @@ TEST(WorldLabels, ADepositLabelsLettersSlideClearOfHudButtonsOrAreLeftOut) {
     }
 }
 
+// Deposits anywhere in the label area, on phone and desktop window shapes: a label's letters never stand under a
+// button's picture or caption, the builder counter under "Build" and the captions that reach below the hit test
+// included, and never run off the screen's edge.
+TEST(WorldLabels, DepositLabelsKeepClearOfEveryButtonAndTheEdgesOnEachShape) {
+    using engine::Rect;
+    struct Shape {
+        float width, height;  // the window, in pixels
+    } const shapes[] = {{540, 700}, {540, 960}, {960, 540}, {1280, 720}};
+    const float letterWidths[] = {92, 146};  // "COLLECT +80 Timber", and a German label
+    for (const Shape& shape : shapes) {
+        TalloryUI interface;
+        const LayoutMeasures m = MeasureLayout(0, 0, shape.width, shape.height, shape.height);
+        interface.layout.W = m.W;
+        interface.layout.H = m.H;
+        const HudScreen hud{interface};
+        const auto hides = hud.HidesLabels();
+        const std::vector<HudPiece> pieces = hud.Buttons().Pieces();
+        for (const float letters : letterWidths) {
+            int faults = 0;
+            for (float gy = 182; gy <= m.H - 180; gy += 3)
+                for (float gx = 22; gx <= m.W - 22; gx += 3) {
+                    const Rect box = WorldLabelsScreen::DepositBox({gx, gy}, letters);
+                    const auto label = WorldLabelsScreen::DepositClearOfHud(box, letters, m.W, hides);
+                    if (!label) continue;
+                    const Rect ink = WorldLabelsScreen::DepositLetters(*label, letters);
+                    const auto under = std::find_if(pieces.begin(), pieces.end(),
+                                                    [&](const HudPiece& p) { return Meet(ink, p.footprint); });
+                    const bool off = ink.x < 0 || ink.XMax() > m.W;
+                    if ((under == pieces.end() && !off) || ++faults > 3) continue;
+                    ADD_FAILURE() << shape.width << "x" << shape.height << ", letters " << letters << ", deposit at "
+                                  << gx << "," << gy << ": " << (off ? "off the edge" : "under " + under->name);
+                }
+            EXPECT_EQ(faults, 0) << shape.width << "x" << shape.height << ", letters " << letters;
+        }
+    }
+}
+
 // A resident's name tag slides clear of the HUD as the plates do. Just under the "Raids" shortcut its middle line
 // is clear while the upper half of its letters lies under the button's caption: the whole of its letters' ink must
 // come clear.
