@@ -24,6 +24,9 @@ the content catalogue's areas (assets/resources/ContentDefault.json), of the res
 routes (with their rarities) of the commerce catalogue (Commerce.json), and of the guild technologies (with their descriptions) and the
 guild shop (GuildAdvancement.json).
 
+A key parameter's default argument (`std::string_view placeholder = kPlaceholder` in the routine's declaration) is a
+key too, as every call that leaves it out hands it on.
+
 A text joined from literals and values becomes a key with numbered slots: "Keeper level " + n + "!" gives
 "Keeper level {0}!", and so does fmt::format("Keeper level {}!", n); values side by side fill one slot. Keys are
 trimmed, as the table trims the texts it looks up. Prints the keys as a JSON list, sorted."""
@@ -214,6 +217,7 @@ class Gatherer:
         self.structs = {}  # record name -> its data members in order
         self.owners = {}  # (source, body start) -> the class of a member routine defined as `Class::Name(...)`
         self.functions = {}  # name -> [(source, parameter names, (body start, body end))]
+        self.defaults = {}  # name -> [(source, parameter index, default expression, position)] of declarations
         self.shown = None  # path -> [(position, value)] of the shown texts' assignments, made when first asked
         self.routines = {name: [(index, None)] for name, index in CALLS.items()}  # None: every file
         self.records = {}  # field name -> [(source, expression, True, position)] from constant tables of records
@@ -224,6 +228,7 @@ class Gatherer:
             self.index_records(source)
             self.index_definitions(source)
             self.index_functions(source)
+            self.index_defaults(source)
         self.derive_routines()
 
     # ---- indexes ---------------------------------------------------------------------------------------------
@@ -357,6 +362,25 @@ class Gatherer:
                 self.functions.setdefault(name, []).append((source, params, body))
                 if qualifier:
                     self.owners[(id(source), body[0])] = qualifier.rstrip(":").split("::")[-1]
+
+    def index_defaults(self, source):
+        """The default arguments of declared routines (`std::string_view placeholder = kPlaceholder`): a call that
+        leaves such an argument out hands the default to the routine, which may translate it."""
+        code = source.code
+        for m in re.finditer(r"(?<![\w.])(\w+)\s*\(", code):
+            if m.group(1) in KEYWORDS:
+                continue
+            close = balanced(code, m.end(), ")")
+            listed = code[m.end():close]
+            if "=" not in listed:
+                continue
+            for index, param in enumerate(split_top(listed, ",")):
+                declarator, sep, default = param.partition("=")
+                if len(IDENT.findall(declarator)) < 2 or default.startswith("=") or \
+                        re.search(r"[!<>+\-*/%&|^]\s*$", declarator):
+                    break  # a call's argument, not a parameter
+                if sep:
+                    self.defaults.setdefault(m.group(1), []).append((source, index, default.strip(), m.start()))
 
     def derive_routines(self):
         """Routines that hand one of their parameters to a translating routine become translating routines."""
@@ -571,6 +595,11 @@ class Gatherer:
         for name, definitions in self.definitions.items():
             if ASSIGNED.fullmatch(name):
                 for source, value, _, at in definitions:
+                    add(self.keys_of(value, source, None, 0, at), source)
+        # the default of a key parameter, handed on by every call that leaves it out
+        for name, entries in self.routines.items():
+            for source, index, value, at in self.defaults.get(name, []):
+                if any(i == index and self.applies(scope, source) for i, scope in entries):
                     add(self.keys_of(value, source, None, 0, at), source)
         # the names in the built-in catalogues, which the screens translate as they show them
         for path, sections in self.catalogues:

@@ -1,12 +1,13 @@
 #include "ui/frame/TextEntry.h"
 
 #include "base/Crypto.h"
-#include "engine/core/Screen.h"
 #include "base/Utf8.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/platform/PhoneBridge.h"
 #include "online/GameHost.h"
 #include "ui/frame/Locale020.h"
+#include "ui/frame/LocalizedGUI020.h"
 #include "ui/frame/StyleSheet.h"
 #include "ui/frame/TalloryUI.h"
 
@@ -140,7 +141,8 @@ std::string TextEntry::EntryBox(const Rect& r, const std::string& value, int lim
     const gui::Style style = given ? *given : CommunicationInput018(multiline);
     std::string text = ReadEntryKeyboard(value, limit, field);
     const bool editing = typingField == field;
-    const std::string shown = text.empty() ? std::string(placeholder) : text;
+    const std::string hint = Locale020::T(placeholder);
+    const std::string shown = text.empty() ? hint : text;
     const float inner = scrollable ? std::max(1.0f, r.width - kScrollBar) : r.width;
     const float content = std::max(TextHeight(shown, style, inner), r.height);
     const float maximum = std::max(0.0f, content - r.height);
@@ -173,13 +175,13 @@ std::string TextEntry::EntryBox(const Rect& r, const std::string& value, int lim
         if (edited != text) ui.lastKeyboardAt = engine::Time::Unscaled();
         text = edited;
         if (text.empty() && !focused) {
-            gui::Style hint = style;
-            hint.SetTextColor({.55f, .65f, .76f, 1});
-            hint.normal.background = nullptr;
-            hint.hover.background = nullptr;
-            hint.active.background = nullptr;
-            hint.focused.background = nullptr;
-            gui::DrawLabel(box, gui::Content(placeholder), hint);
+            gui::Style faint = style;
+            faint.SetTextColor({.55f, .65f, .76f, 1});
+            faint.normal.background = nullptr;
+            faint.hover.background = nullptr;
+            faint.active.background = nullptr;
+            faint.focused.background = nullptr;
+            LocalizedGUI020::Label(box, hint, faint);
         }
     }
 

@@ -78,8 +78,9 @@ public:
     std::string ReadEntryKeyboard(const std::string& value, int limit, const std::string& field);
     // The height of a message composer for the text, 48 to 120.
     float DraftHeight(std::string_view text, float width);
-    // Draws a box and returns its current text. `returnSends`: in a multi-line box Return is left to the caller
-    // (see `ReturnPressed`) and Shift+Return starts a new line.
+    // Draws a box and returns its current text. The placeholder is given in English and shown translated, as a
+    // button's caption is. `returnSends`: in a multi-line box Return is left to the caller (see `ReturnPressed`) and
+    // Shift+Return starts a new line.
     std::string EntryBox(const engine::Rect& r, const std::string& value, int limit, const std::string& field,
                          bool multiline, bool scrollable, const engine::gui::Style* style = nullptr,
                          std::string_view placeholder = kPlaceholder, bool returnSends = false);

@@ -86,7 +86,7 @@ std::string Composer018(TalloryUI& ui, const Rect& r, const std::string& value, 
     const std::string name(field);
     std::string text =
         ui.entry.EntryBox({r.x + 13, r.y + 13, r.width - 118, r.height - 41}, value, static_cast<int>(limit), name,
-                          true, true, nullptr, Locale020::T("Type your message…"), true);
+                          true, true, nullptr, "Type your message…", true);
     const bool ready = !busy && !base::utf8::Trim(text).empty();
     const bool pressed = ui.kit.Action018({r.x + r.width - 95, r.y + 14, 81, r.height - 42}, busy ? "Sending…" : "Send",
                                           {}, ready);

@@ -29,7 +29,7 @@ std::string NextGuildLanguage(const std::string& current, int step) {
 std::string GuildSettingsScreen018::LanguageName(std::string_view language) {
     if (language.empty()) language = GuildLanguages.front();
     for (std::size_t i = 0; i < GuildLanguages.size(); ++i)
-        if (GuildLanguages[i] == language) return Locale020::T(GuildLanguages[i]);
+        if (GuildLanguages[i] == language) return Locale020::T(GuildLanguageKeys[i]);
     return std::string(language);
 }
 

@@ -235,7 +235,8 @@ void SocialScreen018::DirectoryCard(float w, const protocol::PublicGuild& guild)
                  ui.kit.Label018(18, TextAlign::MiddleLeft));
     const gui::Style line = ui.kit.Label018(13, TextAlign::MiddleLeft);
     ui.kit.Label({x, card.y + 40, tw, 22}, Locale020::F("Tallory power {0}", Grouped(guild.power)), line);
-    ui.kit.Label({x, card.y + 62, tw, 22}, std::to_string(guild.size) + " / 200 · " + guild.language, line);
+    ui.kit.Label({x, card.y + 62, tw, 22},
+                 std::to_string(guild.size) + " / 200 · " + GuildSettingsScreen018::LanguageName(guild.language), line);
     ui.kit.Label({x, card.y + 84, tw * 0.6f, 22}, Locale020::F("Manor {0}+ · {1}", guild.minimum,
                                                                 Locale020::T(JoinMode(guild))),
                  line);
@@ -259,7 +260,9 @@ void SocialScreen018::GuildInvitationContent018(float w) {
     const gui::Style line = ui.kit.Label018(15, TextAlign::MiddleCenter);
     ui.kit.Text(Locale020::F("World rank #{0} · {1} tallory power", guild.rank, Grouped(guild.power)), line);
     ui.kit.Text(Locale020::F("Leader: {0}", guild.leader), line);
-    ui.kit.Text(Locale020::F("{0} / 200 members · {1}", guild.size, guild.language), line);
+    ui.kit.Text(
+        Locale020::F("{0} / 200 members · {1}", guild.size, GuildSettingsScreen018::LanguageName(guild.language)),
+        line);
     ui.kit.Text(Locale020::F("Tallory Manor {0} required", guild.minimum), line);
     ui.kit.Text(Locale020::T(guild.approval ? "Applications are reviewed by the guild leader."
                                             : "Open guild · Join immediately."),

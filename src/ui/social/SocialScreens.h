@@ -234,6 +234,10 @@ class GuildSettingsScreen018 final : public Screen {
 public:
     static constexpr std::array<std::string_view, 6> GuildLanguages = {"All languages", "English", "Spanish",
                                                                         "French",        "German",  "Portuguese"};
+    // The same languages as the player reads them. Where languages are listed in their own names "English" stays
+    // as it is, so as a guild's language it carries a note of its meaning and is translated like the others.
+    static constexpr std::array<std::string_view, 6> GuildLanguageKeys = {
+        "All languages", "English|the language a guild speaks", "Spanish", "French", "German", "Portuguese"};
 
     // A guild language as the player reads it: an entry of `GuildLanguages` in the interface's language, any other
     // value as the server sent it, and "All languages" for none.

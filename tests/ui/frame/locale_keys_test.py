@@ -159,6 +159,30 @@ class Routines(unittest.TestCase):
         }).keys()
         self.assertEqual(keys, {"{0} placed", "Checkpoint restored."})
 
+    def test_the_default_of_a_key_parameter_reaches_the_table(self):
+        keys = Tree({
+            "ui/Entry.h": """
+                struct Entry {
+                    static constexpr std::string_view kPlaceholder = "Tap to type…";
+                    std::string Box(const Rect& r, const std::string& value, std::string_view hint = kPlaceholder,
+                                    std::string_view field = "not shown");
+                    void Mark(std::string_view note = "Not a key either");
+                };
+            """,
+            "ui/Entry.cpp": """
+                #include "ui/Entry.h"
+                std::string Entry::Box(const Rect& r, const std::string& value, std::string_view hint,
+                                       std::string_view field) { return Edit(r, value, T(hint), field); }
+                void Entry::Mark(std::string_view note) { Store(note); }
+            """,
+            "ui/Pages.cpp": """
+                #include "ui/Entry.h"
+                void Page(Entry& entry) { entry.Box(row, text); entry.Box(row, text, "Type your message…"); }
+                void Check(int a, int b) { Expect(a <= b, b == a); }
+            """,
+        }).keys()
+        self.assertEqual(keys, {"Tap to type…", "Type your message…"})
+
     def test_a_format_helper_and_a_note_that_translates(self):
         keys = Tree({"ui/Journal.cpp": """
             std::string Progress(std::string_view format, int have, int need) { return F(format, have, need); }

@@ -196,6 +196,39 @@ TEST_F(SocialPages, TheGuildSettingsAndTheHubsLanguageAreInThePlayersLanguage) {
     engine::gui::SetTextReader({});
 }
 
+// The directory's cards and the guild settings name a guild's language in the player's language, "English" as
+// much as the others, and an empty search box hints in it too.
+TEST_F(SocialPages, AGuildsLanguageAndAnEmptyBoxsHintAreInThePlayersLanguage) {
+    JoinGuild(true);
+    chat->Profile->guild->language = "English";
+    protocol::PublicGuild listed;
+    static_cast<protocol::GuildInfo&>(listed) = *chat->Profile->guild;
+    std::vector<std::string> drawn;
+    engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) { drawn.emplace_back(text); });
+    const testing_support::KeptLanguage kept;
+    ui::Locale020::Set("de");
+    const auto shown = [&](std::string_view text) {
+        return std::any_of(drawn.begin(), drawn.end(), [&](const std::string& d) { return d.find(text) != d.npos; });
+    };
+    Show("Guild directory");
+    chat->Guilds = {listed};  // after the search that opening the page starts
+    Frames(2);
+    EXPECT_TRUE(shown(" · Englisch"));
+    EXPECT_TRUE(shown(ui::Locale020::T("Tap to type…")));
+    EXPECT_FALSE(shown("English"));
+    EXPECT_FALSE(shown("Tap to type"));
+    drawn.clear();
+    engine::Screen::SetSize(540, 1600);  // tall enough for the whole form
+    ui->nav.Close();
+    ui::OpenGuildSettings(*ui);
+    chat->detailsOwner = kAccount;
+    chat->detailsGuild = 5;
+    Frames(3);
+    EXPECT_TRUE(shown("Englisch"));
+    EXPECT_FALSE(shown("English"));
+    engine::gui::SetTextReader({});
+}
+
 // A shop price line that cannot be pressed (too dear, or locked behind the Manor) is drawn dimmed; one the player
 // can pay is drawn bright, in every window shape.
 TEST_F(SocialPages, TheGuildShopDimsThePricesThatCannotBePaid) {
