@@ -315,6 +315,7 @@ void WorldMapScreen::ConstrainRealmCamera018() {
 // ---- Per-frame input ------------------------------------------------------------------------------------------
 
 void WorldMapScreen::UpdateWorldMapInput() {
+    campCardOpening = false;
     if (!ui.app) return;
     ui.LayoutSize();
     if (SearchStripTouch()) return;
@@ -350,7 +351,10 @@ void WorldMapScreen::UpdateWorldMapInput() {
     }
     if (engine::Input::GetMouseButtonUp(0) && Sel().realmDragging) {
         Sel().realmDragging = false;
-        if (realmDragged < kTapDrag && RealmInputArea(p)) RealmTap(TileUnder(p));
+        if (realmDragged < kTapDrag && RealmInputArea(p)) {
+            RealmTap(TileUnder(p));
+            campCardOpening = Sel().realmPlayer >= 0;
+        }
     }
     const float wheel = engine::Input::MouseScrollDelta().y;
     if (wheel != 0 && Inside(RealmView(), p))
@@ -376,7 +380,7 @@ bool WorldMapScreen::SearchStripTouch() {
 bool WorldMapScreen::MapCardBlocks(glm::vec2 p) const {
     return (Sel().mapSearchOpen && Inside(MapSearchRect(), p)) ||
            (Sel().mapTargetKind >= 0 && Inside(MapTargetRect(), p)) ||
-           (Sel().realmPlayer >= 0 && Inside(CampCardRect(), p));
+           (Sel().realmPlayer >= 0 && !campCardOpening && Inside(CampCardRect(), p));
 }
 
 bool WorldMapScreen::RealmInputArea(glm::vec2 p) const {

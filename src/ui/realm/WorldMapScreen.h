@@ -248,6 +248,9 @@ public:
     glm::vec2 mapSearchStart018{0, 0};
     bool mapRaidRally018 = false;
     float realmDragged = 0;
+    // The settlement card that a tap opened in this frame's input step: the markers that the same release lands on
+    // come before it, so it takes the pointer only from the next frame.
+    bool campCardOpening = false;
     glm::vec2 realmLast{0, 0};
     std::shared_ptr<engine::Texture> realmTerrain, realmGrass, marchDot;
     // The far map's settlement dots, the player's, a guildmate's and another's, side by side.

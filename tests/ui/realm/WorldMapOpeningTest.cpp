@@ -433,6 +433,41 @@ TEST_F(WorldMapOpeningTest, ThePressOnTheCardOverAHudButtonIsTheCards) {
     EXPECT_EQ(ui->nav.realm.realmPlayer, -1) << "the card closed";
 }
 
+// A frontier site just below a settlement lies within the settlement's reach of a tap: a tap on the site's picture
+// is the site's, and the settlement card that the same release would open neither shows nor takes the press.
+TEST_F(WorldMapOpeningTest, ATapOnASiteBelowASettlementOpensTheSite) {
+    host->Game->S->tutorialStep018 = 10;
+    const auto& bases = realm->State->bases;
+    const auto free = [&](int x, int y) {
+        return std::none_of(bases.begin(), bases.end(), [&](const auto& b) { return b.x == x && b.y == y; });
+    };
+    const auto above = std::find_if(bases.begin(), bases.end(), [&](const auto& b) {
+        return b.name.starts_with("Practice") && free(b.x, b.y + 2);
+    });
+    ASSERT_NE(above, bases.end());
+    const auto practice = *above;
+    protocol::FrontierReply sites;
+    sites.ok = true;
+    sites.sites = {{.id = 7, .kind = 0, .tier = 6, .x = practice.x, .y = practice.y + 2, .stock = 1,
+                    .name = "Night orchard"}};
+    frontier->State = sites;
+    Open(540, 960);
+    auto& map = Map();
+    const glm::vec2 site = map.RealmPoint({static_cast<float>(practice.x), static_cast<float>(practice.y + 2)});
+    const float size = std::clamp(map.RealmCell() * 1.4f, 24.0f, 125.0f);
+    const glm::vec2 picture{site.x, site.y - 0.3f * size};
+    ASSERT_TRUE(map.RealmInputArea(picture));
+    engine::InputFeed::PointerMove(Window(picture));
+    InputFrame();
+    engine::InputFeed::PointerDown(Window(picture));
+    InputFrame();
+    engine::InputFeed::PointerUp(Window(picture));
+    InputFrame();
+    EXPECT_EQ(ui->nav.realm.mapTargetKind, ui::FrontierTarget);
+    EXPECT_EQ(map.mapTargetId, 7);
+    EXPECT_EQ(ui->nav.realm.realmPlayer, -1) << practice.name << " selected instead";
+}
+
 // Both layouts of the card keep every piece inside it, and no button lies over another or over a text.
 TEST(CampCardLayout, EveryPieceLiesInsideTheCardAndNoButtonOverAnother) {
     using engine::Rect;
