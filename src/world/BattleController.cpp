@@ -33,6 +33,10 @@ constexpr float kPortraitSize = 10;
 // between the side-power bands and the panel, with the far row's names below the bands.
 constexpr float kLandscapeSize = 10.6f, kLandscapeLift = 0.08f;
 constexpr glm::vec3 kCameraAt{0, 16.38f, -11.47f};
+// The overlay's title with its side-power bands and its card panel keep their height in interface units, 540 of
+// which span a portrait screen, while a shorter screen gives up height: the squads keep below the one and above the
+// other, from the marks over them to their feet.
+constexpr float kPortraitUnitsWide = 540, kBandsHigh = 134, kPanelHigh = 278;
 // How fast the view follows a change of the picture it is left, as the world camera follows the keeper.
 constexpr float kFramingRate = 3;
 
@@ -141,6 +145,7 @@ void BattleController::Framing() {
     Cam.orthographicSize = wide ? kLandscapeSize : kPortraitSize;
     Cam.position = kCameraAt - (wide ? kLandscapeLift : 0.0f) * Cam.Up();
     const float aspect = Cam.Aspect(w, h);
+    if (!wide) KeepBetweenBands(w, h, aspect);
     FollowPicture(w, h);
     FitPicture(picture_, aspect);
     if (auto* node = arena_->Get(cameraNode)) node->position = Cam.position;
@@ -209,6 +214,21 @@ void BattleController::FitPicture(const engine::Rect& picture, float aspect) {
     const float fitted = std::max(kLeast, std::min(width, picture.width - 2 * margin));
     const float middle = picture.x + picture.width * (left + right) / 2;
     FitField({middle - fitted / 2, bottom, fitted, std::max(kLeast, high - top - bottom)}, aspect);
+}
+
+void BattleController::KeepBetweenBands(int w, int h, float aspect) {
+    if (Units.empty() || aspect <= 0) return;
+    const float units = kPortraitUnitsWide * static_cast<float>(h) / static_cast<float>(w);
+    const float foot = kPanelHigh / units, room = 1 - (kBandsHigh + kPanelHigh) / units;
+    if (room <= 0) return;
+    const FieldBox box = Field();
+    const float size = Cam.orthographicSize;
+    const float across = glm::dot(Cam.position, Cam.Right()), upward = glm::dot(Cam.position, Cam.Up());
+    const float low = 0.5f + (box.low - upward) / (2 * size), high = 0.5f + (box.high - upward) / (2 * size);
+    if (low >= foot && high <= foot + room) return;
+    const float left = 0.5f + (box.left - across) / (2 * size * aspect);
+    const float right = 0.5f + (box.right - across) / (2 * size * aspect);
+    FitField({left, foot, right - left, room}, aspect);
 }
 
 void BattleController::FitField(const engine::Rect& field, float aspect) {

@@ -177,6 +177,9 @@ private:
     // Frames the usual view into `picture` (fractions of the screen, y from the bottom) of a screen of that aspect,
     // as the usual view frames the whole screen.
     void FitPicture(const engine::Rect& picture, float aspect);
+    // On a portrait screen shorter than the usual view is made for, widens and moves the view so that the squads
+    // keep to the band that the overlay's title and card panel leave them.
+    void KeepBetweenBands(int w, int h, float aspect);
     // Widens and moves the view so that every creature stands in `field` (fractions of the screen, y from the
     // bottom) of a screen of that aspect; never closer than the usual view.
     void FitField(const engine::Rect& field, float aspect);

@@ -144,14 +144,14 @@ TEST_F(BattleTest, WorldFightSetsUpTheSquadsAndAWinPaysOnce) {
 }
 
 // Both squads stand between the title's side-power bands and the foot panel, feet to health bar, whichever way the
-// screen is turned: on a wide screen the panel would otherwise hide the own back row.
+// screen is turned and on a short portrait screen too: the panel would otherwise hide the own back row.
 TEST_F(BattleTest, TheFieldStandsBetweenTheBandsAndThePanelInBothShapes) {
     ASSERT_TRUE(battle->Begin(Enemy(0)));
     struct Shape {
         int w, h;
         float top, bottom;  // the free band, as shares of the height from the top
     };
-    for (const auto& [w, h, top, bottom] : {Shape{540, 960, 0.14f, 0.71f}, Shape{960, 540, 0.185f, 0.685f}}) {
+    for (const auto& [w, h, top, bottom] : {Shape{540, 960, 0.14f, 0.71f}, Shape{540, 700, 0.19f, 0.605f}, Shape{960, 540, 0.185f, 0.685f}}) {
         engine::Screen::SetSize(w, h);
         Frame();
         for (const auto& u : battle->Units) {
