@@ -285,10 +285,14 @@ TEST_F(ScriptedChatTest, SigningOutWhileAMoveWaitsForItsFrameStaysSignedOut) {
     EXPECT_FALSE(chat->SignedIn());
 }
 
-TEST_F(ScriptedChatTest, GoogleIsUnavailableOnTheDesktopAndALateAnswerStillFreesTheClient) {
+TEST_F(ScriptedChatTest, GoogleIsUnavailableOnTheDesktopALinkSaysSoAndALateAnswerStillFreesTheClient) {
     chat->GoogleLogin(false);
     ASSERT_TRUE(RunUntil([&] { return !chat->Busy; }));
     EXPECT_EQ(chat->Status, ChatClient::kGoogleUnavailable);
+    EXPECT_TRUE(host->notices.empty()) << "the sign-in page shows the status itself";
+    chat->GoogleLogin(true);
+    ASSERT_TRUE(RunUntil([&] { return !chat->Busy; }));
+    EXPECT_EQ(host->notices, std::vector<std::string>{std::string(ChatClient::kGoogleUnavailable)});
 
     chat->Busy = true;  // a sign-in that began for another account
     chat->googleAccount = 9;

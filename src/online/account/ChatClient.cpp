@@ -272,6 +272,8 @@ void ChatClient::OnGoogleError(const std::string& message) {
     }
     Busy = false;
     Status = message.empty() ? "Google sign-in was cancelled." : message;
+    // The account settings' link button has no status line of its own: the player hears why nothing was connected.
+    if (linkingGoogle && app) app->Notice(Status);
 }
 
 base::Routine ChatClient::GoogleExchange(std::string idToken, bool link) {
@@ -282,7 +284,10 @@ base::Routine ChatClient::GoogleExchange(std::string idToken, bool link) {
     } release{Busy};
     Status = link ? "Connecting Google to this tallory…" : "Opening your Google tallory…";
     const auto reply = co_await Request(link ? "/auth/google-link" : "/auth/google", ChatRequest{.idToken = idToken});
-    if (!reply || !reply->profile) co_return;
+    if (!reply || !reply->profile) {
+        if (link && app && !Status.empty()) app->Notice(Status);
+        co_return;
+    }
     if (link) {
         Profile = *reply->profile;
         StoreSession();
