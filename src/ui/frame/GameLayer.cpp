@@ -26,9 +26,8 @@ namespace gui = engine::gui;
 using engine::Rect;
 
 namespace {
-// A page's notice stands at the top of its heading band, between the back and close buttons, where it hides only
-// the title that the player already knows, for the few seconds it shows.
-constexpr float kNoticeY = 8;
+// A page's notice stands below the heading band of every page, clear of its title and its back and close buttons.
+constexpr float kNoticeY = 128;
 constexpr float kGardenTop = 122, kGardenGap = 10;
 constexpr int kHome = 0;
 constexpr const char* kResetText =

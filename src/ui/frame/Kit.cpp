@@ -34,6 +34,8 @@ constexpr Color kShadowInk{.06f, .08f, .14f, 1};
 constexpr Color kGoldCaption{.13f, .08f, .02f, 1};
 constexpr int kMoonStones = 5;
 constexpr float kMinimumButtonHeight = 48;
+// The notice strip keeps this far in from both sides of the screen.
+constexpr float kNoticeSides = 70, kNoticeHeight = 52;
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 float Smooth(float s) { return s * s * (3 - 2 * s); }
@@ -525,25 +527,16 @@ void Kit::WaveBanner017(const Rect& r, bool purple) {
 
 void Kit::HudNotice(float y) {
     if (!ui.app || ui.app->Toast.empty()) return;
-    const std::string text = Locale020::T(ui.app->Toast);
+    const float W = ui.layout.W;
+    noticeShown = {kNoticeSides, y, std::max(0.0f, W - 2 * kNoticeSides), kNoticeHeight};
+    Surface(noticeShown, {.05f, .13f, .24f, .94f}, {.51f, .72f, .92f, 1});
     gui::Style style = ui.styles.body;
     style.size = 13;
     style.align = TextAlign::MiddleCenter;
     style.richText = false;
-    style.wrap = true;
     style.SetTextColor(Color::White());
-    // The strip hugs its text, centred, so that it hides as little as it can of what lies under it.
-    constexpr float kWidest = 420, kNarrowest = 160, kPadding = 16;
-    const float W = ui.layout.W;
-    const float most = std::max(0.0f, std::min(W - 140, kWidest));
-    const float textWidth = gui::MeasureSize(gui::Content(text), LocalizedGUI020::Style(text, style)).x;
-    const float width = std::clamp(textWidth + 2 * kPadding, std::min(kNarrowest, most), most);
-    const float x = (W - width) / 2;
-    const bool oneLine = textWidth <= width - 2 * kPadding;
-    const float height = oneLine ? 36 : 52;
-    noticeShown = {x, y, width, height};
-    Surface({x, y, width, height}, {.05f, .13f, .24f, .94f}, {.51f, .72f, .92f, 1});
-    Label({x + 8, y + 4, width - 16, height - 8}, text, style);
+    Label({kNoticeSides + 8, y + 4, std::max(0.0f, W - 2 * kNoticeSides - 16), kNoticeHeight - 8},
+          Locale020::T(ui.app->Toast), style);
 }
 
 // ---- Drawing helpers -----------------------------------------------------------------------------------------------

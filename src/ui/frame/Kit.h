@@ -146,7 +146,7 @@ public:
     // The router's page background: the page picture (or a gradient) and a blue wave banner along the top.
     void PageBackground(const engine::Rect& r);
     void WaveBanner017(const engine::Rect& r, bool purple = false);
-    // The game's current notice at height y; nothing when there is none.
+    // The game's current notice on a strip 52 high from x 70 to W - 70 at height y; nothing when there is none.
     void HudNotice(float y);
     // Where the notice stands in this pass, in GUI units; empty while none is drawn. The game layer clears it.
     engine::Rect noticeShown{0, 0, 0, 0};

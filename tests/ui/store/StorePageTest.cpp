@@ -249,3 +249,42 @@ TEST_F(StorePage, TheResearcherBandsGlintKeepsOffItsLineFromTheFirstFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A notice over a page stands on its strip below the page's heading band, in every window shape: it meets no text
+// and no button of the band, the title and the close sign among them.
+TEST_F(StorePage, ANoticeStandsBelowThePagesHeadingBand) {
+    constexpr float kBandFoot = 91;  // where the heading bands of both pages end
+    auto& commerce = root->AddComponent<online::CommerceClient>(*settings);
+    Frames(1);
+    protocol::CommerceReply reply;
+    reply.ok = true;
+    reply.research = protocol::ResearchReply{.ok = true, .laboratory = 1};
+    commerce.State = reply;
+    host->Toast = "Tallory saved.";
+    for (const auto& [w, h] : {std::pair{960, 540}, std::pair{1280, 720}, std::pair{540, 960}})
+        for (const char* page : {"Store", "Shop"}) {
+            SCOPED_TRACE(std::string(page) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            engine::Screen::SetSize(w, h);
+            ui->nav.Close();
+            ui->Open(page);
+            Frames(2);
+            const auto& m = ui->layout;
+            const engine::Rect notice = ui->kit.noticeShown;
+            EXPECT_EQ(notice, (engine::Rect{70, 128, m.W - 140, 52}));
+            const auto meets = [&](const engine::Rect& r) {
+                const engine::Rect both = engine::Intersect(r, notice);
+                return r.y < kBandFoot && both.width > 0 && both.height > 0;
+            };
+            ASSERT_NE(buttons.at.find("×"), buttons.at.end());
+            for (const auto& [caption, r] : buttons.at) EXPECT_FALSE(meets(r)) << caption;
+            for (const engine::Rect& ink : toolkit->TextInk()) {
+                const engine::Rect units{(ink.x - m.safeX) / m.scale, (ink.y - m.safeY) / m.scale,
+                                         ink.width / m.scale, ink.height / m.scale};
+                EXPECT_FALSE(meets(units)) << "a text at " << units.x << ", " << units.y;
+            }
+        }
+}
+
+}  // namespace
