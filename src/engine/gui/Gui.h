@@ -27,7 +27,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -119,9 +121,11 @@ bool RecordingTextInk();
 // Whether the glyphs of a text drawn so far in this repaint pass, since RecordTextInk, show within the rectangle
 // (GUI units of the current group).
 bool TextWithin(const Rect& rect);
-// The same for the texts of the last repaint pass, from where it asked for them, against the rectangle where it
-// stands in this pass: for what is drawn under texts that come after it. None when that pass asked for none.
-std::optional<bool> TextWasWithin(const Rect& rect);
+// A picture that belongs on a face but off whatever stands on it, such as the glint of a button: drawn at the end of
+// this repaint pass, as if drawn here, on the first of the spots (GUI units of the current group) that nothing
+// drawn after this call comes within `clearance` of: no text, picture or box, whatever order the face's texts and
+// controls are drawn in. Nothing when every spot is taken, or outside a repaint pass.
+void DrawPictureOnClearSpot(std::span<const Rect> spots, std::shared_ptr<const Texture> picture, float clearance);
 // Whether the rectangle (GUI units of the current group) shows whole: no group it lies in cuts any of it away.
 bool ShowsWhole(const Rect& rect);
 

@@ -92,6 +92,7 @@ FontLibrary& Toolkit::Fonts() { return *state_->fonts; }
 TextRenderer& Toolkit::Text() { return *state_->text; }
 Batch2D& Toolkit::Batch() { return state_->batch; }
 const std::vector<Rect>& Toolkit::TextInk() const { return state_->inked; }
+const std::vector<Rect>& Toolkit::ClearSpotsShown() const { return state_->clearSpotsShown; }
 void Toolkit::SetDragThreshold(float pixels) { state_->dragThreshold = pixels; }
 
 void Toolkit::BeginPass(const GuiEvent& event) {
@@ -106,10 +107,9 @@ void Toolkit::BeginPass(const GuiEvent& event) {
     s.ResetDrawing();
     s.ResetPassRecords();
     if (s.Repaint()) {
-        s.inkedBefore = std::move(s.inked);
-        s.inkAskedBefore = s.inkAsked;
         s.inked.clear();
-        s.inkAsked = false;
+        s.clearSpotPictures.clear();
+        s.batch.ClearWatches();
     }
     s.recordInk = false;
     s.TakePointerTargets(event);
@@ -192,6 +192,7 @@ void Toolkit::EndPass() {
     s.groups.resize(1);
     s.groups[0].offset = {0, 0};
     s.ApplyMatrix();
+    if (s.Repaint()) s.DrawClearSpotPictures();
     s.batch.SetColor(Color::White());
     s.inPass = false;
 }
@@ -303,6 +304,25 @@ void ToolkitState::Draw(const Rect& rect, const Content& content, const Style& s
     Read(inner, content.text);
 }
 
+void ToolkitState::DrawClearSpotPictures() {
+    clearSpotsShown.clear();
+    for (const ClearSpotPicture& waiting : clearSpotPictures)
+        for (std::size_t i = 0; i < waiting.spots.size(); ++i) {
+            if (batch.Met(waiting.watches[i])) continue;
+            if (batch.Active()) {
+                batch.SetColor(waiting.tint);
+                batch.PushClip(waiting.clip);
+                batch.DrawTexture(waiting.spots[i], *waiting.picture);
+                batch.PopClip();
+            }
+            clearSpotsShown.push_back(waiting.spots[i]);
+            break;
+        }
+    clearSpotPictures.clear();
+    batch.ClearWatches();
+    batch.SetColor(Color::White());
+}
+
 void ToolkitState::Inked(const Rect& pixels) {
     if (!recordInk) return;
     const Rect visible = Intersect(Group().clipPixels, pixels);
@@ -389,7 +409,6 @@ Rect ToScreen(const Rect& rect) { return Current().PixelRect(rect); }
 void RecordTextInk() {
     ToolkitState& s = Current();
     s.recordInk = s.Repaint();
-    s.inkAsked = s.inkAsked || s.recordInk;
 }
 
 bool RecordingTextInk() { return Current().recordInk; }
@@ -403,14 +422,18 @@ bool TextWithin(const Rect& rect) {
     });
 }
 
-std::optional<bool> TextWasWithin(const Rect& rect) {
-    const ToolkitState& s = Current();
-    if (!s.inkAskedBefore) return std::nullopt;
-    const Rect pixels = s.PixelRect(rect);
-    return std::any_of(s.inkedBefore.begin(), s.inkedBefore.end(), [&](const Rect& text) {
-        const Rect both = Intersect(text, pixels);
-        return both.width > 0 && both.height > 0;
-    });
+void DrawPictureOnClearSpot(std::span<const Rect> spots, std::shared_ptr<const Texture> picture, float clearance) {
+    ToolkitState& s = Current();
+    if (!s.Repaint() || !picture || spots.empty()) return;
+    ToolkitState::ClearSpotPicture waiting{.clip = s.Group().clipPixels, .tint = s.batch.GetColor(),
+                                           .picture = std::move(picture)};
+    for (const Rect& spot : spots) {
+        waiting.spots.push_back(s.PixelRect(spot));
+        const Rect around{spot.x - clearance, spot.y - clearance, spot.width + 2 * clearance,
+                          spot.height + 2 * clearance};
+        waiting.watches.push_back(s.batch.Watch(s.PixelRect(around)));
+    }
+    s.clearSpotPictures.push_back(std::move(waiting));
 }
 
 bool ShowsWhole(const Rect& rect) {

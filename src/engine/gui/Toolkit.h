@@ -50,6 +50,8 @@ public:
     // Where the glyphs of the last repaint pass's texts stand while recorded (RecordTextInk), in screen pixels, in
     // drawing order.
     const std::vector<Rect>& TextInk() const;
+    // Where the last repaint pass drew its pictures on clear spots (DrawPictureOnClearSpot), in screen pixels.
+    const std::vector<Rect>& ClearSpotsShown() const;
     // How far (in screen pixels) a press may move and still click.
     void SetDragThreshold(float pixels);
 

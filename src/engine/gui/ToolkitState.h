@@ -117,9 +117,17 @@ struct ToolkitState {
     std::vector<GroupFrame> groups;
     std::vector<Rect> inked;  // where the texts of this repaint pass stand, in screen pixels, while recorded
     bool recordInk = false;
-    bool inkAsked = false;        // this repaint pass asked for its texts' ink
-    std::vector<Rect> inkedBefore;  // what the last repaint pass recorded
-    bool inkAskedBefore = false;
+    // Pictures waiting for the end of the repaint pass, each with its spots in screen pixels and the batch's watch
+    // over each spot widened by the clearance.
+    struct ClearSpotPicture {
+        std::vector<Rect> spots;
+        std::vector<int> watches;
+        Rect clip;  // screen pixels
+        Color tint;
+        std::shared_ptr<const Texture> picture;
+    };
+    std::vector<ClearSpotPicture> clearSpotPictures;
+    std::vector<Rect> clearSpotsShown;  // where the last repaint pass drew them, screen pixels
 
     // Controls.
     std::unordered_map<ControlId, int> occurrences;
@@ -197,6 +205,8 @@ struct ToolkitState {
     void TakePointerTargets(const GuiEvent& e);
     TextStyle TextOf(const Style& style, ControlState state) const;
     void Draw(const Rect& rect, const Content& content, const Style& style, ControlState state);
+    // At the end of a repaint pass: draws each waiting picture on its first spot that nothing met.
+    void DrawClearSpotPictures();
     // Tells the screen's reader of a text drawn in `rect` (GUI units of the current group).
     void Read(const Rect& rect, std::string_view shown) const;
     // Notes where a text's glyphs were drawn (screen pixels), cut to what the group lets show.

@@ -304,6 +304,11 @@ void Batch2D::Push(const Texture& texture, const Vertex2D (&corners)[4]) {
         bottom = std::max(bottom, corner.y);
     }
     const Rect bounds{left, top, right - left, bottom - top};
+    if (!watches_.empty()) {
+        const Rect shown = clips_.empty() ? bounds : Intersect(bounds, clips_.back());
+        if (shown.width > 0 && shown.height > 0)
+            for (Watched& watch : watches_) watch.met = watch.met || Meet(shown, watch.pixels);
+    }
     const int quad = static_cast<int>(quadBounds_.size());
     if (const int joined = RunFor(id, bounds); joined >= 0) {
         Run& run = runs_[static_cast<std::size_t>(joined)];
@@ -383,6 +388,15 @@ void Batch2D::Flush() {
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     bound_ = false;
+}
+
+int Batch2D::Watch(const Rect& pixels) {
+    watches_.push_back({.pixels = pixels});
+    return static_cast<int>(watches_.size()) - 1;
+}
+
+bool Batch2D::Met(int watch) const {
+    return watch >= 0 && watch < static_cast<int>(watches_.size()) && watches_[static_cast<std::size_t>(watch)].met;
 }
 
 void Batch2D::Draw() {

@@ -102,6 +102,12 @@ public:
     // Draw calls issued since Begin; a measure of how well quads batch.
     int DrawCalls() const { return drawCalls_; }
 
+    // Watches a rectangle (screen pixels) from now on: Met tells whether a quad queued since then meets it, in the
+    // part of it that its clip lets show. Watches last until ClearWatches.
+    int Watch(const Rect& pixels);
+    bool Met(int watch) const;
+    void ClearWatches() { watches_.clear(); }
+
     // Sends what the begun batches queued with that texture before it changes on the card or is deleted; with a
     // region (texture coordinates), only when a queued quad samples near it.
     static void BeforeTextureChange(unsigned textureId, const Rect* region = nullptr);
@@ -142,6 +148,11 @@ private:
     glm::mat4 matrix_{1.0f};
     Color color_ = Color::White();
     std::vector<Rect> clips_;
+    struct Watched {
+        Rect pixels;
+        bool met = false;
+    };
+    std::vector<Watched> watches_;
     int screenWidth_ = 0, screenHeight_ = 0;
     int drawCalls_ = 0;
     bool active_ = false;

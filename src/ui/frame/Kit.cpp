@@ -235,7 +235,7 @@ bool Kit::ArtButton(const Rect& r, std::string_view key, const Action& action, b
             gui::DrawBox(r, {}, ui.styles.disabled017);
         } else if (auto texture = Art(art)) {
             DrawPart(r, texture, part);
-            gui::RecordTextInk();
+            Glint(r);
         } else if (!primary) {
             gui::DrawBox(r, {}, ui.styles.button);
         }
@@ -247,7 +247,6 @@ bool Kit::ArtButton(const Rect& r, std::string_view key, const Action& action, b
         if (captionSize > 0) caption.wrap = false;
         if (primary && enabled) caption.SetTextColor(kGoldCaption);
         Label(CaptionArea(r, key), T(key), caption);
-        if (enabled) Glint(r);
         if (ui.guide) ui.guide->WrennaHighlight018(ui.InterfaceRect(r), key);
         const bool clicked = gui::PushButton(r, gui::Content(), gui::EmptyStyle());
         return clicked || (ui.guide && ui.guide->WrennaReturn018(key));
@@ -314,37 +313,27 @@ void Kit::BeginCard() { gui::OpenColumn(ui.styles.card); }
 void Kit::EndCard() { gui::CloseColumn(); }
 
 void Kit::ServicePanel018(const Rect& r) { DrawPart(r, Art("Art/UI018/service-frame"), kServiceFramePart); }
-void Kit::FrameBand018(const Rect& r, const Action& onBand) {
-    const auto texture = Art("Art/UI018/button-blue");
-    if (texture) {
+void Kit::FrameBand018(const Rect& r) {
+    if (const auto texture = Art("Art/UI018/button-blue")) {
         DrawPart(r, texture, kBlueButtonPart);
-        gui::RecordTextInk();
+        Glint(r);
     }
-    if (onBand) onBand();
-    if (texture) Glint(r);
 }
 
-std::optional<Rect> Kit::GlintSpot(const Rect& face) {
+std::array<Rect, 2> Kit::GlintSpots(const Rect& face) {
     // Where the button art's gloss begins: a fraction of the face's width in from its end, but never so near a
     // short button's end that the glint runs off its rounding.
     const float size = 0.24f * face.height, in = std::max(0.07f * face.width, 0.3f * face.height);
     const float top = face.y + 0.28f * face.height - size / 2;
-    for (const float middle : {face.x + in, face.XMax() - in}) {
-        const Rect spot{middle - size / 2, top, size, size};
-        const auto before = gui::TextWasWithin(spot);
-        if (!before) return std::nullopt;
-        if (!*before && !gui::TextWithin(spot)) return spot;
-    }
-    return std::nullopt;
+    return {Rect{face.x + in - size / 2, top, size, size}, Rect{face.XMax() - in - size / 2, top, size, size}};
 }
 
 void Kit::Glint(const Rect& face) {
-    gui::RecordTextInk();
-    if (!gui::IsRepaint()) return;
-    const auto spot = GlintSpot(face);
-    if (!spot) return;
-    if (const auto texture = Art("Art/UI018/button-glint")) gui::DrawPicture(*spot, *texture);
+    // A glint keeps a quarter of its size clear of any letter, so that its points never touch one.
+    const auto spots = GlintSpots(face);
+    gui::DrawPictureOnClearSpot(spots, Art("Art/UI018/button-glint"), spots[0].height / 4);
 }
+
 void Kit::SettingsRow018(const Rect& r) { DrawPart(r, Art("Art/UI018/settings-row"), kSettingsRowPart); }
 
 void Kit::Tile018(const Rect& r) {

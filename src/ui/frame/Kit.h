@@ -91,10 +91,9 @@ public:
     // The caption's point size on an art button of that width.
     static float CaptionSize(std::string_view key, float width);
     static float GoldCaptionSize(float width);
-    // Where the glint of a button or band face stands in this repaint pass: where the moon catches the top of its
-    // left end, else of its right end, the first spot where no text stood in the last pass (from where it began
-    // recording them) nor stands yet in this one; none when neither is free or the last pass recorded none.
-    static std::optional<engine::Rect> GlintSpot(const engine::Rect& face);
+    // The spots where the glint of a button or band face may stand, in the order it takes them: where the moon
+    // catches the top of the face's left end, then of its right end.
+    static std::array<engine::Rect, 2> GlintSpots(const engine::Rect& face);
 
     // The text shortened with "…" to fit the width at that size (HUD text).
     std::string FitRealmLabel(std::string_view text, float width, float size) const;
@@ -108,9 +107,8 @@ public:
     void BeginCard();
     void EndCard();
     void ServicePanel018(const engine::Rect& r);
-    // A blue band. `onBand` draws what stands on it (its texts) before its glint, which so keeps off them from the
-    // first frame on, as a button's does off its caption.
-    void FrameBand018(const engine::Rect& r, const Action& onBand = {});
+    // A blue heading band.
+    void FrameBand018(const engine::Rect& r);
     void SettingsRow018(const engine::Rect& r);
     void Tile018(const engine::Rect& r);
     // A framed note as wide as the layout column, holding the text as given.
@@ -162,8 +160,8 @@ private:
     // `captionSize` 0: the size that suits the button's width; any other size keeps the caption on one line.
     bool ArtButton(const engine::Rect& r, std::string_view key, const Action& action, bool enabled, bool gold,
                    bool primary, float captionSize = 0);
-    // Starts recording the texts drawn from here on, which may stand on `face`, and draws its glint where no text
-    // stood in the last pass nor stands yet in this one.
+    // The glint of a face just drawn: at the end of the pass, on the first of its spots that nothing drawn after
+    // the face comes near (its caption or texts, the buttons on a band, a panel over it); none when both are taken.
     void Glint(const engine::Rect& face);
     bool LoadHudAtlas();
     bool LoadNavigation();

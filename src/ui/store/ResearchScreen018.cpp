@@ -241,11 +241,10 @@ void ResearchScreen018::ResearchBranch018(const Rect& r, const ResearchReply& re
 void ResearchScreen018::ResearchQueue018(const Rect& r, const ResearchReply* reply) {
     const auto jobs = ResearchJobs021(reply);
     const int slots = std::max(1, reply ? reply->researchers : 1);
-    ui.kit.FrameBand018(r, [&] {
-        ui.kit.Label({r.x + 23, r.y + 7, r.width - 46, 18},
-                     Locale020::F("Researchers · {0} / {1}", std::to_string(jobs.size()), std::to_string(slots)),
-                     ui.kit.Label018(13, TextAlign::MiddleLeft));
-    });
+    ui.kit.FrameBand018(r);
+    ui.kit.Label({r.x + 23, r.y + 7, r.width - 46, 18},
+                 Locale020::F("Researchers · {0} / {1}", std::to_string(jobs.size()), std::to_string(slots)),
+                 ui.kit.Label018(13, TextAlign::MiddleLeft));
     const float s = (r.width - 28) / 4;
     for (int i = 0; i < 4; ++i) {
         const Rect t{r.x + 14 + s * static_cast<float>(i), r.y + 29, s - 4, 41};

@@ -6,6 +6,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <functional>
+#include <memory>
+
 namespace engine::gui::testing {
 namespace {
 
@@ -349,25 +352,63 @@ TEST_F(PassTest, TextInkIsKeptOnlyFromWhereAPassAsksForIt) {
     EXPECT_TRUE(toolkit->TextInk().empty()) << "each pass starts without";
 }
 
-TEST_F(PassTest, WhatIsDrawnBeforeItsTextsAsksWhereTheLastPassDrewThem) {
-    bool record = false;
-    std::vector<std::optional<bool>> seen;  // over the label and beside it, asked before the label is drawn
+// A picture on a clear spot takes the first of its spots that nothing drawn after it, in the same pass, comes within
+// the clearance of: a text, a fill, a picture; what was drawn before it, and what a clip hides, leave a spot free.
+// It is drawn on top, as if in its place, already in the first pass that asks for it.
+TEST_F(PassTest, APictureOnAClearSpotTakesTheFirstSpotThatWhatFollowsLeavesFree) {
+    const Rect spots[] = {{40, 40, 20, 20}, {300, 40, 20, 20}};
+    struct Case {
+        const char* what;
+        std::function<void()> before, after;
+        int shown;  // the spot taken, -1 for none
+    };
+    const auto label = [](float x) {
+        Style style = CurrentSkin().label;
+        style.size = 20;
+        DrawLabel({x, 35, 160, 30}, Content("Moonwatch"), style);
+    };
+    const Case cases[] = {
+        {"nothing after it", {}, {}, 0},
+        {"a text over the first spot", {}, [&] { label(30); }, 1},
+        {"a fill within the clearance", {}, [] { FillRect({63, 40, 10, 20}, {1, 1, 1, 1}); }, 1},
+        {"a fill beyond the clearance", {}, [] { FillRect({70, 40, 10, 20}, {1, 1, 1, 1}); }, 0},
+        {"a text drawn before it", [&] { label(30); }, {}, 0},
+        {"texts over both spots", {}, [&] {
+             label(30);
+             label(290);
+         }, -1},
+        {"a fill that a clip hides", {}, [] {
+             const RegionScope region({400, 0, 100, 100});
+             FillRect({-360, 40, 20, 20}, {1, 1, 1, 1});
+         }, 0},
+    };
+    const auto red = std::make_shared<Texture>(Image(4, 4, {255, 0, 0, 255}));
+    const Case* shown = nullptr;
     AddPanel([&] {
-        if (IsRepaint()) seen = {TextWasWithin({20, 20, 200, 30}), TextWasWithin({20, 80, 200, 30})};
-        if (record) RecordTextInk();
-        DrawLabel({20, 20, 200, 30}, Content("later"));
+        if (!shown) return;
+        FillRect({0, 0, 500, 100}, {0, 0, 1, 1});
+        if (shown->before) shown->before();
+        DrawPictureOnClearSpot(spots, red, 5);
+        if (shown->after) shown->after();
     });
-    Frame(1);
-    record = true;
-    Frame(1);
-    EXPECT_EQ(seen, (std::vector<std::optional<bool>>{std::nullopt, std::nullopt})) << "no pass before it";
-    Frame(1);
-    EXPECT_EQ(seen, (std::vector<std::optional<bool>>{true, false}));
-    record = false;
-    Frame(1);
-    EXPECT_EQ(seen, (std::vector<std::optional<bool>>{true, false})) << "the pass before still asked";
-    Frame(1);
-    EXPECT_EQ(seen, (std::vector<std::optional<bool>>{std::nullopt, std::nullopt}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown = nullptr;
+        Frame(1);
+        shown = &c;
+        Frame(1);
+        const auto& drawn = toolkit->ClearSpotsShown();
+        if (c.shown < 0) {
+            EXPECT_TRUE(drawn.empty());
+            continue;
+        }
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0], spots[c.shown]);
+        const Image frame = Capture();
+        const Rect& at = spots[c.shown];
+        EXPECT_EQ(frame.Get(static_cast<int>(at.x + 10), frame.Height() - 1 - static_cast<int>(at.y + 10)),
+                  (Rgba8{255, 0, 0, 255}));
+    }
 }
 
 }  // namespace

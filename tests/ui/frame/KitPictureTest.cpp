@@ -11,6 +11,8 @@
 
 #include <glm/mat4x4.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -90,9 +92,9 @@ TEST_F(KitPicture, ASamplePageDrawsAndOutOfRangeIconsDrawNothing) {
     EXPECT_FALSE(black(centre(valid)));
 }
 
-// The glint of a button or band stands where the texts drawn over its face after it leave room: on the face's left
-// end, else on its right end, else nowhere; a pass that knows no texts of the pass before draws none.
-TEST_F(KitPicture, AGlintKeepsOffTheTextsDrawnOverItsFace) {
+// The glint of a band or button stands where the texts drawn over its face after it leave room, from the first frame
+// that shows them: on the face's left end, else on its right end, else nowhere, and never within reach of a letter.
+TEST_F(KitPicture, AGlintKeepsOffTheTextsOnItsFaceFromTheFirstFrame) {
     using engine::TextAlign;
     const Rect face{20, 20, 420, 61};
     struct Label {
@@ -102,45 +104,47 @@ TEST_F(KitPicture, AGlintKeepsOffTheTextsDrawnOverItsFace) {
     struct Case {
         const char* what;
         std::vector<Label> labels;
-        std::optional<bool> left;  // the glint on the left end, the right end, or none
+        std::optional<bool> left;  // the band's glint on its left end, its right end, or none
     };
     const Case cases[] = {
         {"a centred caption", {{"Collect", TextAlign::MiddleCenter}}, true},
         {"a name at the left", {{"Moonwatch", TextAlign::MiddleLeft}}, false},
         {"texts at both ends", {{"Moonwatch", TextAlign::MiddleLeft}, {"Guild Info", TextAlign::MiddleRight}}, {}},
     };
-    const Case* shown = nullptr;  // none: the panel draws nothing, so that the next pass knows no texts before it
-    std::vector<std::optional<Rect>> spots;  // of each repaint pass
+    const Rect button{20, 120, 132, 44};  // a short caption that nearly fills its button, as on a footer
+    ui::TalloryUI interface;
+    const Case* shown = nullptr;  // none: the panel draws nothing, so that the next frame is the first with texts
     AddPanel([&] {
+        interface.styles.StylesV2(gui::CurrentSkin());
         if (!shown) return;
         gui::RecordTextInk();
-        if (gui::IsRepaint()) spots.push_back(ui::Kit::GlintSpot(face));
-        for (const Label& label : shown->labels) {
-            gui::Style style = gui::CurrentSkin().label;
-            style.size = 20;
-            style.align = label.align;
-            gui::DrawLabel({face.x + 16, face.y, face.width - 32, face.height}, gui::Content(label.text), style);
-        }
+        interface.kit.FrameBand018(face);
+        for (const Label& label : shown->labels)
+            interface.kit.Label({face.x + 16, face.y, face.width - 32, face.height}, label.text,
+                                interface.kit.Label018(20, label.align));
+        interface.kit.Action018(button, "Night Market");
     });
+    const auto spots = ui::Kit::GlintSpots(face);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         shown = nullptr;
         Frame(1);
         shown = &c;
-        spots.clear();
-        Frame(3);
-        ASSERT_EQ(spots.size(), 3u);
-        EXPECT_FALSE(spots.front()) << "the first pass knows no texts yet";
-        const std::optional<Rect> spot = spots.back();
-        ASSERT_EQ(spot.has_value(), c.left.has_value());
-        if (!spot) continue;
-        EXPECT_EQ(spot->x + spot->width / 2 < face.x + face.width / 2, *c.left);
-        EXPECT_GE(spot->x, face.x);
-        EXPECT_LE(spot->XMax(), face.XMax());
-        for (const Rect& ink : toolkit->TextInk()) {
-            const Rect both = engine::Intersect(ink, *spot);  // the panel draws at one pixel a unit
-            EXPECT_TRUE(both.width <= 0 || both.height <= 0) << "the glint stands on a text";
-        }
+        Frame(1);
+        const auto& glints = toolkit->ClearSpotsShown();
+        const auto onBand = std::count_if(glints.begin(), glints.end(), [&](const Rect& g) { return g.y < button.y; });
+        ASSERT_EQ(onBand, c.left ? 1 : 0);
+        const Rect& spot = spots[c.left.value_or(false) ? 0 : 1];
+        if (c.left)
+            EXPECT_TRUE(std::any_of(glints.begin(), glints.end(), [&](const Rect& g) {
+                return std::abs(g.x - spot.x) < .01f && std::abs(g.y - spot.y) < .01f;
+            }));
+        for (const Rect& glint : glints)
+            for (const Rect& ink : toolkit->TextInk()) {
+                // The panel draws at one pixel a unit; a pixel's gap between glint and letter at least.
+                const Rect both = engine::Intersect({ink.x - 1, ink.y - 1, ink.width + 2, ink.height + 2}, glint);
+                EXPECT_TRUE(both.width <= 0 || both.height <= 0) << "a glint at " << glint.x << ", " << glint.y;
+            }
     }
 }
 

@@ -288,3 +288,35 @@ TEST_F(StorePage, ANoticeStandsBelowThePagesHeadingBand) {
 }
 
 }  // namespace
+
+namespace {
+
+// No glint of a band or button stands within a pixel of a letter in the first frame of a page, in any window shape:
+// not on the footer's "Night Market", nor on a band's heading drawn after the band.
+TEST_F(StorePage, NoGlintTouchesALetterInAPagesFirstFrame) {
+    auto& commerce = root->AddComponent<online::CommerceClient>(*settings);
+    Frames(1);
+    protocol::CommerceReply reply;
+    reply.ok = true;
+    reply.research = protocol::ResearchReply{.ok = true, .laboratory = 1, .researchers = 1};
+    commerce.State = reply;
+    for (const auto& [w, h] : {std::pair{960, 540}, std::pair{1280, 720}, std::pair{540, 960}})
+        for (const char* page : {"Store", "Shop", "Research", "VIP"}) {
+            SCOPED_TRACE(std::string(page) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            engine::Screen::SetSize(w, h);
+            ui->nav.Close();
+            Frames(1);
+            ui->Open(page);
+            Frames(1);
+            const auto& glints = toolkit->ClearSpotsShown();
+            if (std::string_view(page) != "Research") EXPECT_FALSE(glints.empty());
+            for (const engine::Rect& glint : glints)
+                for (const engine::Rect& ink : toolkit->TextInk()) {
+                    const engine::Rect both =
+                        engine::Intersect({ink.x - 1, ink.y - 1, ink.width + 2, ink.height + 2}, glint);
+                    EXPECT_TRUE(both.width <= 0 || both.height <= 0) << "a glint at " << glint.x << ", " << glint.y;
+                }
+        }
+}
+
+}  // namespace
