@@ -227,26 +227,26 @@ Rect CaptionArea(const Rect& r, std::string_view key) {
 bool Kit::ArtButton(const Rect& r, std::string_view key, const Action& action, bool enabled, bool gold,
                     bool primary, float captionSize) {
     if (ui.guide) ui.guide->WrennaObserve018(ui.InterfaceRect(r), key);
+    const char* art = primary ? "Art/UI018/button-gold" : gold ? "Art/UI018/button-teal" : "Art/UI018/button-blue";
+    const Rect part = primary ? kGoldButtonPart : gold ? kTealButtonPart : kBlueButtonPart;
+    if (!enabled) {
+        gui::DrawBox(r, {}, ui.styles.disabled017);
+    } else if (auto texture = Art(art)) {
+        DrawPart(r, texture, part);
+        Glint(r);
+    } else if (!primary) {
+        gui::DrawBox(r, {}, ui.styles.button);
+    }
+    const float size = captionSize > 0 ? captionSize : primary ? GoldCaptionSize(r.width) : CaptionSize(key, r.width);
+    gui::Style caption = Label018(size, TextAlign::MiddleCenter);
+    // A caption at a size given stays on one line: a longer translation shrinks rather than wraps.
+    if (captionSize > 0) caption.wrap = false;
+    if (primary && enabled) caption.SetTextColor(kGoldCaption);
+    // A disabled button's grey box says that it cannot be pressed: its caption stays white on it, drawn before the
+    // button disables itself, and dims only where the interface around it is disabled.
+    Label(CaptionArea(r, key), T(key), caption);
     const bool pressed = [&] {
         const gui::EnabledScope scope(enabled);
-        const char* art = primary ? "Art/UI018/button-gold" : gold ? "Art/UI018/button-teal" : "Art/UI018/button-blue";
-        const Rect part = primary ? kGoldButtonPart : gold ? kTealButtonPart : kBlueButtonPart;
-        if (!enabled) {
-            gui::DrawBox(r, {}, ui.styles.disabled017);
-        } else if (auto texture = Art(art)) {
-            DrawPart(r, texture, part);
-            Glint(r);
-        } else if (!primary) {
-            gui::DrawBox(r, {}, ui.styles.button);
-        }
-        const float size = captionSize > 0 ? captionSize
-                           : primary       ? GoldCaptionSize(r.width)
-                                           : CaptionSize(key, r.width);
-        gui::Style caption = Label018(size, TextAlign::MiddleCenter);
-        // A caption at a size given stays on one line: a longer translation shrinks rather than wraps.
-        if (captionSize > 0) caption.wrap = false;
-        if (primary && enabled) caption.SetTextColor(kGoldCaption);
-        Label(CaptionArea(r, key), T(key), caption);
         if (ui.guide) ui.guide->WrennaHighlight018(ui.InterfaceRect(r), key);
         const bool clicked = gui::PushButton(r, gui::Content(), gui::EmptyStyle());
         return clicked || (ui.guide && ui.guide->WrennaReturn018(key));

@@ -133,8 +133,16 @@ std::string LocalizedGUI020::ShapeLines(std::string_view text, const gui::Style&
     return joined;
 }
 
+gui::Style LocalizedGUI020::AsInterface(const gui::Style& style) {
+    if (gui::Enabled()) return style;
+    gui::Style dimmed = style;
+    for (gui::StateLook* look : {&dimmed.normal, &dimmed.hover, &dimmed.active, &dimmed.focused})
+        look->text.a *= kDisabledInk;
+    return dimmed;
+}
+
 void LocalizedGUI020::Label(const engine::Rect& rect, std::string_view text, const gui::Style& style) {
-    gui::Style fitted = Style(text, style);
+    gui::Style fitted = Style(text, AsInterface(style));
     if (!text.empty() && (Locale020::Language() != "en" || !fitted.wrap))
         fitted.size = gui::ShrinkToFit(text, fitted, rect);
     if (Locale020::Arabic(text)) {
@@ -156,7 +164,7 @@ void LocalizedGUI020::Label(const engine::Rect& rect, const gui::Content& conten
 }
 
 void LocalizedGUI020::LayoutLabel(std::string_view text, const gui::Style& style, const gui::LayoutOptions& options) {
-    const gui::Style fitted = Style(text, style);
+    const gui::Style fitted = Style(text, AsInterface(style));
     const engine::Rect rect = gui::ReserveFor(gui::Content(text), fitted, options);
     Label(rect, text, style);
 }

@@ -34,6 +34,10 @@ public:
     // rectangle's height; `fitted` takes the size drawn.
     static std::string Fit(std::string_view text, engine::gui::Style& fitted, const engine::Rect& rect);
 
+    // A label drawn where controls are disabled is dimmed with the rest of the disabled interface, so that the
+    // text of a control that cannot be pressed (a price line, a row) never looks pressable.
+    static constexpr float kDisabledInk = 0.45f;
+    static engine::gui::Style AsInterface(const engine::gui::Style& style);
     static void Label(const engine::Rect& rect, std::string_view text, const engine::gui::Style& style);
     static void Label(const engine::Rect& rect, const std::string& text, const engine::gui::Style& style) {
         Label(rect, std::string_view(text), style);

@@ -525,12 +525,8 @@ void GuildScreens018::ShopCard(const Rect& c, const GuildAdvancementReply& state
     const bool enabled =
         !advancement->ActionBusy() && item.remaining > 0 && item.unlocked && state.credits >= item.price;
     gui::EnabledScope scope(enabled);
-    // A price line that cannot be pressed now is drawn dimmed, as the disabled interface is.
-    constexpr float kDimmed = 0.45f;
-    gui::Style priceStyle = ui.kit.Label018(13, TextAlign::MiddleCenter);
-    if (!enabled) priceStyle.SetTextColor({1, 1, 1, kDimmed});
     ui.kit.Label(price, item.unlocked ? Locale020::F("{0} credits", item.price) : Locale020::F("Manor {0}", item.manor),
-                 priceStyle);
+                 ui.kit.Label018(13, TextAlign::MiddleCenter));
     if (gui::PushButton(price, "", gui::EmptyStyle()) && enabled) advancement->Act("/guild/shop/buy", item.id);
 }
 

@@ -148,4 +148,49 @@ TEST_F(KitPicture, AGlintKeepsOffTheTextsOnItsFaceFromTheFirstFrame) {
     }
 }
 
+// A label where controls are disabled is dimmed with the rest of the disabled interface, a label beside it is not;
+// a disabled button keeps its white caption on its grey box, and an enabled-looking button in a disabled part of
+// the interface has its caption dimmed.
+TEST_F(KitPicture, LabelsWhereControlsAreDisabledAreDimmed) {
+    struct Case {
+        const char* what;
+        Rect r;
+        bool bright;
+    };
+    const Case cases[] = {
+        {"a label", {20, 20, 200, 40}, true},
+        {"a label where controls are disabled", {20, 80, 200, 40}, false},
+        {"a disabled button's caption", {20, 140, 200, 48}, true},
+        {"a button where controls are disabled", {20, 210, 200, 48}, false},
+    };
+    ui::TalloryUI interface;
+    AddPanel([&] {
+        interface.styles.StylesV2(gui::CurrentSkin());
+        auto& kit = interface.kit;
+        gui::FillRect({0, 0, 400, 300}, {0, 0, 0, 1});
+        const auto style = kit.Label018(24, engine::TextAlign::MiddleCenter);
+        kit.Label(cases[0].r, "Moonwatch", style);
+        {
+            const gui::EnabledScope off(false);
+            kit.Label(cases[1].r, "Moonwatch", style);
+        }
+        kit.Action018(cases[2].r, "Collect", {}, false);
+        const gui::EnabledScope off(false);
+        kit.Action018(cases[3].r, "Collect");
+    });
+    Frame(2);
+    const engine::Image frame = Capture();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int white = 0;  // glyph pixels at full strength; a dimmed white never gets there
+        for (int y = static_cast<int>(c.r.y); y < static_cast<int>(c.r.YMax()); ++y)
+            for (int x = static_cast<int>(c.r.x + c.r.width / 4); x < static_cast<int>(c.r.XMax() - c.r.width / 4); ++x) {
+                const auto p = PixelAt(frame, static_cast<float>(x), static_cast<float>(y));
+                white += std::min({p.r, p.g, p.b}) > 200;
+            }
+        if (c.bright) EXPECT_GT(white, 10);
+        else EXPECT_EQ(white, 0);
+    }
+}
+
 }  // namespace
