@@ -32,8 +32,13 @@ namespace {
 
 class CreaturePagesTest : public testing_support::PageHarness {
 protected:
+    // Asks each repaint pass, before the interface draws, to record where the glyphs of drawn texts stand.
+    struct InkRecorder : engine::Component {
+        void OnGui() override { engine::gui::RecordTextInk(); }
+    };
     void SetUp() override {
         auto& root = MakeRoot("quillmoor-creature-pages", Settlement());
+        root.AddComponent<InkRecorder>();
         pacts = &root.AddComponent<online::PactClient>(*settings);
         event = &root.AddComponent<online::HalloweenClient019>(*settings);
         climb = &root.AddComponent<online::ClimbClient>(*settings);
