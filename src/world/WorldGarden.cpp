@@ -55,6 +55,7 @@ void WorldView::BeginGarden() {
     targetId.reset();
     lookAt = ViewCenter();
     manualView = true;
+    heldView_ = false;
     ClearGardenGesture();
     ShowEditGrid();
 }

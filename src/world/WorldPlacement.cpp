@@ -207,7 +207,7 @@ void WorldView::CancelPlacement() {
     HideEditGrid();
     scene.Destroy(preview);
     preview = previewArt = footprint = {};
-    manualView = true;
+    manualView = heldView_ = true;
     lookAt = placementCenter;
     UpdateEditViewport0181();
     KeepViewAfterEditing();
@@ -241,6 +241,7 @@ void WorldView::StartPlacementNavigation() {
     const auto hit = engine::Plane::Through({0, 1, 0}, {0, 0, 0}).Raycast(ray);
     placementCenter = hit && *hit > 0 ? ray.At(*hit) : ViewCenter();
     manualView = true;
+    heldView_ = false;
     lookAt = placementCenter;
     ClearPlacementGesture();
     placementDistance = glm::dot(placementCenter - Cam.position, Cam.Forward());

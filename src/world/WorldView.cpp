@@ -451,8 +451,8 @@ void WorldView::UpdateEditViewport0181() {
 // ---- camera ---------------------------------------------------------------------------------------------------------
 
 glm::vec3 WorldView::ViewCenter() const {
-    if (manualView) return BoundHomeCenter018(lookAt);
-    const glm::vec3 usual = UsualCenter();
+    if (manualView && !heldView_) return BoundHomeCenter018(lookAt);
+    const glm::vec3 usual = RoomCenter();
     const auto rise = KeeperRise(BoundHomeCenter(usual, 0));
     if (!rise) return BoundHomeCenter018(usual);
     // Raising the look-at point along the ground lowers the picture by its rise along the camera's up.
@@ -465,13 +465,19 @@ glm::vec3 WorldView::UsualCenter() const {
     return scene.WorldPosition(Player) + glm::vec3(0, 0, 3);
 }
 
+glm::vec3 WorldView::RoomCenter() const { return manualView ? lookAt : UsualCenter(); }
+
 std::optional<online::KeeperRoom> WorldView::KeeperRoom() const {
     if (zone != 0 || placing_ || editingGarden_ || !app || !app->UI) return std::nullopt;
     return app->UI->KeeperRoom();
 }
 
+bool WorldView::BuildingInRoom(const online::KeeperRoom& room) {
+    return room.building && room.building->XMax() > room.room.x && room.building->x < room.room.XMax();
+}
+
 std::optional<WorldView::FigureSpan> WorldView::RoomFigure(glm::vec3 center, const online::KeeperRoom& room,
-                                                           bool building) const {
+                                                           bool building, bool keeper) const {
     // About the height of the keeper's art, in world units.
     constexpr float kKeeperHeight = 2.2f;
     const int w = std::max(1, engine::Screen::Width()), h = std::max(1, engine::Screen::Height());
@@ -483,10 +489,9 @@ std::optional<WorldView::FigureSpan> WorldView::RoomFigure(glm::vec3 center, con
     const float half = 0.5f * kKeeperHeight / unit;
     // In management view the keeper is hidden: the building stands there alone.
     std::optional<FigureSpan> span;
-    if (!Management()) span = FigureSpan{y - half, y + half};
-    if (!building || !room.building) return span;
+    if (keeper && !Management()) span = FigureSpan{y - half, y + half};
+    if (!building || !BuildingInRoom(room)) return span;
     const engine::Rect& b = *room.building;
-    if (b.XMax() <= room.room.x || b.x >= room.room.XMax()) return span;
     // The picture moves the building and the keeper's spot alike: it keeps its offset from that spot on the screen.
     const auto sh = static_cast<float>(h);
     const float now = Cam.WorldToScreenPoint(middle, w, h).y;
@@ -497,24 +502,28 @@ std::optional<WorldView::FigureSpan> WorldView::RoomFigure(glm::vec3 center, con
 
 std::optional<float> WorldView::KeeperRise(glm::vec3 center) const {
     const auto keeperRoom = KeeperRoom();
-    if (!keeperRoom || manualView) return std::nullopt;
+    if (!keeperRoom || (manualView && !heldView_)) return std::nullopt;
+    // The view an edit left is about the building just placed: without that in the room it stays where it is.
+    const bool held = manualView;
+    if (held && !BuildingInRoom(*keeperRoom)) return std::nullopt;
     const engine::Rect& room = keeperRoom->room;
     const auto h = static_cast<float>(std::max(1, engine::Screen::Height()));
     const float low = room.y * h, high = room.YMax() * h;
-    // The room's building joins the keeper where both fit in it; else he stands there alone.
-    auto span = RoomFigure(center, *keeperRoom, true);
-    if (span && span->Height() > high - low && !Management()) span = RoomFigure(center, *keeperRoom, false);
+    // The room's building joins the keeper where both fit in it; else he stands there alone, or in the view an edit
+    // left the building does.
+    auto span = RoomFigure(center, *keeperRoom, true, true);
+    if (span && span->Height() > high - low && !Management()) span = RoomFigure(center, *keeperRoom, held, !held);
     if (!span || (span->low >= low && span->high <= high)) return std::nullopt;
     // A building too tall for the room stands on its foot, clear of the panel below, and reaches under the top band.
-    if (span->Height() > high - low) return Management() ? std::optional(low - span->low) : std::nullopt;
+    if (span->Height() > high - low) return Management() || held ? std::optional(low - span->low) : std::nullopt;
     return 0.5f * (low + high) - 0.5f * (span->low + span->high);
 }
 
 void WorldView::EaseRoomZoom() {
     const auto room = KeeperRoom();
-    if (!room || !room->building || manualView) return;
+    if (!room || !room->building || (manualView && !heldView_)) return;
     const float height = room->room.height * static_cast<float>(std::max(1, engine::Screen::Height()));
-    const auto figure = RoomFigure(UsualCenter(), *room, true);
+    const auto figure = RoomFigure(RoomCenter(), *room, true, true);
     if (!figure) return;
     // A building far above or below the keeper is not worth a much wider view; a little air keeps the figures off
     // the room's edges.
@@ -529,7 +538,7 @@ void WorldView::EaseRoomZoom() {
 
 void WorldView::EaseKeeperFoot() {
     const auto room = KeeperRoom();
-    const float target = room && KeeperRise(BoundHomeCenter(UsualCenter(), 0)) ? std::clamp(room->foot, 0.0f, 1.0f) : 0.0f;
+    const float target = room && KeeperRise(BoundHomeCenter(RoomCenter(), 0)) ? std::clamp(room->foot, 0.0f, 1.0f) : 0.0f;
     const float k = std::clamp(1 - std::exp(-3 * engine::Time::Delta()), 0.0f, 1.0f);
     keeperFoot_ = std::abs(target - keeperFoot_) < 1e-4f ? target : keeperFoot_ + (target - keeperFoot_) * k;
 }
@@ -613,6 +622,7 @@ void WorldView::FollowKeeper() {
 void WorldView::FocusOn(glm::vec3 point) {
     allLandsZoom_ = 0;
     manualView = true;
+    heldView_ = false;
     lookAt = point;
     Cam.position = point + glm::vec3(0, 20, -14);
 }
@@ -661,6 +671,7 @@ void WorldView::HandleWorldInput() {
     if (pressStarted && Input::GetMouseButton(0) &&
         glm::distance(pointer, glm::vec2(press.x, press.y)) > kDragThreshold) {
         dragging = manualView = true;
+        heldView_ = false;
         keptView_.reset();
         const float w = 2 * Cam.orthographicSize / static_cast<float>(std::max(1, engine::Screen::Height()));
         lookAt = {panOrigin.x - w * (pointer.x - press.x), panOrigin.y, panOrigin.z - w * (pointer.y - press.y) / kSin55};

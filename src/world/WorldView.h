@@ -162,9 +162,15 @@ public:
         float low = 0, high = 0;
         float Height() const { return high - low; }
     };
-    std::optional<FigureSpan> RoomFigure(glm::vec3 center, const online::KeeperRoom& room, bool building) const;
+    std::optional<FigureSpan> RoomFigure(glm::vec3 center, const online::KeeperRoom& room, bool building,
+                                         bool keeper) const;
+    // The room's building stands over the room's width.
+    static bool BuildingInRoom(const online::KeeperRoom& room);
     // Where the view looks while nothing else decides: at the keeper, in management view at the home's middle.
     glm::vec3 UsualCenter() const;
+    // Where the view looks before it makes room for the keeper: where an edit left it while that view is held,
+    // else the usual centre.
+    glm::vec3 RoomCenter() const;
     // Where the keeper and the room's building next to him are too tall for the room together, the view widens
     // gently until they fit.
     void EaseRoomZoom();
@@ -268,6 +274,9 @@ public:
     // ---- state --------------------------------------------------------------------------------------------------
     // Input and view state.
     bool manualView = false, pressStarted = false, dragging = false;
+    // The manual view is the one that placing a building left: it still brings the building just placed (with the
+    // keeper where both fit) into the keeper's room, until the player moves the view.
+    bool heldView_ = false;
     float allLandsZoom_ = 0;  // the largest zoom while every land is shown; 0: the home's own limits
     std::optional<core::HomeRect> heldLand_;  // set by a CameraLandHold
     float keeperFoot_ = 0;  // see EaseKeeperFoot

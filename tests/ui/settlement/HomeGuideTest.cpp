@@ -16,6 +16,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -241,6 +243,57 @@ TEST_F(HomeGuideWorld, ThePlacedBuildingStandsClearOfTheGuideAndTheHud) {
                                   << box->width << "x" << box->height;
             view->CancelPlacement();
         }
+}
+
+// After "Place Building", "Confirm Move" or "Cancel" the camera stays on the view the placement had, and the panel
+// still leaves the lodge just placed in the founding lesson clear, with the keeper who stands just below it after
+// banishing the shades, wherever the screen holds both above the panel.
+TEST_F(HomeGuideWorld, TheHeldViewAfterPlacingLeavesTheBuildingAndTheKeeperClear) {
+    const auto* guide = dynamic_cast<const ui::WrennaGuide018*>(ui->guide);
+    ASSERT_NE(guide, nullptr);
+    constexpr int kTask = 7;  // the Formation Lodge
+    const auto lodge = static_cast<std::size_t>(FoundingBuilding(kTask));
+    // A short tall window leaves room above the panel for the lodge alone.
+    for (const auto& [w, h, keeper] : {std::tuple{540, 700, false}, std::tuple{540, 960, true},
+                                       std::tuple{960, 540, true}, std::tuple{1280, 720, true}}) {
+        engine::Screen::SetSize(w, h);
+        core::GameState state = ToPlace(8, kTask);
+        const core::Point3 at = core::GameService(state).BuildingPosition(static_cast<int>(lodge));
+        state.x = at.x + 0.65f;
+        state.z = at.z - 3;
+        Play(std::move(state));
+        const auto settle = [&] {
+            for (int i = 0; i < 20; ++i) runtime.RunFrame(0.25);
+        };
+        settle();
+        for (const char* action : {"Place Building", "Confirm Move", "Cancel"}) {
+            SCOPED_TRACE(std::string(action) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            view->BeginPlacement(static_cast<int>(lodge));
+            settle();  // the camera settles the preview
+            ASSERT_TRUE(view->Placing());
+            if (std::string_view(action) == "Cancel") view->CancelPlacement();
+            else ASSERT_TRUE(view->ConfirmPlacement());
+            auto& built = host->Game->S->buildings[lodge];
+            ASSERT_GT(built.target, 0);
+            built.finish = host->Game->Now + 3600;  // still under way while the view settles
+            ASSERT_TRUE(view->manualView) << "the view stays where the placement left it";
+            settle();
+            host->Toast = "Tallory saved.";
+            Frames(4);
+            ASSERT_TRUE(guide->PanelInk018());
+            const engine::Rect drawn = *guide->PanelInk018();
+            const auto keeps = guide->HomeKeeps();
+            ASSERT_GT(keeps[1].height, 0) << "the lodge is in sight";
+            for (const std::size_t i : {std::size_t{0}, std::size_t{1}}) {
+                if (i == 0 && !keeper) continue;
+                const engine::Rect both = engine::Intersect(drawn, keeps[i]);
+                EXPECT_TRUE(both.width <= 0 || both.height <= 0)
+                    << (i == 0 ? "the keeper" : "the lodge") << " at " << keeps[i].x << "," << keeps[i].y << " "
+                    << keeps[i].width << "x" << keeps[i].height << " under the panel at " << drawn.x << "," << drawn.y
+                    << " " << drawn.width << "x" << drawn.height;
+            }
+        }
+    }
 }
 
 }  // namespace
