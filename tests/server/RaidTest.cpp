@@ -18,6 +18,7 @@
 #include "server/sentinel/Sentinels.h"
 #include "server/settlement/Settlements.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -643,6 +644,29 @@ TEST_F(RaidTest, BasePowerCountsAPracticeKeepersDefendersAndAPlayersWholeSettlem
         practiceSeen += b.practice ? 1 : 0;
     }
     EXPECT_EQ(practiceSeen, 6);
+}
+
+// A player's squad power on the map and on their profile is their defence counted as the keeper's own squad is, so
+// that the difficulty of a rival compares like with like.
+TEST_F(RaidTest, SquadPowerOnTheMapAndProfileIsTheKeepersOwnSquadPower) {
+    EXPECT_EQ(Get("/world", oren.token).status, 200);  // places Oren's settlement
+    const auto world = base::FromJson<protocol::RealmReply>(Get("/world", mira.token).body);
+    for (const Who& who : {mira, oren}) {
+        int expected = 0;
+        game->Storage().Write([&](SQLite::Database& db) {
+            game->SettlementBook().RunRules(db, who.id, game->Clock().Now(), [&](core::GameService& g) {
+                expected = g.SquadPower();
+                return false;
+            });
+        });
+        ASSERT_GT(expected, 0);
+        const auto base = std::ranges::find(world.bases, who.id, &protocol::RealmBase::id);
+        ASSERT_NE(base, world.bases.end());
+        EXPECT_EQ(base->power, expected);
+        const auto profile = base::FromJson<RaidReply>(Get("/raids/profile?id=" + std::to_string(who.id), mira.token).body);
+        ASSERT_TRUE(profile.profile);
+        EXPECT_EQ(profile.profile->power, expected);
+    }
 }
 
 TEST_F(RaidTest, TheWorldsGuildActionsHelpTeleportAnchorAndHunt) {

@@ -2,6 +2,7 @@
 
 #include "base/Crypto.h"
 #include "base/Json.h"
+#include "base/Rounding.h"
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
 #include "server/settlement/Settlements.h"
@@ -246,8 +247,9 @@ std::vector<core::ArenaCreature> Defence(const Settlements& settlements, SQLite:
 }
 
 int Power(const std::vector<core::ArenaCreature>& team) {
+    // Counted as a keeper counts their own squad, so that a rival's figure compares with the player's lodge.
     double power = 0;
-    for (const auto& c : team) power += c.hp + c.attack * 4 + c.defense * 2;
+    for (const auto& c : team) power += base::RoundEven(10.0 * c.attack + 8.0 * c.defense + 0.5 * c.hp);
     return static_cast<int>(std::min(2.0e9, power));
 }
 
