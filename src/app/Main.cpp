@@ -13,9 +13,35 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
+
+constexpr const char* kHelp = R"(Usage: quillmoor [--help]
+
+Plays Quillmoor Tallory. Without a server of its own the game runs one inside itself, on a free
+loopback port, for one player.
+
+Settings from the environment:
+  QUILLMOOR_SERVER       address of a shared game server, such as http://127.0.0.1:8417
+  QUILLMOOR_DATA         folder of saves, settings and sign-in (default $XDG_DATA_HOME/quillmoor,
+                         else ~/.local/share/quillmoor)
+  QUILLMOOR_CREDENTIALS  "file" keeps the sign-in in an owner-only file instead of the keyring
+  QUILLMOOR_SUPPORT      support address the game shows
+  QUILLMOOR_EVENT_WINDOW START,END (dates YYYY-MM-DD, UTC): the game's own server runs the
+                         Halloween event on those dates instead of each year's
+  QUILLMOOR_RESOURCES    folder of the baked pictures, sounds and tables (default: beside the game)
+
+The mouse is your finger; Escape is Back. Make the window wider than it is high for the
+landscape layout.
+)";
+
+bool AskedForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (const std::string_view arg = argv[i]; arg == "--help" || arg == "-h") return true;
+    return false;
+}
 
 // Fonts asked in order for the characters of other scripts than the interface font's.
 const std::vector<std::string> kFontFallbacks = {"Fonts/Locale020/notosans", "Fonts/Locale020/notosansarabic",
@@ -37,6 +63,10 @@ bool HoldDataFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (AskedForHelp(argc, argv)) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
     try {
         engine::App platform(argc, argv);
         if (!HoldDataFolder()) return 1;
