@@ -44,6 +44,13 @@ public:
     virtual bool Blocks(float x, float y) const = 0;
     // The same test while a building is being placed: the placement HUD's bands (and the guide's panel).
     virtual bool PlacementBlocks(float x, float y) const = 0;
+    // The id of the world entity whose label the interface shows at the screen point (x, y from the bottom-left,
+    // in pixels), so that a tap on the label goes to what it names; empty where no label stands.
+    virtual std::string LabelledEntity(float x, float y) const {
+        (void)x;
+        (void)y;
+        return {};
+    }
     virtual void ResetAccountNavigation() = 0;
     // A march sent at navigation revision `navigation` has left: the realm screens show it, unless the player has
     // moved on since (another revision, or a negative one).

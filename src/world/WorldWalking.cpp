@@ -322,6 +322,15 @@ void WorldView::Tap(glm::vec2 pointer) {
     const engine::Ray ray = Cam.ScreenPointToRay(pointer, w, h);
     const auto hit = engine::Plane::Through({0, 1, 0}, {0, 0, 0}).Raycast(ray);
     if (!hit || *hit <= 0) return;
+    // A tap on an entity's label goes to that entity, however far the label stands from it (slid out from under a
+    // HUD button that hides the entity itself).
+    const std::string labelled = app->UI ? app->UI->LabelledEntity(pointer.x, pointer.y) : std::string();
+    if (!labelled.empty())
+        for (const auto& entity : Entities)
+            if (entity.id == labelled && Usable(entity)) {
+                Approach(entity);
+                return;
+            }
     const auto* state = State();
     const WorldEntity* winner = nullptr;
     float best = 0.09f * static_cast<float>(w);

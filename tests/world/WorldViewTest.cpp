@@ -344,10 +344,16 @@ public:
     void OpenResident(int resident, bool) override { Open("Resident:" + std::to_string(resident)); }
     bool PlacementBlocks(float, float y) const override { return y >= placementBandFrom && y < placementBandTo; }
     bool Blocks(float, float) const override { return false; }
+    std::string LabelledEntity(float x, float y) const override {
+        return label.Contains({x, y}) ? labelled : std::string();
+    }
     void ResetAccountNavigation() override {}
     void MarchStarted(int) override {}
     std::string page;
     std::vector<std::string> opened;
+    // The label of entity `labelled` stands there (pixels, y from the bottom).
+    engine::Rect label{0, 0, 0, 0};
+    std::string labelled;
     // The placement HUD covers the screen between these heights.
     float placementBandFrom = 1e9f, placementBandTo = 1e9f;
 };
@@ -419,6 +425,47 @@ TEST_F(WorldViewTest, TappingTheManorOpensItsPage) {
     engine::InputFeed::PointerUp(window);
     Frame();
     ASSERT_EQ(ui.opened, std::vector<std::string>{"Building:0"});
+}
+
+// A deposit's label slid out from under a HUD button that hides the deposit may stand farther from it than a tap
+// on the world reaches: a tap on the label goes to the deposit all the same, where without the label the same tap
+// walks the keeper to the ground there.
+TEST_F(WorldViewTest, ATapOnADepositsLabelApproachesTheDepositThoughItStandsFarOff) {
+    RecordingUI ui;
+    host->UI = &ui;
+    Frame();
+    for (int i = 0; i < 120; ++i) Frame();  // the camera settles on the keeper
+    const auto nodes = OfKind("node");
+    ASSERT_FALSE(nodes.empty());
+    const std::string node = nodes.front()->id;
+    // A point out of reach of every entity's anchor.
+    const float reach = 0.09f * 540;
+    std::optional<glm::vec2> far;
+    for (float y = 200; y < 800 && !far; y += 10)
+        for (float x = 40; x < 500 && !far; x += 10) {
+            const bool clear = std::all_of(view->Entities.begin(), view->Entities.end(), [&](const WorldEntity& e) {
+                const glm::vec3 s = view->Cam.WorldToScreenPoint(e.pos + glm::vec3(0, 1.4f, 0), 540, 960);
+                return glm::distance(glm::vec2(s.x, s.y), {x, y}) > 2 * reach;
+            });
+            if (clear) far = glm::vec2{x, y};
+        }
+    ASSERT_TRUE(far);
+    const glm::vec2 window{far->x, 960 - far->y};
+    const auto tap = [&] {
+        engine::InputFeed::PointerDown(window);
+        Frame();
+        engine::InputFeed::PointerUp(window);
+        Frame();
+    };
+    tap();
+    EXPECT_FALSE(view->targetId) << "no label there: the keeper walks to the ground";
+    EXPECT_FALSE(view->route.empty());
+    ui.label = {far->x - 40, far->y - 8, 80, 16};
+    ui.labelled = node;
+    tap();
+    EXPECT_EQ(view->targetId, node);
+    for (int i = 0; i < 2000 && view->targetId; ++i) Frame();
+    EXPECT_FALSE(host->Game->Available(node)) << "the keeper walked there and gathered it";
 }
 
 }  // namespace

@@ -307,4 +307,12 @@ bool TalloryUI::Blocks(float x, float y) const {
     return hud && hud->Covers(gx, gy);
 }
 
+std::string TalloryUI::LabelledEntity(float x, float y) const {
+    // The world's labels show on the home screen alone.
+    const Screen* labels = router.At(Slot::WorldLabels);
+    if (!labels || !nav.Page.empty()) return {};
+    const glm::vec2 point = ScreenGUI(x, y);
+    return labels->Labelled(point.x, point.y);
+}
+
 }  // namespace ui

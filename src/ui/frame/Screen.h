@@ -4,6 +4,8 @@
 
 #include "engine/core/Input.h"
 
+#include <string>
+
 namespace ui {
 
 class Screen {
@@ -26,6 +28,13 @@ public:
         (void)x;
         (void)y;
         return false;
+    }
+    // The id of the world entity whose label the screen showed at the interface point (x, y) in its last pass;
+    // empty where none.
+    virtual std::string Labelled(float x, float y) const {
+        (void)x;
+        (void)y;
+        return {};
     }
 };
 

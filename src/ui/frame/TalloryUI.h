@@ -105,6 +105,7 @@ public:
     void OpenResident(int resident, bool invitation) override;
     bool PlacementBlocks(float x, float y) const override;
     bool Blocks(float x, float y) const override;
+    std::string LabelledEntity(float x, float y) const override;
     engine::Rect EditViewport0181(bool garden) const override;
     // What the last pass left to the scene: the interface area that the game layer's screens were given, once a
     // docked panel took its room, within the whole screen.

@@ -62,6 +62,7 @@ std::optional<glm::vec2> WorldLabelsScreen::ToGui(const world::WorldView& view, 
 }
 
 void WorldLabelsScreen::Draw() {
+    deposits_.clear();
     auto* view = ui.app ? dynamic_cast<world::WorldView*>(ui.app->World) : nullptr;
     if (!view || !ui.app->Game || !ui.app->Game->S) return;
     if (view->Cam.orthographicSize > kMaximumZoom) return;
@@ -134,7 +135,15 @@ void WorldLabelsScreen::Deposit(const world::WorldEntity& entity, glm::vec2 at, 
     const Rect label = ClearOfBars(DepositBox(at, letters), letters, bars);
     const auto moved = DepositClearOfHud(label, letters, [this](Rect box) { return PlaceClearOfHud(box); });
     // Slid clear of the HUD onto a health bar, it gives the bar its place.
-    if (moved && !LettersMeetBars(*moved, letters, bars)) ui.kit.ShadowText(*moved, text, 10, kDepositInk);
+    if (!moved || LettersMeetBars(*moved, letters, bars)) return;
+    ui.kit.ShadowText(*moved, text, 10, kDepositInk);
+    deposits_.push_back({DepositLetters(*moved, letters), entity.id});
+}
+
+std::string WorldLabelsScreen::Labelled(float x, float y) const {
+    const auto tag = std::find_if(deposits_.begin(), deposits_.end(),
+                                  [x, y](const Tag& t) { return t.letters.Contains({x, y}); });
+    return tag != deposits_.end() ? tag->entity : std::string();
 }
 
 Rect WorldLabelsScreen::DepositBox(glm::vec2 at, float letters) {

@@ -56,6 +56,8 @@ public:
     explicit WorldLabelsScreen(TalloryUI& ui) : ui(ui) {}
 
     void Draw() override;
+    // A deposit's label, where this pass drew its letters.
+    std::string Labelled(float x, float y) const override;
 
     // The units a deposit of that resource yields.
     static int DepositYield(int resource);
@@ -118,6 +120,8 @@ private:
     // The health bars of the enemies in sight, where `Enemy` draws them.
     std::vector<engine::Rect> EnemyBars(const world::WorldView& view,
                                         const std::vector<world::WorldEntity>& entities) const;
+    // Draws a deposit's label and keeps where its letters stand, so that a tap there goes to the deposit even
+    // where the deposit itself lies under a HUD button.
     void Deposit(const world::WorldEntity& entity, glm::vec2 at, const std::vector<engine::Rect>& bars);
     // Where an enemy's health bar sits, or none behind the camera.
     std::optional<glm::vec2> BarAnchor(const world::WorldView& view, const world::WorldEntity& entity) const;
@@ -126,8 +130,14 @@ private:
     // Where a box goes clear of the HUD (`ClearOfHud`), as this pass's labels remember it.
     std::optional<engine::Rect> PlaceClearOfHud(engine::Rect box);
 
+    struct Tag {
+        engine::Rect letters;
+        std::string entity;
+    };
+
     TalloryUI& ui;
     ClearPlaces places_;
+    std::vector<Tag> deposits_;  // the deposits' labels drawn in this pass
 };
 
 }  // namespace ui
