@@ -205,7 +205,7 @@ void WorldMapScreen::Territories(const protocol::RealmReply* s) {
         if (Sel().realmZoom >= 0.25f && RealmLabelVisible018(o.y + 3, 24)) {
             const std::string label = Locale020::F("{0} · GUILD TERRITORY", a.name);
             const float middle = o.x + side / 2, width = std::min(side, LabelTextWidth(label, 13) + 4);
-            if (const auto ink = MarkerLabelClear({middle - width / 2, o.y + 3, width, 24}, middle, false))
+            if (const auto ink = MarkerLabelClear({middle - width / 2, o.y + 3, width, 24}, middle))
                 ui.kit.ShadowText({o.x + ink->x - (middle - width / 2), o.y + 3, side, 24}, label, 13, kWhite);
         }
     }
@@ -298,8 +298,12 @@ void WorldMapScreen::HuntTargets() {
         if (!(p.x > -size && p.x < W() + size && p.y > -size && p.y < H() + size)) continue;
         const Rect portrait{p.x - size / 2, p.y - 0.8f * size, size, size};
         RavenPortrait018(portrait);
-        if (Sel().realmZoom > 0.24f)
-            ui.kit.ShadowText({p.x - 90, p.y + 0.24f * size, 180, 24}, MarchTargetName(m), 12, TalloryUI::gold);
+        if (Sel().realmZoom > 0.24f && RealmLabelVisible018(p.y + 0.24f * size, 24)) {
+            const std::string name = MarchTargetName(m);
+            const float width = std::min(180.0f, LabelTextWidth(name, 12) + 4), y = p.y + 0.24f * size;
+            if (const auto ink = MarkerLabelClear({p.x - width / 2, y, width, 24}, p.x))
+                ui.kit.ShadowText({ink->x + width / 2 - 90, y, 180, 24}, name, 12, TalloryUI::gold);
+        }
         if (gui::PushButton(portrait, {}, gui::EmptyStyle())) ui.ShowMarches();
     }
 }
@@ -348,8 +352,9 @@ void WorldMapScreen::MarchSquad(const protocol::RaidMarch& m, Color colour, glm:
         }
     }
     if (Sel().realmZoom > 0.35f && MarchConcernsPlayer(m)) {
-        // Clear of the settlements' plates and badges and of the bands placed before it.
+        // Clear of the settlements' plates and badges, of the markers' labels and of the bands placed before it.
         std::vector<Rect> taken = namePlates_;
+        taken.insert(taken.end(), markerLabels_.begin(), markerLabels_.end());
         for (const auto& band : marchBands_) taken.push_back(band.rect);
         const auto band = CountdownPlace(P, a, d, w, taken, W(), kLabelTop, labelBottom_);
         if (!band) return;
@@ -406,11 +411,13 @@ bool WorldMapScreen::OnNamePlate(const Rect& r) const {
     });
 }
 
-std::optional<Rect> WorldMapScreen::MarkerLabelClear(const Rect& ink, float anchor, bool plates) {
+std::optional<Rect> WorldMapScreen::MarkerLabelClear(const Rect& ink, float anchor) {
+    // The plates keep their place and the labels placed first theirs; a label that cannot slide clear of them
+    // waits for a closer zoom.
     const auto blocked = [&](const Rect& r) {
-        return std::any_of(buttonFootprints_.begin(), buttonFootprints_.end(),
-                           [&r](const Rect& button) { return Meet(r, button); }) ||
-               (plates && OnNamePlate(r));
+        const auto meets = [&r](const Rect& other) { return Meet(r, other); };
+        return std::any_of(buttonFootprints_.begin(), buttonFootprints_.end(), meets) || OnNamePlate(r) ||
+               std::any_of(markerLabels_.begin(), markerLabels_.end(), meets);
     };
     const auto clear = SlideClear(ink, std::max(0.0f, anchor - ink.width), std::min(W(), anchor + ink.width), blocked);
     if (clear) markerLabels_.push_back(*clear);
@@ -486,7 +493,7 @@ void WorldMapScreen::GatheringPoints(const protocol::RealmReply* s) {
         if (Sel().realmZoom > 0.22f && RealmLabelVisible018(p.y + 0.25f * size, 25)) {
             const std::string label = Locale020::F("{0} · GATHER", a.name);
             const float y = p.y + 0.25f * size, width = std::min(170.0f, LabelTextWidth(label, 12) + 4);
-            if (const auto ink = MarkerLabelClear({p.x - width / 2, y, width, 25}, p.x, false))
+            if (const auto ink = MarkerLabelClear({p.x - width / 2, y, width, 25}, p.x))
                 ui.kit.ShadowText({ink->x + width / 2 - 85, y, 170, 25}, label, 12, {1, .86f, .35f, 1});
         }
     }
@@ -505,7 +512,7 @@ void WorldMapScreen::DrawWorldBoss() {
     const Rect portrait{p.x - a / 2, p.y - 0.8f * a + sway, a, a};
     BossPortrait(ui, portrait);
     if (Sel().realmZoom > 0.2f && RealmLabelVisible018(p.y + 0.2f * a, 34)) {
-        if (const auto label = MarkerLabelClear({p.x - 91, p.y + 0.2f * a, 182, 34}, p.x, false)) {
+        if (const auto label = MarkerLabelClear({p.x - 91, p.y + 0.2f * a, 182, 34}, p.x)) {
             const Rect ribbon{label->x, label->y, 182, 25};
             ui.kit.Ribbon(ribbon, {.18f, .07f, .28f, .95f});
             ui.kit.ShadowText(ribbon, Locale020::T("DREADMAW · WORLD BOSS"), 12, kWhite);
@@ -531,7 +538,7 @@ void WorldMapScreen::DrawLegendTargets() {
         const float e = a * 0.014f * static_cast<float>(std::sin(2 * time + L.creature));
         ui.kit.CreaturePicture({p.x - a / 2 - 0.2f * e, p.y - 0.8f * a - e, a + 0.4f * e, a + e}, L.creature, 0);
         if (Sel().realmZoom > 0.24f && RealmLabelVisible018(p.y + 0.2f * a, 39))
-            if (const auto ribbon = MarkerLabelClear({p.x - 90, p.y + 0.2f * a, 180, 39}, p.x, false)) {
+            if (const auto ribbon = MarkerLabelClear({p.x - 90, p.y + 0.2f * a, 180, 39}, p.x)) {
                 const float x = ribbon->x, y = ribbon->y;
                 ui.kit.Ribbon(*ribbon, {.14f, .1f, .23f, .9f});
                 ui.kit.ShadowText({x + 3, y, 174, 20}, CreatureName(L.creature), 12, TalloryUI::gold);
@@ -555,10 +562,8 @@ void WorldMapScreen::DrawFrontierTargets() {
         FrontierArt(ui, art, f.kind);
         if (Sel().realmZoom > 0.3f && RealmLabelVisible018(p.y + 0.23f * size, 22)) {
             const std::string label = FrontierSiteName(f.name) + " · " + std::to_string(f.tier);
-            // The settlements' plates, laid out in the last pass, keep their place; a site's label that cannot
-            // slide clear of them waits for a closer zoom.
             const float y = p.y + 0.23f * size, width = std::min(130.0f, LabelTextWidth(label, 11) + 4);
-            if (const auto ink = MarkerLabelClear({p.x - width / 2, y, width, 22}, p.x, true))
+            if (const auto ink = MarkerLabelClear({p.x - width / 2, y, width, 22}, p.x))
                 ui.kit.ShadowText({ink->x + width / 2 - 65, y, 130, 22}, label, 11, kWhite);
         }
         if (frontierChoice.frontierSelected == f.id)
@@ -611,7 +616,7 @@ Rect WorldMapScreen::BelowRibbons(Rect badge, const std::vector<Rect>& ribbons) 
             return overlap.width > 0 && overlap.height > 0;
         });
         if (hit == ribbons.end()) break;
-        badge.y = hit->y + hit->height + 1;
+        badge.y = hit->y + hit->height + kPlateGap;
     }
     return badge;
 }

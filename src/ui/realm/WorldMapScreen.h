@@ -156,18 +156,19 @@ public:
     // The name plates and manor badges of the last pass.
     const std::vector<engine::Rect>& NamePlates() const { return namePlates_; }
     // Where a marker's label, the ink `ink` of its texts round the marker's middle `anchor`, goes: where it stands
-    // when no HUD button of this pass lies on it (nor, with `plates`, a settlement's plate of the last pass), else
-    // slid sideways clear of them as a plate slides, still reaching over the marker; none when nothing clears it.
-    // Each label placed is recorded for the pass.
-    std::optional<engine::Rect> MarkerLabelClear(const engine::Rect& ink, float anchor, bool plates);
-    // The labels of the territories, gathering points, the world boss, legendary creatures and frontier sites of the
-    // last pass.
+    // when no HUD button of this pass, settlement plate of the last pass or label placed before it in this pass
+    // lies on it, else slid sideways clear of them as a plate slides, still reaching over the marker; none when
+    // nothing clears it. Each label placed is recorded for the pass.
+    std::optional<engine::Rect> MarkerLabelClear(const engine::Rect& ink, float anchor);
+    // The labels of the territories, gathering points, the world boss, legendary creatures, raven-hunt targets and
+    // frontier sites of the last pass.
     const std::vector<engine::Rect>& MarkerLabels() const { return markerLabels_; }
     // The marches' countdown bands of the last pass.
     const std::vector<engine::Rect>& CountdownBands() const { return countdownBands_; }
     // The name that a settlement's plate shows, as it was last fitted; empty before it was first drawn.
     std::string ShownPlateName(int settlement) const;
-    static constexpr float kNarrowestPlate = 64, kPlateGap = 1, kLeastNameSize = 8;
+    // Plates and badges keep `kPlateGap` between them, so that neighbours read as two.
+    static constexpr float kNarrowestPlate = 60, kPlateGap = 4, kLeastNameSize = 8;
     static constexpr float kScreenEdge = 4, kSideButtons = 70;
     // A march's countdown band.
     static constexpr float kBandWidth = 156, kBandHeight = 24;

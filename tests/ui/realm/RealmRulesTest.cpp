@@ -73,10 +73,11 @@ TEST(RealmLabels, StayInsideTheScreenWidth) {
 
 TEST(RealmLabels, AManorBadgeMovesBelowThePlatesOnItsRoof) {
     using engine::Rect;
-    // Two plates of the row behind, one under the other's edge; the badge goes below both.
+    // Two plates of the row behind, one under the other's edge; the badge goes below both, the plates' gap below
+    // the lower one.
     const std::vector<Rect> plates{{197, 247, 90, 23}, {260, 268, 90, 23}, {100, 400, 90, 23}};
     const Rect moved = WorldMapScreen::BelowRibbons({259, 252, 23, 22}, plates);
-    EXPECT_FLOAT_EQ(moved.y, 292);
+    EXPECT_FLOAT_EQ(moved.y, 268 + 23 + WorldMapScreen::kPlateGap);
     EXPECT_FLOAT_EQ(moved.x, 259);
     // A badge clear of every plate, or one only touching a plate's edge, stays.
     EXPECT_FLOAT_EQ(WorldMapScreen::BelowRibbons({40, 252, 23, 22}, plates).y, 252);
@@ -94,12 +95,13 @@ TEST(RealmLabels, APlateNarrowsBesideThePlacedOnesOrIsLeftOut) {
         std::optional<Rect> plate;
     } const cases[] = {
         {"alone in its row", {200, 400}, 114, 540, Rect{143, 400, 114, 23}},
-        {"a row clear of theirs", {200, 326}, 114, 540, Rect{143, 326, 114, 23}},
+        {"a row clear of theirs by the gap", {200, 327}, 114, 540, Rect{143, 327, 114, 23}},
+        {"a row closer than the gap", {200, 326}, 114, 540, std::nullopt},
         {"under a placed plate's middle", {200, 320}, 114, 540, std::nullopt},
         {"between two, with 10 units on its left", {268, 300}, 64, 540, std::nullopt},
-        {"narrowed on its right", {100, 300}, 114, 540, Rect{58, 300, 84, 23}},
-        {"narrowed on its left", {410, 310}, 175, 540, Rect{367, 310, 86, 23}},
-        {"pushed in from the screen's edge onto another", {410, 300}, 84, 420, std::nullopt},
+        {"narrowed on its right", {100, 300}, 114, 540, Rect{61, 300, 78, 23}},
+        {"narrowed on its left", {410, 310}, 175, 540, Rect{370, 310, 80, 23}},
+        {"pushed in from the screen's edge onto another", {410, 300}, 80, 420, std::nullopt},
     };
     for (const auto& c : cases) {
         const auto plate = WorldMapScreen::PlateBeside(c.at, c.width, 23, c.screen, placed);

@@ -341,6 +341,78 @@ TEST_F(WorldMapOpeningTest, AMarchsCountdownGivesWayToTheNamesItPasses) {
     }
 }
 
+// The map's tags and plates keep clear of each other: a march's countdown band stands off the labels of the frontier
+// sites round its path as it does off the settlements' plates, the sites' labels off the plates and off each
+// other, and neighbouring plates and badges keep a gap between them, at every zoom that shows them.
+TEST_F(WorldMapOpeningTest, TagsAndPlatesKeepClearOfEachOther) {
+    host->Game->S->tutorialStep018 = 10;
+    const auto& own = realm->State->bases.front();
+    auto* raid = host->Find<online::RaidClient>();
+    protocol::RaidReply state;
+    state.ok = true;
+    state.self = own.id;
+    state.now = 1000;
+    state.marches.push_back({.attacker = own.id,
+                             .defender = 1,
+                             .ax = own.x - 6,
+                             .ay = own.y,
+                             .dx = own.x + 6,
+                             .dy = own.y,
+                             .created = 0,
+                             .arrival = 2000,
+                             .defenderName = "Practice Fen",
+                             .team = {{.id = 1}, {.id = 2}}});
+    raid->State = state;
+    protocol::FrontierReply sites;
+    sites.ok = true;
+    int id = 0;
+    for (int dy : {-3, -1, 1, 3})
+        for (int dx = -5; dx <= 5; dx += 2)
+            sites.sites.push_back({.id = ++id,
+                                   .kind = 4,
+                                   .tier = 2,
+                                   .x = own.x + dx,
+                                   .y = own.y + dy,
+                                   .stock = 1,
+                                   .name = "Night orchard"});
+    frontier->State = sites;
+    const auto meet = [](const engine::Rect& a, const engine::Rect& b, float gap) {
+        return a.x < b.XMax() + gap && b.x < a.XMax() + gap && a.y < b.YMax() + gap && b.y < a.YMax() + gap;
+    };
+    std::size_t bands = 0, labels = 0;
+    for (const auto& [w, h] : {std::pair{540, 960}, {960, 540}}) {
+        Open(w, h);
+        auto& map = Map();
+        for (const float zoom : {1.4f, 1.0f, 0.85f, 0.71f}) {
+            ui->nav.realm.realmZoom = zoom;
+            ui->nav.realm.realmCenter = {static_cast<float>(own.x), static_cast<float>(own.y)};
+            Frames(2);
+            const std::string at = std::to_string(w) + "x" + std::to_string(h) + " at zoom " + std::to_string(zoom);
+            const auto& plates = map.NamePlates();
+            const auto& marked = map.MarkerLabels();
+            bands += map.CountdownBands().size();
+            labels += marked.size();
+            for (const auto& band : map.CountdownBands()) {
+                for (const auto& plate : plates) EXPECT_FALSE(ui::Meet(band, plate)) << "a band on a plate, " << at;
+                for (const auto& label : marked) EXPECT_FALSE(ui::Meet(band, label)) << "a band on a label, " << at;
+            }
+            for (std::size_t i = 0; i < marked.size(); ++i) {
+                for (const auto& plate : plates)
+                    EXPECT_FALSE(ui::Meet(marked[i], plate)) << "a label on a plate, " << at;
+                for (std::size_t j = i + 1; j < marked.size(); ++j)
+                    EXPECT_FALSE(ui::Meet(marked[i], marked[j])) << "two labels, " << at;
+            }
+            for (std::size_t i = 0; i < plates.size(); ++i)
+                for (std::size_t j = i + 1; j < plates.size(); ++j)
+                    EXPECT_FALSE(meet(plates[i], plates[j], 3)) << "plates " << i << " and " << j << " touch, " << at;
+        }
+        engine::testing::SavePicture(graphics->Capture(),
+                                     "world-map-tags-" + std::to_string(w) + "x" + std::to_string(h));
+    }
+    EXPECT_GT(bands, 0u) << "the march's countdown shown somewhere";
+    EXPECT_GT(labels, 0u) << "a site named somewhere";
+}
+
 // A settlement's card stands clear of the header in every shape of the map, within the view: below the zoom
 // buttons and the live status on a tall screen, in its usual place on a wide one, and as the short card where the
 // guide's docked panel leaves too little room below the header for the whole card.
