@@ -224,6 +224,14 @@ Rect CaptionArea(const Rect& r, std::string_view key) {
 
 }  // namespace
 
+float Kit::CaptionRoom(std::string_view key, float size) const {
+    const std::string caption = T(key);
+    gui::Style style = LocalizedGUI020::Style(caption, Label018(size, TextAlign::MiddleCenter));
+    style.wrap = false;
+    const float width = gui::MeasureSize(gui::Content(caption), style).x;
+    return base::utf8::CodePointCount(key) <= 1 ? width : std::ceil(width) + 2 * kCaptionMargin;
+}
+
 bool Kit::ArtButton(const Rect& r, std::string_view key, const Action& action, bool enabled, bool gold,
                     bool primary, float captionSize) {
     if (ui.guide) ui.guide->WrennaObserve018(ui.InterfaceRect(r), key);

@@ -90,6 +90,8 @@ public:
                         bool dot = false);
     // The caption's point size on an art button of that width.
     static float CaptionSize(std::string_view key, float width);
+    // How wide an art button must be to show its caption, translated, on one line at that size.
+    float CaptionRoom(std::string_view key, float size) const;
     static float GoldCaptionSize(float width);
     // The spots where the glint of a button or band face may stand, in the order it takes them: where the moon
     // catches the top of the face's left end, then of its right end.

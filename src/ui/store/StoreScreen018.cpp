@@ -13,6 +13,7 @@
 #include "ui/widgets/StoreItems.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace ui {
 
@@ -24,6 +25,7 @@ namespace {
 constexpr float kCloseRoom = 52;  // the header's "×" and its gap
 constexpr float kTabArrow = 30;   // the cell of each arrow at the ends of a tab strip that scrolls
 constexpr float kTabCaption = 13;  // every tab's caption, the widest one's too
+constexpr float kTabGap = 5;       // between two tabs of the strip
 }  // namespace
 
 bool StoreScreen018::ClaimWaiting(const protocol::CommerceReply& reply) {
@@ -65,12 +67,24 @@ void StoreScreen018::Header(float x, float w) {
     if (ui.kit.Action018({x + w - 55, 25, 43, 43}, "×")) ui.nav.Back();
 }
 
-Rect StoreScreen018::TabsView(const Rect& strip) {
-    if (kStoreTabsWidth <= strip.width) return strip;
+std::array<float, StoreTabs018.size()> StoreScreen018::TabWidths() const {
+    std::array<float, StoreTabs018.size()> widths{};
+    for (std::size_t i = 0; i < StoreTabs018.size(); ++i)
+        widths[i] = std::max(StoreTabs018[i].width, ui.kit.CaptionRoom(StoreTabs018[i].label, kTabCaption) + kTabGap);
+    return widths;
+}
+
+float StoreScreen018::TabsWidth() const {
+    const auto widths = TabWidths();
+    return std::accumulate(widths.begin(), widths.end(), 0.0f);
+}
+
+Rect StoreScreen018::TabsView(const Rect& strip) const {
+    if (TabsWidth() <= strip.width) return strip;
     return {strip.x + kTabArrow, strip.y, strip.width - 2 * kTabArrow, strip.height};
 }
 
-float StoreScreen018::TabsLimit(const Rect& strip) { return std::max(0.0f, kStoreTabsWidth - TabsView(strip).width); }
+float StoreScreen018::TabsLimit(const Rect& strip) const { return std::max(0.0f, TabsWidth() - TabsView(strip).width); }
 
 void StoreScreen018::StoreTabsRow018(const Rect& r) {
     shopTabsHit017 = r;
@@ -78,20 +92,22 @@ void StoreScreen018::StoreTabsRow018(const Rect& r) {
     const float limit = TabsLimit(r);
     shopTabs017.x = std::clamp(shopTabs017.x, 0.0f, limit);
     if (limit > 0) TabArrows(r, view.width, limit);
+    const auto widths = TabWidths();
     shopTabs017 =
-        gui::OpenScrollView(view, shopTabs017, {0, 0, kStoreTabsWidth, 50},
+        gui::OpenScrollView(view, shopTabs017, {0, 0, TabsWidth(), 50},
                             {.horizontalBar = gui::BarMode::Never, .verticalBar = gui::BarMode::Never, .drag = true});
     float at = 0;
-    for (const auto& tab : StoreTabs018) {
+    for (std::size_t i = 0; i < StoreTabs018.size(); ++i) {
+        const auto& tab = StoreTabs018[i];
         const bool selected = tab.tab == shopCategory;
-        if (ui.kit.TabAction018({at, 2, tab.width - 5, 46}, tab.label, selected, kTabCaption)) {
+        if (ui.kit.TabAction018({at, 2, widths[i] - kTabGap, 46}, tab.label, selected, kTabCaption)) {
             shopCategory = std::string(tab.tab);
             storeMilestones018 = false;
             ui.nav.scroll = {0, 0};
             // A tab that stood partly outside the strip comes wholly into it.
-            shopTabs017.x = std::min(std::max(shopTabs017.x, at + tab.width - 5 - view.width), at);
+            shopTabs017.x = std::min(std::max(shopTabs017.x, at + widths[i] - kTabGap - view.width), at);
         }
-        at += tab.width;
+        at += widths[i];
     }
     gui::CloseScrollView();
     shopTabs017.x = std::clamp(shopTabs017.x, 0.0f, limit);
@@ -101,21 +117,23 @@ void StoreScreen018::TabArrows(const Rect& r, float visible, float limit) {
     // Where the strip cannot show every tab, "‹" and "›" at its ends bring in the next tab on that side, so a
     // player sees that there are more and reaches them without dragging.
     const float offset = shopTabs017.x;
-    const bool lastShown = offset + visible >= kStoreTabsWidth - 5.5f;  // its right margin may stay out of sight
+    const auto widths = TabWidths();
+    // The last tab's right margin may stay out of sight.
+    const bool lastShown = offset + visible >= TabsWidth() - kTabGap - 0.5f;
     if (ui.kit.Action018({r.x, r.y + 2, kTabArrow - 4, 46}, "‹", {}, offset > 0.5f)) {
         float at = 0, start = 0;
-        for (const auto& tab : StoreTabs018) {
+        for (const float width : widths) {
             if (at >= offset - 0.5f) break;
             start = at;
-            at += tab.width;
+            at += width;
         }
         shopTabs017.x = start;
     }
     if (ui.kit.Action018({r.XMax() - kTabArrow + 4, r.y + 2, kTabArrow - 4, 46}, "›", {}, !lastShown)) {
         float at = 0;
-        for (const auto& tab : StoreTabs018) {
-            const float end = at + tab.width - 5;
-            at += tab.width;
+        for (const float width : widths) {
+            const float end = at + width - kTabGap;
+            at += width;
             if (end > offset + visible + 0.5f) {
                 shopTabs017.x = std::min(limit, end - visible);
                 break;

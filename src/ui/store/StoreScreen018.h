@@ -22,7 +22,8 @@ struct StoreTab018 {
     float width;
 };
 
-// The tabs in strip order; their widths add up to the strip's content width.
+// The tabs in strip order, each with the least width it takes in the strip; a caption whose translation needs more
+// widens its tab (`TabWidths`).
 inline constexpr std::array<StoreTab018, 9> StoreTabs018{{{"Daily", "Daily Deals", 100},
                                                           {"Weekly", "Weekly", 100},
                                                           {"Passes", "Passes", 100},
@@ -32,7 +33,6 @@ inline constexpr std::array<StoreTab018, 9> StoreTabs018{{{"Daily", "Daily Deals
                                                           {"Moon Stones", "Moon Stones", 113},
                                                           {"Speed-ups", "Speed-ups", 100},
                                                           {"Builders & Squads", "Builders & Squads", 145}}};
-inline constexpr float kStoreTabsWidth = 958;
 
 class StoreScreen018 final : public Screen {
 public:
@@ -45,6 +45,12 @@ public:
     // True when a milestone or an owned pass can be claimed now (the dot on the milestone toggle).
     static bool ClaimWaiting(const protocol::CommerceReply& reply);
 
+    // Each tab's width in the strip, in the current language: its least width, or what its caption needs at the
+    // strip's caption size, whichever is more, so that every caption reads on one line at that one size.
+    std::array<float, StoreTabs018.size()> TabWidths() const;
+    // The strip's content width: the tabs' widths added up.
+    float TabsWidth() const;
+
     std::string shopCategory = "Daily";
     bool storeMilestones018 = false;
     glm::vec2 shopTabs017{0, 0};
@@ -55,9 +61,9 @@ private:
     void StoreTabsRow018(const engine::Rect& r);
     void TabArrows(const engine::Rect& r, float visible, float limit);
     // The part of the strip that shows tabs: all of it when every tab fits, else all but the arrows' cells.
-    static engine::Rect TabsView(const engine::Rect& strip);
+    engine::Rect TabsView(const engine::Rect& strip) const;
     // How far the tabs scroll in a strip.
-    static float TabsLimit(const engine::Rect& strip);
+    float TabsLimit(const engine::Rect& strip) const;
     void Body(const engine::Rect& r);
     void Loading();
     void OwnerSwitch();

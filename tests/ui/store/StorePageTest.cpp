@@ -8,6 +8,7 @@
 #include "engine/core/StoredSettings.h"
 #include "online/commerce/CommerceClient.h"
 #include "ui/frame/Locale020.h"
+#include "ui/frame/LocalizedGUI020.h"
 #include "ui/frame/PageRouter.h"
 #include "ui/store/ResearchScreen018.h"
 #include "ui/store/Screens.h"
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "../KeptLanguage.h"
 #include "../PageHarness.h"
 
 namespace {
@@ -170,6 +172,32 @@ TEST_F(StorePage, ALongTranslatedTabCaptionStaysOnOneLine) {
     else
         ui::Locale020::Set(language);
     engine::StoredSettings::Shared().SetString(ui::Locale020::kSetting, stored);
+}
+
+// In every language each tab's caption reads on one line at the strip's one caption size: a tab whose translation
+// is longer than the tab's usual width widens to hold it (in German "Beschleuniger") rather than setting it smaller
+// than the others. A caption keeps 6 units inside each end of its button.
+TEST_F(StorePage, EveryLanguagesTabCaptionsFitAtTheStripsCaptionSize) {
+    const testing_support::KeptLanguage kept;
+    engine::Screen::SetSize(960, 540);
+    for (const std::string_view code : ui::Locale020::Codes) {
+        SCOPED_TRACE(std::string(code));
+        ui::Locale020::Set(code);
+        ui->nav.Close();
+        ui->Open("Store");
+        Store().shopTabs017 = {0, 0};
+        Frames(2);
+        for (const auto& tab : ui::StoreTabs018) {
+            for (int presses = 0; presses < 9 && !Shown(tab.label); ++presses) Press(*InStrip("›"));
+            const auto* drawn = InStrip(tab.label);
+            ASSERT_NE(drawn, nullptr) << tab.label;
+            const std::string caption = ui::Locale020::T(tab.label);
+            engine::gui::Style style =
+                ui::LocalizedGUI020::Style(caption, ui->kit.Label018(13, engine::TextAlign::MiddleCenter));
+            style.wrap = false;
+            EXPECT_LE(engine::gui::MeasureSize(engine::gui::Content(caption), style).x, drawn->width - 12) << caption;
+        }
+    }
 }
 
 // The detail card of a research node names it on the ribbon of its frame, clear of the round crest at the
