@@ -513,8 +513,8 @@ class Gatherer:
         call = re.fullmatch(r"((?:[\w\]\)]+(?:\.|->|::))*)(\w+)\s*\((.*)\)", expression, re.S)
         if call and balanced(expression, expression.index("(", len(call.group(1))) + 1, ")") == len(expression) - 1:
             name = call.group(2)
-            if name in self.routines and name in CALLS:
-                return set()  # gathered at that call
+            if name in self.routines and name in CALLS and call.group(3).strip():
+                return set()  # gathered at that call; `Saves->Notice()` is a reading, not a call of `Notice(text)`
             args = split_top(call.group(3), ",") if call.group(3).strip() else []
             keys = set()
             for fsource, params, (start, stop) in self.functions.get(name, []):
@@ -540,8 +540,8 @@ class Gatherer:
         own = [d for d in definitions if pathlib.PurePath(d[0].path).stem == pathlib.PurePath(source.path).stem]
         if not qualified and local:
             chosen = local  # a variable of the routine
-        elif not qualified and own and re.match(r"k[A-Z]|[A-Z]", ident):
-            chosen = own  # a constant or a member of the routine's own class
+        elif not qualified and own and (re.match(r"k[A-Z]|[A-Z]", ident) or ident.endswith("_")):
+            chosen = own  # a constant or a member of the routine's own class (`notice_`, through its assignments)
         elif re.match(r"k[A-Z]|[A-Z]", ident):
             # a constant, or a public field of a client or a record, through its initialisers and assignments
             chosen = [d for d in definitions if d[2] or (ident[:1].isupper() and not d[0].body_at(d[3]) is None)

@@ -41,12 +41,12 @@ void ReadinessGates::SignOut(const Rect& r, bool enabled, const char* caption) {
 
 void ReadinessGates::RecoveryScreen018() {
     const Rect c = ui.look.AccountStatusFrame018("Your Tallory Is Preserved", 330);
-    Status(c, 0, 150, ui.app->Saves ? ui.app->Saves->Notice() : std::string(), 18);
+    Status(c, 0, 150, ui.app->Saves ? Locale020::T(ui.app->Saves->Notice()) : std::string(), 18);
 }
 
 void ReadinessGates::SaveProblemScreen() {
     const Rect c = ui.look.AccountStatusFrame018("Saving Needs Attention", 340);
-    Status(c, 0, 120, ui.app->SaveError, 17);
+    Status(c, 0, 120, Locale020::T(ui.app->SaveError), 17);
     if (ui.kit.GoldAction018({c.x, c.y + c.height - 59, c.width, 52}, "Retry Save")) ui.app->Save();
 }
 

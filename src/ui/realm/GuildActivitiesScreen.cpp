@@ -195,7 +195,7 @@ void GuildActivitiesScreen::GuildRallies() {
 
 void GuildActivitiesScreen::Statuses() {
     if (const auto* realm = Client<online::RealmClient>(ui)) {
-        if (!realm->ActionStatus.empty()) ui.kit.Text(realm->ActionStatus, ui.styles.small);
+        if (!realm->ActionStatus.empty()) ui.kit.Text(Locale020::T(realm->ActionStatus), ui.styles.small);
         ui.kit.Text(Locale020::T(realm->Status), ui.styles.small);
     }
 }

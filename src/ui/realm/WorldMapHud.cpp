@@ -314,16 +314,20 @@ void WorldMapScreen::CampCardRows(const protocol::RealmBase& b, const Rect& card
     const float x = card.x, y = card.y, w = card.width;
     const auto row = [&](int i, const std::string& label, const std::string& value) {
         const float top = y + c.rowTop + c.rowPitch * static_cast<float>(i);
-        ui.kit.Label({x + 22, top, 0.41f * w, c.rowHeight}, label,
+        ui.kit.Label({x + 22, top, 0.41f * w, c.rowHeight}, Locale020::T(label),
                      ui.kit.Label018(c.labelSize, engine::TextAlign::MiddleLeft));
         ui.kit.Label({x + 0.48f * w, top, 0.47f * w - 10, c.rowHeight}, value,
                      ui.kit.Label018(c.valueSize, engine::TextAlign::MiddleRight));
     };
     row(0, "Base power", Compact(b.basePower));
-    if (guildmate) row(1, "Role", b.guildRole.value_or(""));
+    // A rank is a text of the rules, the guild's name the players' own.
+    if (guildmate)
+        row(1, "Role", Locale020::T(b.guildRole.value_or("")));
     else row(1, "Squad power", Compact(b.power));
-    if (own || guildmate) row(2, "Guild", b.guild <= 0 ? "Independent" : b.guildName);
-    else row(2, "Difficulty", DifficultyLabel(ui, static_cast<float>(b.power)));
+    if (own || guildmate)
+        row(2, "Guild", b.guild <= 0 ? Locale020::T("Independent") : b.guildName);
+    else
+        row(2, "Difficulty", Locale020::T(DifficultyLabel(ui, static_cast<float>(b.power))));
 }
 
 std::string WorldMapScreen::OwnCampButtons(const protocol::RealmBase& b, const Rect& card, const CampCardLayout& c) {

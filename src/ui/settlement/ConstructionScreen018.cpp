@@ -113,7 +113,7 @@ void ConstructionScreen018::Footer(float a, float m) {
     } else if (const auto* campaign = ui.app->Find<online::CampaignClient>(); campaign && !campaign->Status.empty()) {
         gui::Style note = ui.kit.Label018(13, TextAlign::MiddleLeft);
         note.wrap = true;
-        ui.kit.Label({a + 129, H - 73, m - 148, 51}, campaign->Status, note);
+        ui.kit.Label({a + 129, H - 73, m - 148, 51}, Locale020::T(campaign->Status), note);
     }
 }
 

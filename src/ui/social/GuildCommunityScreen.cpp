@@ -236,7 +236,7 @@ void GuildCommunityScreen018::GuildAidContent018(float w) {
     if (listed == 0)
         Wrapped(ui, Locale020::T("No active construction needs help. New construction is shared automatically."), 15);
     ui.kit.Text(Locale020::T("First 10 daily helps award 5 Guild Credits each."), ui.styles.small);
-    if (!realm->ActionStatus.empty()) ui.kit.Text(realm->ActionStatus, ui.styles.small);
+    if (!realm->ActionStatus.empty()) ui.kit.Text(Locale020::T(realm->ActionStatus), ui.styles.small);
 }
 
 void GuildCommunityScreen018::AidCard(float w, const RealmJob& job, int self, int aidLimit, double now, bool free) {
@@ -300,7 +300,7 @@ void GuildCommunityScreen018::RavenHuntContent018(float w) {
         ui.ShowMarches();
     }
     FinishedHunts(w, guild);
-    if (!realm->ActionStatus.empty()) ui.kit.Text(realm->ActionStatus, ui.styles.small);
+    if (!realm->ActionStatus.empty()) ui.kit.Text(Locale020::T(realm->ActionStatus), ui.styles.small);
     ui.kit.Text(Locale020::T(realm->Status), ui.styles.small);
 }
 

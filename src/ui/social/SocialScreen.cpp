@@ -211,7 +211,7 @@ void SocialScreen018::JoinTab(float w) {
         guildSearchDraft.clear();
         chat->BrowseGuilds("", false);
     }
-    if (!chat->DirectoryStatus.empty()) ui.kit.Text(chat->DirectoryStatus, ui.styles.small);
+    if (!chat->DirectoryStatus.empty()) ui.kit.Text(Locale020::T(chat->DirectoryStatus), ui.styles.small);
     const auto guilds = chat->Guilds;  // a copy: a button may replace the list
     for (const auto& guild : guilds) DirectoryCard(w, guild);
     if (chat->GuildHasMore && ui.kit.Action018(gui::Reserve(w, 48), "Load More Guilds", {}, !chat->DirectoryBusy))
@@ -250,7 +250,7 @@ void SocialScreen018::GuildInvitationContent018(float w) {
     auto* chat = ui.app ? ui.app->Chat : nullptr;
     if (!chat) return;
     if (!chat->PublicGuild) {
-        if (!chat->DirectoryStatus.empty()) ui.kit.Text(chat->DirectoryStatus, ui.styles.small);
+        if (!chat->DirectoryStatus.empty()) ui.kit.Text(Locale020::T(chat->DirectoryStatus), ui.styles.small);
         if (ui.kit.Action018(gui::Reserve(w, 48), "Browse Guilds")) ui.Open("Guild directory");
         return;
     }
@@ -271,7 +271,8 @@ void SocialScreen018::GuildInvitationContent018(float w) {
     const auto* mine = OwnGuild(chat);
     const int own = mine ? mine->id : 0;
     if (own == guild.id) ui.kit.Text(Locale020::T("You are a member of this guild."), ui.styles.small);
-    else if (!chat->DirectoryStatus.empty()) ui.kit.Text(chat->DirectoryStatus, ui.styles.small);
+    else if (!chat->DirectoryStatus.empty())
+        ui.kit.Text(Locale020::T(chat->DirectoryStatus), ui.styles.small);
     if (own == guild.id) {
         if (ui.kit.GoldAction018(gui::Reserve(w, 52), "Open Your Guild")) ui.Open("Guild");
     } else if (own > 0) {

@@ -183,6 +183,22 @@ class Routines(unittest.TestCase):
         }).keys()
         self.assertEqual(keys, {"Tap to type…", "Type your message…"})
 
+    def test_a_field_read_through_its_classs_reader(self):
+        keys = Tree({
+            "core/Store.h": "struct Store { const std::string& Notice() const { return notice_; } std::string notice_; };",
+            "core/Store.cpp": """
+                #include "core/Store.h"
+                constexpr std::string_view kRestored = "Your tallory has been restored.";
+                void Store::Load(bool fresh) { notice_ = fresh ? "A new tallory awaits." : kRestored; }
+            """,
+            "ui/Gate.cpp": """
+                #include "core/Store.h"
+                void Gate(Store& saves) { Label(r, T(saves.Notice())); app->Notice("Saved."); }
+            """,
+            "ui/Other.cpp": "struct Door { std::string name_; }; void Door::Open() { name_ = \"Not shown\"; }",
+        }).keys()
+        self.assertEqual(keys, {"Your tallory has been restored.", "A new tallory awaits.", "Saved."})
+
     def test_a_format_helper_and_a_note_that_translates(self):
         keys = Tree({"ui/Journal.cpp": """
             std::string Progress(std::string_view format, int have, int need) { return F(format, have, need); }
