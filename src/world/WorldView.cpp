@@ -520,20 +520,35 @@ std::optional<float> WorldView::KeeperRise(glm::vec3 center) const {
 }
 
 void WorldView::EaseRoomZoom() {
+    // A view the player moves keeps the zoom it has.
+    if (manualView && !heldView_) return;
+    const float own = roomZoom_.value_or(Cam.orthographicSize);
+    const float wanted = RoomZoom(own);
+    if (!roomZoom_) {
+        if (wanted <= own) return;
+        roomZoom_ = own;
+    }
+    const float k = std::clamp(1 - std::exp(-3 * engine::Time::Delta()), 0.0f, 1.0f);
+    Cam.orthographicSize += (wanted - Cam.orthographicSize) * k;
+    // Back at the player's own zoom, the view is the player's again.
+    if (wanted <= own && std::abs(Cam.orthographicSize - own) < 0.01f) {
+        Cam.orthographicSize = own;
+        roomZoom_.reset();
+    }
+}
+
+float WorldView::RoomZoom(float own) const {
     const auto room = KeeperRoom();
-    if (!room || !room->building || (manualView && !heldView_)) return;
+    if (!room || !room->building) return own;
     const float height = room->room.height * static_cast<float>(std::max(1, engine::Screen::Height()));
     const auto figure = RoomFigure(RoomCenter(), *room, true, true);
-    if (!figure) return;
+    if (!figure || height <= 0) return own;
     // A building far above or below the keeper is not worth a much wider view; a little air keeps the figures off
     // the room's edges.
     constexpr float kReach = 1.6f, kAir = 1.06f;
-    const float tall = figure->Height();
-    if (height <= 0 || tall <= height || tall > kReach * height) return;
-    const float wanted = std::min(MaximumHomeZoom018(), Cam.orthographicSize * kAir * tall / height);
-    if (wanted <= Cam.orthographicSize) return;
-    const float k = std::clamp(1 - std::exp(-3 * engine::Time::Delta()), 0.0f, 1.0f);
-    Cam.orthographicSize += (wanted - Cam.orthographicSize) * k;
+    const float tall = figure->Height() * Cam.orthographicSize / own;  // as they stand at the player's own zoom
+    if (tall <= height || tall > kReach * height) return own;
+    return std::max(own, std::min(MaximumHomeZoom018(), own * kAir * tall / height));
 }
 
 void WorldView::EaseKeeperFoot() {
@@ -598,6 +613,7 @@ glm::vec3 WorldView::BoundHomeCenter(glm::vec3 point, float foot) const {
 
 void WorldView::Zoom(float delta) {
     if (delta != 0 && !placing_) keptView_.reset();
+    if (delta != 0) roomZoom_.reset();
     Cam.orthographicSize = std::clamp(Cam.orthographicSize + delta, kMinimumZoom, std::max(kMinimumZoom, MaximumHomeZoom018()));
 }
 
@@ -630,12 +646,14 @@ void WorldView::FocusOn(glm::vec3 point) {
 void WorldView::FocusLand(int element) {
     if (!Game() || !Game()->SelectHome(element + 1)) return;
     Rebuild(false);
+    roomZoom_.reset();
     Cam.orthographicSize = 19;
 }
 
 void WorldView::ShowAllLands(glm::vec3 point, float size) {
     FocusOn(point);
     allLandsZoom_ = std::max(kMinimumZoom, size);
+    roomZoom_.reset();
     Cam.orthographicSize = allLandsZoom_;
 }
 

@@ -172,8 +172,10 @@ public:
     // else the usual centre.
     glm::vec3 RoomCenter() const;
     // Where the keeper and the room's building next to him are too tall for the room together, the view widens
-    // gently until they fit.
+    // gently until they fit, and eases back to the player's own zoom once they fit there or the room goes.
     void EaseRoomZoom();
+    // The zoom at which the keeper and the room's building fit in the room, from the player's own zoom `own`.
+    float RoomZoom(float own) const;
     // While the view lifts the keeper into his room, the strip at the screen's foot behind which the land may end
     // comes and goes gently, so that the view's bounds never jump.
     void EaseKeeperFoot();
@@ -280,6 +282,7 @@ public:
     float allLandsZoom_ = 0;  // the largest zoom while every land is shown; 0: the home's own limits
     std::optional<core::HomeRect> heldLand_;  // set by a CameraLandHold
     float keeperFoot_ = 0;  // see EaseKeeperFoot
+    std::optional<float> roomZoom_;  // the player's own zoom while the keeper's room widens the view
     // The ground the whole screen showed when placement or the garden editor ended. Their cropped picture may bring
     // the land's edge up to their bars, beyond where normal play lets the camera go; normal play keeps that view
     // until the player moves it.

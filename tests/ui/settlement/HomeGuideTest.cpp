@@ -296,4 +296,23 @@ TEST_F(HomeGuideWorld, TheHeldViewAfterPlacingLeavesTheBuildingAndTheKeeperClear
     }
 }
 
+// On a tall home the view widens so that the keeper and the lesson's building beside him both stand above the
+// panel; once the tutorial ends and the guide no longer needs that, the view eases back to the player's own zoom.
+TEST_F(HomeGuideWorld, TheWidenedTallViewEasesBackToThePlayersZoomOnceTheGuideEnds) {
+    engine::Screen::SetSize(540, 700);
+    core::GameState state = AtLesson(5);
+    const core::Point3 at = core::GameService(state).BuildingPosition(core::Building::Apothecary);
+    state.x = at.x;
+    state.z = at.z - 2.35f;
+    Play(std::move(state));
+    Frames(1);  // the camera starts at its own zoom; the guide's room comes with the first pass
+    const float own = view->Cam.orthographicSize;
+    for (int i = 0; i < 20; ++i) runtime.RunFrame(0.25);
+    ASSERT_GT(view->Cam.orthographicSize, own + 0.5f) << "the view widened for the keeper and the Apothecary";
+    host->Game->S->tutorialStep018 = 10;
+    host->Game->S->quest = 9;
+    for (int i = 0; i < 20; ++i) runtime.RunFrame(0.25);
+    EXPECT_FLOAT_EQ(view->Cam.orthographicSize, own);
+}
+
 }  // namespace
