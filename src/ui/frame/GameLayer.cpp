@@ -304,7 +304,8 @@ bool TalloryUI::Blocks(float x, float y) const {
     if (app->Battle && app->Battle->Active()) return true;
     if (app->World && app->World->Placing()) return true;
     const Screen* hud = router.At(Slot::Hud);
-    return hud && hud->Covers(gx, gy);
+    const Screen* labels = router.At(Slot::WorldLabels);
+    return (hud && hud->Covers(gx, gy)) || (labels && labels->Covers(gx, gy));
 }
 
 std::string TalloryUI::LabelledEntity(float x, float y) const {

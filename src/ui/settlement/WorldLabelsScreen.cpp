@@ -63,6 +63,7 @@ std::optional<glm::vec2> WorldLabelsScreen::ToGui(const world::WorldView& view, 
 
 void WorldLabelsScreen::Draw() {
     deposits_.clear();
+    bubbles_.clear();
     auto* view = ui.app ? dynamic_cast<world::WorldView*>(ui.app->World) : nullptr;
     if (!view || !ui.app->Game || !ui.app->Game->S) return;
     if (view->Cam.orthographicSize > kMaximumZoom) return;
@@ -121,7 +122,10 @@ void WorldLabelsScreen::FullBubble(const world::WorldView& view, const world::Wo
     ui.kit.Icon({bx - 16, by - 11, 32, 32}, output);
     ui.kit.HudArt018({bx - 34, by + 24, 68, 23}, 3);
     ui.kit.ShadowText({bx - 24, by + 25, 48, 21}, Locale020::T("Full"), 12, Color::White());
-    if (!ui.nav.IsOpen() && gui::PushButton({bx - 25, by - 21, 50, 69}, gui::Content(), gui::EmptyStyle())) {
+    const Rect tap{bx - 25, by - 21, 50, 69};
+    if (ui.nav.IsOpen()) return;
+    bubbles_.push_back(tap);
+    if (gui::PushButton(tap, gui::Content(), gui::EmptyStyle())) {
         const auto game = ui.app->Game;  // kept alive: the collection may replace the root's
         game->Collect(entity.index);
     }
@@ -138,6 +142,10 @@ void WorldLabelsScreen::Deposit(const world::WorldEntity& entity, glm::vec2 at, 
     if (!moved || LettersMeetBars(*moved, letters, bars)) return;
     ui.kit.ShadowText(*moved, text, 10, kDepositInk);
     deposits_.push_back({DepositLetters(*moved, letters), entity.id});
+}
+
+bool WorldLabelsScreen::Covers(float x, float y) const {
+    return std::any_of(bubbles_.begin(), bubbles_.end(), [x, y](const Rect& r) { return r.Contains({x, y}); });
 }
 
 std::string WorldLabelsScreen::Labelled(float x, float y) const {

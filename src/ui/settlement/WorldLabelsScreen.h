@@ -58,6 +58,8 @@ public:
     void Draw() override;
     // A deposit's label, where this pass drew its letters.
     std::string Labelled(float x, float y) const override;
+    // A "Full" bubble that takes a tap, where this pass drew it: the world leaves such a tap to the bubble.
+    bool Covers(float x, float y) const override;
 
     // The units a deposit of that resource yields.
     static int DepositYield(int resource);
@@ -138,6 +140,7 @@ private:
     TalloryUI& ui;
     ClearPlaces places_;
     std::vector<Tag> deposits_;  // the deposits' labels drawn in this pass
+    std::vector<engine::Rect> bubbles_;  // the tap areas of the "Full" bubbles drawn in this pass
 };
 
 }  // namespace ui

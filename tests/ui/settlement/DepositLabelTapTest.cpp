@@ -1,7 +1,9 @@
-// On a tall phone screen the first timber deposit can lie under the "Quests" button, which takes a tap on the deposit
-// itself. Its label shows clear of the button, and a tap anywhere on the label's letters sends the keeper to gather
-// it, though their far end stands beyond a tap's reach of the deposit.
+// Taps on the home's labels. On a tall phone screen the first timber deposit can lie under the "Quests" button, which
+// takes a tap on the deposit itself. Its label shows clear of the button, and a tap anywhere on the label's letters
+// sends the keeper to gather it, though their far end stands beyond a tap's reach of the deposit. A tap on a "Full"
+// bubble collects the building's stock and is the bubble's alone: the world below it does not open the building.
 
+#include "core/Catalog.h"
 #include "core/GameTables.h"
 #include "core/SaveMigration.h"
 #include "engine/core/Input.h"
@@ -20,7 +22,7 @@
 
 namespace {
 
-class DepositUnderQuests : public testing_support::PageHarness {
+class HomeLabelTap : public testing_support::PageHarness {
 protected:
     void SetUp() override {
         core::GameState state;
@@ -68,7 +70,7 @@ protected:
     world::WorldView* view = nullptr;
 };
 
-TEST_F(DepositUnderQuests, ATapOnItsLabelGathersIt) {
+TEST_F(HomeLabelTap, ATapOnItsLabelGathersIt) {
     engine::Screen::SetSize(kWidth, kHeight);
     Step(3);
     const auto* hud = dynamic_cast<const ui::HudScreen*>(ui->router.At(ui::Slot::Hud));
@@ -115,6 +117,34 @@ TEST_F(DepositUnderQuests, ATapOnItsLabelGathersIt) {
     EXPECT_EQ(view->targetId, id);
     for (int i = 0; i < 1200 && view->targetId; ++i) Step(1);
     EXPECT_FALSE(host->Game->Available(id)) << "gathered";
+}
+
+TEST_F(HomeLabelTap, ATapOnAFullBubbleCollectsAndOpensNoPage) {
+    engine::Screen::SetSize(kWidth, kHeight);
+    auto& buildings = host->Game->S->buildings;
+    std::size_t producer = 1;
+    while (producer < core::Catalog::Buildings.size() && core::Catalog::Buildings[producer].output < 0) ++producer;
+    ASSERT_LT(producer, buildings.size());
+    buildings[producer].level = 1;
+    buildings[producer].target = 0;
+    buildings[producer].stock = 10.0 * host->Game->Balance.resourceCapacity;
+    view->Rebuild(false);
+    Step(3);
+    const auto entity = std::find_if(view->Entities.begin(), view->Entities.end(), [&](const world::WorldEntity& e) {
+        return e.kind == "building" && e.index == static_cast<int>(producer);
+    });
+    ASSERT_NE(entity, view->Entities.end());
+    Bring(*entity, {kWidth / 2.0f, kHeight / 2.0f});
+    const glm::vec3 bubble = view->Cam.WorldToScreenPoint(entity->pos + 3.5f * view->Cam.Up(), kWidth, kHeight);
+    EXPECT_TRUE(ui->Blocks(bubble.x, bubble.y)) << "the world leaves a tap on the bubble alone";
+
+    const glm::vec2 window{bubble.x, kHeight - bubble.y};
+    engine::InputFeed::PointerDown(window);
+    Step(1);
+    engine::InputFeed::PointerUp(window);
+    Step(3);
+    EXPECT_LT(host->Game->S->buildings[producer].stock, 1) << "collected";
+    EXPECT_EQ(ui->nav.Page, "") << "no building page opened over the home";
 }
 
 }  // namespace
