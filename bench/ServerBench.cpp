@@ -3,6 +3,12 @@
 // one round slowed by the rest of the machine does not decide it; its spread tells how steady the rounds were. The
 // server's processor time a request depends far less on what else the machine runs than the rate does, so it is
 // the figure to compare between runs on a busy machine.
+//
+// Three ratios hold the server to what its machine can do, each measured in the same run so that a busy machine
+// slows both sides alike: settlement reads against the cheapest signed-in request on the same connections; durable
+// actions from 16 connections against the rate at which 16 threads commit transactions of the same size through a
+// bare store on the same disk; and those actions while live polls arrive at a steady pace beside them against the
+// same actions alone.
 
 #include "Bench.h"
 #include "base/Crypto.h"
@@ -10,14 +16,20 @@
 #include "base/Json.h"
 #include "base/Log.h"
 #include "core/TalloryAction020.h"
+#include "protocol/Community.h"
 #include "server/GameServer.h"
+#include "server/Store.h"
 
 #include <curl/curl.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -26,6 +38,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kConnections = 64;
+constexpr int kFloorConnections = 16;  // the actions held to the disk's own rate, and the threads of the bare probe
+constexpr int kPollConnections = 32;
+constexpr double kPollsPerSecond = 200;
 constexpr int kRounds = 5;
 constexpr double kRoundSeconds = 1.0;
 constexpr double kWarmUpSeconds = 0.5;
@@ -36,6 +51,7 @@ struct Connection {
     std::string url;
     std::string body;
     std::string reply;
+    std::string token;
     Clock::time_point started;
 };
 
@@ -81,7 +97,7 @@ double Median(std::vector<double> values) {
 // game's do, so rounds time requests and not connection set-up.
 class Clients {
 public:
-    Clients() : multi_(curl_multi_init()), pool_(kConnections) {
+    explicit Clients(int connections = kConnections) : multi_(curl_multi_init()), pool_(connections) {
         for (auto& c : pool_) {
             c.curl = curl_easy_init();
             curl_easy_setopt(c.curl, CURLOPT_NOSIGNAL, 1L);
@@ -100,26 +116,44 @@ public:
     Clients(const Clients&) = delete;
     Clients& operator=(const Clients&) = delete;
 
+    // Told of each reply answered with 200, with the token it was asked with.
+    std::function<void(const std::string& token, const std::string& reply)> answered;
+
     // Starts requests for `seconds`; `next` fills a request's URL, token and body (empty = GET). With a `limit`, no
-    // more than that many start, and the round ends once all of them are answered. Requests still in flight when
-    // the time is up are answered before it returns but are not counted.
+    // more than that many start, and the round ends once all of them are answered. With a `pace`, requests start at
+    // that many a second on whichever connection is free, instead of as soon as one is answered. Requests still in
+    // flight when the time is up are answered before it returns but are not counted.
     template <class Next>
-    Round Drive(double seconds, Next next, long limit = -1) {
+    Round Drive(double seconds, Next next, long limit = -1, double pace = 0) {
         Round round;
         long started = 0, done = 0, running = 0, answered = 0;
         const auto more = [&] { return limit < 0 || started < limit; };
         const double cpuBefore = ServerProcessorMilliseconds();
         const auto began = Clock::now();
         const auto end = began + std::chrono::duration<double>(seconds);
+        std::vector<Connection*> idle;
+        const auto due = [&] {
+            return pace <= 0 ||
+                   std::chrono::duration<double>(Clock::now() - began).count() * pace >= static_cast<double>(started);
+        };
         for (auto& c : pool_) {
-            if (!more()) break;
+            if (!more() || !due()) {
+                idle.push_back(&c);
+                continue;
+            }
             Start(c, next);
             ++started;
             ++running;
         }
-        while (running > 0) {
+        while (running > 0 || (pace > 0 && Clock::now() < end && more())) {
             Pump();
             const bool timing = Clock::now() < end;
+            while (timing && more() && !idle.empty() && due()) {
+                Start(*idle.back(), next);
+                idle.pop_back();
+                ++started;
+                ++running;
+            }
             int left = 0;
             while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
                 if (message->msg != CURLMSG_DONE) continue;
@@ -131,10 +165,13 @@ public:
                 --running;
                 ++answered;
                 if (status != 200) ++round.failures;
+                else if (this->answered) this->answered(c->token, c->reply);
                 if (!timing) continue;
                 round.latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - c->started).count());
                 ++done;
-                if (more()) {
+                if (!due()) {
+                    idle.push_back(c);
+                } else if (more()) {
                     Start(*c, next);
                     ++started;
                     ++running;
@@ -150,10 +187,9 @@ public:
 private:
     template <class Next>
     void Start(Connection& c, Next& next) {
-        std::string token;
-        next(c.url, token, c.body);
+        next(c.url, c.token, c.body);
         curl_slist_free_all(c.headers);
-        c.headers = curl_slist_append(nullptr, ("Authorization: Bearer " + token).c_str());
+        c.headers = curl_slist_append(nullptr, ("Authorization: Bearer " + c.token).c_str());
         c.headers = curl_slist_append(c.headers, "Content-Type: application/json");
         c.reply.clear();
         curl_easy_setopt(c.curl, CURLOPT_URL, c.url.c_str());
@@ -181,12 +217,12 @@ private:
 
 // A warm-up round, then the timed rounds.
 template <class Next>
-Load Measure(Clients& clients, Next next) {
+Load Measure(Clients& clients, Next next, double pace = 0) {
     Load load;
-    load.failures = clients.Drive(kWarmUpSeconds, next).failures;
+    load.failures = clients.Drive(kWarmUpSeconds, next, -1, pace).failures;
     std::vector<double> rates, processor, latencies;
     for (int i = 0; i < kRounds; ++i) {
-        auto round = clients.Drive(kRoundSeconds, next);
+        auto round = clients.Drive(kRoundSeconds, next, -1, pace);
         rates.push_back(round.perSecond);
         processor.push_back(round.serverMilliseconds);
         latencies.insert(latencies.end(), round.latencies.begin(), round.latencies.end());
@@ -201,8 +237,101 @@ Load Measure(Clients& clients, Next next) {
     return load;
 }
 
-// One server with `accounts` accounts: reads, then durable actions.
-void MeasureServer(Report& report, int accounts, const std::string& suffix) {
+// Transactions a second that `threads` threads commit through a bare store in `folder`, each replacing a text of
+// `bytes` bytes in its own row and recording a new nonce beside it, as a settlement action does; the store is the
+// server's own, so the SQLite settings and the shared sync of the log are the same. Median of the rounds after a
+// warm-up round.
+double CommitFloor(const std::filesystem::path& folder, std::size_t bytes, int threads) {
+    const server::Store store((folder / "floor.db").string());
+    store.Write([&](SQLite::Database& db) {
+        db.exec("CREATE TABLE floor_rows (id INTEGER PRIMARY KEY, state TEXT NOT NULL);"
+                "CREATE TABLE floor_nonces (id INTEGER NOT NULL, nonce TEXT NOT NULL, PRIMARY KEY (id, nonce));");
+        for (int i = 0; i < threads; ++i) db.exec("INSERT INTO floor_rows (id, state) VALUES (" + std::to_string(i) + ", '')");
+    });
+    std::atomic<long> commits{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i)
+        workers.emplace_back([&, i] {
+            std::string state(bytes, 'a');
+            long n = 0;
+            while (!stop) {
+                state[n % bytes] = static_cast<char>('a' + n % 26);
+                const std::string nonce = base::NewGuid();
+                store.Write([&](SQLite::Database& db) {
+                    auto update = server::Store::Prepare(db, "UPDATE floor_rows SET state = ? WHERE id = ?");
+                    update->bind(1, state);
+                    update->bind(2, i);
+                    update->exec();
+                    auto mark = server::Store::Prepare(db, "INSERT INTO floor_nonces (id, nonce) VALUES (?, ?)");
+                    mark->bind(1, i);
+                    mark->bind(2, nonce);
+                    mark->exec();
+                });
+                ++commits;
+                ++n;
+            }
+        });
+    const auto rate = [&](double seconds) {
+        const long before = commits;
+        const auto began = Clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return static_cast<double>(commits - before) / std::chrono::duration<double>(Clock::now() - began).count();
+    };
+    rate(kWarmUpSeconds);
+    std::vector<double> rates;
+    for (int i = 0; i < kRounds; ++i) rates.push_back(rate(kRoundSeconds));
+    stop = true;
+    for (auto& worker : workers) worker.join();
+    return Median(rates);
+}
+
+// Live polls as the home screen sends them, at a steady pace on their own connections and thread, from when it is
+// made until it goes. Each account's next poll names the revisions of its last reply, so that polls after the
+// first are deltas.
+class Polls {
+public:
+    Polls(const std::string& api, const std::vector<std::string>& tokens) : api_(api), tokens_(tokens) {
+        thread_ = std::thread([this] {
+            Clients clients(kPollConnections);
+            std::map<std::string, protocol::CommunityReply> last;
+            clients.answered = [&](const std::string& token, const std::string& reply) {
+                if (auto parsed = base::TryFromJson<protocol::CommunityReply>(reply)) last[token] = std::move(*parsed);
+            };
+            std::size_t cursor = 0;
+            const auto next = [&](std::string& url, std::string& token, std::string& body) {
+                token = tokens_[cursor++ % tokens_.size()];
+                const auto& seen = last[token];
+                url = api_ + "/live?delta=1&realmRevision=" + seen.realmRevision + "&raidsRevision=" +
+                      seen.raidsRevision + "&worldBossRevision=" + seen.worldBossRevision +
+                      "&notificationsRevision=" + seen.notificationsRevision;
+                body.clear();
+            };
+            while (!stop_) {
+                const auto round = clients.Drive(kRoundSeconds / 4, next, -1, kPollsPerSecond);
+                failures_ += round.failures;
+            }
+        });
+    }
+    ~Polls() {
+        stop_ = true;
+        thread_.join();
+    }
+    Polls(const Polls&) = delete;
+    Polls& operator=(const Polls&) = delete;
+    long Failures() const { return failures_; }
+
+private:
+    std::string api_;
+    const std::vector<std::string>& tokens_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long> failures_{0};
+    std::thread thread_;
+};
+
+// One server with `accounts` accounts: reads, then durable actions. With `ratios`, also the figures that hold the
+// server to its machine.
+void MeasureServer(Report& report, int accounts, const std::string& suffix, bool ratios) {
     const auto folder = std::filesystem::temp_directory_path() / ("quillmoor-bench-" + base::NewGuid());
     {
         server::GameServer game(folder);
@@ -227,18 +356,48 @@ void MeasureServer(Report& report, int accounts, const std::string& suffix) {
         report.Add("server_reads_spread" + suffix, reads.spreadPercent, "%");
         report.Add("server_reads_p99" + suffix, reads.p99Milliseconds, "ms");
         report.Add("server_reads_cpu" + suffix, reads.serverMilliseconds, "ms");
-        const auto actions = Measure(clients, [&](std::string& url, std::string& token, std::string& body) {
+        const auto act = [&](std::string& url, std::string& token, std::string& body) {
             url = api + "/tallory/action";
             token = tokens[cursor++ % tokens.size()];
             body =
                 base::ToJson(core::TalloryAction020{.kind = "selectFormation", .nonce = base::NewGuid(), .index = 0});
-        });
+        };
+        const auto actions = Measure(clients, act);
         report.Add("server_actions" + suffix, actions.perSecond, "1/s");
         report.Add("server_actions_spread" + suffix, actions.spreadPercent, "%");
         report.Add("server_actions_p99" + suffix, actions.p99Milliseconds, "ms");
         report.Add("server_actions_cpu" + suffix, actions.serverMilliseconds, "ms");
-        report.Add("server_failures" + suffix, static_cast<double>(made + reads.failures + actions.failures),
-                   "requests");
+        long failures = made + reads.failures + actions.failures;
+        if (ratios) {
+            const auto times = Measure(clients, [&](std::string& url, std::string& token, std::string& body) {
+                url = api + "/time";
+                token = tokens[cursor++ % tokens.size()];
+                body.clear();
+            });
+            report.Add("server_time_reads" + suffix, times.perSecond, "1/s");
+            report.Add("server_reads_floor_ratio" + suffix, reads.perSecond / times.perSecond, "x");
+
+            Clients few(kFloorConnections);
+            const auto alone = Measure(few, act);
+            const double stateBytes = game.Storage().Read([](SQLite::Database& db) {
+                return db.execAndGet("SELECT AVG(LENGTH(state)) FROM settlements").getDouble();
+            });
+            const double floor = CommitFloor(folder, static_cast<std::size_t>(stateBytes), kFloorConnections);
+            report.Add("server_actions_16" + suffix, alone.perSecond, "1/s");
+            report.Add("server_commit_floor_16" + suffix, floor, "1/s");
+            report.Add("server_actions_floor_ratio" + suffix, alone.perSecond / floor, "x");
+
+            Load polled;
+            {
+                const Polls polls(api, tokens);
+                polled = Measure(few, act);
+                failures += polls.Failures();
+            }
+            report.Add("server_actions_16_polled" + suffix, polled.perSecond, "1/s");
+            report.Add("server_actions_under_polls" + suffix, polled.perSecond / alone.perSecond, "x");
+            failures += times.failures + alone.failures + polled.failures;
+        }
+        report.Add("server_failures" + suffix, static_cast<double>(failures), "requests");
     }
     base::files::DeleteTree(folder);
 }
@@ -247,8 +406,8 @@ void MeasureServer(Report& report, int accounts, const std::string& suffix) {
 
 void ServerFigures(Report& report) {
     base::Log::SetTerminal(false);  // one line a request would measure the terminal
-    MeasureServer(report, 1000, "");
-    MeasureServer(report, 10000, "_10k");
+    MeasureServer(report, 1000, "", true);
+    MeasureServer(report, 10000, "_10k", false);
     base::Log::SetTerminal(true);
 }
 
