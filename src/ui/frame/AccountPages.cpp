@@ -12,7 +12,6 @@
 #include "ui/frame/Kit.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/LocalizedGUI020.h"
-#include "ui/frame/PageLayout.h"
 #include "ui/frame/TalloryUI.h"
 
 namespace ui {
@@ -24,10 +23,14 @@ using engine::TextAlign;
 // ---- Password ----
 
 void PasswordPage::Clear() {
+    ClearFields();
+    passwordNotice.clear();
+}
+
+void PasswordPage::ClearFields() {
     currentPassword.clear();
     newPassword.clear();
     repeatPassword.clear();
-    passwordNotice.clear();
 }
 
 bool PasswordPage::CanSave(bool hasPassword) const {
@@ -78,18 +81,17 @@ void RegionsPage::Draw() {
         Arrive();
         return;
     }
-    ServicePage(ui, "Regions", [this] {
-        Intro();
-        const auto areas = core::ContentCatalog::Current().areas;  // a travel may bring new content
-        for (const core::ContentArea& area : areas) {
-            Region(area);
-            gui::Gap(7);
-        }
-    });
+    // The body of the shared page frame, which brings the title, the back and close buttons and the scrolling.
+    Intro();
+    const auto areas = core::ContentCatalog::Current().areas;  // a travel may bring new content
+    for (const core::ContentArea& area : areas) {
+        Region(area);
+        gui::Gap(7);
+    }
 }
 
 void RegionsPage::Intro() {
-    ui.kit.Text(Locale020::T("BEYOND YOUR TALLORY"), ui.styles.subtitle);
+    ui.kit.Text(Locale020::T("BEYOND YOUR TALLORY"), ui.styles.title);
     ui.kit.Text(Locale020::T("New regions can arrive with a resource download."), ui.styles.small);
     gui::Gap(8);
 }

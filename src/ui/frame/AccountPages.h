@@ -26,6 +26,8 @@ public:
     void Draw() override;
     // Empties the three fields and the notice.
     void Clear();
+    // Empties the three fields and keeps the notice.
+    void ClearFields();
     // Whether the typed fields may be sent (with or without a current password).
     bool CanSave(bool hasPassword) const;
 

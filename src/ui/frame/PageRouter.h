@@ -16,11 +16,11 @@ namespace ui {
 enum class Slot {
     SafetyPage, Halloween, Vip, Climb, Store, Shop, Building, Marches, JoinRaid, Objectives, CreatureDetail,
     Settings, Research, Bag, Speedups, Layouts, Creatures, GuildSettings, GuildCommunity, Social, Services,
-    GuildHub, Communication, Construction, Encounter, Keeper, Resident, Regions,
+    GuildHub, Communication, Construction, Encounter, Keeper, Resident,
     // drawn over the page background
     PrivateChat, Chat, WorldMap,
     // bodies of the shared page frame
-    Admin, Password, ChatLanguage, Arena, GuildActivities,
+    Regions, Admin, Password, ChatLanguage, Arena, GuildActivities,
     // bodies of an area's own frame (the social frame's player card)
     PlayerTallory,
     // the game layer outside pages

@@ -202,10 +202,13 @@ void TalloryUI::ForgetTypedSecrets() {
     const int id = app ? app->AccountId() : 0;
     const std::string session = app && app->Chat ? app->Chat->token : std::string();
     if (id == secretsAccount_ && session == secretsSession_) return;
+    // A changed password hands the same account a new token: the typed secrets go, the page's notice stays.
+    const bool renewed = id == secretsAccount_ && !secretsSession_.empty() && !session.empty();
     secretsAccount_ = id;
     secretsSession_ = session;
     account.form.ClearPasswords();
-    password->Clear();
+    if (renewed) password->ClearFields();
+    else password->Clear();
     safety->deletePassword020.clear();
     safety->deleteConfirm020.clear();
 }

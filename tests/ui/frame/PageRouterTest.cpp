@@ -47,7 +47,7 @@ TEST(PageRouter, OnlyTheTableRowsAreFullScreen) {
     EXPECT_TRUE(FullScreen(Slot::SafetyPage));
     EXPECT_TRUE(FullScreen(Slot::Resident));
     EXPECT_FALSE(FullScreen(Slot::Chat));
-    EXPECT_TRUE(FullScreen(Slot::Regions));
+    EXPECT_FALSE(FullScreen(Slot::Regions));  // a body of the shared frame
     EXPECT_FALSE(FullScreen(Slot::None));
 }
 

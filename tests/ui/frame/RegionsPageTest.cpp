@@ -44,6 +44,17 @@ protected:
         Frames(1);
         engine::InputFeed::BeginFrame();
     }
+    // A press and release at a point of the interface.
+    void Tap(glm::vec2 point) {
+        const auto& m = ui->layout;
+        const glm::vec2 at{m.safeX + point.x * m.scale, m.safeY + point.y * m.scale};
+        engine::InputFeed::PointerMove(at);
+        Frame();
+        engine::InputFeed::PointerDown(at);
+        Frame();
+        engine::InputFeed::PointerUp(at);
+        Frame();
+    }
     // A press and release on the first "TRAVEL" button of the last frame (the first region after the home).
     void Travel() {
         const auto button = buttons.at.find("TRAVEL");
@@ -68,6 +79,32 @@ protected:
 
     testing_support::ButtonPlaces buttons;
 };
+
+// The page stands in the router's page rectangle with the shared frame's header: "‹" steps back to the settings
+// section it was opened from, "×" closes every page.
+TEST_F(RegionsPage, IsDrawnInTheSharedFrameWhoseButtonsStepBackAndClose) {
+    engine::Screen::SetSize(1920, 1080);
+    const auto openFromSettings = [&] {
+        ui->nav.Close();
+        for (const char* page : {"Settings", "Settings / Save & Updates", "Regions"}) ui->Open(page);
+        Frames(2);
+    };
+    openFromSettings();
+    engine::testing::SavePicture(graphics->Capture(), "regions-page-1920x1080");
+    EXPECT_NEAR(ui->Modal.x, 196.1f, .1f);
+    EXPECT_EQ(ui->Modal.y, 20);
+    EXPECT_EQ(ui->Modal.width, 1030);
+    EXPECT_EQ(ui->Modal.height, 760);
+    // The header row: 44-wide buttons at either end of the frame's area, 16 in from the rectangle and 12 down.
+    const engine::Rect m = ui->Modal;
+    const glm::vec2 back{m.x + 16 + 22, m.y + 12 + 24}, close{m.XMax() - 16 - 22, m.y + 12 + 24};
+    Tap(back);
+    EXPECT_EQ(ui->Page(), "Settings / Save & Updates");
+    openFromSettings();
+    Tap(close);
+    EXPECT_EQ(ui->Page(), "");
+    EXPECT_EQ(buttons.at.count("TRAVEL") + buttons.at.count("CURRENT REGION"), 0u);
+}
 
 TEST_F(RegionsPage, ARefusedTravelKeepsThePage) {
     std::vector<std::string> said;

@@ -5,6 +5,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "online/account/ChatClient.h"
+#include "ui/frame/AccountPages.h"
 #include "ui/frame/TalloryUI.h"
 
 #include "../../online/SceneHost.h"
@@ -107,6 +109,43 @@ TEST_F(InterfaceSteps, AnItemPopupVanishesOnceItsPageIsLeft) {
     EXPECT_TRUE(ui->itemDetail020.empty());
     EXPECT_TRUE(ui->itemHover020.empty());
     EXPECT_TRUE(ui->itemHeld020.empty());
+}
+
+// Typed passwords are forgotten whenever the session changes. A changed password renews the same account's token:
+// the page's notice of the change stays; signing out or another account takes it too.
+TEST_F(InterfaceSteps, ARenewedTokenKeepsThePasswordNoticeAndAnotherSessionDropsIt) {
+    auto& chat = runtime.CreateEntity("chat").AddComponent<online::ChatClient>();
+    host->Chat = &chat;
+    ui::PasswordPage& page = *ui->password;
+    const auto typed = [&] { return page.currentPassword + page.newPassword + page.repeatPassword; };
+    chat.token = "first";
+    ui->Update();
+    struct Case {
+        const char* what;
+        int account;
+        const char* token;
+        bool noticeKept;
+    };
+    const Case cases[] = {
+        {"renewed by a password change", 3, "second", true},
+        {"signed out", 3, "", false},
+        {"signed in again", 3, "third", false},
+        {"another account", 4, "fourth", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.currentPassword = page.newPassword = page.repeatPassword = "eightch8";
+        page.passwordNotice = "Password changed. You are still signed in.";
+        host->account = c.account;
+        chat.token = c.token;
+        ui->Update();
+        EXPECT_EQ(typed(), "");
+        EXPECT_EQ(page.passwordNotice.empty(), !c.noticeKept);
+    }
+    // An unchanged session leaves what is typed alone.
+    page.newPassword = "typing";
+    ui->Update();
+    EXPECT_EQ(page.newPassword, "typing");
 }
 
 }  // namespace
