@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace world {
 
@@ -399,11 +400,18 @@ void BattleController::ToggleRow(BattleUnit& unit) {
 }
 
 int BattleController::SidePower(bool enemy) const {
+    // The stats are single precision: a unit whose power is a half in decimals may come out a few units in the last
+    // place either side of it. Within that blur it counts as the half it is, which then goes to the even neighbour.
+    constexpr double kBlur = 4.0 * std::numeric_limits<float>::epsilon();
     long long total = 0;
-    for (const auto& u : Units)
-        if (u.enemy == enemy)
-            total += base::RoundToInt(10.0 * static_cast<double>(u.attack) + 8.0 * static_cast<double>(u.defense) +
-                                      0.5 * static_cast<double>(u.maxHP));
+    for (const auto& u : Units) {
+        if (u.enemy != enemy) continue;
+        double power = 10.0 * static_cast<double>(u.attack) + 8.0 * static_cast<double>(u.defense) +
+                       0.5 * static_cast<double>(u.maxHP);
+        if (const double half = std::floor(power) + 0.5; std::abs(power - half) <= kBlur * std::abs(power))
+            power = half;
+        total += base::RoundToInt(power);
+    }
     return static_cast<int>(std::clamp<long long>(total, 0, 2000000000));
 }
 

@@ -15,6 +15,8 @@
 
 #include "GlTestContext.h"
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
@@ -527,6 +529,41 @@ TEST_F(BattleTest, SidePowerRoundsEachUnitHalfToEven) {
     ASSERT_TRUE(battle->BeginArena(r));
     const int rest = 4 * (200 + 40 + 50);
     EXPECT_EQ(battle->SidePower(false), 2 + rest);
+}
+
+// A foe's power is worked out from decimal scales: 1.35 for the boss, 0.5 + 0.3 x the area's template for shades,
+// times the area's enemy scale. Where that makes an exact half it goes to the even neighbour, whatever the
+// single-precision stats make of it (the boss of the home reads 5,339, not 5,340).
+TEST_F(BattleTest, FoesPowerRoundsExactHalvesToEvenInEveryArea) {
+    const auto& areas = core::ContentCatalog::Current().areas;
+    WorldEntity foe = Enemy(0);
+    for (std::size_t zone = 0; zone < areas.size(); ++zone)
+        for (const bool boss : {false, true})
+            for (int index = 0; index < 20; ++index) {
+                SCOPED_TRACE("zone " + std::to_string(zone) + (boss ? " boss" : " index " + std::to_string(index)));
+                host->Game->S->zone = static_cast<int>(zone);
+                foe.boss = boss;
+                foe.index = index;
+                ASSERT_TRUE(battle->Begin(foe));
+                const auto& area = areas[zone];
+                // The scale in thousandths, and each foe's power in two-thousandths of a point.
+                const long long scale = std::llround((boss ? 1350.0 : 500.0 + 300.0 * area.template_) *
+                                                     std::round(area.enemyScale * 100) / 100);
+                long long expected = 0;
+                for (int slot = 0; slot < 5; ++slot) {
+                    const int id = boss ? 170 + slot : (slot + 5 * index) % 100;
+                    const auto& d = core::MonsterCatalog::Definition(id);
+                    const long long parts = scale * (20LL * d.attack + 16LL * d.defense + d.health);
+                    long long whole = parts / 2000;
+                    const long long rest = parts % 2000;
+                    if (rest > 1000 || (rest == 1000 && whole % 2 == 1)) ++whole;
+                    expected += whole;
+                }
+                EXPECT_EQ(battle->SidePower(true), expected);
+                if (zone == 0 && boss) EXPECT_EQ(battle->SidePower(true), 5339);
+                battle->Leave();
+                if (boss) break;
+            }
 }
 
 TEST_F(BattleTest, ManyBattlesAndRebuildsLeaveNothingBehind) {
