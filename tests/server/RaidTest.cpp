@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
+#include "core/SaveMigration.h"
 #include "protocol/Avatar.h"
 #include "protocol/Campaign.h"
 #include "protocol/Commerce.h"
@@ -256,6 +257,55 @@ TEST_F(RaidTest, EachPracticeKeeperShowsOwnPhotoAndAnOlderRealmReceivesThemOnIts
     for (const int id : practice) EXPECT_FALSE(photo(id).image.empty()) << id;
     EXPECT_EQ(photo(practice[2]).digest, "kept");
     EXPECT_TRUE(digests.contains(photo(practice[0]).digest));
+}
+
+// The practice keepers field squads of their own, never a newcomer's first five, each harder one with rarer creatures
+// and more power; a realm seeded with older squads gives its keepers the current ones on its next start.
+TEST_F(RaidTest, EachPracticeKeeperFieldsASquadOfItsOwnAsStrongAsItIsHard) {
+    std::vector<int> practice;
+    game->Storage().Write([&](SQLite::Database& db) {
+        SQLite::Statement q(db, "SELECT account FROM raid_profiles WHERE practice = 1 ORDER BY account");
+        while (q.executeStep()) practice.push_back(q.getColumn(0).getInt());
+    });
+    ASSERT_EQ(practice.size(), 6u);
+    const auto profile = [&](int id) {
+        return *base::FromJson<RaidReply>(Get("/raids/profile?id=" + std::to_string(id), mira.token).body).profile;
+    };
+    core::GameState newcomer;
+    core::SaveMigration::Upgrade(newcomer);
+    ASSERT_TRUE(newcomer.team);
+    const std::set<int> first(newcomer.team->begin(), newcomer.team->end());
+    std::set<int> fielded;
+    double rarity = -1;
+    int power = 0;
+    for (const int id : practice) {
+        const auto p = profile(id);
+        SCOPED_TRACE(p.name);
+        ASSERT_EQ(p.team.size(), 5u);
+        double sum = 0;
+        for (const auto& c : p.team) {
+            EXPECT_FALSE(first.contains(c.id)) << c.id << " is a newcomer's own";
+            EXPECT_TRUE(fielded.insert(c.id).second) << c.id << " is another keeper's too";
+            sum += core::MonsterCatalog::Definition(c.id).rarity;
+        }
+        EXPECT_GE(sum / 5, rarity);
+        EXPECT_GT(p.power, power);
+        rarity = sum / 5;
+        power = p.power;
+    }
+    EXPECT_GE(rarity, 1.5) << "the hardest brings rare creatures";
+
+    // A realm seeded when the first keeper fielded a newcomer's five.
+    game->Storage().Write([&](SQLite::Database& db) {
+        auto old = server::realm::LoadProfile(db, practice[0]);
+        for (std::size_t slot = 0; slot < old.team.size(); ++slot) old.team[slot].id = (*newcomer.team)[slot];
+        server::realm::SaveProfile(db, practice[0], old);
+    });
+    const auto current = profile(practice[0]).team;
+    EXPECT_TRUE(first.contains(current[0].id));
+    game.reset();
+    Start();
+    for (const auto& c : profile(practice[0]).team) EXPECT_FALSE(first.contains(c.id)) << c.id;
 }
 
 TEST_F(RaidTest, SentinelsMarchBesideARaidAndAQuarterComeBackInjured) {

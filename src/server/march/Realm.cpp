@@ -35,13 +35,15 @@ struct PracticeSeed {
 // The four easiest stand beside the first newcomer's tile, the middle of the land, in the row above it and the cell
 // to its right: the map opens on a newcomer's own settlement with them in view, whether the screen is tall or
 // wide and while the guide's panel takes the lower part. Two harder ones lie further out, west and east.
+// Each fields a squad of its own, none of them a newcomer's first five: the easiest mixes common creatures of every
+// element, the harder ones bring uncommon and then rare creatures.
 constexpr std::array<PracticeSeed, 6> kPractice{{
-    {"Practice Hollow", 60, 60, 1, {0, 1, 2, 3, 4}},
-    {"Practice Mire", 62, 60, 3, {5, 6, 7, 8, 9}},
-    {"Practice Fen", 64, 60, 5, {10, 11, 12, 13, 14}},
-    {"Practice Crag", 64, 62, 8, {15, 16, 17, 18, 19}},
-    {"Practice Vale", 42, 64, 12, {20, 21, 22, 23, 24}},
-    {"Practice Tor", 84, 64, 16, {25, 26, 27, 28, 29}},
+    {"Practice Hollow", 60, 60, 1, {12, 27, 41, 58, 73}},
+    {"Practice Mire", 62, 60, 3, {6, 19, 34, 66, 88}},
+    {"Practice Fen", 64, 60, 5, {22, 47, 81, 95, 104}},
+    {"Practice Crag", 64, 62, 8, {15, 52, 79, 112, 131}},
+    {"Practice Vale", 42, 64, 12, {108, 123, 140, 147, 152}},
+    {"Practice Tor", 84, 64, 16, {118, 136, 155, 161, 168}},
 }};
 static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(kPracticePortraits)>> == kPractice.size());
 
@@ -274,6 +276,14 @@ int BasePower(const Settlements& settlements, SQLite::Database& db, int account)
 
 namespace {
 
+std::vector<core::ArenaCreature> PracticeSquad(const PracticeSeed& seed) {
+    std::vector<core::ArenaCreature> team;
+    for (int slot = 0; slot < 5; ++slot)
+        team.push_back(Stats(seed.team[static_cast<std::size_t>(slot)] % std::max(1, core::MonsterCatalog::Count()),
+                             seed.level, 0, slot));
+    return team;
+}
+
 void SeedPracticeTallorys(SQLite::Database& db, double now) {
     SQLite::Statement seeded(db, "SELECT 1 FROM realm_meta WHERE key = 'practice'");
     if (seeded.executeStep()) return;
@@ -294,9 +304,7 @@ void SeedPracticeTallorys(SQLite::Database& db, double now) {
         p.manor = std::max(1, seed.level / 2);
         p.balance = {2000 * seed.level + 1000, 2000 * seed.level + 1000, 1500 * seed.level + 800,
                      1500 * seed.level + 800};
-        for (int slot = 0; slot < 5; ++slot)
-            p.team.push_back(Stats(seed.team[static_cast<std::size_t>(slot)] % std::max(1, core::MonsterCatalog::Count()),
-                                   seed.level, 0, slot));
+        p.team = PracticeSquad(seed);
         LoadProfile(db, id);
         SaveProfile(db, id, p);
     }
@@ -319,11 +327,29 @@ void GivePracticePortraits(SQLite::Database& db) {
     }
 }
 
+// Each practice keeper fields the squad of its seed: realms seeded with older squads receive the current ones.
+void GivePracticeSquads(SQLite::Database& db) {
+    for (const auto& seed : kPractice) {
+        SQLite::Statement account(db, "SELECT id FROM accounts WHERE role = 'practice' AND name = ?");
+        account.bind(1, seed.name);
+        if (!account.executeStep()) continue;
+        const int id = account.getColumn(0).getInt();
+        auto profile = LoadProfile(db, id);
+        const auto squad = PracticeSquad(seed);
+        const bool same = std::equal(profile.team.begin(), profile.team.end(), squad.begin(), squad.end(),
+                                     [](const auto& a, const auto& b) { return a.id == b.id && a.level == b.level; });
+        if (same) continue;
+        profile.team = squad;
+        SaveProfile(db, id, profile);
+    }
+}
+
 }  // namespace
 
 void SeedPractice(SQLite::Database& db, double now) {
     SeedPracticeTallorys(db, now);
     GivePracticePortraits(db);
+    GivePracticeSquads(db);
 }
 
 }  // namespace server::realm
