@@ -255,7 +255,9 @@ void BuildingScreen018::LaggingBuildings() {
         const std::string label = T(core::Catalog::Buildings[static_cast<std::size_t>(n)].name) + " · " +
                                   std::to_string(game.S->buildings.at(static_cast<std::size_t>(n)).level) + " / " +
                                   std::to_string(need);
-        if (ui.kit.Btn(label)) {
+        // Every row of the list at one caption size: the length rule of a button would switch sizes between
+        // names, and a longer translation shrinks to fit instead.
+        if (ui.kit.Action018(Row(48), label, {}, true, false, 16)) {
             ui.OpenBuilding(n);
             ui.nav.scroll = {0, 0};
             return;
