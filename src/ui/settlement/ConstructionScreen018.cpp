@@ -43,12 +43,14 @@ bool ConstructionScreen018::ConstructionPage018(const std::string& page) {
 }
 
 std::string ConstructionScreen018::CatalogStatus(int building, int level, int target, double remaining,
-                                                 int requiredManor, int formationTotal) {
+                                                 int requiredManor, int manor, int formationTotal) {
     if (target > 0) return Locale020::F("Level {0} · {1}", target, Duration(remaining));
     if (level <= 0) {
         const int lodge = core::GameService::BuildingFormation(building);
         if (building > core::Building::Observatory && lodge >= formationTotal)
             return Locale020::T("Squad slot locked");
+        // A requirement that the Manor already meets is no longer one.
+        if (manor >= requiredManor) return Locale020::T("Ready to build");
         return Locale020::F("Requires Manor {0}", requiredManor);
     }
     if (level >= core::GameService::BuildingLimit(building)) return Locale020::F("Level {0} · MAX", level);
@@ -163,7 +165,7 @@ void ConstructionScreen018::CatalogCard(const Rect& r, int building) {
     ui.kit.ArtIn({r.x + 9, r.y + 55, r.width - 18, 148}, true, building);
     ui.kit.Label({r.x + 9, r.y + 204, r.width - 18, 27},
                  CatalogStatus(building, b.level, b.target, b.finish - game.Now, game.RequiredManor(building),
-                               game.FormationTotal()),
+                               game.S->buildings.at(core::Building::Manor).level, game.FormationTotal()),
                  ui.kit.Label018(13, TextAlign::MiddleCenter));
     const char* action = b.target > 0 ? "View Construction" : b.level > 0 ? "Manage" : "Build";
     if (ui.kit.Action018({r.x + 14, r.y + 233, r.width - 28, 36}, action)) ui.OpenBuilding(building);

@@ -28,9 +28,9 @@ public:
     void Draw() override;
 
     static bool ConstructionPage018(const std::string& page);
-    // The catalogue card's status line of a building.
+    // The catalogue card's status line of a building, with the Manor's current level.
     static std::string CatalogStatus(int building, int level, int target, double remaining, int requiredManor,
-                                     int formationTotal);
+                                     int manor, int formationTotal);
     // The rows of the builder list: one per running job and land, at least one per builder.
     static int BuilderRows(int builders, int jobs, int lands);
     // Whether a land price from the server can be shown: exactly four parts.

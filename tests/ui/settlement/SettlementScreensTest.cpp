@@ -386,12 +386,15 @@ TEST(CostGrid, HeightCountsRowsOfThreeOfTheNonZeroParts) {
 
 TEST(Construction, CatalogueStatusLines) {
     using S = ConstructionScreen018;
-    EXPECT_EQ(S::CatalogStatus(3, 2, 3, 90, 1, 3), "Level 3 · " + core::GameService::DurationText(90));
-    EXPECT_EQ(S::CatalogStatus(3, 0, 0, 0, 2, 3), "Requires Manor 2");
-    EXPECT_EQ(S::CatalogStatus(19, 0, 0, 0, 5, 3), "Squad slot locked");  // lodge 3 beyond three squads
-    EXPECT_EQ(S::CatalogStatus(19, 0, 0, 0, 5, 4), "Requires Manor 5");
-    EXPECT_EQ(S::CatalogStatus(13, 10, 0, 0, 1, 3), "Level 10 · MAX");
-    EXPECT_EQ(S::CatalogStatus(1, 10, 0, 0, 1, 3), "Level 10");
+    EXPECT_EQ(S::CatalogStatus(3, 2, 3, 90, 1, 4, 3), "Level 3 · " + core::GameService::DurationText(90));
+    EXPECT_EQ(S::CatalogStatus(3, 0, 0, 0, 2, 1, 3), "Requires Manor 2");
+    // The Manor at the required level, or above it, no longer stands in the way.
+    EXPECT_EQ(S::CatalogStatus(3, 0, 0, 0, 1, 1, 3), "Ready to build");
+    EXPECT_EQ(S::CatalogStatus(3, 0, 0, 0, 2, 5, 3), "Ready to build");
+    EXPECT_EQ(S::CatalogStatus(19, 0, 0, 0, 5, 9, 3), "Squad slot locked");  // lodge 3 beyond three squads
+    EXPECT_EQ(S::CatalogStatus(19, 0, 0, 0, 5, 4, 4), "Requires Manor 5");
+    EXPECT_EQ(S::CatalogStatus(13, 10, 0, 0, 1, 12, 3), "Level 10 · MAX");
+    EXPECT_EQ(S::CatalogStatus(1, 10, 0, 0, 1, 12, 3), "Level 10");
     EXPECT_TRUE(S::ConstructionPage018("Expansions"));
     EXPECT_FALSE(S::ConstructionPage018("Building"));
 }
