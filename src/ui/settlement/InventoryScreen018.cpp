@@ -28,6 +28,7 @@ using protocol::ShopItem;
 namespace {
 
 constexpr int kMoonSlot = 5;
+constexpr float kLeastWalletTile = 56;  // a wallet tile still reads its icon and amount
 // The selected tile's bevelled box: a gradient from a lit indigo at the top to the night below, under a gold rim.
 constexpr Color kSelectedTop{.2f, .25f, .59f, 1}, kSelectedBottom{.04f, .08f, .25f, 1}, kSelectedEdge{1, .86f, .3f, 1};
 
@@ -107,8 +108,12 @@ void InventoryScreen018::Select(const std::vector<ShopItem>& listed) {
 
 void InventoryScreen018::Grid(float a, float b, float tray, const std::vector<ShopItem>& listed) {
     const float e = b - 36, V = ui.layout.H - 98 - tray - 125;
-    const float c = (e - 30) / 4;
     const bool resources = supplyTab == "resources";
+    // On a page too short for both rows of the wallet (the guide docked below it), the tiles shrink, keeping their
+    // shape, so that every amount shows above the tray; the grid stays centred.
+    const float usual = (e - 30) / 4;
+    const float c = resources ? std::clamp((V - 15) / 2, std::min(usual, kLeastWalletTile), usual) : usual;
+    const float inset = (usual - c) * 2;
     const int rows = (resources ? 2 : 0) + static_cast<int>((listed.size() + 3) / 4);
     const gui::AreaScope area({a + 18, 116, e, V});
     const gui::LayoutScrollScope scroll(ui.nav.scroll,
@@ -127,7 +132,7 @@ void InventoryScreen018::Grid(float a, float b, float tray, const std::vector<Sh
         ui.kit.Label({content.x + 5, content.y + 25, e - 20, 110},
                      Locale020::F("No {0} stored yet. Bundle rewards and unopened packs appear here.", kind), style);
     }
-    const gui::AreaScope inside(content);
+    const gui::AreaScope inside({content.x + inset, content.y, content.width - inset, content.height});
     if (resources) ResourceTiles(c);
     const float first = resources ? 2 : 0;
     for (std::size_t j = 0; j < listed.size(); ++j) {
