@@ -137,7 +137,9 @@ void CreatureScreens018::RosterScreen018(float left, float width) {
     // The list is filtered, sorted and paged afresh on every event, from one pass over the lodges and the shards.
     const auto lodges = LodgeOfEach(*Game(ui), count);
     const auto list = RosterList(lodges, ShardsHeld(Pacts(ui), count));
-    const RosterRoom room = MeasureRoster(width, ui.layout.H);
+    // The guide docked under the page leaves it short; docked beside it, the page keeps its height.
+    const auto docked = ui.guide ? ui.guide->DockedPanel018() : std::nullopt;
+    const RosterRoom room = MeasureRoster(width, ui.layout.H, docked && docked->x < ui.layout.W);
     if (room.headScrolls) {
         // Too short a page for the filters to stand above the grid: they scroll with it, so that the view keeps
         // room for a row of cards.
@@ -154,7 +156,7 @@ void CreatureScreens018::RosterScreen018(float left, float width) {
     RosterFooter(left, width);
 }
 
-CreatureScreens018::RosterRoom CreatureScreens018::MeasureRoster(float width, float H) {
+CreatureScreens018::RosterRoom CreatureScreens018::MeasureRoster(float width, float H, bool squadInView) {
     RosterRoom room;
     room.fullCard = (width - 57) / 3;
     const auto rowOf = [&](float fit) { return 1.68f * fit * room.fullCard + kCardGap; };
@@ -162,11 +164,12 @@ CreatureScreens018::RosterRoom CreatureScreens018::MeasureRoster(float width, fl
     const float body = H - kCountTop - kFooterRoom;
     room.headScrolls = body - kRosterHead < rowOf(kSmallestCard);
     room.view = room.headScrolls ? body : body - kRosterHead;
-    // The cards shrink, keeping their shape, so that two rows of them (the whole squad) show where the view
-    // allows, and never so little that one row does not fit.
+    // Cards keep their usual size and the grid scrolls. They shrink, keeping their shape, only where the view is
+    // too short for one row of them, and while the guide teaches the squad, so that two rows (the whole squad)
+    // show where the view allows.
     const float twoRows = (room.view / 2 - kCardGap) / (1.68f * room.fullCard);
     const float oneRow = (room.view - kCardGap) / (1.68f * room.fullCard);
-    room.fit = std::min(std::clamp(twoRows, kSmallestCard, 1.0f), oneRow);
+    room.fit = std::min(squadInView ? std::clamp(twoRows, kSmallestCard, 1.0f) : 1.0f, oneRow);
     return room;
 }
 

@@ -39,14 +39,15 @@ public:
     static CornerLabels CardCorners(const engine::Rect& card);
 
     // The room of the collection's grid on a page `H` high with a column `width` wide: the scroll view's height,
-    // whether the filters scroll with the cards, and the cards' size (`fit` of the usual `fullCard` width).
+    // whether the filters scroll with the cards, and the cards' size (`fit` of the usual `fullCard` width). With
+    // `squadInView` (the guide docked under the page, teaching the squad) the cards shrink so that two rows show.
     struct RosterRoom {
         float view = 0;
         bool headScrolls = false;
         float fullCard = 0;
         float fit = 1;
     };
-    static RosterRoom MeasureRoster(float width, float H);
+    static RosterRoom MeasureRoster(float width, float H, bool squadInView);
 
 private:
     TalloryUI& ui;

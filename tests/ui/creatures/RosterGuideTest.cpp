@@ -156,6 +156,34 @@ TEST_P(RosterRoomUnderTheGuide, KeepsARowOfCardsOnEveryShape) {
     }
 }
 
+// Without the guide the cards keep their usual width, a third of the column less the gaps, in both shapes; they
+// shrink only where one row would not fit, and for the guide's two rows of the squad.
+TEST(RosterRoom, CardsKeepTheirWidthUnlessARowCannotShow) {
+    using S = ui::creatures::CreatureScreens018;
+    const struct {
+        float width, height;
+        bool squad;
+        float card;  // the card's width
+    } cases[] = {
+        {540, 960, false, (540 - 57) / 3.0f},
+        {620, 540, false, (620 - 57) / 3.0f},  // landscape: the grid scrolls under the filters
+        {620, 700, false, (620 - 57) / 3.0f},
+        {540, 960, true, (540 - 57) / 3.0f},  // two rows fit anyway
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.squad ? " squad" : ""));
+        const auto room = S::MeasureRoster(c.width, c.height, c.squad);
+        EXPECT_FLOAT_EQ(room.fit * room.fullCard, c.card);
+        EXPECT_FLOAT_EQ(room.fullCard, (c.width - 57) / 3);
+    }
+    // A view too short for one row of full cards, and the squad taught in landscape: smaller cards, still whole.
+    for (const auto& [height, squad] : {std::pair{400.0f, false}, std::pair{540.0f, true}}) {
+        const auto room = S::MeasureRoster(620, height, squad);
+        EXPECT_LT(room.fit, 1);
+        EXPECT_LE(1.68f * room.fit * room.fullCard + 7, room.view);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Lessons, RosterRoomUnderTheGuide, testing::Values(1, 7));
 
 }  // namespace
