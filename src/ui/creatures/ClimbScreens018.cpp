@@ -203,7 +203,7 @@ void ClimbScreens018::HallMilestone(online::ClimbClient& climb, const protocol::
     if (m.player > 0) ui.portraits.KeeperAvatar({9, top + 33, 37, 37}, m.player);
     Label(ui, {55, top + 31, rw - 157, 43}, m.name, 13);
     if (ui.kit.Action018({rw - 97, top + 35, 87, 35}, m.claimed ? "Claimed" : "Claim", {},
-                         !m.claimed && m.player > 0 && !climb.Busy, true))
+                         !m.claimed && !climb.Busy, true))
         climb.Claim(m.stage);
     const float tw = (rw - 25) / 6, th = std::min(63.0f, t - 85);
     const std::array<std::string, 6> amounts{m.reward.moon,      m.reward.resources, m.reward.building1,

@@ -286,6 +286,33 @@ TEST_F(CreaturePagesTest, TheClimbsSquadButtonWritesItsCaptionAt12Points) {
     engine::gui::SetTextReader({});
 }
 
+// Each milestone's claim, whether the stage has been cleared on the server yet or not: the server answers a claim
+// that comes too early with its own reason. Only a claimed milestone and a running request hold it back.
+TEST_F(CreaturePagesTest, TheHallOfFameOffersEveryUnclaimedMilestone) {
+    struct Claims final : ui::GuideHooks {
+        std::vector<bool> enabled;
+        void WrennaBegin018() override { enabled.clear(); }
+        void WrennaObserve018(const engine::Rect&, std::string_view) override {}
+        void WrennaHighlight018(const engine::Rect&, std::string_view key) override {
+            if (key == "Claim" || key == "Claimed") enabled.push_back(engine::gui::Enabled());
+        }
+    } claims;
+    ui->guide = &claims;
+    Show("Climb rewards");
+    EXPECT_EQ(claims.enabled, (std::vector<bool>{true, true}));  // stage 10 cleared by Oren, stage 20 by nobody yet
+
+    protocol::ClimbReply018 state = *climb->State;
+    state.milestones[1].claimed = true;
+    climb->Accept(state);
+    Frames(2);
+    EXPECT_EQ(claims.enabled, (std::vector<bool>{true, false}));
+
+    climb->Busy = true;
+    Frames(2);
+    EXPECT_EQ(claims.enabled, (std::vector<bool>{false, false}));
+    climb->Busy = false;
+}
+
 TEST_F(CreaturePagesTest, AnAdministratorsTestAccountMayTakeOnlyWrennasNextStarFree) {
     auto& commerce = root->AddComponent<online::CommerceClient>(*settings);
     Frames(1);  // the client binds to the account first
