@@ -8,6 +8,7 @@
 #include "online/commerce/CommerceClient.h"
 #include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
+#include "ui/frame/LocalizedGUI020.h"
 #include "ui/frame/PageLayout.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/widgets/StoreItems.h"
@@ -153,6 +154,16 @@ bool StoreScreen018::TakeScroll(const engine::Touch& touch) {
     return true;
 }
 
+// The price note stands on a dark band of its own: the lanterns of the backdrop would otherwise show through it.
+void StoreScreen018::PreviewNote() {
+    const std::string note = Locale020::T("USD preview prices. Purchases are disabled during beta.");
+    gui::Style style = ui.styles.small;
+    style.padding = {8, 8, 4, 4};
+    const Rect r = gui::ReserveFor(gui::Content(note), LocalizedGUI020::Style(note, style), {.stretchWidth = true});
+    gui::FillRect(r, {.03f, .05f, .13f, .82f}, 8);
+    ui.kit.Label(r, note, style);
+}
+
 void StoreScreen018::Body(const Rect& r) {
     const ScrollColumn column{ui, r};
     const float w = column.width - 20;
@@ -160,7 +171,7 @@ void StoreScreen018::Body(const Rect& r) {
     if (!reply) {
         Loading();
     } else {
-        ui.kit.Text(Locale020::T("USD preview prices. Purchases are disabled during beta."), ui.styles.small);
+        PreviewNote();
         if (reply->adminTest) OwnerSwitch();
         if (storeMilestones018) {
             StoreMilestones018(*reply, w);

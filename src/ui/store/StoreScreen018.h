@@ -65,6 +65,7 @@ private:
     // How far the tabs scroll in a strip.
     float TabsLimit(const engine::Rect& strip) const;
     void Body(const engine::Rect& r);
+    void PreviewNote();
     void Loading();
     void OwnerSwitch();
     void TabBody(const protocol::CommerceReply& reply, float w);
