@@ -53,7 +53,8 @@ float ShardFill(const TalloryUI& ui, int creature) {
     return static_cast<float>(LegendShards(ui, creature).value_or(0)) / kShardsToCapture;
 }
 
-std::string Whole(double value) { return Amount018(std::to_string(static_cast<long long>(std::floor(value)))); }
+// A figure written whole, with thousands separators and never shortened.
+std::string Whole(double value) { return Grouped(static_cast<long long>(std::floor(value))); }
 
 // A row of two buttons of equal width; returns which was pressed (0, 1) or -1.
 int ButtonPair(TalloryUI& ui, const char* left, bool leftEnabled, const char* right, bool rightEnabled, bool gold) {
