@@ -302,11 +302,17 @@ void WorldMapScreen::CampCardHeading(const protocol::RealmBase& b, const Rect& c
     const auto at = [&](const Rect& r) { return Rect{card.x + r.x, card.y + r.y, r.width, r.height}; };
     ui.kit.Label(at(c.tile), Locale020::F("X: {0}  Y: {1}", std::to_string(b.x), std::to_string(b.y)),
                  ui.kit.Label018(12, engine::TextAlign::MiddleLeft));
-    // The name is the player's own text: drawn as it is, never as a translation key.
-    ui.kit.ShadowText(at(c.name), ui.kit.FitRealmLabel(b.name, c.nameFit, 18), 18, Kit::kHeadingInk,
+    // The name is the player's own text: drawn as it is, never as a translation key. A guild tag at its end
+    // ("Keeper - {UNIT}") goes on the line below, as the map's label writes it.
+    const RealmName name = SplitRealmName(b.name);
+    ui.kit.ShadowText(at(c.name), ui.kit.FitRealmLabel(name.name, c.nameFit, 18), 18, Kit::kHeadingInk,
                       engine::TextAlign::MiddleLeft);
-    if (b.practice)
-        ui.kit.Label(at(c.practice), Locale020::T("Raid Practice"), ui.kit.Label018(12, engine::TextAlign::MiddleLeft));
+    std::string below = name.tag;
+    if (b.practice) below += (below.empty() ? "" : " · ") + Locale020::T("Raid Practice");
+    if (below.empty()) return;
+    auto style = ui.kit.Label018(12, engine::TextAlign::MiddleLeft);
+    if (!name.tag.empty()) style.SetTextColor({.77f, .89f, 1, 1});
+    ui.kit.Label(at(c.practice), ui.kit.FitRealmLabel(below, c.practice.width, 12), style);
 }
 
 void WorldMapScreen::CampCardRows(const protocol::RealmBase& b, const Rect& card, const CampCardLayout& c, bool own,
