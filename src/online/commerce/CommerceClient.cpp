@@ -87,7 +87,9 @@ float CommerceClient::ResearchPollDelay(const std::optional<CommerceReply>& repl
 }
 
 void CommerceClient::Refresh() {
-    if (!app || !app->LoggedIn()) return;
+    // Test mode makes no server traffic: it has no sign-in to send, so a request could only be refused, and the
+    // state a review seeds stays as it was.
+    if (!app || app->TestMode() || !app->LoggedIn()) return;
     if (Busy || actions.Active) {
         refreshQueued = true;
         return;
@@ -97,7 +99,8 @@ void CommerceClient::Refresh() {
 }
 
 void CommerceClient::Act(const std::string& kind, CommerceAction action) {
-    if (!app || actions.Active) return;
+    // Nor is a receipt stored in test mode that no server will ever settle.
+    if (!app || app->TestMode() || actions.Active) return;
     if (ReceiptStored()) {
         Refresh();
         app->Notice(std::string(kCheckingReceipt));
@@ -128,7 +131,7 @@ base::Task<> CommerceClient::Run(std::optional<CommercePending> receipt) {
     const std::string token = TokenOf(app);
     const std::string key = Key();
 
-    if (!State && !app->TestMode() && !co_await Ask(beforeFirstRequest)) {
+    if (!State && !co_await Ask(beforeFirstRequest)) {
         Status = std::string(kBackupRefused);
         co_return;
     }

@@ -3,7 +3,7 @@
 // store, the item inventory, research, airship voyages and VIP, all in the last accepted reply (`State`). It polls
 // GET "/commerce" and sends each player action to POST "/commerce/<kind>", one at a time, with its receipt stored
 // before it leaves and re-sent with the same nonce until the server answers. Every accepted reply hands the Moon
-// Stones, entitlements and bonuses to the rules engine.
+// Stones, entitlements and bonuses to the rules engine. In test mode it sends nothing at all.
 
 #include "base/Routine.h"
 #include "engine/core/Component.h"

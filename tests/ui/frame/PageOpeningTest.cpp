@@ -1,7 +1,7 @@
-// What the frame asks of the clients as a page opens: the seasonal event's page refreshes the store, the guild hub
-// the realm and the guild (or the directory outside one), the request list the player's own requests. The clients
-// talk to a loopback responder that never answers, so each request shows once and starts nothing after it; test
-// mode keeps the clients' own polls quiet.
+// What the frame asks of the clients as a page opens: the guild hub the realm and the guild (or the directory
+// outside one), the request list the player's own requests; the store's pages ask nothing in test mode. The
+// clients talk to a loopback responder that never answers, so each request shows once and starts nothing after
+// it; test mode keeps the clients' own polls quiet.
 
 #include "../../online/OnlineFixture.h"
 #include "../../online/ScriptedServer.h"
@@ -103,7 +103,7 @@ TEST_P(EachPage, RefreshesWhatItShowsOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PageOpening, EachPage,
-                         ::testing::Values(Opening{"Halloween", 0, {"/commerce"}},
+                         ::testing::Values(Opening{"Halloween", 0, {}},
                                            Opening{"Guild", 5, {"/guild/details", "/world"}},
                                            Opening{"Guild", 0, {"/guild/browse?q=&offset=0", "/world"}},
                                            Opening{"Guild directory", 0, {"/guild/browse?q=&offset=0"}},
@@ -126,6 +126,22 @@ TEST_F(PageOpening, BackRefreshesNothingAndANewRequestStartsWithoutAMessage) {
     EXPECT_EQ(interface->Page(), "Requests");
     Frames(20);
     EXPECT_EQ(Asked(), Paths{"/feedback?scope=mine"});
+}
+
+// Test mode makes no server traffic, so the store neither refreshes for its pages nor sends an action, and keeps
+// no receipt that would hold its buttons back.
+TEST_F(PageOpening, InTestModeTheStoreSendsNothing) {
+    SignIn(0);
+    auto* commerce = root->GetComponent<online::CommerceClient>();
+    ASSERT_NE(commerce, nullptr);
+    for (const char* page : {"Store", "Airship", "VIP", "Halloween"}) interface->Open(page);
+    commerce->Refresh();
+    commerce->Act("exchange", {.item = "shield_8h"});
+    Frames(30);
+    EXPECT_EQ(Asked(), Paths{});
+    EXPECT_FALSE(commerce->Busy);
+    EXPECT_FALSE(commerce->ActionBusy());
+    EXPECT_FALSE(settings->HasKey(commerce->Key()));
 }
 
 // Without a signed-in account the pages open and stay quiet.
