@@ -17,6 +17,7 @@ public:
 void ServerFigures(Report& report);
 void BattleFigures(Report& report);
 void RealmFigures(Report& report);
+void LiveFigures(Report& report);
 void HomeFigures(Report& report);
 void StartupFigure(Report& report);
 void MemoryFigure(Report& report);

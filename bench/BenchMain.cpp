@@ -1,6 +1,6 @@
 // quillmoor-bench: the game's figures, one "name value unit" line each. With names as arguments, only those groups
-// run ("startup", "memory", "server", "battle", "realm", "home"). The launch and the memory figures each run in a
-// process of their own, forked before anything else starts, so that they count from a fresh process.
+// run ("startup", "memory", "server", "battle", "realm", "live", "home"). The launch and the memory figures each run
+// in a process of their own, forked before anything else starts, so that they count from a fresh process.
 
 #include "Bench.h"
 
@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     if (wanted("server")) bench::ServerFigures(report);
     if (wanted("battle")) bench::BattleFigures(report);
     if (wanted("realm")) bench::RealmFigures(report);
+    if (wanted("live")) bench::LiveFigures(report);
     if (wanted("home")) bench::HomeFigures(report);
     return 0;
 }

@@ -36,10 +36,9 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
       masteries_(store_, settlements_, halloween_),
       climbs_(store_, settlements_, halloween_) {
     settlements_.Use(commerce_);
-    store_.Write([this](SQLite::Database& db) {
-        realm::SeedPractice(db, clock_.Now());
-        Frontier::Seed(db);
-    });
+    settlements_.saved = [](SQLite::Database& db, int account, const core::GameState& state, long long power) {
+        realm::StoreSummary(db, account, realm::SummaryOf(state, power));
+    };
     settlements_.observer = [this](SQLite::Database& db, int account, const core::TalloryAction020& action,
                                    const core::GameState& before, const core::GameState& after, double now) {
         halloween_.Observe(db, account, action, before, after, now);
@@ -50,6 +49,11 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
                            [lodge](const auto& a) { return a.slot == lodge && a.kind != "airship"; });
     };
     settlements_.inGuild = [](SQLite::Database& db, int account) { return GuildOf(db, account) > 0; };
+    store_.Write([this](SQLite::Database& db) {
+        realm::SeedPractice(db, clock_.Now());
+        Frontier::Seed(db);
+        realm::SummariseMissing(settlements_, db, clock_.Now());
+    });
     content_.Register(api_);
     avatars_.Register(api_);
     backups_.Register(api_);

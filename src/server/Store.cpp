@@ -580,6 +580,36 @@ const std::vector<std::string>& Store::Schema() {
                UPDATE guilds SET power = power - OLD.power
                    WHERE id = (SELECT guild FROM guild_members WHERE player = OLD.account);
            END;)",
+        // 13: what the realm map shows of each settlement, kept beside it; the map's settlements by row as well as
+        // by column, for windows of the map; open marches by the players and guilds they concern; the number of
+        // settlements; and the innermost ring around the middle of the land that may have a free tile
+        R"(CREATE TABLE IF NOT EXISTS realm_summaries (
+               account INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+               manor INTEGER NOT NULL,
+               defence INTEGER NOT NULL,
+               defenders INTEGER NOT NULL,
+               base_power INTEGER NOT NULL,
+               fresh_until REAL NOT NULL);
+           CREATE INDEX IF NOT EXISTS realm_bases_rows ON realm_bases(y, x);
+           CREATE INDEX IF NOT EXISTS marches_owner ON marches(owner, resolved);
+           CREATE INDEX IF NOT EXISTS marches_target ON marches(target, resolved);
+           CREATE INDEX IF NOT EXISTS marches_guild ON marches(guild, resolved);
+           CREATE INDEX IF NOT EXISTS marches_kind ON marches(kind, resolved, guild);
+           CREATE TABLE IF NOT EXISTS realm_counts (
+               id INTEGER PRIMARY KEY CHECK (id = 1),
+               population INTEGER NOT NULL,
+               open_ring INTEGER NOT NULL);
+           INSERT OR IGNORE INTO realm_counts (id, population, open_ring) SELECT 1, COUNT(*), 0 FROM realm_bases;
+           CREATE TRIGGER IF NOT EXISTS realm_base_placed AFTER INSERT ON realm_bases BEGIN
+               UPDATE realm_counts SET population = population + 1;
+           END;
+           CREATE TRIGGER IF NOT EXISTS realm_base_removed AFTER DELETE ON realm_bases BEGIN
+               UPDATE realm_counts SET population = population - 1,
+                   open_ring = MIN(open_ring, MAX(ABS(OLD.x - 62), ABS(OLD.y - 62)) / 2);
+           END;
+           CREATE TRIGGER IF NOT EXISTS realm_base_moved AFTER UPDATE OF x, y ON realm_bases BEGIN
+               UPDATE realm_counts SET open_ring = MIN(open_ring, MAX(ABS(OLD.x - 62), ABS(OLD.y - 62)) / 2);
+           END;)",
     };
     return steps;
 }

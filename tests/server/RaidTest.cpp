@@ -652,7 +652,7 @@ TEST_F(RaidTest, HelpAllHelpsEveryGuildConstructionThePlayerMayStillHelp) {
 // The map tells practice keepers from players, so that their cards offer no private message.
 TEST_F(RaidTest, TheMapMarksThePracticeKeepersAlone) {
     EXPECT_EQ(Get("/world", oren.token).status, 200);  // places Oren's settlement
-    const auto world = base::FromJson<protocol::RealmReply>(Get("/world", mira.token).body);
+    const auto world = base::FromJson<protocol::RealmReply>(Get("/world?mx0=36&my0=40&mx1=90&my1=90", mira.token).body);
     std::set<int> practice, players;
     for (const auto& b : world.bases) (b.practice ? practice : players).insert(b.id);
     EXPECT_EQ(practice.size(), 6u);
@@ -865,6 +865,127 @@ TEST_F(RaidTest, GuildGiftsGoToThoseWhoWereMembersWhenTheyCame) {
     EXPECT_EQ(base::FromJson<RealmReply>(opened.body).credits, credits + 40);
     EXPECT_TRUE(base::FromJson<RealmReply>(opened.body).guild->gifts.empty());
     EXPECT_EQ(claim(mira, gifts[0].id).status, 409);
+}
+
+// The map's figures for a settlement are kept beside it, and they are what loading the settlement would give: after
+// an action, once a construction completes with nobody acting, and again after a restart on a realm whose figures
+// were never kept.
+TEST_F(RaidTest, TheMapShowsEachSettlementAsLoadingItWouldWithoutLoadingIt) {
+    EXPECT_EQ(Get("/world", oren.token).status, 200);
+    const std::string window = "/world?mx0=36&my0=40&mx1=90&my1=90";
+    const auto expectLoaded = [&](const char* when) {
+        const auto world = base::FromJson<protocol::RealmReply>(Get(window, mira.token).body);
+        ASSERT_GE(world.bases.size(), 8u) << when;
+        for (const auto& b : world.bases)
+            game->Storage().Write([&](SQLite::Database& db) {
+                const auto& book = game->SettlementBook();
+                const double now = game->Clock().Now();
+                EXPECT_EQ(b.manor, server::realm::Manor(book, db, b.id, now)) << when << ' ' << b.name;
+                EXPECT_EQ(b.power, server::realm::Power(server::realm::Defence(book, db, b.id, now)))
+                    << when << ' ' << b.name;
+                EXPECT_EQ(b.basePower, server::realm::BasePower(book, db, b.id)) << when << ' ' << b.name;
+                EXPECT_EQ(b.defenseSections, server::realm::Defence(book, db, b.id, now).empty() ? 0 : 3);
+            });
+    };
+    expectLoaded("at first");
+    // A stronger defence squad, and a manor that completes in a minute.
+    game->Storage().Write([&](SQLite::Database& db) {
+        game->SettlementBook().RunRules(db, oren.id, game->Clock().Now(), [](core::GameService& g) {
+            g.S->selectedFormation = 2;
+            g.S->team = std::vector<int>{10, 11, 12, 13, 14};
+            return true;
+        });
+        game->SettlementBook().RunRules(db, oren.id, game->Clock().Now(), [](core::GameService& g) {
+            auto& manor = g.S->buildings[core::Building::Manor];
+            manor.target = manor.level + 1;
+            manor.duration = 60;
+            manor.finish = g.Now + 60;
+            return true;
+        });
+    });
+    expectLoaded("after the action");
+    const auto manorOf = [&](const Who& who) {
+        const auto world = base::FromJson<protocol::RealmReply>(Get(window, mira.token).body);
+        const auto b = std::ranges::find(world.bases, who.id, &protocol::RealmBase::id);
+        return b == world.bases.end() ? 0 : b->manor;
+    };
+    const int before = manorOf(oren);
+    game->Clock().Advance(61);
+    EXPECT_EQ(manorOf(oren), before + 1);
+    expectLoaded("after the construction");
+    // A realm from before the figures were kept: they are summed up on the next start.
+    game->Storage().Write([](SQLite::Database& db) { db.exec("DELETE FROM realm_summaries"); });
+    game.reset();
+    Start();
+    game->Clock().Set(kStart + 61);
+    game->Storage().Write([](SQLite::Database& db) {
+        EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM realm_summaries").getInt(),
+                  db.execAndGet("SELECT COUNT(*) FROM realm_bases").getInt());
+    });
+    expectLoaded("after the restart");
+}
+
+// Newcomers take the free tile nearest the middle, also one given up deep inside a crowded realm; once the land is
+// full it widens, and the reply says how far. A poll without a map window answers the area the map opens on, the
+// player's own settlement in its middle, and a window shows whatever lies in it.
+TEST_F(RaidTest, ACrowdedRealmWidensItsLandAndAPollWithoutAWindowShowsTheOpeningArea) {
+    EXPECT_EQ(Get("/world", mira.token).status, 200);
+    constexpr int kCrowd = 2400;
+    std::vector<int> crowd;
+    std::vector<server::realm::Tile> tiles;
+    game->Storage().Write([&](SQLite::Database& db) {
+        for (int i = 0; i < kCrowd; ++i) {
+            SQLite::Statement add(db, "INSERT INTO accounts (email, name, created) VALUES (?, ?, 0)");
+            add.bind(1, "crowd" + std::to_string(i) + "@example.org");
+            add.bind(2, "Crowd " + std::to_string(i));
+            add.exec();
+            crowd.push_back(static_cast<int>(db.getLastInsertRowid()));
+            tiles.push_back(server::realm::BaseTile(db, crowd.back()));
+        }
+    });
+    std::set<std::pair<int, int>> distinct;
+    int beyond = 0;
+    for (const auto& t : tiles) {
+        distinct.insert({t.x, t.y});
+        EXPECT_TRUE(t.x % 2 == 0 && t.y % 2 == 0 && t.x >= server::realm::kLandMin && t.y >= server::realm::kLandMin);
+        beyond += t.x > server::realm::kLandMax || t.y > server::realm::kLandMax ? 1 : 0;
+    }
+    EXPECT_EQ(distinct.size(), tiles.size());
+    const int population = kCrowd + 6 + 1;  // the crowd, the practice keepers and Mira
+    EXPECT_EQ(beyond, population - 48 * 48);
+    auto world = base::FromJson<protocol::RealmReply>(Get("/world", mira.token).body);
+    EXPECT_EQ(world.population, population);
+    EXPECT_GT(world.landMax, server::realm::kLandMax);
+    EXPECT_EQ(world.size, world.landMax + 18);
+
+    // Only the opening area, with Mira's own settlement; the far corner shows in a window over it.
+    const auto self = std::ranges::find(world.bases, mira.id, &protocol::RealmBase::id);
+    ASSERT_NE(self, world.bases.end());
+    for (const auto& b : world.bases) {
+        EXPECT_LE(std::abs(b.x - self->x), 22) << b.name;
+        EXPECT_LE(std::abs(b.y - self->y), 22) << b.name;
+    }
+    EXPECT_GT(world.bases.size(), 300u);
+    const auto& far = tiles.back();
+    EXPECT_EQ(std::ranges::count(world.bases, crowd.back(), &protocol::RealmBase::id), 0);
+    const std::string window = "?mx0=" + std::to_string(far.x - 5) + "&my0=" + std::to_string(far.y - 5) +
+                               "&mx1=" + std::to_string(far.x + 5) + "&my1=" + std::to_string(far.y + 5);
+    world = base::FromJson<protocol::RealmReply>(Get("/world" + window, mira.token).body);
+    EXPECT_EQ(std::ranges::count(world.bases, crowd.back(), &protocol::RealmBase::id), 1);
+    EXPECT_EQ(std::ranges::count(world.bases, mira.id, &protocol::RealmBase::id), 1);
+
+    // A tile given up near the middle goes to the next newcomer.
+    const auto freed = tiles[10];
+    game->Storage().Write([&](SQLite::Database& db) {
+        SQLite::Statement drop(db, "DELETE FROM realm_bases WHERE account = ?");
+        drop.bind(1, crowd[10]);
+        drop.exec();
+    });
+    EXPECT_EQ(Get("/world", oren.token).status, 200);
+    game->Storage().Write([&](SQLite::Database& db) {
+        const auto tile = server::realm::BaseTile(db, oren.id);
+        EXPECT_EQ(std::pair(tile.x, tile.y), std::pair(freed.x, freed.y));
+    });
 }
 
 }  // namespace

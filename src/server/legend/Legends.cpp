@@ -104,7 +104,7 @@ protocol::LegendaryReply Legends::State(SQLite::Database& db, int account, doubl
     rotation.pending = Featured(now + kRotation);
     rotation.hours = static_cast<int>(kRotation / 3600);
     rotation.nextChange = (std::floor(now / kRotation) + 1) * kRotation;
-    rotation.waiting = !marches_.Running(db, march::kLegend).empty() && rotation.nextChange - now < kMarch;
+    rotation.waiting = marches_.AnyRunning(db, march::kLegend) && rotation.nextChange - now < kMarch;
     return reply;
 }
 

@@ -156,6 +156,22 @@ std::vector<MarchRecord> Marches::Running(SQLite::Database& db, std::string_view
     return list;
 }
 
+std::vector<MarchRecord> Marches::Running(SQLite::Database& db, std::string_view kind, int guild) const {
+    SQLite::Statement q(db, std::string("SELECT ") + kColumns +
+                                " FROM marches WHERE kind = ? AND resolved = 0 AND guild = ? ORDER BY arrival, id");
+    q.bind(1, std::string(kind));
+    q.bind(2, guild);
+    std::vector<MarchRecord> list;
+    while (q.executeStep()) list.push_back(ReadRecord(q));
+    return list;
+}
+
+bool Marches::AnyRunning(SQLite::Database& db, std::string_view kind) const {
+    auto q = Store::Prepare(db, "SELECT 1 FROM marches WHERE kind = ? AND resolved = 0 LIMIT 1");
+    q->bind(1, std::string(kind));
+    return q->executeStep();
+}
+
 void Marches::Relocate(SQLite::Database& db, int account, int x, int y) const {
     SQLite::Statement from(db, "UPDATE marches SET ax = ?, ay = ? WHERE resolved = 0 AND owner = ?");
     SQLite::bind(from, x, y, account);

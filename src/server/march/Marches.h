@@ -117,6 +117,9 @@ public:
     void SaveSquads(SQLite::Database& db, const MarchRecord& record) const;
     // Every running march of a kind, soonest arrival first.
     std::vector<MarchRecord> Running(SQLite::Database& db, std::string_view kind) const;
+    // The same, of one guild's marches only.
+    std::vector<MarchRecord> Running(SQLite::Database& db, std::string_view kind, int guild) const;
+    bool AnyRunning(SQLite::Database& db, std::string_view kind) const;
 
     // A settlement that moved to (x, y) takes its running marches along: they set out from and return to the new
     // tile, and raids under way against it march on the new tile.

@@ -5,6 +5,7 @@
 #include "base/Rounding.h"
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
+#include "server/Store.h"
 #include "server/settlement/Settlements.h"
 
 #include <SQLiteCpp/VariadicBind.h>
@@ -62,6 +63,8 @@ core::ArenaCreature Stats(int id, int level, int evolution, int slot) {
     return c;
 }
 
+Summary ProfileSummary(const Profile& profile);
+
 }  // namespace
 
 bool SettlementTile(int x, int y) {
@@ -69,29 +72,61 @@ bool SettlementTile(int x, int y) {
 }
 
 bool TileTaken(SQLite::Database& db, int x, int y, int except) {
-    SQLite::Statement q(db, "SELECT 1 FROM realm_bases WHERE x = ? AND y = ? AND account <> ?");
-    SQLite::bind(q, x, y, except);
-    return q.executeStep();
+    auto q = Store::Prepare(db, "SELECT 1 FROM realm_bases WHERE x = ? AND y = ? AND account <> ?");
+    SQLite::bind(*q, x, y, except);
+    return q->executeStep();
 }
 
 Tile BaseTile(SQLite::Database& db, int account) {
-    SQLite::Statement q(db, "SELECT x, y FROM realm_bases WHERE account = ?");
-    q.bind(1, account);
-    if (q.executeStep()) return {q.getColumn(0).getInt(), q.getColumn(1).getInt()};
-    // Rings of even tiles around the middle; the first free one.
-    const int middle = (kLandMin + kLandMax) / 2 / 2 * 2;
-    for (int ring = 0; ring <= (kLandMax - kLandMin) / 2; ++ring)
+    {
+        auto q = Store::Prepare(db, "SELECT x, y FROM realm_bases WHERE account = ?");
+        q->bind(1, account);
+        if (q->executeStep()) return {q->getColumn(0).getInt(), q->getColumn(1).getInt()};
+    }
+    // Rings of even tiles around the middle; the first free one. Every ring inside the stored one is full (a tile
+    // that is given up lowers it), so a newcomer does not look through the whole realm.
+    static_assert(kMiddle == 62, "the realm's schema counts rings around tile 62");
+    int ring = 0;
+    {
+        auto open = Store::Prepare(db, "SELECT open_ring FROM realm_counts WHERE id = 1");
+        if (open->executeStep()) ring = std::max(0, open->getColumn(0).getInt());
+    }
+    const auto keep = [&](int reached) {
+        auto store = Store::Prepare(db, "UPDATE realm_counts SET open_ring = ? WHERE id = 1");
+        store->bind(1, reached);
+        store->exec();
+    };
+    for (; ring <= (kLandLimit - kLandMin) / 2; ++ring)
         for (int dy = -ring; dy <= ring; ++dy)
             for (int dx = -ring; dx <= ring; ++dx) {
                 if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
-                const int x = middle + 2 * dx, y = middle + 2 * dy;
-                if (!SettlementTile(x, y) || TileTaken(db, x, y, account)) continue;
-                SQLite::Statement insert(db, "INSERT INTO realm_bases (account, x, y) VALUES (?, ?, ?)");
-                SQLite::bind(insert, account, x, y);
-                insert.exec();
+                const int x = kMiddle + 2 * dx, y = kMiddle + 2 * dy;
+                if (x < kLandMin || y < kLandMin || x > kLandLimit || y > kLandLimit || TileTaken(db, x, y, account))
+                    continue;
+                auto insert = Store::Prepare(db, "INSERT INTO realm_bases (account, x, y) VALUES (?, ?, ?)");
+                SQLite::bind(*insert, account, x, y);
+                insert->exec();
+                keep(ring);
                 return {x, y};
             }
+    keep(ring);
     return {kLandMin, kLandMin};
+}
+
+int LandMax(SQLite::Database& db) {
+    int far = kLandMax;
+    for (const char* edge : {"SELECT MAX(x) FROM realm_bases", "SELECT MAX(y) FROM realm_bases"}) {
+        auto q = Store::Prepare(db, edge);
+        if (q->executeStep() && !q->getColumn(0).isNull()) far = std::max(far, q->getColumn(0).getInt());
+    }
+    return std::min(far, kLandLimit);
+}
+
+int Size(int landMax) { return landMax + (kSize - kLandMax); }
+
+int Population(SQLite::Database& db) {
+    auto q = Store::Prepare(db, "SELECT population FROM realm_counts WHERE id = 1");
+    return q->executeStep() ? q->getColumn(0).getInt() : 0;
 }
 
 GuildFacts GuildFactsOf(SQLite::Database& db, int account) {
@@ -151,6 +186,12 @@ void SaveProfile(SQLite::Database& db, int account, const Profile& p) {
                  base::ToJson(std::vector<int>(p.balance.begin(), p.balance.end())), base::ToJson(p.team),
                  p.ready ? 1 : 0, p.practice ? 1 : 0, p.protectedUntil, p.recovered ? 1 : 0, account);
     update.exec();
+    // A settlement that the server keeps is summed up as it is saved; the profile speaks for any other.
+    auto kept = Store::Prepare(db, "SELECT 1 FROM settlements WHERE account = ?");
+    kept->bind(1, account);
+    const bool owned = kept->executeStep();
+    kept->tryReset();
+    if (!owned) StoreSummary(db, account, ProfileSummary(p));
 }
 
 void RaiseShield(SQLite::Database& db, int account, double until) {
@@ -205,41 +246,35 @@ void AddSupplies(const Settlements& settlements, SQLite::Database& db, int accou
     SaveProfile(db, account, profile);
 }
 
-int Manor(const Settlements& settlements, SQLite::Database& db, int account, double now) {
-    if (settlements.Exists(db, account)) {
-        const auto loaded = settlements.Load(db, account, now);
-        return loaded.state.buildings.empty() ? 1 : std::max(1, loaded.state.buildings.front().level);
+namespace {
+
+// The first five of the defence squad (else the activity squad) with their battle stats.
+std::vector<core::ArenaCreature> DefenceOf(core::GameService& game) {
+    std::vector<core::ArenaCreature> team;
+    std::vector<int> ids = game.S->team ? *game.S->team : std::vector<int>{};
+    if (ids.empty()) ids = game.ActivityTeam();
+    for (std::size_t i = 0; i < ids.size() && team.size() < 5; ++i) {
+        const int id = ids[i];
+        if (id < 0 || id >= core::MonsterCatalog::Count()) continue;
+        core::ArenaCreature c;
+        c.id = id;
+        c.slot = static_cast<int>(team.size());
+        if (game.S->monsters && id < static_cast<int>(game.S->monsters->size())) {
+            c.level = (*game.S->monsters)[static_cast<std::size_t>(id)].level;
+            c.evolution = (*game.S->monsters)[static_cast<std::size_t>(id)].evolution;
+        }
+        c.hp = static_cast<float>(game.TeamHealth(id));
+        c.attack = static_cast<float>(game.TeamAttack(id));
+        c.defense = static_cast<float>(game.MonsterDefense(id));
+        c.enemy = true;
+        team.push_back(c);
     }
-    return std::max(1, LoadProfile(db, account).manor);
+    return team;
 }
 
-std::vector<core::ArenaCreature> Defence(const Settlements& settlements, SQLite::Database& db, int account,
-                                         double now) {
+std::vector<core::ArenaCreature> ProfileDefence(const Profile& profile) {
     std::vector<core::ArenaCreature> team;
-    if (settlements.Exists(db, account)) {
-        const auto loaded = settlements.Load(db, account, now);
-        core::GameService game(loaded.state);
-        std::vector<int> ids = game.S->team ? *game.S->team : std::vector<int>{};
-        if (ids.empty()) ids = game.ActivityTeam();
-        for (std::size_t i = 0; i < ids.size() && team.size() < 5; ++i) {
-            const int id = ids[i];
-            if (id < 0 || id >= core::MonsterCatalog::Count()) continue;
-            core::ArenaCreature c;
-            c.id = id;
-            c.slot = static_cast<int>(team.size());
-            if (game.S->monsters && id < static_cast<int>(game.S->monsters->size())) {
-                c.level = (*game.S->monsters)[static_cast<std::size_t>(id)].level;
-                c.evolution = (*game.S->monsters)[static_cast<std::size_t>(id)].evolution;
-            }
-            c.hp = static_cast<float>(game.TeamHealth(id));
-            c.attack = static_cast<float>(game.TeamAttack(id));
-            c.defense = static_cast<float>(game.MonsterDefense(id));
-            c.enemy = true;
-            team.push_back(c);
-        }
-        return team;
-    }
-    for (const auto& entry : LoadProfile(db, account).team) {
+    for (const auto& entry : profile.team) {
         if (team.size() >= 5 || !core::MonsterCatalog::Known(entry.id) || entry.id >= 1000) continue;
         auto c = Stats(entry.id, entry.level, entry.evolution, static_cast<int>(team.size()));
         c.enemy = true;
@@ -248,17 +283,7 @@ std::vector<core::ArenaCreature> Defence(const Settlements& settlements, SQLite:
     return team;
 }
 
-int Power(const std::vector<core::ArenaCreature>& team) {
-    // Counted as a keeper counts their own squad, so that a rival's figure compares with the player's lodge.
-    double power = 0;
-    for (const auto& c : team) power += base::RoundEven(10.0 * c.attack + 8.0 * c.defense + 0.5 * c.hp);
-    return static_cast<int>(std::min(2.0e9, power));
-}
-
-int BasePower(const Settlements& settlements, SQLite::Database& db, int account) {
-    if (settlements.Exists(db, account))
-        return static_cast<int>(std::min<long long>(2'000'000'000, settlements.Power(account)));
-    const auto profile = LoadProfile(db, account);
+int ProfileBasePower(const Profile& profile) {
     if (!profile.practice) return 0;
     // Counted as a keeper's own collection is, so that the figure compares with the players'.
     core::GameState state;
@@ -272,6 +297,108 @@ int BasePower(const Settlements& settlements, SQLite::Database& db, int account)
         m.evolution = c.evolution;
     }
     return core::GameService(std::move(state)).TotalPower();
+}
+
+Summary ProfileSummary(const Profile& profile) {
+    Summary summary;
+    summary.manor = std::max(1, profile.manor);
+    const auto defence = ProfileDefence(profile);
+    summary.defence = Power(defence);
+    summary.defenders = static_cast<int>(defence.size());
+    summary.basePower = ProfileBasePower(profile);
+    return summary;
+}
+
+int ManorOf(const core::GameState& state) {
+    return state.buildings.empty() ? 1 : std::max(1, state.buildings.front().level);
+}
+
+}  // namespace
+
+int Manor(const Settlements& settlements, SQLite::Database& db, int account, double now) {
+    if (settlements.Exists(db, account)) return ManorOf(settlements.Load(db, account, now).state);
+    return std::max(1, LoadProfile(db, account).manor);
+}
+
+std::vector<core::ArenaCreature> Defence(const Settlements& settlements, SQLite::Database& db, int account,
+                                         double now) {
+    if (settlements.Exists(db, account)) {
+        core::GameService game(settlements.Load(db, account, now).state);
+        return DefenceOf(game);
+    }
+    return ProfileDefence(LoadProfile(db, account));
+}
+
+int Power(const std::vector<core::ArenaCreature>& team) {
+    // Counted as a keeper counts their own squad, so that a rival's figure compares with the player's lodge.
+    double power = 0;
+    for (const auto& c : team) power += base::RoundEven(10.0 * c.attack + 8.0 * c.defense + 0.5 * c.hp);
+    return static_cast<int>(std::min(2.0e9, power));
+}
+
+int BasePower(const Settlements& settlements, SQLite::Database& db, int account) {
+    if (settlements.Exists(db, account))
+        return static_cast<int>(std::min<long long>(2'000'000'000, settlements.Power(account)));
+    return ProfileBasePower(LoadProfile(db, account));
+}
+
+Summary SummaryOf(const core::GameState& state, long long power) {
+    // Counted on rules without the commerce bonuses, as an attacker meets the squad.
+    core::GameService game(state);
+    Summary summary;
+    summary.manor = ManorOf(state);
+    const auto defence = DefenceOf(game);
+    summary.defence = Power(defence);
+    summary.defenders = static_cast<int>(defence.size());
+    summary.basePower = static_cast<int>(std::min<long long>(2'000'000'000, power));
+    // What changes the figures without a save: a construction or a land that completes.
+    for (const auto& b : state.buildings)
+        if (b.target > 0) summary.freshUntil = std::min(summary.freshUntil, b.finish);
+    for (const auto& land : state.lands)
+        if (land.finish > state.savedUtc) summary.freshUntil = std::min(summary.freshUntil, land.finish);
+    return summary;
+}
+
+Summary Summarise(const Settlements& settlements, SQLite::Database& db, int account, double now) {
+    if (settlements.Exists(db, account))
+        return SummaryOf(settlements.Load(db, account, now).state, settlements.Power(account));
+    return ProfileSummary(LoadProfile(db, account));
+}
+
+void StoreSummary(SQLite::Database& db, int account, const Summary& s) {
+    auto store = Store::Prepare(db,
+                                "INSERT INTO realm_summaries (account, manor, defence, defenders, base_power, "
+                                "fresh_until) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (account) DO UPDATE SET "
+                                "manor = excluded.manor, defence = excluded.defence, defenders = excluded.defenders, "
+                                "base_power = excluded.base_power, fresh_until = excluded.fresh_until");
+    SQLite::bind(*store, account, s.manor, s.defence, s.defenders, s.basePower, s.freshUntil);
+    store->exec();
+}
+
+Summary SummaryAt(const Settlements& settlements, SQLite::Database& db, int account, double now) {
+    {
+        auto q = Store::Prepare(db,
+                                "SELECT manor, defence, defenders, base_power, fresh_until FROM realm_summaries "
+                                "WHERE account = ?");
+        q->bind(1, account);
+        if (q->executeStep() && now < q->getColumn(4).getDouble())
+            return {q->getColumn(0).getInt(), q->getColumn(1).getInt(), q->getColumn(2).getInt(),
+                    q->getColumn(3).getInt(), q->getColumn(4).getDouble()};
+    }
+    const auto summary = Summarise(settlements, db, account, now);
+    StoreSummary(db, account, summary);
+    return summary;
+}
+
+void SummariseMissing(const Settlements& settlements, SQLite::Database& db, double now) {
+    std::vector<int> missing;
+    {
+        SQLite::Statement q(db,
+                            "SELECT b.account FROM realm_bases b WHERE NOT EXISTS (SELECT 1 FROM realm_summaries s "
+                            "WHERE s.account = b.account) ORDER BY b.account");
+        while (q.executeStep()) missing.push_back(q.getColumn(0).getInt());
+    }
+    for (const int account : missing) StoreSummary(db, account, Summarise(settlements, db, account, now));
 }
 
 namespace {

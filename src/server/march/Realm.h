@@ -10,8 +10,13 @@
 #include <SQLiteCpp/Database.h>
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
+
+namespace core {
+struct GameState;
+}
 
 namespace server {
 
@@ -19,9 +24,13 @@ class Settlements;
 
 namespace realm {
 
+// A new realm: 128 tiles a side, with land from 16 to 110. Once every even tile of the land holds a settlement, the
+// land widens to the east and south (newcomers take the rings around its middle further out), up to kLandLimit.
 inline constexpr int kSize = 128;
 inline constexpr int kLandMin = 16;
 inline constexpr int kLandMax = 110;
+inline constexpr int kLandLimit = 254;
+inline constexpr int kMiddle = (kLandMin + kLandMax) / 2 / 2 * 2;
 inline constexpr double kProtectionSeconds = 300;
 inline constexpr int kSupplyLimit = 10'000'000;
 
@@ -34,6 +43,10 @@ struct Tile {
 bool SettlementTile(int x, int y);
 // The player's tile; a player without one gets the free even tile nearest the middle of the land.
 Tile BaseTile(SQLite::Database& db, int account);
+// The far edge of the land as the realm's settlements have widened it, and the realm's size with it.
+int LandMax(SQLite::Database& db);
+int Size(int landMax);
+int Population(SQLite::Database& db);
 bool TileTaken(SQLite::Database& db, int x, int y, int except);
 
 struct GuildFacts {
@@ -80,6 +93,28 @@ int Power(const std::vector<core::ArenaCreature>& team);
 // The power of a tallory's every building and owned creature, as its keeper sees it. A practice keeper has no saved
 // settlement: it owns its five defenders at their levels and no building.
 int BasePower(const Settlements& settlements, SQLite::Database& db, int account);
+
+// What the map shows of a settlement's strength, kept in a row beside it so that a view of the realm reads rows
+// instead of loading settlements: the manor level, the defence squad's power and size, and the tallory's power.
+// A server-owned settlement's row is written with each save; a profile's with the profile. The figures hold until
+// `freshUntil`, the settlement's next construction or land that completes, when a reader sums it up afresh.
+struct Summary {
+    int manor = 1;
+    int defence = 0;
+    int defenders = 0;
+    int basePower = 0;
+    double freshUntil = std::numeric_limits<double>::max();
+    bool operator==(const Summary&) const = default;
+};
+// A settlement's summary as it is saved with its tallory power.
+Summary SummaryOf(const core::GameState& state, long long power);
+// The summary as `now` sees it, read from the settlement or the profile.
+Summary Summarise(const Settlements& settlements, SQLite::Database& db, int account, double now);
+void StoreSummary(SQLite::Database& db, int account, const Summary& summary);
+// The stored summary, summed up afresh and stored when it is missing or has expired at `now`.
+Summary SummaryAt(const Settlements& settlements, SQLite::Database& db, int account, double now);
+// Sums up every settlement on the realm that has no summary yet (a realm from before they were kept).
+void SummariseMissing(const Settlements& settlements, SQLite::Database& db, double now);
 
 // Practice settlements, stored once: accounts that nobody can sign in to, with a finite stock; and their keepers'
 // profile photos, given to any practice account still without one.

@@ -69,6 +69,7 @@ void Settlements::Save(SQLite::Database& db, int account, int revision, const Ga
     const long long power = game.TotalPower();
     SQLite::bind(*save, account, revision, manor, static_cast<int64_t>(power), base::ToJson(state));
     save->exec();
+    if (saved) saved(db, account, state, power);
 }
 
 void Settlements::Entitle(SQLite::Database& db, int account, double now, GameService& game) const {

@@ -74,6 +74,8 @@ public:
                                               const core::GameState& before, const core::GameState& after,
                                               double now)>;
     ActionObserver observer;
+    // Told of every stored settlement, inside its transaction, with the tallory power stored beside it.
+    std::function<void(SQLite::Database&, int account, const core::GameState& state, long long power)> saved;
     // Whether a lodge of the account is away on a march: its squad is kept as it marched until it is home.
     std::function<bool(SQLite::Database&, int account, int lodge)> lodgeAway;
     // Whether the account is a member of a guild (not an applicant): the guide's last lesson counts real

@@ -22,6 +22,14 @@ constexpr int kClusterCell = 16;
 
 int Day(double now) { return static_cast<int>(std::floor(now / 86400)); }
 
+// Without a window the map has not been placed yet: it opens on the player's own settlement at a zoom of one, so
+// this much around it covers the widest screen.
+constexpr int kOpeningReach = 20;
+
+World::Viewport OpeningView(const realm::Tile& own) {
+    return {own.x - kOpeningReach, own.y - kOpeningReach, own.x + kOpeningReach, own.y + kOpeningReach};
+}
+
 struct PlayerRow {
     int credits = 0;
     int teleports = 3;
@@ -342,17 +350,17 @@ protocol::RealmReply World::State(SQLite::Database& db, int account, double now,
     reply.ok = true;
     reply.self = account;
     reply.now = now;
-    reply.size = realm::kSize;
+    reply.landMax = realm::LandMax(db);
+    reply.size = realm::Size(reply.landMax);
     reply.landMin = realm::kLandMin;
-    reply.landMax = realm::kLandMax;
-    reply.population = db.execAndGet("SELECT COUNT(*) FROM realm_bases").getInt();
+    reply.population = realm::Population(db);
     reply.credits = player.credits;
     reply.teleports = player.teleports;
     reply.dailyClaimed = player.daily == Day(now);
     reply.donationsRemaining = Advancement::DonationsRemaining(db, account, now);
     reply.moveReady = MoveReady(db, account);
     reply.overview = view && (view->x1 - view->x0 > kOverviewSpan || view->y1 - view->y0 > kOverviewSpan);
-    AddBases(db, account, now, view.value_or(Viewport{0, 0, realm::kSize, realm::kSize}), reply);
+    AddBases(db, account, now, view.value_or(OpeningView(realm::BaseTile(db, account))), reply);
     reply.anchors = Anchors(db);
     reply.jobs = Jobs(db, account, now);
     const auto facts = realm::GuildFactsOf(db, account);
@@ -362,48 +370,70 @@ protocol::RealmReply World::State(SQLite::Database& db, int account, double now,
 
 void World::AddBases(SQLite::Database& db, int account, double now, const Viewport& area,
                      protocol::RealmReply& reply) const {
-    SQLite::Statement bases(db,
-                            "SELECT b.account, b.x, b.y, a.name FROM realm_bases b JOIN accounts a ON a.id = "
-                            "b.account WHERE (b.x BETWEEN ? AND ? AND b.y BETWEEN ? AND ?) OR b.account = ? "
-                            "ORDER BY b.account");
-    SQLite::bind(bases, area.x0 - 2, area.x1 + 2, area.y0 - 2, area.y1 + 2, account);
-    std::vector<std::tuple<int, int, int, std::string>> rows;
-    while (bases.executeStep())
-        rows.emplace_back(bases.getColumn(0).getInt(), bases.getColumn(1).getInt(), bases.getColumn(2).getInt(),
-                          bases.getColumn(3).getString());
-    // In an overview every other settlement counts towards the group of its cell.
-    std::map<std::pair<int, int>, int> groups;
-    for (const auto& [id, x, y, name] : rows) {
-        if (reply.overview && id != account)
-            ++groups[{x / kClusterCell, y / kClusterCell}];
-        else
-            reply.bases.push_back(Base(db, id, x, y, name, now));
+    const int x0 = area.x0 - 2, x1 = area.x1 + 2, y0 = area.y0 - 2, y1 = area.y1 + 2;
+    if (reply.overview) {
+        // Every other settlement counts towards the group of its cell.
+        auto groups = Store::Prepare(db,
+                                     "SELECT x / ?5, y / ?5, COUNT(*) FROM realm_bases WHERE x BETWEEN ?1 AND ?2 "
+                                     "AND y BETWEEN ?3 AND ?4 AND account <> ?6 GROUP BY x / ?5, y / ?5 "
+                                     "ORDER BY x / ?5, y / ?5");
+        SQLite::bind(*groups, x0, x1, y0, y1, kClusterCell, account);
+        while (groups->executeStep())
+            reply.clusters.push_back({groups->getColumn(0).getInt() * kClusterCell + kClusterCell / 2,
+                                      groups->getColumn(1).getInt() * kClusterCell + kClusterCell / 2,
+                                      groups->getColumn(2).getInt()});
     }
-    for (const auto& [cell, count] : groups)
-        reply.clusters.push_back({cell.first * kClusterCell + kClusterCell / 2,
-                                  cell.second * kClusterCell + kClusterCell / 2, count});
+    // The settlements in the window, or only the player's own in an overview, each from the rows kept beside it.
+    auto bases = Store::Prepare(
+        db,
+        "SELECT b.account, b.x, b.y, a.name, COALESCE(p.protected_until, 0), COALESCE(p.practice, 0), "
+        "s.manor, s.defence, s.defenders, s.base_power, s.fresh_until FROM realm_bases b "
+        "JOIN accounts a ON a.id = b.account LEFT JOIN raid_profiles p ON p.account = b.account "
+        "LEFT JOIN realm_summaries s ON s.account = b.account "
+        "WHERE b.account IN (SELECT account FROM realm_bases WHERE ?6 = 0 AND x BETWEEN ?1 AND ?2 AND y BETWEEN ?3 "
+        "AND ?4 UNION SELECT ?5) ORDER BY b.account");
+    SQLite::bind(*bases, x0, x1, y0, y1, account, reply.overview ? 1 : 0);
+    struct Row {
+        protocol::RealmBase base;
+        std::string name;
+        std::optional<realm::Summary> summary;
+    };
+    std::vector<Row> rows;
+    while (bases->executeStep()) {
+        Row row;
+        row.base.id = bases->getColumn(0).getInt();
+        row.base.x = bases->getColumn(1).getInt();
+        row.base.y = bases->getColumn(2).getInt();
+        row.name = bases->getColumn(3).getString();
+        row.base.shieldUntil = bases->getColumn(4).getDouble();
+        row.base.practice = bases->getColumn(5).getInt() != 0;
+        if (!bases->getColumn(6).isNull() && now < bases->getColumn(10).getDouble())
+            row.summary =
+                realm::Summary{bases->getColumn(6).getInt(), bases->getColumn(7).getInt(), bases->getColumn(8).getInt(),
+                               bases->getColumn(9).getInt(), bases->getColumn(10).getDouble()};
+        rows.push_back(std::move(row));
+    }
+    bases->tryReset();
+    for (auto& [base, name, summary] : rows) {
+        // A summary that a completed construction outdated is summed up once more, and kept.
+        if (!summary) summary = realm::SummaryAt(settlements_, db, base.id, now);
+        Describe(db, base, name, *summary);
+        reply.bases.push_back(std::move(base));
+    }
 }
 
-protocol::RealmBase World::Base(SQLite::Database& db, int id, int x, int y, const std::string& name, double now) const {
-    protocol::RealmBase b;
-    b.id = id;
-    b.x = x;
-    b.y = y;
-    const auto guild = realm::GuildFactsOf(db, id);
-    const auto profile = realm::LoadProfile(db, id);
-    b.manor = realm::Manor(settlements_, db, id, now);
+void World::Describe(SQLite::Database& db, protocol::RealmBase& b, const std::string& name,
+                     const realm::Summary& summary) const {
+    const auto guild = realm::GuildFactsOf(db, b.id);
+    b.manor = summary.manor;
     b.guild = guild.id;
     b.guildName = guild.name;
     if (guild.id > 0) b.guildRole = guild.role;
     b.name = guild.tag.empty() ? name : name + " - " + guild.tag;
     b.nameColor = guild.id > 0 ? guild.color : "#E9E4FF";
-    const auto defence = realm::Defence(settlements_, db, id, now);
-    b.power = realm::Power(defence);
-    b.basePower = realm::BasePower(settlements_, db, id);
-    b.shieldUntil = profile.protectedUntil;
-    b.defenseSections = defence.empty() ? 0 : 3;
-    b.practice = profile.practice;
-    return b;
+    b.power = summary.defence;
+    b.basePower = summary.basePower;
+    b.defenseSections = summary.defenders == 0 ? 0 : 3;
 }
 
 protocol::RealmGuild World::PlayerGuild(SQLite::Database& db, int account, int guild, const std::string& name,
@@ -453,8 +483,7 @@ std::vector<protocol::RealmJob> World::AidFor(SQLite::Database& db, int guild, i
 // The guild's running hunts, then the player's last ten hunt reports.
 std::vector<protocol::RealmRally> World::Rallies(SQLite::Database& db, int guild, int account) const {
     std::vector<protocol::RealmRally> rallies;
-    for (const auto& m : marches_.Running(db, march::kHunt)) {
-        if (m.guild != guild) continue;
+    for (const auto& m : marches_.Running(db, march::kHunt, guild)) {
         protocol::RealmRally r;
         r.id = m.id;
         r.tier = m.tier;

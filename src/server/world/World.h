@@ -6,6 +6,7 @@
 #include "protocol/Realm.h"
 #include "server/Api.h"
 #include "server/march/Marches.h"
+#include "server/march/Realm.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -65,7 +66,8 @@ private:
     // The parts of `State`: the settlements in view (or their groups), one settlement, and the player's guild.
     void AddBases(SQLite::Database& db, int account, double now, const Viewport& area,
                   protocol::RealmReply& reply) const;
-    protocol::RealmBase Base(SQLite::Database& db, int id, int x, int y, const std::string& name, double now) const;
+    void Describe(SQLite::Database& db, protocol::RealmBase& base, const std::string& name,
+                  const realm::Summary& summary) const;
     protocol::RealmGuild PlayerGuild(SQLite::Database& db, int account, int guild, const std::string& name,
                                      int huntsRemaining, double now) const;
     // Guildmates' unfinished jobs, each marked when the player has helped it.
