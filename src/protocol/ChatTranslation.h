@@ -11,6 +11,11 @@ namespace protocol {
 
 // The chat languages a player can choose (the profile's `language`), in the order the settings list them.
 inline constexpr std::array<std::string_view, 6> kChatLanguages = {"en", "es", "fr", "pt", "de", "it"};
+// Their own names, which the settings show, and their English names.
+inline constexpr std::array<std::string_view, 6> kChatLanguageNames = {"English",   "Español", "Français",
+                                                                       "Português", "Deutsch", "Italiano"};
+inline constexpr std::array<std::string_view, 6> kChatLanguageEnglishNames = {"English",    "Spanish", "French",
+                                                                              "Portuguese", "German",  "Italian"};
 
 struct TranslationRequest {
     std::string channel;  // "world", "guild" or "private"

@@ -610,6 +610,28 @@ const std::vector<std::string>& Store::Schema() {
            CREATE TRIGGER IF NOT EXISTS realm_base_moved AFTER UPDATE OF x, y ON realm_bases BEGIN
                UPDATE realm_counts SET open_ring = MIN(open_ring, MAX(ABS(OLD.x - 62), ABS(OLD.y - 62)) / 2);
            END;)",
+        // 14: the chat language each message was written in (earlier ones count as English), and one kept
+        // translation per message and language, which leaves with its message or a change of its text
+        R"(ALTER TABLE messages ADD COLUMN language TEXT NOT NULL DEFAULT 'en';
+           ALTER TABLE private_messages ADD COLUMN language TEXT NOT NULL DEFAULT 'en';
+           CREATE TABLE translations (
+               kind TEXT NOT NULL,
+               message INTEGER NOT NULL,
+               language TEXT NOT NULL,
+               text TEXT NOT NULL,
+               PRIMARY KEY (kind, message, language));
+           CREATE TRIGGER translations_of_message_gone AFTER DELETE ON messages BEGIN
+               DELETE FROM translations WHERE kind = 'chat' AND message = OLD.id;
+           END;
+           CREATE TRIGGER translations_of_message_changed AFTER UPDATE OF body, language ON messages BEGIN
+               DELETE FROM translations WHERE kind = 'chat' AND message = OLD.id;
+           END;
+           CREATE TRIGGER translations_of_private_gone AFTER DELETE ON private_messages BEGIN
+               DELETE FROM translations WHERE kind = 'private' AND message = OLD.id;
+           END;
+           CREATE TRIGGER translations_of_private_changed AFTER UPDATE OF body, language ON private_messages BEGIN
+               DELETE FROM translations WHERE kind = 'private' AND message = OLD.id;
+           END;)",
     };
     return steps;
 }

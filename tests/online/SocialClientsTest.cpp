@@ -179,9 +179,8 @@ TEST_F(SocialClientsTest, ALiveReplyKeepsOrEmptiesTheUpdatesByItsKind) {
     EXPECT_TRUE(community.Notifications.empty());
 }
 
-TEST_F(SocialClientsTest, TranslationRefusalIsANoticeAndTheOriginalStays) {
+TEST_F(SocialClientsTest, ATranslationArrivesOrItsRefusalIsANoticeAndTheOriginalStays) {
     const auto [owen, owenToken] = SignUp("Owen");
-    SignUp("Mira");
     auto& translation = root->AddComponent<online::ChatTranslationClient>();
     As(owenToken, "POST", "/messages", R"({"channel":"world","body":"Good evening","nonce":"m1"})");
     const auto feed =
@@ -192,9 +191,32 @@ TEST_F(SocialClientsTest, TranslationRefusalIsANoticeAndTheOriginalStays) {
     translation.Toggle("world", id, "Good evening");
     EXPECT_EQ(translation.Label("world", id, "Good evening"), "Translating…");
     ASSERT_TRUE(RunUntil([&] { return !translation.Busy(); }));
+    EXPECT_TRUE(host->notices.empty());
+    EXPECT_EQ(translation.Display("world", id, "Good evening"), "Good evening") << "English read in English";
+
+    // German has no translation: the refusal names it and the original stays.
+    SignUp("Mira");
+    const auto choose = [&](const std::string& language) {
+        bool saved = false;
+        chat->SetLanguage(language, [&](bool ok) { saved = ok; });
+        ASSERT_TRUE(RunUntil([&] { return saved && !chat->Busy && translation.Language() == language; }));
+    };
+    choose("de");
+    translation.Toggle("world", id, "Good evening");
+    ASSERT_TRUE(RunUntil([&] { return !translation.Busy(); }));
     ASSERT_EQ(host->notices.size(), 1u);
-    EXPECT_NE(host->notices[0].find("not available"), std::string::npos);
+    EXPECT_NE(host->notices[0].find("Deutsch"), std::string::npos) << host->notices[0];
     EXPECT_EQ(translation.Display("world", id, "Good evening"), "Good evening");
+    EXPECT_EQ(translation.Label("world", id, "Good evening"), "Translate · Deutsch");
+
+    choose("es");
+    translation.Toggle("world", id, "Good evening");
+    ASSERT_TRUE(RunUntil([&] { return !translation.Busy(); }));
+    EXPECT_EQ(translation.Display("world", id, "Good evening"), "Tarde buena");
+    EXPECT_EQ(translation.Label("world", id, "Good evening"), "Show original");
+    translation.Toggle("world", id, "Good evening");
+    EXPECT_EQ(translation.Display("world", id, "Good evening"), "Good evening");
+    EXPECT_EQ(translation.Label("world", id, "Good evening"), "Translate · Español");
 }
 
 TEST_F(SocialClientsTest, GuildOrdersAreStoredUntilAnsweredAndRefusalsDropThem) {

@@ -266,13 +266,13 @@ TEST_F(CommunityTest, ScreenshotsAndRequestsHaveADailyLimitThatRepeatsDoNotMeet)
     EXPECT_EQ(submit(base::NewGuid()), 200);
 }
 
-TEST_F(CommunityTest, TranslationIsRefusedAfterTheMessageIsCheckedForTheCaller) {
+TEST_F(CommunityTest, TranslationIsOnlyForMessagesTheCallerMayRead) {
     const auto mira = Join("Mira"), owen = Join("Owen"), tess = Join("Tess");
     ASSERT_EQ(Message(mira, owen, "secret plans").status, 200);
     const int id = Read<CommunityReply>("/private?player=" + std::to_string(mira.id), owen).privateMessages[0].id;
-    const auto refused = Send("/chat/translate", protocol::TranslationRequest{"private", id}, owen);
-    EXPECT_EQ(refused.status, 409);
-    EXPECT_NE(refused.body.find("not available"), std::string::npos);
+    const auto same = Send("/chat/translate", protocol::TranslationRequest{"private", id}, owen);
+    EXPECT_EQ(same.status, 200);
+    EXPECT_EQ(base::FromJson<protocol::TranslationReply>(same.body).translated, "secret plans");
     EXPECT_EQ(Send("/chat/translate", protocol::TranslationRequest{"private", id}, tess).status, 404);
     EXPECT_EQ(Send("/chat/translate", protocol::TranslationRequest{"guild", 1}, tess).status, 403);
     EXPECT_EQ(Send("/chat/translate", protocol::TranslationRequest{"shouting", 1}, tess).status, 400);

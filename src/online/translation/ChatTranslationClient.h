@@ -23,8 +23,7 @@ class ChatTranslationClient : public engine::Component {
 public:
     static constexpr RequestRules kRules{.timeout = 40, .contentCheck = ContentCheck::OnEveryReply};
     static constexpr auto& Codes = protocol::kChatLanguages;
-    static constexpr std::array<std::string_view, 6> Names = {"English",   "Español", "Français",
-                                                              "Português", "Deutsch", "Italiano"};
+    static constexpr auto& Names = protocol::kChatLanguageNames;
     static constexpr std::string_view kUnavailable = "Translation unavailable. Your original message is still shown.";
     static constexpr std::size_t kCacheLimit = 512;
 

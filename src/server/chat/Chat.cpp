@@ -142,8 +142,9 @@ HttpReply Chat::Send(const Call& call) const {
     store_.Write([&](SQLite::Database& db) {
         if (!ClaimNonce(db, call.account, "message", request.nonce, call.now)) return;
         SQLite::Statement insert(db,
-                                 "INSERT INTO messages (channel, player, name, body, created) VALUES (?, ?, ?, ?, ?)");
-        SQLite::bind(insert, channel.key, call.account, profile->DisplayName(), body, call.now);
+                                 "INSERT INTO messages (channel, player, name, body, created, language) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)");
+        SQLite::bind(insert, channel.key, call.account, profile->DisplayName(), body, call.now, profile->language);
         insert.exec();
     });
     ChatReply reply;
@@ -151,31 +152,106 @@ HttpReply Chat::Send(const Call& call) const {
     return Reply(reply);
 }
 
-// This server has no translation engine. The message is still looked up, so that nobody learns of messages they may
-// not read, and then the request is refused; the game keeps showing the original text.
+namespace {
+
+// A chat language code as stored; anything else counts as English.
+std::string_view KnownLanguage(std::string_view code) {
+    return std::find(protocol::kChatLanguages.begin(), protocol::kChatLanguages.end(), code) !=
+                   protocol::kChatLanguages.end()
+               ? code
+               : std::string_view("en");
+}
+
+std::string LanguageName(std::string_view code) {
+    const auto at = std::find(protocol::kChatLanguages.begin(), protocol::kChatLanguages.end(), code) -
+                    protocol::kChatLanguages.begin();
+    const std::string own(protocol::kChatLanguageNames[static_cast<std::size_t>(at)]);
+    const std::string english(protocol::kChatLanguageEnglishNames[static_cast<std::size_t>(at)]);
+    return own == english ? own : own + " (" + english + ")";
+}
+
+struct Original {
+    std::string kind;  // "chat" or "private"
+    std::string body;
+    std::string language;
+};
+
+}  // namespace
+
+// Translates one message that the caller may read into the caller's chat language. Each translation is kept, so that
+// asking again, or another reader of the same language, costs nothing; the engine runs outside the writer's turn.
 HttpReply Chat::Translate(const Call& call) const {
     const auto request = call.Body<protocol::TranslationRequest>();
     const auto profile = accounts_.Profile(call.account);
     if (!profile) throw ApiError(401, "Please sign in again.");
     auto& db = store_.Db();
+    Original original;
     if (request.channel == "private") {
-        SQLite::Statement query(db, "SELECT 1 FROM private_messages WHERE id = ? AND (sender = ? OR recipient = ?)");
-        SQLite::bind(query, request.message, call.account, call.account);
+        SQLite::Statement query(db,
+                                "SELECT body, language FROM private_messages WHERE id = ?1 AND (sender = ?2 OR "
+                                "recipient = ?2)");
+        SQLite::bind(query, request.message, call.account);
         if (!query.executeStep()) throw ApiError(404, "That message is not available.");
+        original = {"private", query.getColumn(0).getString(), query.getColumn(1).getString()};
     } else {
         const Channel channel = ChannelOf(*profile, request.channel);
-        SQLite::Statement query(db, "SELECT 1 FROM messages WHERE id = ? AND channel = ? AND created >= ?");
-        SQLite::bind(query, request.message, channel.key, call.now - channel.keepSeconds);
+        SQLite::Statement query(db,
+                                "SELECT body, language FROM messages WHERE id = ? AND channel = ? AND created >= ? "
+                                "AND player NOT IN (SELECT blocked FROM blocks WHERE player = ?)");
+        SQLite::bind(query, request.message, channel.key, call.now - channel.keepSeconds, call.account);
         if (!query.executeStep()) throw ApiError(404, "That message is not available.");
+        original = {"chat", query.getColumn(0).getString(), query.getColumn(1).getString()};
     }
-    throw ApiError(409, std::string(kNoTranslation));
+    const std::string from(KnownLanguage(original.language));
+    const std::string to(KnownLanguage(profile->language));
+
+    protocol::TranslationReply reply;
+    reply.ok = true;
+    reply.language = to;
+    if (from == to) {
+        reply.translated = original.body;
+        return Reply(reply);
+    }
+    if (!Translator::Translatable(to))
+        throw ApiError(409, "Messages cannot be translated into " + LanguageName(to) +
+                                " on this server. Choose another chat language to translate.");
+    if (!Translator::Translatable(from))
+        throw ApiError(409, "Messages written in " + LanguageName(from) + " cannot be translated on this server.");
+    {
+        SQLite::Statement kept(db, "SELECT text FROM translations WHERE kind = ? AND message = ? AND language = ?");
+        SQLite::bind(kept, original.kind, request.message, to);
+        if (kept.executeStep()) {
+            reply.translated = kept.getColumn(0).getString();
+            return Reply(reply);
+        }
+    }
+
+    auto translation = translator_->Translate(original.body, from, to);
+    switch (translation.outcome) {
+    case Translator::Outcome::Translated: break;
+    case Translator::Outcome::Unavailable: throw ApiError(409, std::string(kNoTranslation));
+    case Translator::Outcome::Busy: throw ApiError(429, std::string(kTranslationsBusy));
+    default: throw ApiError(409, std::string(kTranslationFailed));
+    }
+    reply.translated = std::move(translation.text);
+    store_.Write([&](SQLite::Database& writer) {
+        // Kept only while the message still reads as it did: a message erased or changed meanwhile leaves nothing.
+        const std::string table = original.kind == "private" ? "private_messages" : "messages";
+        SQLite::Statement keep(writer, "INSERT OR REPLACE INTO translations (kind, message, language, text) "
+                                   "SELECT ?1, ?2, ?3, ?4 WHERE EXISTS (SELECT 1 FROM " +
+                                       table + " WHERE id = ?2 AND body = ?5 AND language = ?6)");
+        SQLite::bind(keep, original.kind, request.message, to, reply.translated, original.body, original.language);
+        keep.exec();
+    });
+    return Reply(reply);
 }
 
 void Chat::PostWorld(SQLite::Database& db, int realm, int player, const std::string& name, const std::string& body,
                      const std::string& invite, const std::string& guildName, double now) {
     SQLite::Statement insert(db,
-                             "INSERT INTO messages (channel, player, name, body, guild_invite, guild_name, created) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?)");
+                             "INSERT INTO messages (channel, player, name, body, guild_invite, guild_name, created, language) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+                             "COALESCE((SELECT language FROM accounts WHERE id = ?2), 'en'))");
     SQLite::bind(insert, fmt::format("world:{}", realm), player, name, body, invite, guildName, now);
     insert.exec();
 }

@@ -4,8 +4,11 @@
 // changes (channel, guild, blocks), so that the client knows to drop its list.
 
 #include "server/Api.h"
+#include "server/chat/Translator.h"
 
 #include <SQLiteCpp/Database.h>
+
+#include <memory>
 
 namespace server {
 
@@ -14,8 +17,11 @@ class Store;
 
 class Chat {
 public:
-    Chat(const Store& store, const Accounts& accounts) : store_(store), accounts_(accounts) {}
+    Chat(const Store& store, const Accounts& accounts)
+        : store_(store), accounts_(accounts), translator_(std::make_shared<Translator>()) {}
     void Register(Api& api) const;
+    // Translates with another engine set-up; only before the server answers requests.
+    void UseTranslator(std::shared_ptr<const Translator> translator) { translator_ = std::move(translator); }
 
     static constexpr int kPageSize = 100;
     static constexpr int kEpoch = 1;
@@ -24,6 +30,10 @@ public:
     static constexpr double kGuildSeconds = 30 * 86400.0;
     static constexpr std::string_view kNoTranslation =
         "Translation is not available on this server. The original message is shown.";
+    static constexpr std::string_view kTranslationsBusy =
+        "Many messages are being translated right now. Try again in a moment.";
+    static constexpr std::string_view kTranslationFailed =
+        "This message could not be translated. The original message is shown.";
 
     // Posts a message as `player` into the world channel of `realm` (the guild share uses it).
     static void PostWorld(SQLite::Database& db, int realm, int player, const std::string& name, const std::string& body,
@@ -36,6 +46,7 @@ private:
 
     const Store& store_;
     const Accounts& accounts_;
+    std::shared_ptr<const Translator> translator_;
 };
 
 }  // namespace server

@@ -269,7 +269,8 @@ HttpReply Community::SendPrivate(const Call& call) const {
         if (BlockedEitherWay(db, call.account, post.player)) throw ApiError(403, std::string(kBlockedText));
         if (!ClaimNonce(db, call.account, "private", post.nonce, call.now)) return;
         SQLite::Statement insert(db,
-                                 "INSERT INTO private_messages (sender, recipient, body, created) VALUES (?, ?, ?, ?)");
+                                 "INSERT INTO private_messages (sender, recipient, body, created, language) "
+                                 "VALUES (?1, ?2, ?3, ?4, (SELECT language FROM accounts WHERE id = ?1))");
         SQLite::bind(insert, call.account, post.player, body, call.now);
         insert.exec();
         Notify(db, post.player, "private", "Message from " + NameOf(db, call.account), Preview(body),

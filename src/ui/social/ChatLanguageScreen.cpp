@@ -27,8 +27,8 @@ void ChatLanguageSettings(TalloryUI& ui) {
                 if (ok) ui.app->Notice("Chat language saved: " + translation->LanguageName());
             });
     }
-    ui.kit.Text(Locale020::T("This server has no translation engine: Translate answers that translation is not "
-                             "available, and messages keep their original text."),
+    ui.kit.Text(Locale020::T("Translations use the server’s translation engine for English, Español, Français, "
+                             "Português and Italiano. Messages keep their original text."),
                 ui.styles.small);
 }
 
