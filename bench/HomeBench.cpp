@@ -1,9 +1,12 @@
-// Home figures at 540 x 960: the frame floor (four blended full-screen layers drawn and finished, in the same run),
-// a whole frame of a developed home with its HUD (drawing finished), the game's own time a frame on the home, on
-// the full creature collection and on a home with 3,000 decorations, and the time a save of that home takes before
-// its file is written. The launch and the memory figures run in processes of their own (BenchMain), so that
-// nothing an earlier figure loaded counts.
+// Home figures at 540 x 960: the frame floor (a bare window beside the game drawing four blended full-screen layers
+// and presenting them), a whole frame of a developed home with its HUD against it, the process's processor use
+// while the home idles against a bare window presenting at 60 frames a second, the game's own time a frame on the
+// home, on the full creature collection and on a home with 3,000 decorations, and the time a save of that home
+// takes, before its file is written and until it is on disk. The launch and the memory figures run in processes of
+// their own (BenchMain), so that nothing an earlier figure loaded counts. docs/performance.md says what each
+// figure measures.
 
+#include "BareWindow.h"
 #include "Bench.h"
 #include "GameFrames.h"
 #include "base/Crypto.h"
@@ -20,7 +23,10 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -82,37 +88,92 @@ int Decorate(core::GameService& g, int count) {
     return static_cast<int>(garden.size());
 }
 
-// Four full-screen layers blended over each other into the game's frame, shown and finished: what any frame costs
-// on this machine before the game draws anything of its own.
-double FrameFloor(engine::Graphics& graphics, int frames) {
+// The bare window's frames, finished by the card: the median milliseconds.
+double FrameFloor(BareWindow& bare, int frames) {
     std::vector<double> times;
-    auto& frame = graphics.Frame();
-    auto& batch = graphics.Gui();
-    constexpr int kWidth = 540, kHeight = 960;
     for (int i = 0; i < frames; ++i) {
         const auto start = Clock::now();
-        frame.Configure(kWidth, kHeight, graphics.AntiAliasing());
-        frame.Clear(engine::Color::Black());
-        batch.Begin(kWidth, kHeight);
-        for (int layer = 0; layer < 4; ++layer)
-            batch.DrawRect({0, 0, kWidth, kHeight}, {0.2f * static_cast<float>(layer), 0.5f, 0.8f, 0.5f});
-        batch.End();
-        frame.Present(kWidth, kHeight);
+        bare.Frame(true);
+        times.push_back(MillisecondsSince(start));
+    }
+    bare.Leave();
+    return Median(times);
+}
+
+// Whole frames of the game without the window's event pump and swap, each drawn whole and finished by the card.
+double WholeFrame(BenchGame& game, int frames) {
+    std::vector<double> times;
+    auto& runtime = game.platform.GetRuntime();
+    for (int i = 0; i < frames; ++i) {
+        const auto start = Clock::now();
+        runtime.Renderer()->Invalidate();
+        runtime.RunFrame(1.0 / 60);
         glFinish();
         times.push_back(MillisecondsSince(start));
     }
     return Median(times);
 }
 
-// Whole frames of the game without the window's event pump and swap, each finished by the card.
-double WholeFrame(BenchGame& game, int frames) {
+// Whole frames of the game as the window shows them: events, the frame drawn whole, the game's present and the
+// swap, finished by the card.
+double PresentedFrame(BenchGame& game, int frames) {
     std::vector<double> times;
     for (int i = 0; i < frames; ++i) {
         const auto start = Clock::now();
-        game.platform.GetRuntime().RunFrame(1.0 / 60);
+        game.platform.GetRuntime().Renderer()->Invalidate();
+        game.platform.RunFrame();
         glFinish();
         times.push_back(MillisecondsSince(start));
     }
+    return Median(times);
+}
+
+// The processor seconds of the whole process so far, every thread (the rasteriser's too) counted.
+double ProcessSeconds() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's name, which is in parentheses and may hold spaces.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) user = std::stod(field);
+        if (i == 15) system = std::stod(field);
+    }
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Processor seconds a second that `frame` costs, run at 60 frames a second for `seconds`.
+template <class Frame>
+double PacedLoad(double seconds, Frame&& frame) {
+    const auto start = Clock::now();
+    const double before = ProcessSeconds();
+    auto next = start;
+    while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
+        frame();
+        next += std::chrono::microseconds(16667);
+        if (next < Clock::now() - std::chrono::milliseconds(250)) next = Clock::now();
+        std::this_thread::sleep_until(next);
+    }
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    return (ProcessSeconds() - before) / elapsed;
+}
+
+// The median milliseconds of a whole save with the store's own durable writes: until the file and its folder are on
+// the disk.
+double DurableSaveTime(const core::GameState& state, double now, int count) {
+    const auto folder = std::filesystem::temp_directory_path() / ("quillmoor-save-bench-" + base::NewGuid());
+    std::vector<double> times;
+    {
+        core::SaveStore store(folder, "bench");
+        for (int i = 0; i < count; ++i) {
+            core::GameState copy = state;
+            const auto start = Clock::now();
+            store.Save(copy, now + i);
+            times.push_back(MillisecondsSince(start));
+        }
+    }
+    base::files::DeleteTree(folder);
     return Median(times);
 }
 
@@ -150,8 +211,22 @@ void HomeFigures(Report& report) {
     if (host->World) host->World->Rebuild(false);
     ui->Close();
     game.Frames(60);
-    report.Add("frame_floor", FrameFloor(game.graphics, 200), "ms");
+    BareWindow bare(540, 960);
+    const double floor = bare.Open() ? FrameFloor(bare, 200) : 0;
+    report.Add("frame_floor", floor, "ms");
     report.Add("home_frame", WholeFrame(game, 200), "ms");
+    const double presented = PresentedFrame(game, 200);
+    report.Add("home_present", presented, "ms");
+    if (floor > 0) report.Add("home_present_ratio", presented / floor, "x");
+    // The game idles on its home as a player looking at it would see it, then the bare window presents for as long.
+    const double idle = PacedLoad(10, [&] { game.platform.RunFrame(); });
+    report.Add("home_idle_cpu", idle * 100, "%");
+    if (bare.Open()) {
+        const double bareIdle = PacedLoad(10, [&] { bare.Frame(false); });
+        bare.Leave();
+        report.Add("bare_idle_cpu", bareIdle * 100, "%");
+        if (bareIdle > 0) report.Add("idle_cpu_ratio", idle / bareIdle, "x");
+    }
     report.Add("home_cpu", Mean(game.Timed(300).own), "ms/frame");
 
     ui->Open("Creatures");
@@ -164,6 +239,7 @@ void HomeFigures(Report& report) {
     game.Frames(60);
     report.Add("garden3000_cpu", Mean(game.Timed(300).own), "ms/frame");
     report.Add("save", SaveTime(*g.S, g.Now, 20), "ms");
+    report.Add("save_durable", DurableSaveTime(*g.S, g.Now, 20), "ms");
 }
 
 // From the window's opening to the end of the first frame, in a fresh process on an empty data folder, as the

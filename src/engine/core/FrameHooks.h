@@ -1,11 +1,11 @@
 #pragma once
 // The interfaces through which the frame loop drives the GUI toolkit and the renderer without knowing them.
 //
-// A frame: input step (the platform fills `Input`), Start of new components, the messages that arrived, Update, the routine step, LateUpdate;
-// then `FrameRenderer::BeginFrame` (the scene); then the GUI passes, one per event: for each of this frame's input
-// events a Layout pass followed by the event's pass, and last a Layout pass and a Repaint pass; then
-// `FrameRenderer::EndFrame` (the GUI's batches), the end-of-frame routines (screen capture reads the picture here)
-// and the buffer swap.
+// A frame: input step (the platform fills `Input`), Start of new components, the messages that arrived, Update, the
+// routine step, LateUpdate; then `FrameRenderer::BeginFrame` (the scene); then the GUI passes, one per event: for each
+// of this frame's input events a Layout pass followed by the event's pass, and last a Layout pass and a Repaint pass;
+// then `FrameRenderer::EndFrame` (the GUI's batches), the end-of-frame routines (screen capture reads the picture here)
+// and the buffer swap, for a frame that was drawn.
 
 #include "engine/core/GuiEvent.h"
 
@@ -27,6 +27,8 @@ struct FrameSize {
     int height = 0;
     int windowWidth = 0;
     int windowHeight = 0;
+    // The platform has a window of that drawable size, whose framebuffer the frame may be drawn into.
+    bool window = false;
 };
 
 class FrameRenderer {
@@ -36,6 +38,11 @@ public:
     virtual void BeginFrame(FrameSize size) = 0;
     // After the GUI passes: flushes what the GUI drew. The picture is complete after this call.
     virtual void EndFrame() = 0;
+    // Whether this frame's picture went to the window: false when the frame would have shown what the window
+    // shows already, and then the platform keeps the shown picture instead of swapping.
+    virtual bool Drawn() const { return true; }
+    // The window lost what it showed (exposed, resized): the next frame is drawn whatever it holds.
+    virtual void Invalidate() {}
 };
 
 }  // namespace engine

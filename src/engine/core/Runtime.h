@@ -30,6 +30,7 @@ public:
     void SetGuiDriver(GuiDriver* driver) { gui_ = driver; }
     void SetRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
     GuiDriver* Gui() const { return gui_; }
+    FrameRenderer* Renderer() const { return renderer_; }
 
     // One frame that began `measuredSeconds` after the previous one (ignored under a fixed step).
     void RunFrame(double measuredSeconds);

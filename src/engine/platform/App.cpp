@@ -281,6 +281,9 @@ void App::WindowEvent(const SDL_WindowEvent& window) {
             if (window.data1 != expectedWidth_ || window.data2 != expectedHeight_) requestedSurface_ = false;
             FollowWindow();
             break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (auto* renderer = runtime_.Renderer()) renderer->Invalidate();
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
             runtime_.Pause(true);
             break;
@@ -314,7 +317,8 @@ bool App::RunFrame() {
         firstFrame_ = false;
         runtime_.Focus(Application::Focused());  // every component hears the focus once, also without a display
     }
-    SDL_GL_SwapWindow(window_);
+    // A frame that would have shown the picture on screen again was not drawn: the window keeps it.
+    if (const auto* renderer = runtime_.Renderer(); !renderer || renderer->Drawn()) SDL_GL_SwapWindow(window_);
     ++frames_;
     if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) Application::Quit(Application::ExitCode());
     return !Application::QuitRequested();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace engine {
 
@@ -141,6 +142,11 @@ void Batch2D::Begin(int widthPixels, int heightPixels) {
     color_ = Color::White();
     clips_.clear();
     drawCalls_ = 0;
+    recording_ = false;
+    recordedVertices_.clear();
+    recordedRuns_.clear();
+    segments_.clear();
+    fingerprint_.Reset();
     if (!active_) Begun().push_back(this);
     active_ = true;
 }
@@ -153,8 +159,37 @@ void Batch2D::End() {
 }
 
 void Batch2D::BeforeTextureChange(unsigned textureId, const Rect* region) {
-    for (Batch2D* batch : Begun())
+    for (Batch2D* batch : Begun()) {
+        if (batch->recording_ && (batch->Uses(textureId, region) || batch->RecordingUses(textureId, region))) {
+            // The picture so far must reach the card while the texture still holds what it sampled.
+            if (batch->drawNow_) batch->drawNow_();
+            if (batch->recording_) {
+                batch->Flush();
+                batch->recording_ = false;
+                batch->Replay();
+            }
+        }
         if (batch->Uses(textureId, region)) batch->Draw();
+    }
+}
+
+void Batch2D::Record(std::function<void()> drawNow) {
+    recording_ = true;
+    drawNow_ = std::move(drawNow);
+}
+
+void Batch2D::Replay() {
+    for (const Segment& segment : segments_)
+        Issue(recordedVertices_.data() + segment.vertexStart, segment.vertexCount,
+              recordedRuns_.data() + segment.runStart, segment.runCount);
+    const bool recording = recording_;
+    recording_ = false;
+    Draw();  // what is still queued
+    recording_ = recording;
+    if (!bound_) return;
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    bound_ = false;
 }
 
 void Batch2D::FlushAll() {
@@ -304,6 +339,13 @@ void Batch2D::Push(const Texture& texture, const Vertex2D (&corners)[4]) {
         bottom = std::max(bottom, corner.y);
     }
     const Rect bounds{left, top, right - left, bottom - top};
+    if (recording_) {
+        fingerprint_.Add(corners);
+        fingerprint_.Add(id);
+        fingerprint_.Add(texture.Revision());
+        const Rect clip = clips_.empty() ? Rect{-1, -1, -1, -1} : clips_.back();
+        fingerprint_.Add(clip);
+    }
     if (!watches_.empty()) {
         const Rect shown = clips_.empty() ? bounds : Intersect(bounds, clips_.back());
         if (shown.width > 0 && shown.height > 0)
@@ -369,6 +411,28 @@ bool Batch2D::Uses(unsigned texture, const Rect* region) const {
     return false;
 }
 
+bool Batch2D::RecordingUses(unsigned texture, const Rect* region) const {
+    for (const Segment& segment : segments_)
+        for (std::size_t r = segment.runStart; r < segment.runStart + segment.runCount; ++r) {
+            const Run& run = recordedRuns_[r];
+            if (run.texture != texture) continue;
+            if (!region) return true;
+            const Vertex2D* corners =
+                recordedVertices_.data() + segment.vertexStart + static_cast<std::size_t>(run.start) * 4;
+            for (int q = 0; q < run.quads; ++q, corners += 4) {
+                float u0 = corners[0].u, u1 = u0, v0 = corners[0].v, v1 = v0;
+                for (int c = 1; c < 4; ++c) {
+                    u0 = std::min(u0, corners[c].u);
+                    u1 = std::max(u1, corners[c].u);
+                    v0 = std::min(v0, corners[c].v);
+                    v1 = std::max(v1, corners[c].v);
+                }
+                if (Meet({u0, v0, u1 - u0, v1 - v0}, *region)) return true;
+            }
+        }
+    return false;
+}
+
 void Batch2D::ApplyClip(const Run& run) {
     if (!run.clipped) {
         glDisable(GL_SCISSOR_TEST);
@@ -411,6 +475,21 @@ void Batch2D::Draw() {
                         upload_.begin() + static_cast<std::ptrdiff_t>(at) * 4);
         run.quads = at - run.start;
     }
+    if (recording_) {
+        segments_.push_back({recordedVertices_.size(), upload_.size(), recordedRuns_.size(), runs_.size()});
+        recordedVertices_.insert(recordedVertices_.end(), upload_.begin(), upload_.end());
+        recordedRuns_.insert(recordedRuns_.end(), runs_.begin(), runs_.end());
+    } else {
+        Issue(upload_.data(), upload_.size(), runs_.data(), runs_.size());
+    }
+    drawCalls_ += static_cast<int>(runs_.size());
+    vertices_.clear();
+    quadBounds_.clear();
+    nextQuad_.clear();
+    runs_.clear();
+}
+
+void Batch2D::Issue(const Vertex2D* vertices, std::size_t count, const Run* runs, std::size_t runCount) {
     // Between the batch's own draws its vertex array and scissor stay bound: taking them away and back before
     // every draw makes the driver check its vertex and raster state anew each time.
     glViewport(0, 0, screenWidth_, screenHeight_);
@@ -424,22 +503,16 @@ void Batch2D::Draw() {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Vertex2D)), upload_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex2D)), vertices, GL_STREAM_DRAW);
     const Run* previous = nullptr;
-    for (const Run& run : runs_) {
+    for (const Run& run : std::span(runs, runCount)) {
         if (!previous || previous->clipped != run.clipped || previous->clip != run.clip) ApplyClip(run);
         if (!previous || previous->texture != run.texture) glBindTexture(GL_TEXTURE_2D, run.texture);
         const auto firstIndex = static_cast<std::uintptr_t>(run.start) * 6 * sizeof(std::uint16_t);
         glDrawElements(GL_TRIANGLES, run.quads * 6, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(firstIndex));
-        ++drawCalls_;
         previous = &run;
     }
     bound_ = true;
-    vertices_.clear();
-    quadBounds_.clear();
-    nextQuad_.clear();
-    runs_.clear();
 }
 
 }  // namespace engine

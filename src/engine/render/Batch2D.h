@@ -10,12 +10,19 @@
 // overlaps it, so that a row of icons with their labels takes two draw calls rather than two a button, while every
 // overlap keeps the order it was drawn in. A texture that is about to change or go, and a framebuffer about to be
 // bound (RenderTarget::Bind), first sends what is queued, so that the queue never outlives what it draws with.
+//
+// While recording, what would be sent is kept instead, with a fingerprint of everything queued (corners, textures
+// and their revisions, clips): the frame can then be drawn once at its end, or not at all when its picture would be
+// the one already shown, and drawn again for a screenshot. A texture about to change or go while the recording
+// samples it first has the owner draw what was recorded (the recording then ends for this frame).
 
+#include "engine/render/Fingerprint.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/Texture.h"
 
 #include <glm/mat4x4.hpp>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -97,6 +104,18 @@ public:
     // A quad already in screen pixels, ignoring the matrix but not the GUI colour or the clip (glyphs).
     void DrawPixelQuad(const Rect& pixels, const Texture& texture, const Rect& uv, Color color);
 
+    // Records from now until Begin or StopRecording instead of drawing; `drawNow` is called when a texture that
+    // the recording samples is about to change, and must stop the recording and draw it (with Replay) before it
+    // returns. Without it the recording is drawn into the framebuffer bound then.
+    void Record(std::function<void()> drawNow);
+    bool Recording() const { return recording_; }
+    // Draws what was recorded and still is queued into the bound framebuffer, leaving the recording in place.
+    void Replay();
+    // Draws from now on; the recording stays for Replay until the next Begin.
+    void StopRecording() { recording_ = false; }
+    // Of everything queued since Begin while recording.
+    std::uint64_t RecordedFingerprint() const { return fingerprint_.Value(); }
+
     // A white 1 x 1 texture for plain fills.
     const Texture& White() const { return *white_; }
     // Draw calls issued since Begin; a measure of how well quads batch.
@@ -132,8 +151,10 @@ private:
     int RunFor(unsigned texture, const Rect& bounds) const;
     bool Overlaps(const Run& run, const Rect& bounds, int& budget) const;
     bool Uses(unsigned texture, const Rect* region) const;
-    // Uploads what is queued and draws it, leaving the batch's state bound for its next draw.
+    bool RecordingUses(unsigned texture, const Rect* region) const;
+    // Uploads what is queued and draws it (or records it), leaving the batch's state bound for its next draw.
     void Draw();
+    void Issue(const Vertex2D* vertices, std::size_t count, const Run* runs, std::size_t runCount);
     void ApplyClip(const Run& run);
 
     std::unique_ptr<gl::Program> program_;
@@ -145,6 +166,16 @@ private:
     std::vector<int> nextQuad_;        // the next quad of the same run, or -1
     std::vector<Run> runs_;
     std::vector<Vertex2D> upload_;     // the queue in run order
+    // The recording: each Draw's upload and runs, kept as one segment.
+    struct Segment {
+        std::size_t vertexStart, vertexCount, runStart, runCount;
+    };
+    std::vector<Vertex2D> recordedVertices_;
+    std::vector<Run> recordedRuns_;
+    std::vector<Segment> segments_;
+    Fingerprint fingerprint_;
+    std::function<void()> drawNow_;
+    bool recording_ = false;
     glm::mat4 matrix_{1.0f};
     Color color_ = Color::White();
     std::vector<Rect> clips_;

@@ -3,6 +3,12 @@
 // anti-aliasing on request, read back for screenshots without a display); the cameras registered here draw their
 // scenes first, then the GUI passes draw through the GUI batch; at the end the picture is shown in the window.
 // There is one Graphics while a GL context exists; Current() reaches it.
+//
+// The frame is drawn at its end: the GUI batch records what the passes queue, and the cameras' scenes and that
+// recording are drawn in EndFrame, unless their fingerprint is the one of the picture already shown, in which
+// case nothing is drawn and the window keeps its picture (Drawn says so). A screenshot of such a frame draws it
+// then. A texture that changes in the middle of a frame while the recording samples it has the frame drawn up
+// to there at once, and the rest of it drawn as it comes.
 
 #include "engine/core/FrameHooks.h"
 #include "engine/render/Batch2D.h"
@@ -11,6 +17,7 @@
 #include "engine/render/WorldRenderer.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -30,6 +37,8 @@ public:
 
     void BeginFrame(FrameSize size) override;
     void EndFrame() override;
+    bool Drawn() const override { return drawn_; }
+    void Invalidate() override { shown_.reset(); }
 
     Batch2D& Gui() { return *gui_; }
     WorldRenderer& World() { return *world_; }
@@ -54,6 +63,8 @@ public:
 
     // The finished frame with every pixel opaque, row 0 at the bottom: call after EndFrame, before the swap.
     Image Capture();
+    // Frames drawn so far, of FrameCount(); the others showed what the window already held.
+    long long DrawnFrames() const { return drawnFrames_; }
 
 private:
     struct View {
@@ -68,8 +79,16 @@ private:
     std::unique_ptr<Batch2D> gui_;
     std::unique_ptr<WorldRenderer> world_;
     std::unique_ptr<FrameTarget> frame_;
+    // The scenes and what the GUI recorded, into the frame (bound afterwards).
+    void DrawRecorded();
+    std::uint64_t FrameFingerprint() const;
+
     std::vector<View> views_;
     FrameSize size_;
+    std::optional<std::uint64_t> shown_;  // the fingerprint of the picture in the window
+    bool drawn_ = false;                  // this frame's picture is in the frame
+    bool drawnEarly_ = false;             // drawn in the middle of the frame, before a texture changed
+    long long drawnFrames_ = 0;
     int nextHandle_ = 1;
     long long frameCount_ = 0;
     bool antiAliasing_ = false;

@@ -33,6 +33,7 @@ void Mesh::Set(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indi
         }
     }
     dirty_ = true;
+    revision_ = NewRevision();
 }
 
 void Mesh::RecalculateNormals() {
@@ -46,6 +47,7 @@ void Mesh::RecalculateNormals() {
     for (std::size_t i = 0; i < vertices_.size(); ++i)
         vertices_[i].normal = glm::length(sums[i]) > 0 ? glm::normalize(sums[i]) : glm::vec3(0, 1, 0);
     dirty_ = true;
+    revision_ = NewRevision();
 }
 
 void Mesh::Upload() const {

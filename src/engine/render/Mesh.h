@@ -5,6 +5,7 @@
 // 1 x 1 in x and y facing -z (towards a camera that looks along +z).
 
 #include "engine/render/Camera.h"
+#include "engine/render/Fingerprint.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -40,6 +41,8 @@ public:
     // Vertex normals from the triangles around each vertex.
     void RecalculateNormals();
     Bounds LocalBounds() const { return bounds_; }
+    // Changes whenever the geometry does.
+    std::uint64_t Revision() const { return revision_; }
 
     // Draws the triangles with the bound program (position 0, normal 1, uv 2), uploading changes first.
     void Draw() const;
@@ -51,6 +54,7 @@ private:
     std::vector<std::uint32_t> indices_;
     Bounds bounds_;
     mutable bool dirty_ = true;
+    std::uint64_t revision_ = NewRevision();
     mutable unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
 };
 

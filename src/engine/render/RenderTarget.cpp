@@ -3,6 +3,7 @@
 #include "engine/render/Batch2D.h"
 #include "engine/render/Gl.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine {
@@ -52,10 +53,12 @@ RenderTarget::~RenderTarget() {
 }
 
 void RenderTarget::Bind() {
+    Batch2D::BeforeTextureChange(colour_->id_);  // what samples the picture so far sees it before it changes
     Batch2D::FlushAll();  // queued quads belong to the framebuffer bound until now
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
     glViewport(0, 0, width_, height_);
     colour_->pixelsStale_ = true;
+    colour_->revision_ = NewRevision();
 }
 
 void RenderTarget::Clear(Color color) {
@@ -90,16 +93,131 @@ Image RenderTarget::ReadPixels() {
     return colour_->Pixels();
 }
 
-FrameTarget::FrameTarget(int width, int height, bool antiAliasing)
-    : target_(std::make_unique<RenderTarget>(width, height, antiAliasing ? 4 : 1)), antiAliasing_(antiAliasing) {}
+FrameTarget::FrameTarget(int width, int height, bool antiAliasing) { Configure(width, height, antiAliasing); }
+
+FrameTarget::~FrameTarget() { Release(); }
+
+void FrameTarget::Release() {
+    target_.reset();
+    if (samplesFramebuffer_) glDeleteFramebuffers(1, &samplesFramebuffer_);
+    if (samplesColour_) glDeleteRenderbuffers(1, &samplesColour_);
+    if (samplesDepth_) glDeleteRenderbuffers(1, &samplesDepth_);
+    samplesFramebuffer_ = samplesColour_ = samplesDepth_ = 0;
+}
 
 void FrameTarget::Configure(int width, int height, bool antiAliasing) {
-    if (width == Width() && height == Height() && antiAliasing == antiAliasing_) return;
+    if (target_ && width == width_ && height == height_ && antiAliasing == antiAliasing_) return;
+    Release();
     target_ = std::make_unique<RenderTarget>(width, height, antiAliasing ? 4 : 1);
-    antiAliasing_ = antiAliasing;
+    width_ = width, height_ = height, antiAliasing_ = antiAliasing, direct_ = false;
+}
+
+bool FrameTarget::WindowHasDepth() {
+    if (windowDepth_ < 0) {
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint bits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+        if (glGetError() != GL_NO_ERROR) bits = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        windowDepth_ = bits;
+    }
+    return windowDepth_ >= 16;
+}
+
+void FrameTarget::Configure(int width, int height, bool antiAliasing, int windowWidth, int windowHeight) {
+    const bool direct =
+        width == windowWidth && height == windowHeight && !(antiAliasing && windowRefusesResolve_) && WindowHasDepth();
+    if (!direct) {
+        Configure(width, height, antiAliasing);
+        return;
+    }
+    if (direct_ && width == width_ && height == height_ && antiAliasing == antiAliasing_) return;
+    Release();
+    width_ = width, height_ = height, antiAliasing_ = antiAliasing, direct_ = true;
+    if (!antiAliasing) return;
+    GLint previous = 0, most = 1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const int samples = std::min(4, static_cast<int>(most));
+    glGenRenderbuffers(1, &samplesColour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, samplesColour_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &samplesDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, samplesDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT16, width, height);
+    glGenFramebuffers(1, &samplesFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, samplesFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, samplesColour_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, samplesDepth_);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        windowRefusesResolve_ = true;
+        Configure(width, height, antiAliasing);
+    }
+}
+
+void FrameTarget::Bind() {
+    if (target_) {
+        target_->Bind();
+        return;
+    }
+    Batch2D::FlushAll();
+    glBindFramebuffer(GL_FRAMEBUFFER, samplesFramebuffer_);
+    glViewport(0, 0, width_, height_);
+    resolved_ = false;
+}
+
+void FrameTarget::Clear(Color color) {
+    if (target_) {
+        target_->Clear(color);
+        return;
+    }
+    Bind();
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+void FrameTarget::ResolveIntoWindow() {
+    Batch2D::FlushAll();
+    if (!samplesFramebuffer_ || resolved_) return;
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, samplesFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const bool refused = glGetError() != GL_NO_ERROR;
+    glBindFramebuffer(GL_FRAMEBUFFER, samplesFramebuffer_);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    resolved_ = true;
+    if (!refused) return;
+    // A window whose colour format differs from the multisampled buffer's takes no resolving copy: from now on
+    // the frame is resolved off-screen and copied into the window like a scaled one. This frame shows the
+    // multisampled drawing resolved through such a picture now.
+    windowRefusesResolve_ = true;
+    RenderTarget picture(width_, height_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, samplesFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture.ResolvedFramebuffer());
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.ResolvedFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, samplesFramebuffer_);
 }
 
 void FrameTarget::Present(int windowWidth, int windowHeight) {
+    if (!target_) {
+        ResolveIntoWindow();
+        return;
+    }
     target_->Resolve();
     const float scale = std::min(static_cast<float>(windowWidth) / static_cast<float>(Width()),
                                  static_cast<float>(windowHeight) / static_cast<float>(Height()));
@@ -110,17 +228,25 @@ void FrameTarget::Present(int windowWidth, int windowHeight) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    GLuint source = 0;
-    glGenFramebuffers(1, &source);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_->Colour()->Id(), 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->ResolvedFramebuffer());
     glBlitFramebuffer(0, 0, Width(), Height(), x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &source);
 }
 
 Image FrameTarget::ReadBack() {
-    Image image = target_->ReadPixels();
+    Image image;
+    if (target_) {
+        image = target_->ReadPixels();
+    } else {
+        ResolveIntoWindow();
+        GLint previous = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        image = Image(width_, height_);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels().data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    }
     for (Rgba8& p : image.Pixels()) p.a = 255;
     return image;
 }

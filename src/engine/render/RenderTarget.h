@@ -37,6 +37,8 @@ public:
     Image ReadPixels();
 
     unsigned Framebuffer() const { return drawFramebuffer_; }
+    // The framebuffer that holds the colour texture (the resolved picture).
+    unsigned ResolvedFramebuffer() const { return resolveFramebuffer_; }
 
 private:
     int width_, height_, samples_;
@@ -47,27 +49,52 @@ private:
 
 // The frame the game draws into: any requested size, optional 4x anti-aliasing, shown in the window by Present and
 // read back (opaque, for screenshots) before it is swapped.
+//
+// Where the frame has the window's size, it is drawn straight into the window's framebuffer (with anti-aliasing,
+// into a multisampled buffer resolved once into the window), and no picture of its own exists. Only a frame of
+// another size than the window (a requested screen size, a scaled window) keeps an off-screen picture, which
+// Present scales into the window. Presenting and reading back allocate nothing.
 class FrameTarget {
 public:
+    // An off-screen frame of that size.
     FrameTarget(int width, int height, bool antiAliasing = false);
+    ~FrameTarget();
+    FrameTarget(const FrameTarget&) = delete;
+    FrameTarget& operator=(const FrameTarget&) = delete;
 
-    int Width() const { return target_->Width(); }
-    int Height() const { return target_->Height(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
     bool AntiAliasing() const { return antiAliasing_; }
-    // Changes size or anti-aliasing; the picture is lost.
+    // Whether the frame is drawn into the window's framebuffer rather than a picture of its own.
+    bool Direct() const { return direct_; }
+    // Changes size or anti-aliasing of an off-screen frame; the picture is lost.
     void Configure(int width, int height, bool antiAliasing);
+    // Chooses for a frame shown in a window of that drawable size: straight into the window when both have one
+    // size and the window's framebuffer has a depth buffer, off-screen otherwise. The picture is lost on a change.
+    void Configure(int width, int height, bool antiAliasing, int windowWidth, int windowHeight);
 
-    void Bind() { target_->Bind(); }
-    void Clear(Color color) { target_->Clear(color); }
-    // Resolves the frame and copies it, scaled to fit, into the default framebuffer of the window.
+    void Bind();
+    void Clear(Color color);
+    // Shows the finished frame in the window: resolves it into the window, or copies it scaled to fit.
     void Present(int windowWidth, int windowHeight);
-    // The finished frame with every pixel opaque, row 0 at the bottom (EncodePng writes it top row first).
+    // The finished frame with every pixel opaque, row 0 at the bottom (EncodePng writes it top row first); for a
+    // frame drawn into the window, read from its back buffer, so before the swap.
     Image ReadBack();
-    RenderTarget& Target() { return *target_; }
 
 private:
-    std::unique_ptr<RenderTarget> target_;
-    bool antiAliasing_;
+    void Release();
+    bool WindowHasDepth();
+    // Copies the multisampled drawing into the window's framebuffer, once a frame.
+    void ResolveIntoWindow();
+
+    int width_ = 0, height_ = 0;
+    bool antiAliasing_ = false;
+    bool direct_ = false;
+    bool resolved_ = false;                 // the multisampled drawing is in the window already
+    int windowDepth_ = -1;                  // bits of depth in the window's framebuffer; -1 not yet asked
+    bool windowRefusesResolve_ = false;     // the window's format takes no multisampled copy: stay off-screen
+    std::unique_ptr<RenderTarget> target_;  // off-screen
+    unsigned samplesFramebuffer_ = 0, samplesColour_ = 0, samplesDepth_ = 0;  // direct with anti-aliasing
 };
 
 }  // namespace engine

@@ -101,6 +101,7 @@ void Texture::SetRegion(int x, int y, const Image& block) {
     const Rect region{(static_cast<float>(x) - 0.5f) / w, (static_cast<float>(y) - 0.5f) / h,
                       static_cast<float>(block.Width() + 1) / w, static_cast<float>(block.Height() + 1) / h};
     Batch2D::BeforeTextureChange(id_, &region);
+    revision_ = NewRevision();
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, block.Width(), block.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
@@ -111,6 +112,7 @@ void Texture::Apply() {
     if (!dirty_) return;
     dirty_ = false;
     Batch2D::BeforeTextureChange(id_);
+    revision_ = NewRevision();
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.Pixels().data());
@@ -124,12 +126,14 @@ void Texture::Apply() {
 void Texture::SetWrap(TextureWrap wrap) {
     options_.wrap = wrap;
     Batch2D::BeforeTextureChange(id_);
+    revision_ = NewRevision();
     ApplyParameters();
 }
 
 void Texture::SetFilter(TextureFilter filter) {
     options_.filter = filter;
     Batch2D::BeforeTextureChange(id_);
+    revision_ = NewRevision();
     ApplyParameters();
 }
 

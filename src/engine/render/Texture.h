@@ -5,9 +5,11 @@
 // drawn) lets them go once they are on the card and reads them back from it when they are asked for. Needs a
 // current GL context for its whole life.
 
+#include "engine/render/Fingerprint.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/Image.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -57,6 +59,8 @@ public:
 
     // The card's texture, uploading pending edits first.
     unsigned Id() const;
+    // Changes whenever what the card holds changes (an upload, drawing into it, its wrap or filter).
+    std::uint64_t Revision() const { return revision_; }
 
 private:
     friend class RenderTarget;
@@ -72,6 +76,7 @@ private:
     mutable bool pixelsStale_ = false;  // drawn into on the card, or let go, since the last read-back
     bool gpuOnly_ = false;
     unsigned id_ = 0;
+    std::uint64_t revision_ = NewRevision();
 };
 
 }  // namespace engine

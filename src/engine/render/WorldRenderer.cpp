@@ -1,5 +1,6 @@
 #include "engine/render/WorldRenderer.h"
 
+#include "engine/render/Fingerprint.h"
 #include "engine/render/Gl.h"
 
 #include <glm/geometric.hpp>
@@ -345,6 +346,73 @@ void WorldRenderer::Render(const Scene& scene, const Camera& camera, int frameWi
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+}
+
+std::uint64_t WorldRenderer::Fingerprint(const Scene& scene, const Camera& camera, int frameWidth,
+                                         int frameHeight) const {
+    engine::Fingerprint print;
+    print.Add(camera.PixelViewport(frameWidth, frameHeight));
+    print.Add(camera.ViewRect(frameWidth, frameHeight));
+    print.Add(camera.ViewProjection(frameWidth, frameHeight));
+    print.Add(camera.Forward());
+    print.Add(camera.Right());
+    print.Add(camera.clear);
+    print.Add(camera.clearColor);
+    print.Add(scene.ambient);
+    print.Add(scene.sun.rotation);
+    print.Add(scene.sun.color);
+    print.Add(scene.sun.intensity);
+    const auto texture = [&](const std::shared_ptr<Texture>& t) {
+        const Texture& used = t ? *t : *white_;
+        used.Id();  // pending edits go up now, so that drawing does not change the revision afterwards
+        print.Add(used.Revision());
+    };
+    scene.ForEach([&](NodeId id, const Node& node) {
+        if (!node.active || !camera.DrawsLayer(node.layer) || !scene.ActiveInHierarchy(id)) return;
+        const bool sprite = node.sprite && node.sprite->enabled;
+        const bool mesh = node.mesh && node.mesh->enabled && node.mesh->mesh && node.mesh->material;
+        const bool trail = node.trail && node.trail->enabled && node.trail->points.size() >= 1;
+        if (!sprite && !mesh && !trail) return;
+        print.Add(scene.WorldMatrix(id));
+        if (sprite) {
+            const SpriteRenderer& s = *node.sprite;
+            print.Add(1);
+            texture(s.sprite.texture);
+            print.Add(s.sprite.rect);
+            print.Add(s.sprite.pivot);
+            print.Add(s.sprite.pixelsPerUnit);
+            print.Add(s.color);
+            print.Add(s.flipX);
+            print.Add(s.order);
+            if (s.deform) print.Add(*s.deform);
+        }
+        if (mesh) {
+            const Material& m = *node.mesh->material;
+            print.Add(2);
+            print.Add(node.mesh->mesh->Revision());
+            print.Add(node.mesh->order);
+            print.Add(m.shading);
+            print.Add(m.color);
+            texture(m.texture);
+            print.Add(m.tiling);
+            print.Add(m.offset);
+            print.Add(m.gloss);
+            print.Add(m.emission);
+            print.Add(m.emissionColor);
+        }
+        if (trail) {
+            const TrailRenderer& t = *node.trail;
+            print.Add(3);
+            print.Add(t.time);
+            print.Add(t.startWidth);
+            print.Add(t.endWidth);
+            print.Add(t.startColor);
+            print.Add(t.endColor);
+            print.Add(t.order);
+            for (const TrailRenderer::Point& point : t.points) print.Add(point);
+        }
+    });
+    return print.Value();
 }
 
 void WorldRenderer::DrawOpaque(const Scene& scene, const std::vector<Item>& items, const Camera& camera,

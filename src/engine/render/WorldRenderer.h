@@ -31,6 +31,10 @@ public:
     // exactly as it was, so it can run in the middle of the GUI pass (flush the GUI batch first).
     void RenderToTarget(const Scene& scene, const Camera& camera, RenderTarget& target);
 
+    // Of everything Render would draw for that camera and frame size: two scenes that give one fingerprint give one
+    // picture.
+    std::uint64_t Fingerprint(const Scene& scene, const Camera& camera, int frameWidth, int frameHeight) const;
+
     int DrawCalls() const { return drawCalls_; }
 
 private:

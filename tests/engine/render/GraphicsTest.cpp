@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace engine {
@@ -80,6 +81,125 @@ TEST(Graphics, FrameDrawsViewsThenTheGuiAndCapturesBeforeTheSwap) {
     EXPECT_EQ(graphics.Capture().Get(20, 10), (Rgba8{0, 0, 0, 255}));
     // A screenshot round-trips through a lossless PNG.
     EXPECT_EQ(DecodeImage(EncodePng(shot)), shot);
+}
+
+// A frame of the window's size goes straight into the window's framebuffer, resolved there once when anti-aliased,
+// and reads back from it; a frame of another size keeps a picture of its own and is shown scaled.
+TEST(FrameTarget, DrawsIntoTheWindowWhenItHasTheWindowsSize) {
+    ASSERT_TRUE(testing::EnsureGlContext());
+    Batch2D batch;
+    for (const bool aa : {false, true}) {
+        SCOPED_TRACE(aa ? "anti-aliased" : "aliased");
+        FrameTarget frame(1, 1);
+        frame.Configure(64, 64, aa, 64, 64);
+        EXPECT_TRUE(frame.Direct());
+        frame.Configure(64, 32, aa, 64, 64);
+        EXPECT_FALSE(frame.Direct());
+        for (const int height : {64, 32}) {
+            frame.Configure(64, height, aa, 64, 64);
+            frame.Clear({0, 0, 1, 1});
+            batch.Begin(64, height);
+            batch.DrawRect({0, 0, 16, 8}, {1, 0, 0, 1});
+            batch.End();
+            frame.Present(64, 64);
+            const Image shot = frame.ReadBack();
+            ASSERT_EQ(shot.Height(), height);
+            EXPECT_EQ(shot.Get(4, height - 4), (Rgba8{255, 0, 0, 255}));
+            EXPECT_EQ(shot.Get(40, 4), (Rgba8{0, 0, 255, 255}));
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    }
+}
+
+// A frame whose picture would be the one in the window is left undrawn, and a screenshot of it still gets the whole
+// picture; whatever changes what the frame shows brings drawing back at once.
+TEST(Graphics, LeavesUndrawnAFrameThatTheWindowShowsAlready) {
+    ASSERT_TRUE(testing::EnsureGlContext());
+    Graphics graphics([](std::string_view) { return std::nullopt; });
+    Scene scene;
+    Camera camera;
+    camera.clearColor = {0, 0, 1, 1};
+    camera.orthographicSize = 1;
+    const NodeId node = scene.Create("dot");
+    Texture dot(Image(1, 1, {255, 255, 255, 255}));
+    auto white = std::make_shared<Texture>(Image(1, 1, {255, 255, 255, 255}));
+    scene.Get(node)->sprite = SpriteRenderer{.sprite = {.texture = white, .rect = {0, 0, 1, 1}, .pixelsPerUnit = 1}};
+    scene.Get(node)->position = {0, 0, 5};
+    graphics.AddView(scene, camera);
+    Color gui{1, 0, 0, 1};
+    const auto frame = [&] {
+        graphics.BeginFrame({.width = 64, .height = 64, .windowWidth = 64, .windowHeight = 64, .window = true});
+        graphics.Gui().DrawTexture({0, 0, 8, 8}, dot, {.tint = gui});
+        graphics.EndFrame();
+        return graphics.Drawn();
+    };
+    EXPECT_TRUE(frame());
+    EXPECT_FALSE(frame());
+    const Image shot = graphics.Capture();
+    EXPECT_TRUE(graphics.Drawn());  // drawn for the screenshot, so swapped in too
+    EXPECT_EQ(shot.Get(2, 61), (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(shot.Get(50, 10), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(shot.Get(32, 32), (Rgba8{255, 255, 255, 255}));  // the sprite, one unit across
+    EXPECT_FALSE(frame());
+
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a quad's colour",
+         [&] {
+             gui = {0, 1, 0, 1};
+         }},
+        {"a sampled texture's pixels",
+         [&] {
+             dot.SetPixel(0, 0, Color{1, 1, 0, 1});
+         }},
+        {"the camera",
+         [&] {
+             camera.clearColor = {0, 1, 1, 1};
+         }},
+        {"a node's place", [&] { scene.Get(node)->position.x = 0.25f; }},
+        {"a sprite's colour",
+         [&] {
+             scene.Get(node)->sprite->color = {1, 0, 1, 1};
+         }},
+        {"the window's picture lost", [&] { graphics.Invalidate(); }},
+    };
+    for (const auto& [change, make] : changes) {
+        SCOPED_TRACE(change);
+        make();
+        EXPECT_TRUE(frame());
+        EXPECT_FALSE(frame());
+    }
+    const long long drawn = graphics.DrawnFrames();
+    const Image last = graphics.Capture();
+    EXPECT_EQ(graphics.DrawnFrames(), drawn);  // a screenshot is no frame of its own
+    EXPECT_EQ(last.Get(2, 61), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(last.Get(50, 10), (Rgba8{0, 255, 255, 255}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A texture rewritten in the middle of a frame, after quads sampled it, has the frame drawn up to there first: those
+// quads keep what they showed.
+TEST(Graphics, KeepsWhatATextureShowedBeforeItChangedWithinTheFrame) {
+    ASSERT_TRUE(testing::EnsureGlContext());
+    Graphics graphics([](std::string_view) { return std::nullopt; });
+    Texture picture(Image(2, 2, {255, 0, 0, 255}), {.filter = TextureFilter::Point});
+    for (int round = 0; round < 2; ++round) {
+        picture.SetPixels(Image(2, 2, {255, 0, 0, 255}));
+        graphics.BeginFrame({.width = 64, .height = 64, .windowWidth = 64, .windowHeight = 64, .window = true});
+        graphics.Gui().DrawTexture({0, 0, 16, 16}, picture);
+        picture.SetPixels(Image(2, 2, {0, 255, 0, 255}));
+        graphics.Gui().DrawTexture({32, 0, 16, 16}, picture);
+        picture.SetRegion(0, 0, Image(1, 1, {0, 0, 255, 255}));
+        graphics.Gui().DrawTexture({0, 32, 16, 16}, picture, {.uv = {0, 0, 0.5f, 0.5f}});
+        graphics.EndFrame();
+        EXPECT_TRUE(graphics.Drawn());
+        const Image shot = graphics.Capture();
+        EXPECT_EQ(shot.Get(8, 56), (Rgba8{255, 0, 0, 255}));
+        EXPECT_EQ(shot.Get(40, 56), (Rgba8{0, 255, 0, 255}));
+        EXPECT_EQ(shot.Get(8, 24), (Rgba8{0, 0, 255, 255}));
+    }
 }
 
 }  // namespace
