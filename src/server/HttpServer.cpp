@@ -4,12 +4,14 @@
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <pthread.h>
+#include <sys/socket.h>
 
 #include <base/Log.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -17,6 +19,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace server {
@@ -34,7 +37,19 @@ struct Pending {
     HttpRequest request;
     MHD_Connection* connection = nullptr;
     std::optional<HttpReply> reply;
+    bool headRead = false;           // the handler has seen the whole head
+    bool tooManyParameters = false;  // answered 414 without reading its parameters
 };
+
+using SteadyClock = std::chrono::steady_clock;
+
+std::string PeerAddress(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    if (!info || !info->client_addr || info->client_addr->sa_family != AF_INET) return {};
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* address = reinterpret_cast<const sockaddr_in*>(info->client_addr);
+    return inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) ? std::string(text) : std::string();
+}
 
 // The polling threads only read requests and send replies, so a few serve many workers.
 constexpr unsigned kWorkersPerPollingThread = 4;
@@ -64,7 +79,24 @@ std::string_view HttpRequest::Query(std::string_view name) const {
 struct HttpServer::Daemon {
     HttpHandler handler;
     std::size_t maxBody = 0;
+    std::size_t maxQueryParameters = 0;
+    SteadyClock::duration headTime{}, bodyTime{};
     MHD_Daemon* daemon = nullptr;
+
+    // Every open connection whose request is being read, and when that reading must be over. The library restarts
+    // its idle time-out with every byte that arrives, so a head sent a byte at a time would hold its connection for
+    // ever; the watch ends such a connection at its deadline. A connection is in the list from its opening to its
+    // closing, so that its socket is still open whenever the watch shuts it down.
+    struct Reading {
+        MHD_socket socket = MHD_INVALID_SOCKET;
+        SteadyClock::time_point deadline = SteadyClock::time_point::max();
+        bool ended = false;
+    };
+    std::mutex readingMutex;
+    std::condition_variable watchWake;
+    std::unordered_map<MHD_Connection*, Reading> reading;
+    bool watchStopping = false;
+    std::thread watch;
 
     // Requests read whole, in arrival order, whichever connection and polling thread they came on; the first free
     // worker takes the next one.
@@ -74,7 +106,72 @@ struct HttpServer::Daemon {
     bool stopping = false;
     std::vector<std::thread> workers;
 
-    ~Daemon() { StopWorkers(); }
+    ~Daemon() {
+        StopWorkers();
+        StopWatch();
+    }
+
+    void StartWatch() {
+        watch = std::thread([this] { Watch(); });
+    }
+
+    void StopWatch() {
+        {
+            const std::lock_guard lock(readingMutex);
+            watchStopping = true;
+        }
+        watchWake.notify_all();
+        if (watch.joinable()) watch.join();
+    }
+
+    void Watch() {
+        pthread_setname_np(pthread_self(), "http-deadlines");
+        std::unique_lock lock(readingMutex);
+        while (!watchStopping) {
+            watchWake.wait_for(lock, std::chrono::milliseconds(250));
+            const auto now = SteadyClock::now();
+            for (auto& [connection, entry] : reading)
+                if (!entry.ended && entry.deadline <= now) {
+                    // The polling thread sees the end, answers nothing more and closes the connection.
+                    shutdown(entry.socket, SHUT_RDWR);
+                    entry.ended = true;
+                }
+        }
+    }
+
+    // The connection's reading must end by `deadline`; max() while a worker has its request.
+    void ReadBy(MHD_Connection* connection, SteadyClock::time_point deadline) {
+        const std::lock_guard lock(readingMutex);
+        if (const auto entry = reading.find(connection); entry != reading.end()) entry->second.deadline = deadline;
+    }
+
+    static void Connected(void* self, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
+        auto& d = *static_cast<Daemon*>(self);
+        const std::lock_guard lock(d.readingMutex);
+        if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+            d.reading.erase(connection);
+            return;
+        }
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        if (info) d.reading[connection] = {info->connect_fd, SteadyClock::now() + d.headTime};
+    }
+
+    // Called with the request line, before its query is split into parameters. The library keeps every parameter
+    // in a fixed pool of the connection and, when that pool runs out, closes the connection without any answer; a
+    // query of more parameters than any path takes is therefore answered 414 without being split at all.
+    static void* RequestLine(void* self, const char* uri, MHD_Connection* connection) {
+        auto& d = *static_cast<Daemon*>(self);
+        auto* pending = new Pending;
+        pending->connection = connection;
+        const std::size_t parameters = static_cast<std::size_t>(std::count(uri, uri + std::strlen(uri), '&')) + 1;
+        if (std::strchr(uri, '?') && parameters > d.maxQueryParameters) {
+            pending->tooManyParameters = true;
+            // The line lies in the connection's own read buffer; without separators the query is one parameter.
+            for (char* at = const_cast<char*>(uri); *at; ++at)
+                if (*at == '&') *at = ';';
+        }
+        return pending;
+    }
 
     void StartWorkers(unsigned count) {
         for (unsigned i = 0; i < count; ++i) workers.emplace_back([this] { Work(); });
@@ -115,6 +212,7 @@ struct HttpServer::Daemon {
             if (stopping) return false;
             // Suspended before any worker can see it, so that its resume never comes first.
             MHD_suspend_connection(pending.connection);
+            ReadBy(pending.connection, SteadyClock::time_point::max());
             waiting.push_back(&pending);
         }
         arrived.notify_one();
@@ -135,17 +233,22 @@ struct HttpServer::Daemon {
     static MHD_Result Access(void* self, MHD_Connection* connection, const char* url, const char* method, const char*,
                              const char* upload, std::size_t* uploadSize, void** state) {
         auto& d = *static_cast<Daemon*>(self);
-        if (*state == nullptr) {
-            auto* pending = new Pending;
-            pending->connection = connection;
-            pending->request.method = method;
-            pending->request.path = url;
-            MHD_get_connection_values(connection, MHD_HEADER_KIND, CollectHeader, &pending->request);
-            MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, CollectQuery, &pending->request);
-            *state = pending;
+        if (*state == nullptr) *state = RequestLine(self, "", connection);
+        auto& pending = *static_cast<Pending*>(*state);
+        if (!pending.headRead) {
+            pending.headRead = true;
+            d.ReadBy(connection, SteadyClock::now() + d.bodyTime);
+            pending.request.method = method;
+            pending.request.path = url;
+            pending.request.peer = PeerAddress(connection);
+            if (pending.tooManyParameters) {
+                pending.reply = HttpReply{414, R"({"ok":false,"error":"The request has too many parameters."})"};
+                return Send(connection, *pending.reply);
+            }
+            MHD_get_connection_values(connection, MHD_HEADER_KIND, CollectHeader, &pending.request);
+            MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, CollectQuery, &pending.request);
             return MHD_YES;
         }
-        auto& pending = *static_cast<Pending*>(*state);
         if (*uploadSize > 0) {
             if (pending.request.body.size() + *uploadSize > d.maxBody)
                 pending.request.bodyTooLarge = true;
@@ -158,16 +261,23 @@ struct HttpServer::Daemon {
             if (d.HandToWorker(pending)) return MHD_YES;
             pending.reply = d.Answer(pending.request);
         }
-        HttpReply& reply = *pending.reply;
-        MHD_Response* response =
-            MHD_create_response_from_buffer(reply.body.size(), reply.body.data(), MHD_RESPMEM_MUST_COPY);
+        if (pending.tooManyParameters) return MHD_YES;  // its answer is on its way; the body is not read
+        return Send(connection, *pending.reply);
+    }
+
+    static MHD_Result Send(MHD_Connection* connection, const HttpReply& reply) {
+        MHD_Response* response = MHD_create_response_from_buffer(reply.body.size(), const_cast<char*>(reply.body.data()),
+                                                                 MHD_RESPMEM_MUST_COPY);
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
         const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(reply.status), response);
         MHD_destroy_response(response);
         return queued;
     }
 
-    static void Completed(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode) {
+    // The request is over; a connection kept open has the head time again for its next request.
+    static void Completed(void* self, MHD_Connection* connection, void** state, MHD_RequestTerminationCode) {
+        auto& d = *static_cast<Daemon*>(self);
+        d.ReadBy(connection, SteadyClock::now() + d.headTime);
         delete static_cast<Pending*>(*state);
         *state = nullptr;
     }
@@ -188,6 +298,12 @@ HttpServer::HttpServer(const ListenOptions& options, HttpHandler handler)
                                  " needs a TLS certificate and key; plain HTTP is for loopback only.");
     daemon_->handler = std::move(handler);
     daemon_->maxBody = options.maxBody;
+    daemon_->maxQueryParameters = std::max<std::size_t>(1, options.maxQueryParameters);
+    const auto seconds = [](double count) {
+        return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(count));
+    };
+    daemon_->headTime = seconds(options.headSeconds);
+    daemon_->bodyTime = seconds(options.bodySeconds);
 
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -198,14 +314,21 @@ HttpServer::HttpServer(const ListenOptions& options, HttpHandler handler)
 
     const unsigned workers = std::max(1u, options.threads);
     daemon_->StartWorkers(workers);
+    daemon_->StartWatch();
     unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
     if (tls_) flags |= MHD_USE_TLS;
     std::vector<MHD_OptionItem> items = {
         {MHD_OPTION_SOCK_ADDR, 0, &address},
-        {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Daemon::Completed), nullptr},
+        {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Daemon::Completed), daemon_.get()},
+        {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Daemon::Connected), daemon_.get()},
+        {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Daemon::RequestLine), daemon_.get()},
         {MHD_OPTION_CONNECTION_TIMEOUT, 30, nullptr},
-        {MHD_OPTION_CONNECTION_LIMIT, 1000, nullptr},
+        {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(std::max(1u, options.connections)), nullptr},
     };
+    // Beyond its share, an address's new connections are closed at once; the rest stay for other addresses.
+    if (options.connectionsPerAddress > 0)
+        items.push_back(
+            {MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<intptr_t>(options.connectionsPerAddress), nullptr});
     // One polling thread is the daemon's own; a pool is asked for only when it has more than one.
     if (const unsigned pollers = workers / kWorkersPerPollingThread; pollers > 1)
         items.push_back({MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(pollers), nullptr});

@@ -3,6 +3,10 @@
 // between, the request waits in one queue for the next free worker, which runs the handler. A request therefore
 // never waits behind another connection's slow one while a worker is idle. Plain HTTP listens only on loopback; any
 // other address needs a certificate and key.
+//
+// One caller cannot shut others out: each address holds only a share of the connections, a request head that is not
+// whole in time ends its connection however slowly its bytes keep coming, and a head with too many query parameters
+// or too large a size is answered 414 or 431.
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +24,7 @@ struct HttpRequest {
     std::map<std::string, std::string> headers;  // names in lower case
     std::string body;
     bool bodyTooLarge = false;
+    std::string peer;  // the caller's IP address; empty for a request handled in-process
 
     std::string_view Header(std::string_view name) const;
     std::string_view Query(std::string_view name) const;
@@ -40,6 +45,11 @@ struct ListenOptions {
     std::string keyPem;
     unsigned threads = 8;  // the workers that run the handler
     std::size_t maxBody = 1u << 20;
+    unsigned connections = 1000;          // open at once, from all addresses
+    unsigned connectionsPerAddress = 64;  // open at once from one address
+    double headSeconds = 10;              // from a connection's start, or its previous reply, to a whole request head
+    double bodySeconds = 60;              // from the whole head to the whole body
+    std::size_t maxQueryParameters = 100;
 };
 
 class HttpServer {

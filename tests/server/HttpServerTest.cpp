@@ -1,10 +1,16 @@
 #include "LoopbackClient.h"
 #include "server/HttpServer.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -114,6 +120,133 @@ TEST(HttpServerTest, StoppingLetsTheRequestsInProgressFinish) {
     EXPECT_EQ(handler.finished, 2);
     first.join();
     second.join();
+}
+
+// A raw client socket from a chosen loopback address, for callers that misbehave on purpose.
+class RawConnection {
+public:
+    RawConnection(std::uint16_t port, const char* from = "127.0.0.1") : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &local.sin_addr);
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(port);
+        inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+        connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
+    }
+    ~RawConnection() { ::close(socket_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool Send(const std::string& text) {
+        return connected_ && ::send(socket_, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    }
+    // What the server sent until it closed the connection or, after `waitMs`, has said nothing more.
+    std::string Received(int waitMs = 5000) {
+        std::string got;
+        pollfd ready{socket_, POLLIN, 0};
+        while (::poll(&ready, 1, waitMs) == 1) {
+            char buffer[4096];
+            const auto n = ::recv(socket_, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            got.append(buffer, static_cast<std::size_t>(n));
+            waitMs = 100;
+        }
+        return got;
+    }
+    // The status line of the answer; empty when the server closed the connection without one.
+    std::string StatusLine(int waitMs = 5000) {
+        const std::string got = Received(waitMs);
+        return got.substr(0, got.find("\r\n"));
+    }
+    // True once the server has closed its side (read returns the end, or the connection was reset).
+    bool ClosedWithin(int waitMs) {
+        pollfd ready{socket_, POLLIN, 0};
+        if (::poll(&ready, 1, waitMs) != 1) return false;
+        char byte;
+        return ::recv(socket_, &byte, 1, MSG_PEEK) <= 0;
+    }
+
+private:
+    int socket_;
+    bool connected_ = false;
+};
+
+std::unique_ptr<HttpServer> Answering(ListenOptions options) {
+    return std::make_unique<HttpServer>(options, [](const HttpRequest& request) {
+        return HttpReply{200, R"({"peer":")" + request.peer + R"(","query":)" + std::to_string(request.query.size()) + "}"};
+    });
+}
+
+// A query of more parameters than the server takes gets 414, where it used to exhaust the connection's memory and
+// get no answer at all; a long query that stays within the count, and the requests after it, are answered.
+TEST(HttpServerTest, TooManyQueryParametersAre414AndTheServerGoesOn) {
+    const auto http = Answering({.maxQueryParameters = 100});
+    const auto query = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += (i ? "&p" : "?p") + std::to_string(i) + "=1";
+        return text;
+    };
+    for (const auto& [count, status] : std::vector<std::pair<int, long>>{{100, 200}, {101, 414}, {600, 414}, {5000, 414}}) {
+        const auto reply = testing_support::Fetch(http->Origin() + "/time" + query(count));
+        EXPECT_EQ(reply.status, status) << count << " parameters";
+        if (status == 200) EXPECT_NE(reply.body.find("\"query\":100"), std::string::npos) << reply.body;
+    }
+    RawConnection heads(http->Port());
+    std::string many = "GET /time HTTP/1.1\r\nHost: x\r\n";
+    for (int i = 0; i < 2000; ++i) many += "X-" + std::to_string(i) + ": v\r\n";
+    ASSERT_TRUE(heads.Send(many + "\r\n"));
+    EXPECT_EQ(heads.StatusLine(), "HTTP/1.1 431 Request Header Fields Too Large");
+    EXPECT_EQ(testing_support::Fetch(http->Origin() + "/time?a=1").status, 200);
+}
+
+// One address holds its share of the connections and no more; another address is still answered, and sees its
+// own address in the request.
+TEST(HttpServerTest, OneAddressCannotTakeEveryConnection) {
+    const auto http = Answering({.connections = 12, .connectionsPerAddress = 4});
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 20; ++i) idle.push_back(std::make_unique<RawConnection>(http->Port()));
+    int open = 0;
+    for (auto& connection : idle) open += connection->ClosedWithin(200) ? 0 : 1;
+    EXPECT_EQ(open, 4);
+    RawConnection other(http->Port(), "127.0.0.2");
+    ASSERT_TRUE(other.Send("GET /time HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    const std::string reply = other.Received();
+    EXPECT_TRUE(reply.starts_with("HTTP/1.1 200 OK")) << reply;
+    EXPECT_NE(reply.find("\"peer\":\"127.0.0.2\""), std::string::npos) << reply;
+    idle.clear();  // the server notices the closes in its own time
+    std::string again;
+    for (int attempt = 0; attempt < 40 && again.empty(); ++attempt) {
+        RawConnection connection(http->Port());
+        if (connection.Send("GET /time HTTP/1.1\r\nHost: x\r\n\r\n")) again = connection.StatusLine(500);
+        if (again.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(again, "HTTP/1.1 200 OK") << "the address's share is free again";
+}
+
+// A head that trickles in, a header line now and then, is cut off at its deadline; one sent in time is answered,
+// and so is the next request on a connection kept open.
+TEST(HttpServerTest, ARequestHeadHasATotalDeadline) {
+    const auto http = Answering({.headSeconds = 1});
+    RawConnection drip(http->Port());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(drip.Send("GET /time HTTP/1.1\r\n"));
+    bool closed = false;
+    for (int line = 0; line < 20 && !closed; ++line) {
+        drip.Send("X-Drip: " + std::to_string(line) + "\r\n");
+        closed = drip.ClosedWithin(250);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+
+    RawConnection kept(http->Port());
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(kept.Send("GET /time HTTP/1.1\r\nHost: x\r\n\r\n"));
+        EXPECT_EQ(kept.StatusLine(), "HTTP/1.1 200 OK") << "round " << round;
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    }
 }
 
 }  // namespace
