@@ -19,6 +19,9 @@ protected:
         game = std::make_unique<server::GameServer>(folder / "server");
         game->Listen({});
         origin = game->Origin();
+        // Backups belong to a signed-in account.
+        token = game->AccountBook().Create("Tester", "tester@example.org", "", 0).second;
+        online::Requests().token = [this] { return token; };
         // Every request asks for the API base once; a request numbered in `refused` goes to a closed port.
         online::Requests().endpoint = [this] {
             ++requests;
@@ -49,6 +52,7 @@ protected:
 
     std::unique_ptr<server::GameServer> game;
     std::string origin;
+    std::string token;
     int requests = 0;
     int refused = -1;
     CloudProgress* cloud = nullptr;
@@ -137,6 +141,17 @@ TEST_F(CloudProgressTest, ANewerServerBackupIsFetchedAndLaterPurchasesAreRefused
     cloud->Reset();
     EXPECT_FALSE(cloud->Conflict);
     EXPECT_FALSE(cloud->Remote);
+}
+
+// Without a sign-in the server keeps no backup: the purchase waits, the backup stays on the device, and the status
+// is the server's refusal.
+TEST_F(CloudProgressTest, AnUnsignedBackupIsRefusedAndStaysOnTheDevice) {
+    token.clear();
+    EXPECT_EQ(Purchase(), false);
+    EXPECT_TRUE(Pending());
+    EXPECT_EQ(cloud->Status, "Please sign in again.");
+    EXPECT_EQ(host->Game->S->cloudRevision, 0);
+    EXPECT_FALSE(cloud->Busy);
 }
 
 TEST_F(CloudProgressTest, ABackupWhoseAccountChangedIsNotCompleted) {

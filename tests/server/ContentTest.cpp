@@ -90,6 +90,7 @@ TEST_F(ServerTest, PhotosAreCheckedStoredAndSharedWithOtherPlayers) {
 }
 
 TEST_F(ServerTest, BackupsJoinSlicesCheckTheDigestAndRefuseOlderRevisions) {
+    const auto mira = Register("Mira", "mira@example.org");
     const auto upload = [&](int baseRevision, const std::string& nonce, bool spoilDigest = false) {
         protocol::ProgressUpload document{.device = "desk", .nonce = nonce, .baseRevision = baseRevision};
         const std::string encoded = base::Base64Encode(base::ToJson(document));
@@ -101,13 +102,13 @@ TEST_F(ServerTest, BackupsJoinSlicesCheckTheDigestAndRefuseOlderRevisions) {
                                                    .body = encoded.substr(static_cast<std::size_t>(part) * 2600, 2600),
                                                    .part = part,
                                                    .total = total});
-            EXPECT_EQ(Fetch(api + "/transfer/chunk", &body).status, 200);
+            EXPECT_EQ(Fetch(api + "/transfer/chunk", &body, mira.token).status, 200);
         }
         const std::string finish =
             base::ToJson(protocol::UploadFinish{.id = id,
                                                 .digest = spoilDigest ? std::string(64, '0') : base::Sha256Hex(encoded),
                                                 .path = "/progress/upload"});
-        return Fetch(api + "/transfer/finish", &finish);
+        return Fetch(api + "/transfer/finish", &finish, mira.token);
     };
     EXPECT_EQ(upload(0, "n1", true).status, 400);
     const auto first = upload(0, "n1");
@@ -116,10 +117,22 @@ TEST_F(ServerTest, BackupsJoinSlicesCheckTheDigestAndRefuseOlderRevisions) {
     EXPECT_EQ(base::FromJson<protocol::ProgressReply>(upload(0, "n1").body).revision, 1);  // a repeat
     EXPECT_EQ(upload(1, "n2").status, 200);
     EXPECT_EQ(upload(1, "n3").status, 409);
-    const auto latest = base::FromJson<protocol::ProgressReply>(Fetch(api + "/progress").body);
+    const auto latest = base::FromJson<protocol::ProgressReply>(Fetch(api + "/progress", nullptr, mira.token).body);
     EXPECT_EQ(latest.revision, 2);
     EXPECT_EQ(latest.device, "desk");
     ASSERT_TRUE(latest.state);
+
+    // Without a sign-in nobody reads or writes a backup; another player sees none of Mira's.
+    const std::string slice = base::ToJson(protocol::UploadChunk{.id = "ab", .body = "QQ==", .part = 0, .total = 1});
+    const std::string finish = base::ToJson(protocol::UploadFinish{.id = "ab", .path = "/progress/upload"});
+    EXPECT_EQ(Fetch(api + "/progress").status, 401);
+    EXPECT_EQ(Fetch(api + "/transfer/chunk", &slice).status, 401);
+    EXPECT_EQ(Fetch(api + "/transfer/finish", &finish).status, 401);
+    const auto owen = Register("Owen", "owen@example.org");
+    const auto theirs = Fetch(api + "/progress", nullptr, owen.token);
+    ASSERT_EQ(theirs.status, 200);
+    EXPECT_FALSE(base::FromJson<protocol::ProgressReply>(theirs.body).state);
+    EXPECT_EQ(base::FromJson<protocol::ProgressReply>(theirs.body).revision, 0);
 }
 
 TEST_F(ServerTest, BackupSlicesStayWithinLimitsAndAFinishedUploadAnswersItsRepeats) {

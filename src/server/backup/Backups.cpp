@@ -21,9 +21,10 @@ bool ValidId(const std::string& id) {
 }  // namespace
 
 void Backups::Register(Api& api) const {
-    api.Post("/transfer/chunk", Access::Open, [this](const Call& c) { return Chunk(c); });
-    api.Post("/transfer/finish", Access::Open, [this](const Call& c) { return Finish(c); });
-    api.Get("/progress", Access::Open, [this](const Call& c) { return Latest(c); });
+    // Each backup is its owner's alone: without a sign-in there is no owner.
+    api.Post("/transfer/chunk", Access::SignedIn, [this](const Call& c) { return Chunk(c); });
+    api.Post("/transfer/finish", Access::SignedIn, [this](const Call& c) { return Finish(c); });
+    api.Get("/progress", Access::SignedIn, [this](const Call& c) { return Latest(c); });
 }
 
 HttpReply Backups::Chunk(const Call& call) const {
