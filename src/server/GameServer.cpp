@@ -4,12 +4,36 @@
 #include "server/march/LiveParts.h"
 #include "server/march/Realm.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace server {
+namespace {
+
+// The database holds password hashes and e-mail addresses: its folder is the owner's alone, and so are the database
+// and its log and index files (which take the database file's permissions when they are made). Both are tightened
+// also where an older server left them open. Returns the database's path.
+std::string PrivateDatabase(const std::filesystem::path& folder) {
+    base::files::MakeFolders(folder);
+    namespace fs = std::filesystem;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    const auto database = folder / "quillmoor.db";
+    if (const int made = ::open(database.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); made >= 0) ::close(made);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code missing;
+        fs::permissions(database.string() + suffix, fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::replace, missing);
+    }
+    return database.string();
+}
+
+}  // namespace
 
 GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalance balance)
-    : store_((base::files::MakeFolders(dataFolder), (dataFolder / "quillmoor.db").string())),
+    : store_(PrivateDatabase(dataFolder)),
       api_(store_, clock_),
       settlements_(store_, std::move(balance)),
       accounts_(store_),

@@ -632,6 +632,45 @@ const std::vector<std::string>& Store::Schema() {
            CREATE TRIGGER translations_of_private_changed AFTER UPDATE OF body, language ON private_messages BEGIN
                DELETE FROM translations WHERE kind = 'private' AND message = OLD.id;
            END;)",
+        // 15: failed sign-ins counted per address, so that nobody elsewhere can lock a player out. The failures of
+        // the last minutes are all the table holds, so it starts afresh.
+        R"(DROP TABLE IF EXISTS sign_in_failures;
+           CREATE TABLE sign_in_failures (
+               email TEXT NOT NULL COLLATE NOCASE,
+               address TEXT NOT NULL DEFAULT '',
+               at REAL NOT NULL);
+           CREATE INDEX sign_in_failures_email ON sign_in_failures(email, address, at);
+           CREATE INDEX sign_in_failures_address ON sign_in_failures(address, at);)",
+        // 16: account ids are never handed out twice. The table is rebuilt with AUTOINCREMENT (foreign keys are off
+        // while steps run, so the rebuild deletes nothing that refers to it), and its counter starts past every id
+        // that any row still names, rows left by an account erased before this step included.
+        R"(CREATE TABLE accounts_rebuilt (
+               id INTEGER PRIMARY KEY AUTOINCREMENT,
+               email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+               name TEXT NOT NULL,
+               password TEXT NOT NULL DEFAULT '',
+               role TEXT NOT NULL DEFAULT '',
+               language TEXT NOT NULL DEFAULT 'en',
+               realm INTEGER NOT NULL DEFAULT 1,
+               created REAL NOT NULL,
+               chat_scope INTEGER NOT NULL DEFAULT 0);
+           INSERT INTO accounts_rebuilt (id, email, name, password, role, language, realm, created, chat_scope)
+               SELECT id, email, name, password, role, language, realm, created, chat_scope FROM accounts;
+           DROP TABLE accounts;
+           ALTER TABLE accounts_rebuilt RENAME TO accounts;
+           DELETE FROM sqlite_sequence WHERE name = 'accounts';
+           INSERT INTO sqlite_sequence (name, seq) SELECT 'accounts', MAX(
+               (SELECT COALESCE(MAX(id), 0) FROM accounts), (SELECT COALESCE(MAX(owner), 0) FROM backups),
+               (SELECT COALESCE(MAX(owner), 0) FROM upload_chunks), (SELECT COALESCE(MAX(account), 0) FROM nonces),
+               (SELECT COALESCE(MAX(account), 0) FROM boss_damage), (SELECT COALESCE(MAX(account), 0) FROM boss_rewards),
+               (SELECT COALESCE(MAX(account), 0) FROM realm_gift_claims),
+               (SELECT COALESCE(MAX(account), 0) FROM march_report_readers),
+               (SELECT COALESCE(MAX(account), 0) FROM march_squads), (SELECT COALESCE(MAX(owner), 0) FROM marches),
+               (SELECT COALESCE(MAX(target), 0) FROM marches), (SELECT COALESCE(MAX(player), 0) FROM messages),
+               (SELECT COALESCE(MAX(sender), 0) FROM private_messages),
+               (SELECT COALESCE(MAX(recipient), 0) FROM private_messages),
+               (SELECT COALESCE(MAX(player), 0) FROM climb_firsts), (SELECT COALESCE(MAX(reporter), 0) FROM reports),
+               (SELECT COALESCE(MAX(blocked), 0) FROM blocks), (SELECT COALESCE(MAX(owner), 0) FROM guilds));)",
     };
     return steps;
 }
@@ -749,12 +788,23 @@ SQLite::Database& Store::Db() const {
 }
 
 void Store::Migrate() const {
-    Write([](SQLite::Database& db) {
-        const int version = db.execAndGet("PRAGMA user_version").getInt();
-        const auto& steps = Schema();
-        for (int step = version; step < static_cast<int>(steps.size()); ++step) db.exec(steps[step]);
-        if (version < static_cast<int>(steps.size())) db.exec("PRAGMA user_version = " + std::to_string(steps.size()));
-    });
+    // A step that rebuilds a table drops the old one, and with foreign keys on, that drop would first delete every
+    // row that refers to it. Steps therefore run with them off (which only works outside a transaction).
+    auto& connection = Db();
+    connection.exec("PRAGMA foreign_keys=OFF");
+    try {
+        Write([](SQLite::Database& db) {
+            const int version = db.execAndGet("PRAGMA user_version").getInt();
+            const auto& steps = Schema();
+            for (int step = version; step < static_cast<int>(steps.size()); ++step) db.exec(steps[step]);
+            if (version < static_cast<int>(steps.size()))
+                db.exec("PRAGMA user_version = " + std::to_string(steps.size()));
+        });
+    } catch (...) {
+        connection.exec("PRAGMA foreign_keys=ON");
+        throw;
+    }
+    connection.exec("PRAGMA foreign_keys=ON");
 }
 
 }  // namespace server

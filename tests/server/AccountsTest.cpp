@@ -1,6 +1,15 @@
 #include "ServerFixture.h"
 #include "protocol/ChatTranslation.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using protocol::ChatReply;
@@ -99,6 +108,150 @@ TEST_F(ServerTest, PasswordChecksBehindATokenCountTowardsTheSameLimit) {
     EXPECT_EQ(Post("/auth/password", {.currentPassword = "moonlit-pass", .newPassword = "new-moonlit"}, mira.token)
                   .status,
               200);
+}
+
+// A request as the HTTP front hands it over, from a given address.
+int From(server::GameServer& game, const std::string& address, const std::string& path, const ChatRequest& body) {
+    server::HttpRequest request{.method = "POST", .path = std::string(server::kApiBase) + path};
+    request.body = base::ToJson(body);
+    request.peer = address;
+    return game.Handle(request).status;
+}
+
+// Failures lock out the address that made them, not the player: a stranger's guesses leave the player's own sign-in
+// open, and one address that tries many e-mails is stopped as well.
+TEST_F(ServerTest, FailedSignInsLockOutTheirAddressNotThePlayer) {
+    Register("Mira", "mira@example.org");
+    const auto signIn = [&](const std::string& address, const std::string& email, const std::string& password) {
+        return From(*game, address, "/auth/login", {.email = email, .password = password});
+    };
+    for (int i = 0; i < server::Accounts::kMaxFailedSignIns; ++i)
+        EXPECT_EQ(signIn("198.51.100.7", "mira@example.org", "wrong-pass"), 401);
+    EXPECT_EQ(signIn("198.51.100.7", "mira@example.org", "moonlit-pass"), 429);
+    EXPECT_EQ(signIn("203.0.113.9", "mira@example.org", "moonlit-pass"), 200) << "the player, from elsewhere";
+
+    for (int i = 0; i < server::Accounts::kMaxFailedSignIns; ++i)  // and her own mistakes do not count abroad
+        EXPECT_EQ(signIn("203.0.113.9", "mira@example.org", "wrong-pass"), 401);
+    EXPECT_EQ(signIn("203.0.113.10", "mira@example.org", "moonlit-pass"), 200);
+
+    for (int i = 0; i < server::Accounts::kMaxFailedSignInsPerAddress; ++i)
+        signIn("192.0.2.1", "guess" + std::to_string(i) + "@example.org", "wrong-pass");
+    EXPECT_EQ(signIn("192.0.2.1", "mira@example.org", "moonlit-pass"), 429) << "one address spraying e-mails";
+}
+
+// An unknown e-mail is checked against a stand-in hash, so its refusal takes about as long as a wrong password's
+// and does not tell which e-mails have accounts.
+TEST_F(ServerTest, AnUnknownEmailTakesAsLongAsAWrongPassword) {
+    Register("Mira", "mira@example.org");
+    // The quickest of a few answers: a busy machine only ever slows one down.
+    const auto quickest = [&](const std::string& email) {
+        std::chrono::duration<double> least = std::chrono::hours(1);
+        for (int i = 0; i < 3; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(Post("/auth/login", {.email = email, .password = "wrong-pass"}).status, 401);
+            least = std::min(least, std::chrono::duration<double>(std::chrono::steady_clock::now() - start));
+        }
+        return least.count();
+    };
+    const double known = quickest("mira@example.org");
+    const double unknown = quickest("nobody@example.org");
+    EXPECT_GT(unknown, known / 3) << "known " << known << " s, unknown " << unknown << " s";
+}
+
+// Only a few password hashes run at once, so memory stays bounded however many sign-ups come together; those beyond
+// the queue are told that the server is busy, and the rest are served.
+TEST_F(ServerTest, ManySignUpsAtOnceKeepMemoryBounded) {
+    const auto residentBytes = [] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.starts_with("VmRSS:")) return std::stol(line.substr(6)) * 1024;
+        return 0L;
+    };
+    const long before = residentBytes();
+    std::atomic<long> peak{before};
+    std::atomic<bool> done{false};
+    std::thread sampler([&] {
+        while (!done) {
+            peak = std::max(peak.load(), residentBytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::vector<std::thread> callers;
+    std::atomic<int> made{0}, busy{0}, other{0};
+    for (int i = 0; i < 24; ++i)
+        callers.emplace_back([&, i] {
+            const int status = From(*game, "198.51.100." + std::to_string(i), "/auth/register",
+                                    {.name = "Keeper" + std::to_string(i),
+                                     .email = "k" + std::to_string(i) + "@example.org",
+                                     .password = "moonlit-pass"});
+            (status == 200 ? made : status == 503 ? busy : other)++;
+        });
+    for (auto& caller : callers) caller.join();
+    done = true;
+    sampler.join();
+    EXPECT_EQ(other, 0);
+    EXPECT_GE(made, 2) << "the running hashes are served";
+    EXPECT_GT(busy, 0) << "beyond the running and the waiting, callers hear that the server is busy";
+#if !defined(__SANITIZE_ADDRESS__) && !__has_feature(address_sanitizer)  // freed memory stays held there a while
+    EXPECT_LT(peak - before, 6L * 64 * 1024 * 1024) << "24 hashes at once would take 1.5 GiB";
+#endif
+}
+
+// One address makes only its share of accounts within the window; others still can, and so can it later.
+TEST_F(ServerTest, SignUpsArePerAddressLimited) {
+    const auto signUp = [&](const std::string& address, int n) {
+        return From(*game, address, "/auth/register",
+                    {.name = "Keeper" + std::to_string(n),
+                     .email = "k" + std::to_string(n) + "@example.org",
+                     .password = "moonlit-pass"});
+    };
+    int n = 0;
+    for (int i = 0; i < server::Accounts::kSignUpsPerAddress; ++i) EXPECT_EQ(signUp("198.51.100.7", ++n), 200);
+    EXPECT_EQ(signUp("198.51.100.7", ++n), 429);
+    EXPECT_EQ(signUp("203.0.113.9", ++n), 200);
+    game->Clock().Advance(server::Accounts::kSignUpWindowSeconds + 1);
+    EXPECT_EQ(signUp("198.51.100.7", ++n), 200);
+}
+
+// Nobody takes a name that the server shows for others: the erased and the practice keepers, in any case or spacing.
+TEST_F(ServerTest, NamesTheServerShowsForOthersAreRefused) {
+    const auto mira = Register("Mira", "mira@example.org");
+    int n = 0;
+    for (const std::string name :
+         {"Former keeper", "former KEEPER", "Practice Hollow", "practice  tor", "PRACTICE FEN"}) {
+        const auto made =
+            Post("/auth/register",
+                 {.name = name, .email = "n" + std::to_string(++n) + "@example.org", .password = "moonlit-pass"});
+        EXPECT_EQ(made.status, 400) << name;
+        EXPECT_EQ(Post("/profile/name", {.name = name}, mira.token).status, 400) << name;
+    }
+    EXPECT_EQ(Post("/profile/name", {.name = "Former keepers"}, mira.token).status, 200);
+    EXPECT_EQ(Post("/profile/name", {.name = "Practice Hollows"}, mira.token).status, 200);
+}
+
+// The database holds password hashes and e-mail addresses: its folder and files are the owner's alone, also where an
+// older server left them open.
+TEST_F(ServerTest, TheDatabaseIsReadableByItsOwnerOnly) {
+    const auto mode = [](const std::filesystem::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 0777;
+    };
+    int made = 0;
+    const auto check = [&] {
+        ++made;
+        Register("Mira" + std::to_string(made), "m" + std::to_string(made) + "@example.org");
+        EXPECT_EQ(mode(folder), 0700u);
+        for (const char* file : {"quillmoor.db", "quillmoor.db-wal", "quillmoor.db-shm"})
+            EXPECT_EQ(mode(folder / file), 0600u) << file;
+    };
+    check();
+    game.reset();
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    std::filesystem::permissions(folder / "quillmoor.db", std::filesystem::perms(0644));
+    Start();
+    check();
 }
 
 TEST_F(ServerTest, TheChatLanguageIsOneTheSettingsOffer) {

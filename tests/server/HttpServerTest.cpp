@@ -141,7 +141,8 @@ public:
     RawConnection& operator=(const RawConnection&) = delete;
 
     bool Send(const std::string& text) {
-        return connected_ && ::send(socket_, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+        return connected_ &&
+               ::send(socket_, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
     }
     // What the server sent until it closed the connection or, after `waitMs`, has said nothing more.
     std::string Received(int waitMs = 5000) {
@@ -176,7 +177,8 @@ private:
 
 std::unique_ptr<HttpServer> Answering(ListenOptions options) {
     return std::make_unique<HttpServer>(options, [](const HttpRequest& request) {
-        return HttpReply{200, R"({"peer":")" + request.peer + R"(","query":)" + std::to_string(request.query.size()) + "}"};
+        return HttpReply{200,
+                         R"({"peer":")" + request.peer + R"(","query":)" + std::to_string(request.query.size()) + "}"};
     });
 }
 
@@ -189,7 +191,8 @@ TEST(HttpServerTest, TooManyQueryParametersAre414AndTheServerGoesOn) {
         for (int i = 0; i < count; ++i) text += (i ? "&p" : "?p") + std::to_string(i) + "=1";
         return text;
     };
-    for (const auto& [count, status] : std::vector<std::pair<int, long>>{{100, 200}, {101, 414}, {600, 414}, {5000, 414}}) {
+    for (const auto& [count, status] :
+         std::vector<std::pair<int, long>>{{100, 200}, {101, 414}, {600, 414}, {5000, 414}}) {
         const auto reply = testing_support::Fetch(http->Origin() + "/time" + query(count));
         EXPECT_EQ(reply.status, status) << count << " parameters";
         if (status == 200) EXPECT_NE(reply.body.find("\"query\":100"), std::string::npos) << reply.body;

@@ -16,6 +16,7 @@
 #include "server/boss/WorldBoss.h"
 #include "server/campaign/Campaigns.h"
 #include "server/march/Realm.h"
+#include "server/safety/Safety.h"
 #include "server/sentinel/Sentinels.h"
 #include "server/settlement/Settlements.h"
 
@@ -413,6 +414,29 @@ TEST_F(RaidTest, AShieldProtectsUntilItsOwnerAttacks) {
     ASSERT_EQ(March(mira, {.opponent = practice, .slot = 0}).status, 200);
     EXPECT_EQ(March(oren, {.opponent = mira.id, .slot = 0}).status, 200) << "attacking broke the shield";
     EXPECT_EQ(commerce("shield", {.item = "shield_8h", .count = 1}), 200) << "a broken shield does not block a new one";
+}
+
+// A raid whose target erases the account on the way turns back, and its attacker's realm keeps working; the report
+// names nobody who is gone.
+TEST_F(RaidTest, ARaidOnAnErasedAccountTurnsBack) {
+    Poll(mira);
+    Poll(oren);
+    const auto raid = March(oren, {.opponent = mira.id, .slot = 0});
+    ASSERT_EQ(raid.status, 200) << raid.body;
+    const auto arrival = base::FromJson<RaidReply>(raid.body).marches.at(0).arrival;
+    game->Storage().Write([&](SQLite::Database& db) { server::Safety::EraseAccount(db, mira.id); });
+    game->Clock().Set(arrival + 1);
+    const auto reply = Poll(oren);
+    EXPECT_TRUE(reply.marches.empty());
+    EXPECT_TRUE(reply.assignments.empty()) << "the lodge is home again";
+    ASSERT_EQ(reply.reports.size(), 1u);
+    EXPECT_TRUE(reply.reports[0].cancelled);
+    EXPECT_NE(reply.reports[0].defenderName, "Mira");
+    EXPECT_EQ(game->Storage()
+                  .Db()
+                  .execAndGet("SELECT COUNT(*) FROM march_report_readers WHERE account = " + std::to_string(mira.id))
+                  .getInt(),
+              0);
 }
 
 TEST_F(RaidTest, AGuildRallyGathersFiveSquadsAndClosesAtDeparture) {

@@ -40,8 +40,13 @@ protected:
     testing_support::LoopbackReply Get(const std::string& path, const std::string& token) {
         return Fetch(api + path, nullptr, token);
     }
+    // Each player signs up from an address of their own, as players do, so that a test may make more accounts than
+    // one address is allowed.
     ChatReply Register(const std::string& name, const std::string& email) {
-        const auto reply = Post("/auth/register", {.name = name, .email = email, .password = "moonlit-pass"});
+        server::HttpRequest request{.method = "POST", .path = std::string(server::kApiBase) + "/auth/register"};
+        request.body = base::ToJson(ChatRequest{.name = name, .email = email, .password = "moonlit-pass"});
+        request.peer = "192.0.2." + std::to_string(1 + registered++ % 250);
+        const auto reply = game->Handle(request);
         EXPECT_EQ(reply.status, 200) << reply.body;
         return base::FromJson<ChatReply>(reply.body);
     }
@@ -49,6 +54,7 @@ protected:
     std::filesystem::path folder;
     std::unique_ptr<server::GameServer> game;
     std::string api;
+    int registered = 0;
 };
 
 }  // namespace testing_support

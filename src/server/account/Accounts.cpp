@@ -10,6 +10,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <condition_variable>
 #include <optional>
 #include <utility>
 
@@ -19,8 +22,57 @@ namespace {
 using protocol::ChatReply;
 using protocol::ChatRequest;
 
+// The hashes running at once in the process, and the requests that may queue for them. Each hash holds 64 MiB and a
+// worker; a request that would wait beyond the queue, or too long, is told that the server is busy.
+class HashTurns {
+public:
+    static constexpr int kRunning = 2;
+    static constexpr int kWaiting = 4;
+    static constexpr auto kLongestWait = std::chrono::seconds(3);
+
+    class Turn {
+    public:
+        explicit Turn(HashTurns& turns) : turns_(turns) { turns_.Take(); }
+        ~Turn() { turns_.Give(); }
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+
+    private:
+        HashTurns& turns_;
+    };
+
+private:
+    void Take() {
+        std::unique_lock lock(mutex_);
+        if (running_ >= kRunning && waiting_ >= kWaiting) throw Busy();
+        ++waiting_;
+        const bool free = freed_.wait_for(lock, kLongestWait, [&] { return running_ < kRunning; });
+        --waiting_;
+        if (!free) throw Busy();
+        ++running_;
+    }
+    void Give() {
+        {
+            const std::lock_guard lock(mutex_);
+            --running_;
+        }
+        freed_.notify_one();
+    }
+    static ApiError Busy() { return ApiError(503, "The server is busy. Please try again in a moment."); }
+
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    int running_ = 0, waiting_ = 0;
+};
+
+HashTurns& Turns() {
+    static HashTurns turns;
+    return turns;
+}
+
 std::string HashPassword(const std::string& password) {
     char hash[crypto_pwhash_STRBYTES];
+    const HashTurns::Turn turn(Turns());
     if (sodium_init() < 0 ||
         crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
@@ -28,8 +80,18 @@ std::string HashPassword(const std::string& password) {
     return hash;
 }
 
+// A hash of no one's password, checked in place of a missing one so that the answer takes as long either way.
+const std::string& StandInHash() {
+    static const std::string hash =
+        HashPassword(base::HexEncode({reinterpret_cast<const std::uint8_t*>(base::RandomBytes(16).data()), 16}));
+    return hash;
+}
+
 bool HashMatches(const std::string& hash, const std::string& password) {
-    return !hash.empty() && crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+    const bool known = !hash.empty();
+    const std::string& checked = known ? hash : StandInHash();
+    const HashTurns::Turn turn(Turns());
+    return crypto_pwhash_str_verify(checked.c_str(), password.data(), password.size()) == 0 && known;
 }
 
 void CheckPassword(const std::string& password) {
@@ -47,6 +109,24 @@ bool ValidPlayerName(std::string_view name) {
         return u >= 0x80 || std::isalnum(u) || c == ' ' || c == '_' || c == '-';
     });
     return asciiAllowed && AllShown(name);
+}
+
+bool ReservedPlayerName(std::string_view name) {
+    static constexpr std::array<std::string_view, 7> kShownForOthers = {
+        "Former keeper", "Practice Hollow", "Practice Mire", "Practice Fen",
+        "Practice Crag", "Practice Vale",   "Practice Tor"};
+    // Case and runs of spaces do not make a name another one.
+    const auto folded = [](std::string_view text) {
+        std::string out;
+        for (const char c : text)
+            if (c != ' ' || (!out.empty() && out.back() != ' '))
+                out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        return out;
+    };
+    const std::string wanted = folded(name);
+    return std::any_of(kShownForOthers.begin(), kShownForOthers.end(),
+                       [&](std::string_view shown) { return folded(shown) == wanted; });
 }
 
 bool ValidEmail(std::string_view email) {
@@ -149,12 +229,27 @@ std::pair<int, std::string> Accounts::Create(const std::string& name, const std:
     });
 }
 
+void Accounts::LimitSignUps(const std::string& address, double now) const {
+    const std::lock_guard lock(signUpsMutex_);
+    for (auto entry = signUps_.begin(); entry != signUps_.end();) {
+        auto& times = entry->second;
+        while (!times.empty() && times.front() <= now - kSignUpWindowSeconds) times.pop_front();
+        entry = times.empty() ? signUps_.erase(entry) : std::next(entry);
+    }
+    auto& times = signUps_[address];
+    if (static_cast<int>(times.size()) >= kSignUpsPerAddress)
+        throw ApiError(429, "Too many new accounts from here. Please try again later.");
+    times.push_back(now);
+}
+
 HttpReply Accounts::SignUp(const Call& call) const {
     const auto request = call.Body<ChatRequest>();
     const std::string email = Trimmed(request.email);
     if (!ValidPlayerName(request.name)) throw ApiError(400, "Names need 3 to 24 letters, digits, spaces, _ or -.");
+    if (ReservedPlayerName(request.name)) throw ApiError(400, "That name is taken. Choose another one.");
     if (!ValidEmail(email)) throw ApiError(400, "Enter a valid e-mail address.");
     CheckPassword(request.password);
+    LimitSignUps(call.http.peer, call.now);
     const auto [id, token] = Create(request.name, email, request.password, call.now);
     ChatReply reply;
     reply.ok = true;
@@ -165,23 +260,30 @@ HttpReply Accounts::SignUp(const Call& call) const {
     return Reply(reply);
 }
 
-void Accounts::LimitAttempts(const std::string& email, double now) const {
-    SQLite::Statement failures(store_.Db(), "SELECT COUNT(*) FROM sign_in_failures WHERE email = ? AND at > ?");
-    failures.bind(1, email);
-    failures.bind(2, now - kFailureWindowSeconds);
-    failures.executeStep();
-    if (failures.getColumn(0).getInt() >= kMaxFailedSignIns)
+void Accounts::LimitAttempts(const std::string& email, const std::string& address, double now) const {
+    const auto count = [&](const char* sql, bool byEmail) {
+        SQLite::Statement failures(store_.Db(), sql);
+        int index = 0;
+        if (byEmail) failures.bind(++index, email);
+        failures.bind(++index, address);
+        failures.bind(++index, now - kFailureWindowSeconds);
+        failures.executeStep();
+        return failures.getColumn(0).getInt();
+    };
+    if (count("SELECT COUNT(*) FROM sign_in_failures WHERE email = ? AND address = ? AND at > ?", true) >=
+            kMaxFailedSignIns ||
+        count("SELECT COUNT(*) FROM sign_in_failures WHERE address = ? AND at > ?", false) >=
+            kMaxFailedSignInsPerAddress)
         throw ApiError(429, "Too many sign-in attempts. Wait a few minutes and try again.");
 }
 
-void Accounts::CountFailure(const std::string& email, double now) const {
+void Accounts::CountFailure(const std::string& email, const std::string& address, double now) const {
     store_.Write([&](SQLite::Database& db) {
         SQLite::Statement forget(db, "DELETE FROM sign_in_failures WHERE at <= ?");
         forget.bind(1, now - kFailureWindowSeconds);
         forget.exec();
-        SQLite::Statement insert(db, "INSERT INTO sign_in_failures (email, at) VALUES (?, ?)");
-        insert.bind(1, email);
-        insert.bind(2, now);
+        SQLite::Statement insert(db, "INSERT INTO sign_in_failures (email, address, at) VALUES (?, ?, ?)");
+        SQLite::bind(insert, email, address, now);
         insert.exec();
     });
 }
@@ -189,7 +291,8 @@ void Accounts::CountFailure(const std::string& email, double now) const {
 HttpReply Accounts::SignIn(const Call& call) const {
     const auto request = call.Body<ChatRequest>();
     const std::string email = Trimmed(request.email);
-    LimitAttempts(email, call.now);
+    const std::string& address = call.http.peer;
+    LimitAttempts(email, address, call.now);
     // The look ends before either write begins, so that neither starts from the look's old read snapshot.
     const auto account = [&]() -> std::optional<std::pair<int, std::string>> {
         SQLite::Statement query(store_.Db(), "SELECT id, password FROM accounts WHERE email = ?");
@@ -197,16 +300,17 @@ HttpReply Accounts::SignIn(const Call& call) const {
         if (!query.executeStep()) return std::nullopt;
         return std::pair(query.getColumn(0).getInt(), query.getColumn(1).getString());
     }();
-    if (!account || !HashMatches(account->second, request.password)) {
-        CountFailure(email, call.now);
+    // An unknown e-mail is checked against a stand-in hash, so that its answer comes no sooner than a wrong password's.
+    if (!HashMatches(account ? account->second : std::string(), request.password) || !account) {
+        CountFailure(email, address, call.now);
         throw ApiError(401, "The e-mail or password is not right.");
     }
     const int id = account->first;
     ChatReply reply;
     reply.ok = true;
     reply.token = store_.Write([&](SQLite::Database& db) {
-        SQLite::Statement clear(db, "DELETE FROM sign_in_failures WHERE email = ?");
-        clear.bind(1, email);
+        SQLite::Statement clear(db, "DELETE FROM sign_in_failures WHERE email = ? AND address = ?");
+        SQLite::bind(clear, email, address);
         clear.exec();
         return IssueToken(db, id, call.now);
     });
@@ -250,6 +354,7 @@ HttpReply Accounts::SetProfileText(const Call& call, const char* update, const s
 HttpReply Accounts::Rename(const Call& call) const {
     const auto request = call.Body<ChatRequest>();
     if (!ValidPlayerName(request.name)) throw ApiError(400, "Names need 3 to 24 letters, digits, spaces, _ or -.");
+    if (ReservedPlayerName(request.name)) throw ApiError(400, "That name is taken. Choose another one.");
     if (Suspended(call.account, call.now)) throw ApiError(403, "Your account is suspended.");
     return SetProfileText(call, "UPDATE accounts SET name = ? WHERE id = ?", request.name);
 }
@@ -266,7 +371,7 @@ HttpReply Accounts::ChangePassword(const Call& call) const {
     const auto request = call.Body<ChatRequest>();
     CheckPassword(request.newPassword);
     const auto profile = RequireProfile(call.account);
-    if (profile.hasPassword && !PasswordMatches(call.account, request.currentPassword, call.now))
+    if (profile.hasPassword && !PasswordMatches(call.account, request.currentPassword, call.http.peer, call.now))
         throw ApiError(403, "The current password is not right.");
     const std::string hash = HashPassword(request.newPassword);
     ChatReply reply;
@@ -293,7 +398,7 @@ bool Accounts::Suspended(int account, double now) const {
     return until <= 0 || until > now;
 }
 
-bool Accounts::PasswordMatches(int account, const std::string& password, double now) const {
+bool Accounts::PasswordMatches(int account, const std::string& password, const std::string& address, double now) const {
     // The look ends before a failure is counted, so that the count's write does not start from its snapshot.
     const auto stored = [&]() -> std::optional<std::pair<std::string, std::string>> {
         SQLite::Statement query(store_.Db(), "SELECT email, password FROM accounts WHERE id = ?");
@@ -303,9 +408,9 @@ bool Accounts::PasswordMatches(int account, const std::string& password, double 
     }();
     if (!stored) return false;
     const auto& [email, hash] = *stored;
-    LimitAttempts(email, now);
+    LimitAttempts(email, address, now);
     if (HashMatches(hash, password)) return true;
-    CountFailure(email, now);
+    CountFailure(email, address, now);
     return false;
 }
 

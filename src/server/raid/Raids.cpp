@@ -205,6 +205,18 @@ HttpReply Raids::JoinRally(const Call& call) const {
 }
 
 void Raids::Resolve(SQLite::Database& db, const MarchRecord& m, double now) const {
+    SQLite::Statement exists(db, "SELECT 1 FROM accounts WHERE id = ?");
+    exists.bind(1, m.target);
+    if (!exists.executeStep()) {  // the defender's account was erased on the way: the squads turn back
+        MarchReport report = ReportHeading(m);
+        report.cancelled = true;
+        report.reason = "The defenders were not ready.";
+        std::vector<int> readers;
+        for (const auto& squad : m.squads) readers.push_back(squad.account);
+        marches_.File(db, report, readers);
+        return;
+    }
+    exists.reset();
     const auto defenders = realm::Defence(settlements_, db, m.target, now);
     MarchReport report = ReportHeading(m);
     std::vector<int> readers{m.target};

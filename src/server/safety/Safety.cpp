@@ -213,7 +213,7 @@ HttpReply Safety::DeleteConversation(const Call& call) const {
 
 HttpReply Safety::Challenge(const Call& call) const {
     const auto post = call.Body<SafetyPost020>();
-    if (!accounts_.PasswordMatches(call.account, post.password, call.now))
+    if (!accounts_.PasswordMatches(call.account, post.password, call.http.peer, call.now))
         throw ApiError(403, "The password is not right.");
     const std::string raw = base::RandomBytes(24);
     const std::string challenge = base::HexEncode({reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()});
@@ -246,6 +246,28 @@ HttpReply Safety::Delete(const Call& call) const {
     return Reply(reply);
 }
 
+const std::vector<Safety::AccountColumn>& Safety::AccountColumns() {
+    static const std::vector<AccountColumn> columns = {
+        {"backups", "owner"},
+        {"upload_chunks", "owner"},
+        {"nonces", "account"},
+        {"blocks", "blocked"},
+        {"boss_damage", "account"},
+        {"boss_rewards", "account"},
+        {"realm_gift_claims", "account"},
+        {"march_report_readers", "account"},
+        {"march_squads", "account"},
+        {"marches", "owner"},
+        {"private_messages", "sender"},
+        {"private_messages", "recipient"},
+        {"guilds", "owner", true},  // passed on first; a guild with nobody left to lead ends
+        {"messages", "player", true},
+        {"climb_firsts", "player", true},
+        {"reports", "reporter", true},
+    };
+    return columns;
+}
+
 void Safety::EraseAccount(SQLite::Database& db, int account) {
     // A guild it leads passes to its longest-standing other member, or ends.
     SQLite::Statement led(db, "SELECT id FROM guilds WHERE owner = ?");
@@ -264,12 +286,22 @@ void Safety::EraseAccount(SQLite::Database& db, int account) {
             Run(db, "DELETE FROM guilds WHERE id = ?", guild);
         }
     }
-    Run(db, "UPDATE messages SET player = 0, name = 'Former keeper' WHERE player = ?", account);
-    Run(db, "DELETE FROM private_messages WHERE sender = ?1 OR recipient = ?1", account);
+    // Its squads leave the rallies of others that are still on their way; its own marches end.
+    Run(db,
+        "UPDATE marches SET squads = (SELECT json_group_array(json(value)) FROM json_each(marches.squads) "
+        "WHERE json_extract(value, '$.account') <> ?1) WHERE resolved = 0 AND owner <> ?1 AND EXISTS "
+        "(SELECT 1 FROM json_each(marches.squads) WHERE json_extract(value, '$.account') = ?1)",
+        account);
+    Run(db, "UPDATE marches SET target_name = 'Former keeper' WHERE kind = 'raid' AND target = ?", account);
+    Run(db, "UPDATE messages SET name = 'Former keeper' WHERE player = ?", account);
     Run(db, "DELETE FROM notifications WHERE kind = 'private' AND route = 'Private:' || ?", account);
-    Run(db, "DELETE FROM blocks WHERE blocked = ?", account);
-    Run(db, "DELETE FROM nonces WHERE account = ?", account);
     Run(db, "DELETE FROM sign_in_failures WHERE email = (SELECT email FROM accounts WHERE id = ?)", account);
+    for (const auto& [table, column, kept] : AccountColumns()) {
+        const std::string where = " WHERE " + std::string(column) + " = ?";
+        const std::string sql = kept ? "UPDATE " + std::string(table) + " SET " + std::string(column) + " = 0" + where
+                                     : "DELETE FROM " + std::string(table) + where;
+        Run(db, sql.c_str(), account);
+    }
     Run(db, "DELETE FROM accounts WHERE id = ?", account);  // sign-ins, membership, privacy... cascade
 }
 

@@ -8,6 +8,9 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <string_view>
+#include <vector>
+
 namespace server {
 
 class Accounts;
@@ -24,6 +27,15 @@ public:
 
     // Erases an account and everything that is only its own; shared history stays without its name.
     static void EraseAccount(SQLite::Database& db, int account);
+
+    // A column outside `accounts` that holds an account id without a cascade from it, and what erasure does with the
+    // rows that hold the erased one: removes them, or keeps them as shared history under the id 0. Every other
+    // column that names an account refers to `accounts` and goes with it.
+    struct AccountColumn {
+        std::string_view table, column;
+        bool kept = false;
+    };
+    static const std::vector<AccountColumn>& AccountColumns();
 
 private:
     HttpReply PrivacyRecord(const Call& call) const;
