@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kApothecary = 1, kManor = 0;
 constexpr engine::Color kHighlight{.95f, .78f, .22f, 1};
-constexpr float kDockMargin = 12;  // between the docked panel, the page and the screen's side
+constexpr float kDockMargin = 12;  // between the docked panel and the screen's foot
 // Over the home the panel keeps clear of the HUD: between its two columns of round buttons and above its chat line.
 constexpr float kHomeColumns = 76, kHomeChatLine = WrennaGuide018::kHomeFoot + 8;
 constexpr float kFrameInset = 19;  // the panel's frame is this wide inside its right edge
@@ -497,10 +497,8 @@ WrennaGuide018::PanelForm WrennaGuide018::Measure(float width, bool compact) con
 
 void WrennaGuide018::WrennaBegin018() {
     wrennaFullHeight018 = ui.layout.H;
-    wrennaFullWidth018 = ui.layout.W;
     keeperRoom_.reset();
     wrennaDocked018 = false;
-    wrennaBeside018 = false;
     if (WrennaActive018() && !Fighting() && (!ui.Page().empty() || SetUpPhase())) {
         wrennaDocked018 = !Placing();
         if (wrennaDocked018) Dock();
@@ -527,17 +525,12 @@ void WrennaGuide018::WrennaBegin018() {
 }
 
 void WrennaGuide018::Dock() {
-    const bool map = ui.Page() == Navigation::kWorld;
-    wrennaBeside018 = !map && BesideWidth(ui.layout.W) > 0;
-    const float below = wrennaBeside018 ? 0 : Measure(std::min(ui.layout.W - 20, 610.0f), true).height;
-    const glm::vec2 area = DockedArea({ui.layout.W, ui.layout.H}, below, map);
-    ui.layout.W = area.x;
+    const float below = Measure(std::min(ui.layout.W - 20, 610.0f), true).height;
+    const glm::vec2 area = DockedArea({ui.layout.W, ui.layout.H}, below);
     ui.layout.H = area.y;
 }
 
-glm::vec2 WrennaGuide018::DockedArea(glm::vec2 area, float below, bool map) {
-    if (const float beside = BesideWidth(area.x); !map && beside > 0)
-        return {area.x - beside - 2 * kDockMargin, area.y};
+glm::vec2 WrennaGuide018::DockedArea(glm::vec2 area, float below) {
     return {area.x, std::max(320.0f, area.y - below - 20)};
 }
 
@@ -546,15 +539,8 @@ std::optional<Rect> WrennaGuide018::DockedPanel018() const {
     return wrennaPanel018;
 }
 
-float WrennaGuide018::BesideWidth(float width) {
-    // A page's column is at most 620 wide; the panel beside it needs room for the portrait and a readable text.
-    const float room = width - 620 - 4 * kDockMargin;
-    return room >= 460 ? std::min(room, 610.0f) : 0;
-}
-
 void WrennaGuide018::WrennaOverlay018() {
     ui.layout.H = wrennaFullHeight018;
-    ui.layout.W = wrennaFullWidth018;
     if (wrennaPointerCaptured018) {
         gui::SetEventType(wrennaPointerEvent018);
         wrennaPointerCaptured018 = false;
@@ -568,14 +554,14 @@ void WrennaGuide018::WrennaOverlay018() {
     if (!wrennaArt018) wrennaArt018 = world::LoadArt("Art/UI018/wrenna-guide");
     const float H = ui.layout.H, W = ui.layout.W;
     const bool home = ui.Page().empty() && !Placing() && !BattleActive();
-    const float w = wrennaBeside018 ? BesideWidth(W) : std::min(home ? W - 2 * kHomeColumns : W - 20, 610.0f);
-    float x = wrennaBeside018 ? W - w - kDockMargin : (W - w) / 2;
+    const float w = std::min(home ? W - 2 * kHomeColumns : W - 20, 610.0f);
+    float x = (W - w) / 2;
     const std::string words = WrennaWords018();
     gui::Style style = LocalizedGUI020::Style(words, ui.kit.Label018(15, TextAlign::UpperLeft));
     style.wrap = true;
-    // On a tall home the panel takes the compact form too: between the HUD's columns the full form leaves no room
-    // above or below the keeper.
-    bool compact = (wrennaDocked018 && !wrennaBeside018) || (home && H > W);
+    // Docked below a page, and on a tall home, the panel takes the compact form: the page keeps more of the screen,
+    // and between the home HUD's columns the full form leaves no room above or below the keeper.
+    bool compact = wrennaDocked018 || (home && H > W);
     const auto lowest = [&](float height) {
         const bool high = wrennaHasTarget018 && wrennaTarget018.y + wrennaTarget018.height / 2 > 0.48f * H;
         const float wished = high ? 112 : H - height - (home ? kHomeChatLine : 99);
@@ -623,7 +609,7 @@ void WrennaGuide018::WrennaOverlay018() {
     wrennaCompact018 = compact;
     const PanelForm form = Measure(w, compact);
     const float height = form.height;
-    if (wrennaDocked018) top = H - height - 12;
+    if (wrennaDocked018) top = H - height - kDockMargin;
     wrennaPanel018 = {x, top, w, height};
     ui.kit.ServicePanel018(wrennaPanel018);
     if (wrennaArt018 && wrennaArt018->Height() > 0) {

@@ -91,10 +91,9 @@ public:
     void WrennaGo018();
     void Track();
     float WrennaHeight018(float width) const;
-    // The interface area (width, height) that a page keeps while the panel docks on an area `area` large: beside
-    // the page's column where the screen is wide enough, else above the panel, `below` high. The realm map fills
-    // the screen, so it keeps its whole width and the panel docks below it.
-    static glm::vec2 DockedArea(glm::vec2 area, float below, bool map);
+    // The interface area (width, height) that a page keeps while the panel, `below` high, docks at the foot of an
+    // area `area` large: the whole width, and the height above the panel, never less than 320.
+    static glm::vec2 DockedArea(glm::vec2 area, float below);
     // The top of a panel `height` high on a screen `H` high: `top` when the panel leaves the target (with its
     // arrow) clear, else the side of the target with room for it.
     static float ClearOf(const engine::Rect& target, float top, float height, float H);
@@ -175,8 +174,6 @@ private:
     void ActionRow(const engine::Rect& row);
     // Makes room for the docked panel (`DockedArea`).
     void Dock();
-    // The width of the panel docked beside the page on an interface area `width` wide.
-    static float BesideWidth(float width);
     // The keeper's figure on the screen in GUI units, from his feet to over his head; none without a world view,
     // while he is hidden or behind the camera.
     std::optional<engine::Rect> KeeperFigure() const;
@@ -201,9 +198,8 @@ private:
     bool wrennaPointerCaptured018 = false;
     engine::GuiEventType wrennaPointerEvent018{};
     bool wrennaDocked018 = false;
-    bool wrennaBeside018 = false;  // docked beside the page's column rather than below it
     bool wrennaCompact018 = false;  // drawn in the compact form, the portrait inside it
-    float wrennaFullHeight018 = 0, wrennaFullWidth018 = 0;
+    float wrennaFullHeight018 = 0;
     std::shared_ptr<engine::Texture> wrennaArt018;
     std::array<std::shared_ptr<engine::Texture>, 3> wrennaArrow018;  // by `ArrowSide`
 };

@@ -22,7 +22,7 @@ Area Interface(int width, int height) {
     return {m.W, m.H};
 }
 Area Docked(Area a, float panel) {
-    const glm::vec2 map = WrennaGuide018::DockedArea({a.W, a.H}, panel, true);
+    const glm::vec2 map = WrennaGuide018::DockedArea({a.W, a.H}, panel);
     return {map.x, map.y};
 }
 
