@@ -316,6 +316,10 @@ void QuillmoorGame::Update() {
     if (!LoggedIn()) return;
     if (TestMode()) Game->Advance(engine::Time::Delta());
     else AdvanceClock();
+    // A notice raised under a scene that covers the whole screen (a battle, the capture) waits for it to close: its
+    // time runs only while it can be read.
+    const bool covered = (Battle && Battle->Active()) || (UI && UI->Page() == "Capture");
+    if (covered && !Toast.empty()) toastUntil_ += engine::Time::UnscaledDelta();
     if (engine::Time::Unscaled() > toastUntil_) Toast.clear();
     autoSave_ += engine::Time::UnscaledDelta();
     if (autoSave_ > kAutosaveSeconds) {

@@ -96,6 +96,21 @@ TEST_F(RootTest, TestModeStartsFreshPlaysNoticesAndAutosaves) {
     EXPECT_EQ(game.Toast, "Construction started: Apothecary");
     for (int frame = 0; frame < 24; ++frame) runtime.RunFrame(0.5);  // 12 s of frames
     EXPECT_TRUE(game.Toast.empty()) << "a notice stays 5 s";
+    // Raised under the capture scene, a notice waits for it to close and then stays its 5 s.
+    const auto runFor = [&](double seconds) {
+        const double until = engine::Time::Unscaled() + seconds;
+        while (engine::Time::Unscaled() < until) runtime.RunFrame(0.5);
+    };
+    ASSERT_TRUE(game.UI);
+    game.UI->Open("Capture");
+    game.Notice("Capture saved. Your creature reward is synchronizing.");
+    runFor(12);
+    EXPECT_EQ(game.Toast, "Capture saved. Your creature reward is synchronizing.");
+    game.UI->Close();
+    runFor(4);
+    EXPECT_FALSE(game.Toast.empty()) << "4 s after the scene closed";
+    runFor(2);
+    EXPECT_TRUE(game.Toast.empty());
     EXPECT_TRUE(std::filesystem::exists(game.Saves->Path())) << "autosave after 10 s";
     EXPECT_GT(game.Game->Now, 5) << "the game clock follows the frame time";
 }
