@@ -270,6 +270,10 @@ LayoutNode Leaf() {
 }  // namespace
 
 void ToolkitState::WarnLayout(const char* what) {
+    // Once a control has taken this pass's event, the press or key may have changed what the rest of the pass
+    // lays out (another page, a longer list, a new status line). Nothing after it can react to the event any
+    // more, so what it leaves empty is never seen; the next measuring pass lays out the changed state.
+    if (event.type == GuiEventType::Used) return;
     if (layoutWarned) return;
     layoutWarned = true;
     base::LogWarning("GUI layout: {} differs from the measuring pass; it is left empty in this pass", what);

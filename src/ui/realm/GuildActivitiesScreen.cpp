@@ -84,8 +84,10 @@ void GuildActivitiesScreen::GuildActivitiesPage() {
         }
         return;
     }
-    // A copy: a reply or a button below may replace the realm state within this pass.
+    // Copies: a reply or a button below may replace the realm state or start a request that sets its status
+    // lines within this pass, whose layout was measured before the button.
     const protocol::RealmGuild guild = *realm->State->guild;
+    const std::string action = realm->ActionStatus, status = realm->Status;
     const double now = realm->Now();
     Overview(guild);
     gui::Gap(10);
@@ -94,7 +96,7 @@ void GuildActivitiesScreen::GuildActivitiesPage() {
     RavenHunts(guild, now);
     gui::Gap(10);
     GuildRallies();
-    Statuses();
+    Statuses(action, status);
 }
 
 void GuildActivitiesScreen::Overview(const protocol::RealmGuild& guild) {
@@ -193,11 +195,9 @@ void GuildActivitiesScreen::GuildRallies() {
     }
 }
 
-void GuildActivitiesScreen::Statuses() {
-    if (const auto* realm = Client<online::RealmClient>(ui)) {
-        if (!realm->ActionStatus.empty()) ui.kit.Text(Locale020::T(realm->ActionStatus), ui.styles.small);
-        ui.kit.Text(Locale020::T(realm->Status), ui.styles.small);
-    }
+void GuildActivitiesScreen::Statuses(const std::string& action, const std::string& status) {
+    if (!action.empty()) ui.kit.Text(Locale020::T(action), ui.styles.small);
+    ui.kit.Text(Locale020::T(status), ui.styles.small);
 }
 
 }  // namespace ui

@@ -34,7 +34,7 @@ private:
     void RavenHunts(const protocol::RealmGuild& guild, double now);
     void HuntCard(const protocol::RealmRally& rally, double now);
     void GuildRallies();
-    void Statuses();
+    void Statuses(const std::string& action, const std::string& status);
     TalloryUI& ui;
     MarchesScreen& marches_;
     JoinRallyScreen& join_;

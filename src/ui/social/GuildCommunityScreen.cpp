@@ -134,6 +134,8 @@ std::string MemberCount(int size) { return size == 1 ? Locale020::T("1 member") 
 void GuildCommunityScreen018::GuildMembersContent018(float w) {
     auto* chat = ui.app->Chat;
     const auto guild = *chat->Profile->guild;
+    // A rank change or a leave below sets the status at once, after this pass's layout was measured.
+    const std::string status = chat->Status;
     const Rect header = gui::Reserve(w, 150);
     ui.kit.ServicePanel018(header);
     GuildBanner018(ui, {header.x + 16, header.y + 14, 92, 120}, guild.badge);
@@ -160,7 +162,7 @@ void GuildCommunityScreen018::GuildMembersContent018(float w) {
                  ui.kit.Label018(15, TextAlign::MiddleLeft));
     if (ui.kit.Action018({footer.x + w - 160, footer.y + 10, 144, 44}, "Copy Code")) CopyGuildInvite018(ui);
     LeaveControl(w);
-    ui.kit.Text(Locale020::T(chat->Status), ui.styles.small);
+    ui.kit.Text(Locale020::T(status), ui.styles.small);
 }
 
 void GuildCommunityScreen018::MemberRow(float w, const protocol::GuildMember& member, bool editable, int owner) {
@@ -211,6 +213,8 @@ void GuildCommunityScreen018::LeaveControl(float w) {
 void GuildCommunityScreen018::GuildAidContent018(float w) {
     auto* realm = Realm(ui);
     const protocol::RealmReply state = *realm->State;
+    // A help below starts a request that sets the status at once, after this pass's layout was measured.
+    const std::string action = realm->ActionStatus;
     const RealmGuild& guild = *state.guild;
     GuildIcon018(FitCentred(gui::Reserve(w, 96), 1), GuildIcon::Aid);
     ui.kit.Heading018(gui::Reserve(w, 36), "Build faster together", 23, TextAlign::MiddleCenter);
@@ -236,7 +240,7 @@ void GuildCommunityScreen018::GuildAidContent018(float w) {
     if (listed == 0)
         Wrapped(ui, Locale020::T("No active construction needs help. New construction is shared automatically."), 15);
     ui.kit.Text(Locale020::T("First 10 daily helps award 5 Guild Credits each."), ui.styles.small);
-    if (!realm->ActionStatus.empty()) ui.kit.Text(Locale020::T(realm->ActionStatus), ui.styles.small);
+    if (!action.empty()) ui.kit.Text(Locale020::T(action), ui.styles.small);
 }
 
 void GuildCommunityScreen018::AidCard(float w, const RealmJob& job, int self, int aidLimit, double now, bool free) {
@@ -273,6 +277,8 @@ void GuildCommunityScreen018::RavenHuntContent018(float w) {
     if (!game || !game->S) return;
     const protocol::RealmReply state = *realm->State;
     const RealmGuild& guild = *state.guild;
+    // Starting a hunt below sets the status lines at once, after this pass's layout was measured.
+    const std::string action = realm->ActionStatus, status = realm->Status;
     const double now = realm->Now();
     HuntStage(w);
     HuntDaily(w, guild, now);
@@ -300,8 +306,8 @@ void GuildCommunityScreen018::RavenHuntContent018(float w) {
         ui.ShowMarches();
     }
     FinishedHunts(w, guild);
-    if (!realm->ActionStatus.empty()) ui.kit.Text(Locale020::T(realm->ActionStatus), ui.styles.small);
-    ui.kit.Text(Locale020::T(realm->Status), ui.styles.small);
+    if (!action.empty()) ui.kit.Text(Locale020::T(action), ui.styles.small);
+    ui.kit.Text(Locale020::T(status), ui.styles.small);
 }
 
 void GuildCommunityScreen018::HuntStage(float w) {

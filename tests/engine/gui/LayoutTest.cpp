@@ -142,5 +142,30 @@ TEST_F(LayoutTest, APageSwitchInMidGroupAndAChangingControlCountAreSurvived) {
     base::Log::Unsubscribe(handle);
 }
 
+// A press that changes what the rest of its pass lays out is no fault: the event is taken, and nothing after the
+// button can react to it. A pass that lays out something else with nothing pressed is one, and it is reported.
+TEST_F(LayoutTest, OnlyADisagreementThatNoControlCausedIsReported) {
+    int warnings = 0, lines = 1;
+    bool flicker = false;
+    const int handle = base::Log::Subscribe([&](const base::LogLine& line) {
+        warnings += line.kind == base::LogKind::Warning && line.text.starts_with("GUI layout:");
+    });
+    AddPanel([&] {
+        const AreaScope area({0, 0, 300, 500});
+        const ColumnScope column;
+        if (PushButton(Reserve(100, 40), "More")) ++lines;  // one more line below, from this pass on
+        for (int k = 0; k < lines; ++k) Reserve(100, 20);
+        if (flicker && !IsLayout()) Reserve(100, 20);  // only outside the measuring pass
+    });
+    Frame();
+    for (int press = 0; press < 3; ++press) Click(30, 20);
+    EXPECT_EQ(lines, 4);
+    EXPECT_EQ(warnings, 0);
+    flicker = true;
+    Frame();
+    EXPECT_GT(warnings, 0);
+    base::Log::Unsubscribe(handle);
+}
+
 }  // namespace
 }  // namespace engine::gui::testing
