@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include <glm/geometric.hpp>
+
 namespace ui {
 
 namespace gui = engine::gui;
@@ -297,10 +299,14 @@ void BattleHudScreen::DamageNumbers() {
     const float now = static_cast<float>(engine::Time::Elapsed());
     auto style = ui.kit.Label018(21, TextAlign::MiddleCenter);
     style.bold = true;
+    std::erase_if(lanes_, [now](const Lane& l) { return now - l.born > 1 || now < l.born; });
     for (const auto& d : battle.Damage) {
         const glm::vec2 p = Anchor(d.position);
         const float age = std::clamp(now - d.born, 0.0f, 1.0f);
-        const Rect r{p.x - 45, p.y - 50 * age, 90, 30};
+        // Lanes alternate right and left of the spot and each stands higher than the one before.
+        const int lane = DamageLane(d, now);
+        const float side = lane == 0 ? 0.0f : (lane % 2 == 1 ? 1.0f : -1.0f) * 44;
+        const Rect r{p.x - 45 + side, p.y - 50 * age - 22 * static_cast<float>(lane), 90, 30};
         const std::string amount = std::to_string(d.amount);
         style.SetTextColor({kTextShadow.r, kTextShadow.g, kTextShadow.b, kTextShadow.a * (1 - age)});
         gui::DrawLabel({r.x + 1, r.y + 2, r.width, r.height}, gui::Content(amount), style);
@@ -309,6 +315,22 @@ void BattleHudScreen::DamageNumbers() {
         style.SetTextColor(colour);
         gui::DrawLabel(r, gui::Content(amount), style);
     }
+}
+
+int BattleHudScreen::DamageLane(const world::BattleDamage& damage, float now) {
+    constexpr float kSameSpot = 0.5f;  // world units between two numbers over one creature
+    const auto near = [&](const Lane& l) { return glm::distance(l.position, damage.position) < kSameSpot; };
+    for (const Lane& l : lanes_)
+        if (l.born == damage.born && l.amount == damage.amount && l.position == damage.position) return l.lane;
+    int lane = 0;
+    for (bool taken = true; taken; ++lane) {
+        taken = false;
+        for (const Lane& l : lanes_)
+            if (l.lane == lane && near(l) && now - l.born < 1) taken = true;
+        if (!taken) break;
+    }
+    lanes_.push_back({damage.position, damage.born, damage.amount, lane});
+    return lane;
 }
 
 void BattleHudScreen::BottomPanel() {

@@ -24,6 +24,7 @@ class Texture;
 namespace world {
 class BattleController;
 struct BattleUnit;
+struct BattleDamage;
 }  // namespace world
 
 namespace ui {
@@ -105,6 +106,9 @@ private:
     // The creatures' names over their marks (interface points), in plates that stand apart.
     void NamePlates(const std::vector<std::pair<const world::BattleUnit*, glm::vec2>>& marks);
     void DamageNumbers();
+    // The lane of a damage number: 0 for the first at its spot, and the lowest free one for a number that comes
+    // while others still rise there, so that none is drawn over another. Kept for each number's life.
+    int DamageLane(const world::BattleDamage& damage, float now);
     void BottomPanel();
     void Pager(int pages);
     void Cards(const std::vector<std::pair<world::BattleUnit*, engine::Rect>>& cards);
@@ -122,6 +126,13 @@ private:
 
     TalloryUI& ui;
     float b_ = 0, c_ = kColumn;  // the column's left edge and width
+    struct Lane {
+        glm::vec3 position{0.0f};
+        float born = 0;
+        int amount = 0;
+        int lane = 0;
+    };
+    std::vector<Lane> lanes_;  // of the damage numbers still rising
 };
 
 // Provides the battle HUD to the router.

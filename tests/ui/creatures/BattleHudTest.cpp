@@ -5,6 +5,7 @@
 #include "engine/gui/Gui.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "online/climb/ClimbClient.h"
 #include "ui/creatures/Screens.h"
 #include "ui/frame/Locale020.h"
@@ -407,6 +408,38 @@ TEST_F(GuidedReviewTest, TheNamePlatesOverTheSquadsStandApart) {
                 EXPECT_FALSE(both.width > 0 && both.height > 0) << plates[i].first << " meets " << plates[j].first;
             }
         battle->Leave();
+    }
+}
+
+// Blows that land on one creature at once rise in lanes of their own instead of on one another, and a number keeps
+// its lane while it rises; a blow on another creature starts in the first lane over that one.
+TEST_F(GuidedReviewTest, DamageNumbersOverOneCreatureStandApart) {
+    Review(540, 960, false);
+    const float now = static_cast<float>(engine::Time::Elapsed());
+    const glm::vec3 front = battle->Units.front().home, other = battle->Units.back().home;
+    battle->Damage.clear();
+    for (int k = 0; k < 4; ++k) battle->Damage.push_back({front, 101 + k, now, true});
+    battle->Damage.push_back({other, 201, now, false});
+    std::map<std::string, engine::Rect> first;
+    for (int frame = 0; frame < 3; ++frame) {
+        inked.clear();
+        Frames(1);
+        std::vector<std::pair<std::string, engine::Rect>> numbers;
+        for (const auto& [text, glyphs] : inked)
+            if (text == "101" || text == "102" || text == "103" || text == "104" || text == "201")
+                numbers.emplace_back(text, glyphs);
+        ASSERT_GE(numbers.size(), 5u);
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            for (std::size_t j = i + 1; j < numbers.size(); ++j) {
+                if (numbers[i].first == numbers[j].first || numbers[i].first == "201" || numbers[j].first == "201")
+                    continue;  // a number's shadow, or one over another creature
+                const engine::Rect both = engine::Intersect(numbers[i].second, numbers[j].second);
+                EXPECT_FALSE(both.width > 0 && both.height > 0) << numbers[i].first << " over " << numbers[j].first;
+            }
+        for (const auto& [text, glyphs] : numbers) {
+            const auto [at, added] = first.emplace(text, glyphs);
+            if (!added) EXPECT_NEAR(glyphs.x, at->second.x, 1) << text << " keeps its lane";
+        }
     }
 }
 
