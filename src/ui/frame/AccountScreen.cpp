@@ -68,6 +68,7 @@ void AccountScreen::Draw() {
     ui.kit.ServicePanel018({panel.x, panel.top, panel.width, panel.height});
     const float w = panel.width - 65;
     const Rect view{panel.x + 18, panel.top + 19, panel.width - 36, panel.height - 38};
+    viewHeight_ = view.height;
     const Rect content{0, 0, panel.width - 53, panel.limit - 38};
     gui::ScrollScope scroll(view, ui.accountScroll, content, {.horizontalBar = gui::BarMode::Never});
     Tabs(*chat, w);
@@ -164,14 +165,17 @@ void AccountScreen::Alternatives(online::ChatClient& chat, float y, float w) {
     gui::Style caption = ui.kit.Label018(13, TextAlign::MiddleCenter);
     caption.wrap = false;
     LocalizedGUI020::Label({4, y + 101, w, 25}, Locale020::T("—  OR  —"), caption);
+    const Rect line{8, y + 186, w - 8, 59};
     if (ui.kit.Action018({4, y + 128, w, 49}, "Continue with Google", {}, !chat.Busy)) {
         ui.entry.EndChatTyping();
         gui::DropFocus();
+        // The answer comes on the status line below the button: the form scrolls it into view.
+        ui.accountScroll.y = std::max(ui.accountScroll.y, line.YMax() - viewHeight_);
         chat.GoogleLogin(false);
     }
     gui::Style status = ui.kit.Label018(14, TextAlign::MiddleCenter);
     status.wrap = true;
-    LocalizedGUI020::Label({8, y + 186, w - 8, 59}, Locale020::T(form.StatusLine(chat.Status)), status);
+    LocalizedGUI020::Label(line, Locale020::T(form.StatusLine(chat.Status)), status);
     if (chat.CanPlayOffline() && ui.kit.Action018({4, y + 250, w, 45}, "Retry Saved Sign-in", {}, !chat.Busy))
         chat.RetrySession();
 }

@@ -55,6 +55,8 @@ private:
     void Submit(online::ChatClient& chat, float y, float w);
     void Alternatives(online::ChatClient& chat, float y, float w);
 
+    float viewHeight_ = 0;  // of the form's scrolled view in the last pass
+
     TalloryUI& ui;
 };
 

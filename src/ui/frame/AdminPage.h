@@ -24,6 +24,7 @@ public:
     std::string level = "5";
 
 private:
+    std::string linkNotice_;  // why the administration page did not open; empty when it did
     void Run(const std::string& command, int index = 0, const std::string& value = {});
     // A button "<caption><True|False>" that runs the command.
     void Toggle(const char* caption, bool flag, const char* command);

@@ -12,13 +12,13 @@ std::string OperatorPage(std::string_view path) {
     return origin.empty() ? std::string() : origin + std::string(path);
 }
 
-void OpenOperatorPage(std::string_view path) {
+std::string OpenOperatorPage(std::string_view path) {
     const std::string url = OperatorPage(path);
     if (url.empty()) {
         base::LogWarning("No game server is known yet; the page {} cannot open.", path);
-        return;
+        return std::string(kPageNotOpened);
     }
-    engine::Desktop::OpenLink(url);
+    return engine::Desktop::OpenLink(url) ? std::string() : std::string(kPageNotOpened);
 }
 
 std::string SupportAddress() { return online::AuthorityClient020::SupportContact; }

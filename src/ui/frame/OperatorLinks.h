@@ -14,8 +14,11 @@ inline constexpr std::string_view kAdminPage = "/quillmoor/admin.html";
 
 // The address of a page of the operator's web host; empty while no server is known.
 std::string OperatorPage(std::string_view path);
-// Opens the operator's page in the system browser.
-void OpenOperatorPage(std::string_view path);
+inline constexpr std::string_view kPageNotOpened = "This page could not be opened.";
+
+// Opens the operator's page in the system browser. Returns what to tell the player: empty when the page was handed
+// to the browser, else why nothing opens (no server is known yet, or no browser could be started).
+std::string OpenOperatorPage(std::string_view path);
 std::string SupportAddress();
 
 }  // namespace ui

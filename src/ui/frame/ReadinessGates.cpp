@@ -118,8 +118,11 @@ void ReadinessGates::CloudSettings() {
     if (ui.kit.Btn("CHECK FOR NEW GAME CONTENT", {}, content && !content->Busy)) content->RequestUpdate();
     if (ui.kit.Btn("EXPLORE REGIONS")) ui.Open("Regions");
     const auto* chat = ui.app->Chat;
-    if (chat && chat->Profile && chat->Profile->role == "admin" && ui.kit.Btn("SERVER ADMIN PANEL"))
-        OpenOperatorPage(kAdminPage);
+    if (chat && chat->Profile && chat->Profile->role == "admin") {
+        const std::string shown = linkNotice_;  // the button below may change it after this pass was measured
+        if (ui.kit.Btn("SERVER ADMIN PANEL")) linkNotice_ = OpenOperatorPage(kAdminPage);
+        if (!shown.empty()) ui.kit.Text(Locale020::T(shown), ui.styles.small);
+    }
 }
 
 }  // namespace ui

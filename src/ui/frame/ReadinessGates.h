@@ -26,6 +26,7 @@ public:
     void CloudSettings();
 
 private:
+    std::string linkNotice_;  // why the administration page did not open; empty when it did
     void MigrationReview();
     void BackupConnection();
     // A centred status text in the content rectangle's column, `top` below its top.

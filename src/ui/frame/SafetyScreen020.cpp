@@ -213,8 +213,10 @@ void SafetyScreen020::AnalyticsChoice020(online::SafetyClient020& c) {
 }
 
 void SafetyScreen020::PolicyLinks020() {
-    if (ui.kit.Btn("READ PRIVACY POLICY")) OpenOperatorPage(kPrivacyPage);
-    if (ui.kit.Btn("READ TERMS & COMMUNITY RULES")) OpenOperatorPage(kTermsPage);
+    const std::string shown = linkNotice_;  // a button below may change it after this pass was measured
+    if (ui.kit.Btn("READ PRIVACY POLICY")) linkNotice_ = OpenOperatorPage(kPrivacyPage);
+    if (ui.kit.Btn("READ TERMS & COMMUNITY RULES")) linkNotice_ = OpenOperatorPage(kTermsPage);
+    if (!shown.empty()) ui.kit.Text(Locale020::T(shown), ui.styles.small);
 }
 
 void SafetyScreen020::PrivacyControls020(online::SafetyClient020& c) {

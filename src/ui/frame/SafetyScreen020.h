@@ -55,6 +55,7 @@ public:
     PrivateConversationLink privateChats;
 
 private:
+    std::string linkNotice_;  // why the last policy link did not open; empty when it did
     void Draw(bool required);
     void Frame(const std::string& heading, bool required, online::SafetyClient020& c);
     void Waiting(online::SafetyClient020& c);
