@@ -671,6 +671,17 @@ const std::vector<std::string>& Store::Schema() {
                (SELECT COALESCE(MAX(recipient), 0) FROM private_messages),
                (SELECT COALESCE(MAX(player), 0) FROM climb_firsts), (SELECT COALESCE(MAX(reporter), 0) FROM reports),
                (SELECT COALESCE(MAX(blocked), 0) FROM blocks), (SELECT COALESCE(MAX(owner), 0) FROM guilds));)",
+        // 17: updates that fall due at a stored time (constructions, sentinel training and healing)
+        R"(CREATE TABLE timed_updates (
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               key TEXT NOT NULL,
+               due REAL NOT NULL,
+               kind TEXT NOT NULL,
+               title TEXT NOT NULL,
+               body TEXT NOT NULL,
+               route TEXT NOT NULL,
+               PRIMARY KEY (account, key));
+           CREATE INDEX timed_updates_due ON timed_updates(account, due);)",
     };
     return steps;
 }

@@ -439,3 +439,38 @@ TEST_F(CommunityTest, FeatureRequestsAndPhotosAreSeenOnlyByTheirAuthorAndReviewe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommunityTest, GuildRequestsAcceptancesAndRankChangesAreUpdatesThatOpenTheGuild) {
+    const auto mira = Join("Mira"), owen = Join("Owen");
+    ASSERT_EQ(Post("/guild/create", {.name = "Moonwardens"}, mira.token).status, 200);
+    Exec("UPDATE guilds SET approval = 1");
+    const std::string code = game->Storage().Db().execAndGet("SELECT invite FROM guilds").getString();
+    const auto updates = [&](const Player& who) {
+        return Read<CommunityReply>("/live", who).notifications.value_or(std::vector<protocol::TalloryNotification>{});
+    };
+    ASSERT_EQ(Post("/guild/join", {.code = code}, owen.token).status, 200);
+    ASSERT_EQ(Post("/guild/join", {.code = code}, owen.token).status, 200) << "asking again";
+    const auto asked = updates(mira);
+    ASSERT_EQ(asked.size(), 1u) << "one request, one update";
+    EXPECT_EQ(asked[0].kind, "guild");
+    EXPECT_EQ(asked[0].title, "New join request");
+    EXPECT_EQ(asked[0].route, "Guild");
+
+    ASSERT_EQ(Post("/guild/request", {.player = owen.id, .accept = true}, mira.token).status, 200);
+    const auto accepted = updates(owen);
+    ASSERT_EQ(accepted.size(), 1u);
+    EXPECT_EQ(accepted[0].title, "Welcome to Moonwardens");
+    EXPECT_EQ(accepted[0].route, "Guild");
+
+    ASSERT_EQ(Post("/guild/rank", {.player = owen.id, .rank = 2}, mira.token).status, 200);
+    ASSERT_EQ(Post("/guild/rank", {.player = owen.id, .rank = 2}, mira.token).status, 200) << "the same rank";
+    const auto ranked = updates(owen);
+    ASSERT_EQ(ranked.size(), 2u) << "an unchanged rank is no news";
+    EXPECT_EQ(ranked[0].title, "New guild rank");
+    EXPECT_EQ(ranked[0].body, "You are now Veteran in Moonwardens.");
+    EXPECT_EQ(ranked[0].route, "Guild");
+}
+
+}  // namespace

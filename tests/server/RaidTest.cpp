@@ -320,7 +320,7 @@ TEST_F(RaidTest, SentinelsMarchBesideARaidAndAQuarterComeBackInjured) {
         });
         server::Sentinels::Book book;
         book.huts[0].total = 30;
-        server::Sentinels::Keep(db, mira.id, book);
+        server::Sentinels::Keep(db, mira.id, book, game->Clock().Now());
     });
     const auto lantern = [&] {
         return base::FromJson<protocol::SentinelReply>(Get("/sentinels", mira.token).body).huts->at(0);
@@ -1010,6 +1010,43 @@ TEST_F(RaidTest, ACrowdedRealmWidensItsLandAndAPollWithoutAWindowShowsTheOpening
         const auto tile = server::realm::BaseTile(db, oren.id);
         EXPECT_EQ(std::pair(tile.x, tile.y), std::pair(freed.x, freed.y));
     });
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<protocol::TalloryNotification> Updates(const std::string& api, const std::string& token) {
+    const auto live = Fetch(api + "/live", nullptr, token);
+    EXPECT_EQ(live.status, 200) << live.body;
+    return base::FromJson<protocol::CommunityReply>(live.body).notifications.value_or(
+        std::vector<protocol::TalloryNotification>{});
+}
+
+TEST_F(RaidTest, TheRaidedKeeperAndTheRaiderHearOfTheRaidOnceWhenItIsSettled) {
+    Poll(mira);
+    Poll(oren);
+    ASSERT_EQ(March(oren, {.opponent = mira.id, .slot = 0}).status, 200);
+    const double arrival = game->Storage().Db().execAndGet("SELECT arrival FROM marches").getDouble();
+    EXPECT_TRUE(Updates(api, mira.token).empty());
+
+    // The squad fights on arrival and is home with the result (a raid has no return leg).
+    game->Clock().Set(arrival + 600);
+    Poll(mira);  // the realm settles the raid when next looked at
+    const auto raided = Updates(api, mira.token);
+    ASSERT_EQ(raided.size(), 1u);
+    EXPECT_EQ(raided[0].kind, "raid");
+    EXPECT_EQ(raided[0].title, "Your tallory was raided");
+    EXPECT_EQ(raided[0].route, "Marches");
+    EXPECT_EQ(raided[0].created, arrival) << "dated when the raid landed, not when it was looked at";
+    const auto returned = Updates(api, oren.token);
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_EQ(returned[0].kind, "raid");
+    EXPECT_EQ(returned[0].title, "Your raid returned");
+    EXPECT_EQ(returned[0].route, "Marches");
+    Poll(oren);
+    EXPECT_EQ(Updates(api, oren.token).size(), 1u) << "announced once";
+    EXPECT_EQ(Updates(api, mira.token).size(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
 #include "core/GameService.h"
 #include "core/SaveStore.h"
+#include "protocol/Community.h"
 #include "protocol/Tallory.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -200,6 +201,43 @@ TEST_F(SettlementTest, TheGuildLessonCountsRealMembershipOnly) {
     const auto joined = claim();
     ASSERT_EQ(joined.status, 200) << joined.body;
     EXPECT_EQ(Envelope(joined).tallory->state->tutorialStep018, 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettlementTest, AFinishedConstructionIsAnUpdateDatedWhenItFinishedAndOpensItsBuilding) {
+    Edit([](core::GameState& state) {
+        for (int i = 0; i < 4; ++i) state.wallet[static_cast<std::size_t>(i)] = 20000;
+    });
+    const int lumber = core::Building::LumberWorkshop;
+    const auto started = Act({.kind = "build", .index = lumber});
+    ASSERT_EQ(started.status, 200) << started.body;
+    const auto& building = Envelope(started).tallory->state->buildings[static_cast<std::size_t>(lumber)];
+    ASSERT_GT(building.finish, game->Clock().Now());
+    const double finish = building.finish;
+    const int target = building.target;
+    const auto updates = [&] {
+        const auto live = Get("/live", token);
+        EXPECT_EQ(live.status, 200) << live.body;
+        return base::FromJson<protocol::CommunityReply>(live.body).notifications.value_or(
+            std::vector<protocol::TalloryNotification>{});
+    };
+    EXPECT_TRUE(updates().empty());
+
+    game->Clock().Set(finish + 3600);  // nothing looked at the settlement meanwhile
+    const auto done = updates();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].kind, "building");
+    EXPECT_EQ(done[0].title, "Construction complete");
+    EXPECT_EQ(done[0].body, target == 1 ? "Your Lumber Workshop is built." : "Your Lumber Workshop upgrade is ready.");
+    EXPECT_EQ(done[0].route, "Building:" + std::to_string(lumber));
+    EXPECT_EQ(done[0].created, finish);
+    game->Storage().Write([&](SQLite::Database& db) {
+        game->SettlementBook().RunRules(db, account, game->Clock().Now(), [](core::GameService&) { return true; });
+    });
+    EXPECT_EQ(updates().size(), 1u) << "a settlement saved after the construction finished announces nothing more";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "protocol/Community.h"
 #include "core/Catalog.h"
 #include "core/GameState.h"
 #include "protocol/Campaign.h"
@@ -79,6 +80,12 @@ protected:
     }
     Answer<CampaignReply> Objectives() { return Send<CampaignReply, int>("/campaign?through=0", nullptr); }
 
+    std::vector<protocol::TalloryNotification> Updates() {
+        const auto live = Fetch(api + "/live", nullptr, token);
+        EXPECT_EQ(live.status, 200) << live.body;
+        return base::FromJson<protocol::CommunityReply>(live.body).notifications.value_or(
+            std::vector<protocol::TalloryNotification>{});
+    }
     std::string token;
     int account = 0;
 };
@@ -152,11 +159,19 @@ TEST_F(TroopsTest, TrainingChargesTheSettlementOncePerNonceAndFinishesOnRead) {
     };
     for (const auto& [order, status] : refused) EXPECT_EQ(Order(order).status, status) << base::ToJson(order);
 
-    game->Clock().Advance(5 * hut.seconds);
+    EXPECT_TRUE(Updates().empty());
+    game->Clock().Advance(5 * hut.seconds + 30);
+    const auto announced = Updates();
+    ASSERT_EQ(announced.size(), 1u) << "due by its stored time, before the troops were looked at";
+    EXPECT_EQ(announced[0].title, "Sentinel training complete");
+    EXPECT_EQ(announced[0].body, "5 Sentinels finished training in the Lantern Hut.");
+    EXPECT_EQ(announced[0].route, "Sentinels");
+    EXPECT_EQ(announced[0].created, kStart + 5 * hut.seconds);
     const auto done = Troops().record.huts->at(0);
     EXPECT_FALSE(done.training);
     EXPECT_EQ(done.total, 5);
     EXPECT_EQ(done.available, 5);
+    EXPECT_EQ(Updates().size(), 1u) << "announced once";
     const auto full = Order({.quantity = done.capacity, .hut = 0, .path = "/sentinels/train"});
     EXPECT_EQ(full.status, 409);
     EXPECT_EQ(full.record.error, "Choose between 1 and " + std::to_string(done.capacity - 5) + " Sentinels.");
@@ -178,6 +193,9 @@ TEST_F(TroopsTest, ASpeedupTakesATokenAndHalfAnHourAndHealingIsPricedPerSentinel
     EXPECT_EQ(faster.record.trainingTokens, 1);
     EXPECT_FALSE(faster.record.huts->at(2).training) << "half an hour finished the job at once";
     EXPECT_EQ(faster.record.huts->at(2).total, 80);
+    const auto sped = Updates();
+    ASSERT_EQ(sped.size(), 1u) << "a job that a speed-up finished is announced at once";
+    EXPECT_EQ(sped[0].created, kStart);
     EXPECT_EQ(Order({.hut = 2, .path = "/sentinels/speedup", .item = "training"}).status, 409) << "no job left";
 
     // Injured troops come back from marches; the infirmary heals them in one job.
@@ -198,6 +216,11 @@ TEST_F(TroopsTest, ASpeedupTakesATokenAndHalfAnHourAndHealingIsPricedPerSentinel
     game->Clock().Advance(3 * healing.record.healingSeconds);
     const auto healed = Troops().record;
     EXPECT_FALSE(healed.healing);
+    const auto updates = Updates();
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_EQ(updates[0].title, "Healing complete");
+    EXPECT_EQ(updates[0].body, "3 Sentinels are healed and back on duty.");
+    EXPECT_EQ(updates[0].route, "Infirmary");
     EXPECT_EQ(healed.injured, 1);
     EXPECT_EQ(healed.huts->at(0).available, 7);
 }

@@ -295,7 +295,7 @@ HttpReply Commerce::Act(const Call& call, std::string_view kind) const {
             Save(db, call.account, session.record);
             if (session.sentinelsChanged) {
                 Sentinels::Settle(session.sentinels, call.now);
-                Sentinels::Keep(db, call.account, session.sentinels);
+                Sentinels::Keep(db, call.account, session.sentinels, call.now);
             }
             if (!(session.state == before)) {
                 session.revision += 1;

@@ -122,6 +122,36 @@ void Community::Notify(SQLite::Database& db, int account, const std::string& kin
     insert.exec();
 }
 
+void Community::NotifyAt(SQLite::Database& db, int account, const std::string& key, double due,
+                         const std::string& kind, const std::string& title, const std::string& body,
+                         const std::string& route) {
+    SQLite::Statement upsert(db,
+                             "INSERT OR REPLACE INTO timed_updates (account, key, due, kind, title, body, route) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    SQLite::bind(upsert, account, key, due, kind, title, body, route);
+    upsert.exec();
+}
+
+void Community::Finished(SQLite::Database& db, int account, const std::string& key, double now) {
+    SQLite::Statement early(db, "UPDATE timed_updates SET due = MIN(due, ?) WHERE account = ? AND key = ?");
+    SQLite::bind(early, now, account, key);
+    early.exec();
+}
+
+void Community::CalledOff(SQLite::Database& db, int account, const std::string& key) {
+    SQLite::Statement drop(db, "DELETE FROM timed_updates WHERE account = ? AND key = ?");
+    SQLite::bind(drop, account, key);
+    drop.exec();
+}
+
+std::vector<std::string> Community::Waiting(SQLite::Database& db, int account, const std::string& prefix) {
+    SQLite::Statement query(db, "SELECT key FROM timed_updates WHERE account = ? AND substr(key, 1, ?) = ?");
+    SQLite::bind(query, account, static_cast<int>(prefix.size()), prefix);
+    std::vector<std::string> keys;
+    while (query.executeStep()) keys.push_back(query.getColumn(0).getString());
+    return keys;
+}
+
 bool Community::BlockedEitherWay(SQLite::Database& db, int a, int b) {
     SQLite::Statement query(db,
                             "SELECT 1 FROM blocks WHERE (player = ?1 AND blocked = ?2) OR (player = ?2 AND blocked = ?1)");
@@ -131,13 +161,36 @@ bool Community::BlockedEitherWay(SQLite::Database& db, int a, int b) {
 }
 
 void Community::FireReminders(int account, double now) const {
-    // The live poll asks every few seconds; only a reminder that fell due is worth a transaction.
-    SQLite::Statement any(store_.Db(), "SELECT 1 FROM reminders WHERE account = ? AND fired = 0 AND due <= ? LIMIT 1");
+    // The live poll asks every few seconds; only a reminder or update that fell due is worth a transaction.
+    SQLite::Statement any(store_.Db(),
+                          "SELECT 1 FROM reminders WHERE account = ?1 AND fired = 0 AND due <= ?2 "
+                          "UNION ALL SELECT 1 FROM timed_updates WHERE account = ?1 AND due <= ?2 LIMIT 1");
     any.bind(1, account);
     any.bind(2, now);
     if (!any.executeStep()) return;
     any.reset();  // ends the look's read snapshot before the write begins
     store_.Write([&](SQLite::Database& db) {
+        // Timed updates join the list in the order their things finished, each dated when it finished.
+        SQLite::Statement timed(db,
+                                "SELECT key, due, kind, title, body, route FROM timed_updates "
+                                "WHERE account = ? AND due <= ? ORDER BY due, key");
+        timed.bind(1, account);
+        timed.bind(2, now);
+        struct Due {
+            std::string key;
+            double due;
+            std::string kind, title, body, route;
+        };
+        std::vector<Due> fallen;
+        while (timed.executeStep())
+            fallen.push_back({timed.getColumn(0).getString(), timed.getColumn(1).getDouble(),
+                              timed.getColumn(2).getString(), timed.getColumn(3).getString(),
+                              timed.getColumn(4).getString(), timed.getColumn(5).getString()});
+        timed.reset();
+        for (const auto& update : fallen) {
+            Notify(db, account, update.kind, update.title, update.body, update.route, update.due);
+            CalledOff(db, account, update.key);
+        }
         SQLite::Statement due(db, "SELECT key FROM reminders WHERE account = ? AND fired = 0 AND due <= ?");
         due.bind(1, account);
         due.bind(2, now);

@@ -51,6 +51,17 @@ public:
     // Adds an update to a player's list (building completions, raids, bulletins, full storage, messages).
     static void Notify(SQLite::Database& db, int account, const std::string& kind, const std::string& title,
                        const std::string& body, const std::string& route, double now);
+    // An update that is due at a stored time (a construction, a sentinel order): kept under `key` (a new one of
+    // the same key replaces it) and added to the list, dated `due`, once a look at the list finds it due.
+    static void NotifyAt(SQLite::Database& db, int account, const std::string& key, double due,
+                         const std::string& kind, const std::string& title, const std::string& body,
+                         const std::string& route);
+    // What became of a timed thing that no longer waits: it finished (by `now` at the latest), or it was called
+    // off and its update goes unsent.
+    static void Finished(SQLite::Database& db, int account, const std::string& key, double now);
+    static void CalledOff(SQLite::Database& db, int account, const std::string& key);
+    // The keys of the account's waiting updates that begin with `prefix`.
+    static std::vector<std::string> Waiting(SQLite::Database& db, int account, const std::string& prefix);
     // Either player has blocked the other.
     static bool BlockedEitherWay(SQLite::Database& db, int a, int b);
 

@@ -229,9 +229,22 @@ HttpReply Guilds::SetRank(const Call& call) const {
     if (request.rank < 0 || request.rank > kLeaderRank) throw ApiError(400, "Ranks go from 0 to 3.");
     if (request.player == call.account) throw ApiError(400, "The leader's rank stays as it is.");
     const int changed = store_.Write([&](SQLite::Database& db) {
+        SQLite::Statement current(db, "SELECT rank FROM guild_members WHERE player = ? AND guild = ?");
+        SQLite::bind(current, request.player, guild.id);
+        if (!current.executeStep()) return 0;
+        const int before = current.getColumn(0).getInt();
+        current.reset();
         SQLite::Statement update(db, "UPDATE guild_members SET rank = ? WHERE player = ? AND guild = ?");
         SQLite::bind(update, request.rank, request.player, guild.id);
-        return update.exec();
+        const int rows = update.exec();
+        if (before != request.rank) {
+            const std::string rank = request.rank >= kLeaderRank
+                                         ? std::string("Leader")
+                                         : std::string(kRankNames[static_cast<std::size_t>(request.rank)]);
+            Community::Notify(db, request.player, "guild", "New guild rank",
+                              "You are now " + rank + " in " + guild.name + ".", "Guild", call.now);
+        }
+        return rows;
     });
     if (changed == 0) throw ApiError(404, "That player is not in your guild.");
     ChatReply reply;
@@ -255,6 +268,8 @@ HttpReply Guilds::Decide(const Call& call) const {
         RequireNoGuild(db, request.player, "That player has joined another guild.");
         if (MemberCount(db, guild.id) >= kMaxMembers) throw ApiError(409, "The guild is full (200 members).");
         AddMember(db, guild.id, request.player, 0, call.now);
+        Community::Notify(db, request.player, "guild", "Welcome to " + guild.name,
+                          "Your request to join " + guild.name + " was accepted.", "Guild", call.now);
     });
     ChatReply reply;
     reply.ok = true;
@@ -396,7 +411,17 @@ HttpReply Guilds::Join(const Call& call) const {
             SQLite::Statement apply(db,
                                     "INSERT OR IGNORE INTO guild_requests (guild, player, created) VALUES (?, ?, ?)");
             SQLite::bind(apply, guild->id, call.account, call.now);
-            apply.exec();
+            if (apply.exec() > 0) {
+                SQLite::Statement leader(db, "SELECT owner FROM guilds WHERE id = ?");
+                leader.bind(1, guild->id);
+                if (leader.executeStep()) {
+                    const int owner = leader.getColumn(0).getInt();
+                    leader.reset();
+                    Community::Notify(db, owner, "guild", "New join request",
+                                      "A keeper asks to join " + guild->name + ". Review it in the guild's members.",
+                                      "Guild", call.now);
+                }
+            }
             pending = true;
         } else {
             AddMember(db, guild->id, call.account, 0, call.now);

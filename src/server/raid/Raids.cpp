@@ -2,12 +2,16 @@
 
 #include "core/MonsterCatalog.h"
 #include "server/Store.h"
+#include "server/community/Community.h"
 #include "server/march/Realm.h"
 #include "server/settlement/Settlements.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <set>
 
 namespace server {
 namespace {
@@ -239,6 +243,7 @@ void Raids::Resolve(SQLite::Database& db, const MarchRecord& m, double now) cons
     auto defender = realm::LoadProfile(db, m.target);
     defender.protectedUntil = std::max(defender.protectedUntil, m.arrival + realm::kProtectionSeconds);
     realm::SaveProfile(db, m.target, defender);
+    Announce(db, m, report.win);
     replay.raid = true;
     replay.rally = report.rally;
     replay.attacker = m.owner;
@@ -246,6 +251,25 @@ void Raids::Resolve(SQLite::Database& db, const MarchRecord& m, double now) cons
     replay.loot = report.loot;
     report.replay = std::move(replay);
     marches_.File(db, report, readers);
+}
+
+// The defender hears of the raid as it lands; each attacker as their squad is home again, which for a raid is the
+// moment it is settled.
+void Raids::Announce(SQLite::Database& db, const MarchRecord& m, bool attackersWon) {
+    if (!realm::LoadProfile(db, m.target).practice)
+        Community::NotifyAt(db, m.target, fmt::format("raided-{}", m.id), m.arrival, "raid",
+                            "Your tallory was raided",
+                            attackersWon ? "Raiders broke through your defences and carried off part of your stores."
+                                         : "Your defenders held off a raid and kept the raiders' spoils.",
+                            "Marches");
+    std::set<int> owners;
+    for (const auto& squad : m.squads) owners.insert(squad.account);
+    for (const int owner : owners)
+        Community::NotifyAt(db, owner, fmt::format("raid-home-{}", m.id), std::max(m.returnAt, m.arrival), "raid",
+                            "Your raid returned",
+                            attackersWon ? "Your squad is home with its share of the spoils."
+                                         : "Your squad is home after a lost raid.",
+                            "Marches");
 }
 
 MarchReport Raids::ReportHeading(const MarchRecord& m) {

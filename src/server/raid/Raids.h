@@ -37,6 +37,7 @@ private:
     HttpReply ReportOf(const Call& call) const;
     void Resolve(SQLite::Database& db, const MarchRecord& march, double now) const;
     static MarchReport ReportHeading(const MarchRecord& march);
+    static void Announce(SQLite::Database& db, const MarchRecord& march, bool attackersWon);
     std::array<int, 4> AttackersLoot(SQLite::Database& db, const MarchRecord& march, double now) const;
     std::array<int, 4> DefendersLoot(SQLite::Database& db, const MarchRecord& march, double now) const;
     void Join(SQLite::Database& db, int account, int slot, int rally, double now) const;

@@ -3,7 +3,10 @@
 #include "core/Catalog.h"
 #include "core/GameService.h"
 #include "server/Store.h"
+#include "server/community/Community.h"
 #include "server/settlement/Settlements.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
@@ -168,13 +171,35 @@ Sentinels::Book Sentinels::Load(SQLite::Database& db, int account, double now) {
     return book;
 }
 
-void Sentinels::Keep(SQLite::Database& db, int account, const Book& book) {
+void Sentinels::Keep(SQLite::Database& db, int account, const Book& book, double now) {
     SQLite::Statement save(db,
                            "INSERT INTO sentinels (account, book) VALUES (?, ?) "
                            "ON CONFLICT (account) DO UPDATE SET book = excluded.book");
     save.bind(1, account);
     save.bind(2, base::ToJson(book));
     save.exec();
+    // An order under way has its update waiting for its end; an order that ended (on time, or sooner after a
+    // speed-up) has it due by now.
+    for (std::size_t i = 0; i < book.huts.size() && i < static_cast<std::size_t>(kHuts); ++i) {
+        const std::string key = fmt::format("sentinels-training-{}", i);
+        if (const auto& training = book.huts[i].training) {
+            const int n = training->quantity;
+            Community::NotifyAt(db, account, key, training->finish, "sentinel", "Sentinel training complete",
+                                fmt::format("{} {} finished training in the {}.", n, n == 1 ? "Sentinel" : "Sentinels",
+                                            HutName(static_cast<int>(i))),
+                                "Sentinels");
+        } else {
+            Community::Finished(db, account, key, now);
+        }
+    }
+    if (book.healing) {
+        const int n = book.healing->quantity;
+        Community::NotifyAt(db, account, "sentinels-healing", book.healing->finish, "sentinel", "Healing complete",
+                            fmt::format("{} {} healed and back on duty.", n, n == 1 ? "Sentinel is" : "Sentinels are"),
+                            "Infirmary");
+    } else {
+        Community::Finished(db, account, "sentinels-healing", now);
+    }
 }
 
 std::vector<int> Sentinels::Deploy(SQLite::Database& db, int account, const core::GameState& state, double now) {
@@ -186,7 +211,7 @@ std::vector<int> Sentinels::Deploy(SQLite::Database& db, int account, const core
         sent[i] = std::clamp(std::min(hut.available, hut.marchCapacity), 0, kMaxOrder);
         book.huts[i].deployed += sent[i];
     }
-    Keep(db, account, book);
+    Keep(db, account, book, now);
     return sent;
 }
 
@@ -199,7 +224,7 @@ void Sentinels::Return(SQLite::Database& db, int account, const std::vector<int>
         troops.deployed -= back;
         troops.injured = std::min(troops.total, troops.injured + InjuredOnReturn(back));
     }
-    Keep(db, account, book);
+    Keep(db, account, book, now);
 }
 
 SentinelOrder Sentinels::Order(const Call& call) const {
@@ -212,7 +237,7 @@ SentinelOrder Sentinels::Order(const Call& call) const {
 HttpReply Sentinels::Read(const Call& call) const {
     return store_.Write([&](SQLite::Database& db) {
         const Book book = Load(db, call.account, call.now);
-        Keep(db, call.account, book);
+        Keep(db, call.account, book, call.now);
         const auto loaded = settlements_.Load(db, call.account, call.now);
         return Reply(Describe(db, call.account, loaded.state, book, call.now));
     });
@@ -228,7 +253,7 @@ HttpReply Sentinels::Ordered(const Call& call, const std::string& nonce,
             change(game, book);
             return true;
         });
-        Keep(db, call.account, book);
+        Keep(db, call.account, book, call.now);
         return ReplyWithTallory(Describe(db, call.account, *envelope.tallory->state, book, call.now), envelope);
     });
 }
@@ -286,7 +311,7 @@ HttpReply Sentinels::Speedup(const Call& call) const {
             job->finish -= kSpeedupSeconds;
             Settle(book, call.now);
         }
-        Keep(db, call.account, book);
+        Keep(db, call.account, book, call.now);
         const auto loaded = settlements_.Load(db, call.account, call.now);
         return Reply(Describe(db, call.account, loaded.state, book, call.now));
     });

@@ -60,7 +60,7 @@ public:
     static void Settle(Book& book, double now);
     // The account's troops with finished jobs settled, and storing them back (inside the caller's transaction).
     static Book Load(SQLite::Database& db, int account, double now);
-    static void Keep(SQLite::Database& db, int account, const Book& book);
+    static void Keep(SQLite::Database& db, int account, const Book& book, double now);
 
     // Sentinels march beside the squads of raids and hunts. `Deploy` sends each hut's ready sentinels, up to its
     // march capacity, and returns how many left each hut; `Return` brings them home, where a quarter of those who

@@ -6,8 +6,12 @@
 #include "core/SaveMigration.h"
 #include "core/SaveStore.h"
 #include "server/Store.h"
+#include "server/community/Community.h"
 
 #include <SQLiteCpp/VariadicBind.h>
+#include <fmt/format.h>
+
+#include <cstdio>
 
 
 namespace server {
@@ -54,8 +58,46 @@ Settlements::Loaded Settlements::Load(SQLite::Database& db, int account, double 
     return loaded;
 }
 
+namespace {
+
+constexpr std::string_view kConstructionKey = "building-";
+
+// Keeps one waiting update for each construction under way, due when it completes. A construction that no longer
+// waits either finished (its building reached the level: the update is due now at the latest, as after a speed-up)
+// or was called off (no update).
+void ScheduleConstructions(SQLite::Database& db, int account, const GameState& state) {
+    const double now = state.savedUtc;
+    for (const auto& key : Community::Waiting(db, account, std::string(kConstructionKey))) {
+        int index = -1, target = 0;
+        if (std::sscanf(key.c_str() + kConstructionKey.size(), "%d-%d", &index, &target) != 2 || index < 0 ||
+            index >= static_cast<int>(state.buildings.size())) {
+            Community::CalledOff(db, account, key);
+            continue;
+        }
+        const auto& building = state.buildings[static_cast<std::size_t>(index)];
+        if (building.target == target && building.finish > 0) continue;
+        if (building.level >= target)
+            Community::Finished(db, account, key, now);
+        else
+            Community::CalledOff(db, account, key);
+    }
+    for (std::size_t i = 0; i < state.buildings.size() && i < core::Catalog::Buildings.size(); ++i) {
+        const auto& building = state.buildings[i];
+        if (building.target <= 0 || building.finish <= 0) continue;
+        const std::string name(core::Catalog::Buildings[i].name);
+        Community::NotifyAt(db, account, fmt::format("{}{}-{}", kConstructionKey, i, building.target),
+                            building.finish, "building", "Construction complete",
+                            building.target == 1 ? "Your " + name + " is built."
+                                                 : "Your " + name + " upgrade is ready.",
+                            fmt::format("Building:{}", i));
+    }
+}
+
+}  // namespace
+
 void Settlements::Save(SQLite::Database& db, int account, int revision, const GameState& state) const {
     if (!core::SaveStore::Valid(state)) throw std::runtime_error("the rules left a settlement that is not valid");
+    ScheduleConstructions(db, account, state);
     GameService game(state, balance_);
     Entitle(db, account, state.savedUtc, game);
     const auto manorAt = static_cast<std::size_t>(core::Building::Manor);
