@@ -185,6 +185,11 @@ TEST_F(ServerTest, TheDirectoryRanksGuildsByTheirMembersCombinedPower) {
         SQLite::Database db((folder / "quillmoor.db").string(), SQLite::OPEN_READWRITE);
         for (const char* trigger : {"joined", "left", "moved", "settled", "changed", "unsettled"})
             db.exec(std::string("DROP TRIGGER guild_power_") + trigger);
+        // Nor has it what later versions added: the messages' languages, their translations, timed updates.
+        for (const char* trigger : {"message_gone", "message_changed", "private_gone", "private_changed"})
+            db.exec(std::string("DROP TRIGGER translations_of_") + trigger);
+        db.exec("DROP TABLE translations; DROP TABLE timed_updates; ALTER TABLE messages DROP COLUMN language; "
+                "ALTER TABLE private_messages DROP COLUMN language");
         db.exec("DROP INDEX guilds_power; ALTER TABLE guilds DROP COLUMN power; UPDATE settlements SET power = 70 "
                 "WHERE account = " + std::to_string(mira.profile->id) + "; PRAGMA user_version = 11");
     }
