@@ -682,6 +682,66 @@ const std::vector<std::string>& Store::Schema() {
                route TEXT NOT NULL,
                PRIMARY KEY (account, key));
            CREATE INDEX timed_updates_due ON timed_updates(account, due);)",
+        // 18: a version for each 16-tile cell of the realm map, raised whenever anything that the map shows of a
+        // settlement in it changes, so that a poll tells whether its window changed from a few rows
+        R"(CREATE TABLE IF NOT EXISTS realm_cells (
+               cx INTEGER NOT NULL,
+               cy INTEGER NOT NULL,
+               version INTEGER NOT NULL,
+               PRIMARY KEY (cx, cy)) WITHOUT ROWID;
+           INSERT OR IGNORE INTO realm_cells (cx, cy, version) SELECT DISTINCT x / 16, y / 16, 1 FROM realm_bases WHERE true;
+           CREATE INDEX IF NOT EXISTS realm_summaries_due ON realm_summaries(fresh_until);
+           CREATE TRIGGER IF NOT EXISTS realm_cell_placed AFTER INSERT ON realm_bases BEGIN
+               INSERT INTO realm_cells (cx, cy, version) VALUES (NEW.x / 16, NEW.y / 16, 1)
+                   ON CONFLICT (cx, cy) DO UPDATE SET version = version + 1;
+           END;
+           CREATE TRIGGER IF NOT EXISTS realm_cell_removed AFTER DELETE ON realm_bases BEGIN
+               INSERT INTO realm_cells (cx, cy, version) VALUES (OLD.x / 16, OLD.y / 16, 1)
+                   ON CONFLICT (cx, cy) DO UPDATE SET version = version + 1;
+           END;
+           CREATE TRIGGER IF NOT EXISTS realm_cell_moved AFTER UPDATE OF x, y ON realm_bases BEGIN
+               INSERT INTO realm_cells (cx, cy, version) VALUES (OLD.x / 16, OLD.y / 16, 1)
+                   ON CONFLICT (cx, cy) DO UPDATE SET version = version + 1;
+               INSERT INTO realm_cells (cx, cy, version) VALUES (NEW.x / 16, NEW.y / 16, 1)
+                   ON CONFLICT (cx, cy) DO UPDATE SET version = version + 1;
+           END;
+           CREATE TRIGGER IF NOT EXISTS realm_cell_summed AFTER INSERT ON realm_summaries BEGIN
+               INSERT INTO realm_cells (cx, cy, version) SELECT x / 16, y / 16, 1 FROM realm_bases
+                   WHERE account = NEW.account ON CONFLICT (cx, cy) DO UPDATE SET version = version + 1;
+           END;
+           CREATE TRIGGER IF NOT EXISTS realm_cell_resummed AFTER UPDATE ON realm_summaries WHEN OLD.manor <> NEW.manor
+               OR OLD.defence <> NEW.defence OR OLD.defenders <> NEW.defenders OR OLD.base_power <> NEW.base_power BEGIN
+               INSERT INTO realm_cells (cx, cy, version) SELECT x / 16, y / 16, 1 FROM realm_bases
+                   WHERE account = NEW.account ON CONFLICT (cx, cy) DO UPDATE SET version = version + 1;
+           END;
+           CREATE TRIGGER IF NOT EXISTS realm_cell_shielded AFTER UPDATE OF protected_until, practice ON raid_profiles
+               WHEN OLD.protected_until IS NOT NEW.protected_until OR OLD.practice IS NOT NEW.practice BEGIN
+               INSERT INTO realm_cells (cx, cy, version) SELECT x / 16, y / 16, 1 FROM realm_bases
+                   WHERE account = NEW.account ON CONFLICT (cx, cy) DO UPDATE SET version = version + 1;
+           END;
+           CREATE TRIGGER IF NOT EXISTS realm_cell_renamed AFTER UPDATE OF name ON accounts WHEN OLD.name IS NOT NEW.name BEGIN
+               INSERT INTO realm_cells (cx, cy, version) SELECT x / 16, y / 16, 1 FROM realm_bases
+                   WHERE account = NEW.id ON CONFLICT (cx, cy) DO UPDATE SET version = version + 1;
+           END;
+           CREATE TRIGGER IF NOT EXISTS realm_cell_joined AFTER INSERT ON guild_members BEGIN
+               INSERT INTO realm_cells (cx, cy, version) SELECT x / 16, y / 16, 1 FROM realm_bases
+                   WHERE account = NEW.player ON CONFLICT (cx, cy) DO UPDATE SET version = version + 1;
+           END;
+           CREATE TRIGGER IF NOT EXISTS realm_cell_left AFTER DELETE ON guild_members BEGIN
+               INSERT INTO realm_cells (cx, cy, version) SELECT x / 16, y / 16, 1 FROM realm_bases
+                   WHERE account = OLD.player ON CONFLICT (cx, cy) DO UPDATE SET version = version + 1;
+           END;
+           CREATE TRIGGER IF NOT EXISTS realm_cell_ranked AFTER UPDATE ON guild_members BEGIN
+               INSERT INTO realm_cells (cx, cy, version) SELECT x / 16, y / 16, 1 FROM realm_bases
+                   WHERE account = OLD.player ON CONFLICT (cx, cy) DO UPDATE SET version = version + 1;
+               INSERT INTO realm_cells (cx, cy, version) SELECT x / 16, y / 16, 1 FROM realm_bases
+                   WHERE account = NEW.player ON CONFLICT (cx, cy) DO UPDATE SET version = version + 1;
+           END;
+           CREATE TRIGGER IF NOT EXISTS realm_cell_guild AFTER UPDATE OF name, tag, owner ON guilds BEGIN
+               INSERT INTO realm_cells (cx, cy, version) SELECT DISTINCT b.x / 16, b.y / 16, 1 FROM guild_members m
+                   JOIN realm_bases b ON b.account = m.player WHERE m.guild = NEW.id
+                   ON CONFLICT (cx, cy) DO UPDATE SET version = version + 1;
+           END;)",
     };
     return steps;
 }

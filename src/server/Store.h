@@ -146,14 +146,17 @@ private:
         bool syncing_ = false;
     };
 
-    // The turn, the transaction and its commit; the commit's number.
+    // The turn, the transaction and its commit; the commit's number. A transaction that changed no row wrote
+    // nothing to sync: it waits only for the commits that it may have read.
     template <class F>
     std::uint64_t Commit(F&& work) const {
         const WriterTurn turn(*writers_);
         Transaction transaction(Db());
+        const int before = transaction.db.getTotalChanges();
         work(transaction.db);
+        const bool changed = transaction.db.getTotalChanges() != before;
         transaction.Commit();
-        return durable_->Committed();
+        return changed ? durable_->Committed() : durable_->Commits();
     }
 
     void Migrate() const;

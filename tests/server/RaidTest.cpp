@@ -1012,6 +1012,81 @@ TEST_F(RaidTest, ACrowdedRealmWidensItsLandAndAPollWithoutAWindowShowsTheOpening
     });
 }
 
+// A home-screen delta poll sends the realm again exactly when something that it shows changed: a neighbour's name,
+// shield, guild or manor (also one completed by its timer, with nobody acting), and not for a change far from the
+// area it shows.
+TEST_F(RaidTest, ADeltaPollResendsTheRealmOnlyWhenItsAreaChanged) {
+    EXPECT_EQ(Get("/world", oren.token).status, 200);
+    int far = 0;
+    game->Storage().Write([&](SQLite::Database& db) {
+        db.exec("INSERT INTO accounts (email, name, created) VALUES ('far@example.org', 'Far', 0)");
+        far = static_cast<int>(db.getLastInsertRowid());
+        SQLite::Statement place(db, "INSERT INTO realm_bases (account, x, y) VALUES (?, 110, 110)");
+        place.bind(1, far);
+        place.exec();
+    });
+    std::string held;
+    const auto poll = [&] {
+        const auto reply = base::FromJson<protocol::CommunityReply>(
+            Get("/live?delta=1&realmRevision=" + held, mira.token).body);
+        held = reply.realmRevision;
+        return reply.realm;
+    };
+    const auto orenOn = [&](const std::optional<protocol::RealmReply>& realm) {
+        const auto b = std::ranges::find(realm->bases, oren.id, &protocol::RealmBase::id);
+        EXPECT_NE(b, realm->bases.end());
+        return b == realm->bases.end() ? protocol::RealmBase{} : *b;
+    };
+    const auto change = [&](const std::string& sql) {
+        game->Storage().Write([&](SQLite::Database& db) { db.exec(sql); });
+    };
+    ASSERT_TRUE(poll());
+    const auto commits = game->Storage().Commits();
+    EXPECT_FALSE(poll()) << "nothing changed";
+    EXPECT_FALSE(poll()) << "nothing changed";
+    EXPECT_EQ(game->Storage().Commits(), commits) << "an unchanged poll writes nothing";
+
+    change("UPDATE accounts SET name = 'Far Away' WHERE id = " + std::to_string(far));
+    EXPECT_FALSE(poll()) << "a change outside the area";
+
+    change("UPDATE accounts SET name = 'Oren Ash' WHERE id = " + std::to_string(oren.id));
+    auto realm = poll();
+    ASSERT_TRUE(realm) << "a rename";
+    EXPECT_EQ(orenOn(realm).name, "Oren Ash");
+    EXPECT_FALSE(poll());
+
+    game->Storage().Write([&](SQLite::Database& db) { server::realm::RaiseShield(db, oren.id, kStart + 900); });
+    realm = poll();
+    ASSERT_TRUE(realm) << "a shield";
+    EXPECT_EQ(orenOn(realm).shieldUntil, kStart + 900);
+
+    Guild({oren.id});
+    change("UPDATE guilds SET tag = 'LNT' WHERE owner = " + std::to_string(oren.id));
+    realm = poll();
+    ASSERT_TRUE(realm) << "a guild";
+    EXPECT_EQ(orenOn(realm).name, "Oren Ash - LNT");
+    EXPECT_EQ(orenOn(realm).guildRole, "Leader");
+    EXPECT_FALSE(poll());
+
+    game->Storage().Write([&](SQLite::Database& db) {
+        game->SettlementBook().RunRules(db, oren.id, game->Clock().Now(), [](core::GameService& g) {
+            auto& manor = g.S->buildings[core::Building::Manor];
+            manor.target = manor.level + 1;
+            manor.duration = 60;
+            manor.finish = g.Now + 60;
+            return true;
+        });
+    });
+    const int level = orenOn(realm).manor;
+    poll();
+    EXPECT_FALSE(poll());
+    game->Clock().Advance(61);
+    realm = poll();
+    ASSERT_TRUE(realm) << "the construction completed";
+    EXPECT_EQ(orenOn(realm).manor, level + 1);
+    EXPECT_FALSE(poll());
+}
+
 }  // namespace
 
 namespace {

@@ -12,9 +12,9 @@ namespace server {
 namespace {
 
 template <class T>
-std::string Revision(T part) {
+std::string Revision(T part, const std::string& stamp = {}) {
     part.now = 0;
-    return base::Sha256Hex(base::ToJson(part, {.absent = base::JsonAbsent::Omit})).substr(0, 16);
+    return base::Sha256Hex(base::ToJson(part, {.absent = base::JsonAbsent::Omit}) + stamp).substr(0, 16);
 }
 
 }  // namespace
@@ -30,9 +30,13 @@ void AddRealmLiveParts(Community& community, const Store& store, const Raids& ra
             auto bossState = boss.State(db, account, now);
             reply.worldBossRevision = Revision(bossState);
             if (q.Wants(q.worldBossRevision, reply.worldBossRevision)) reply.worldBoss = std::move(bossState);
-            auto realm = world.State(db, account, now, view);
-            reply.realmRevision = Revision(realm);
-            if (q.Wants(q.realmRevision, reply.realmRevision)) reply.realm = std::move(realm);
+            // The settlements in view are read only when their map cells changed since the caller's revision.
+            auto realm = world.Frame(db, account, now, view);
+            reply.realmRevision = Revision(realm, world.BasesStamp(db, account, view));
+            if (q.Wants(q.realmRevision, reply.realmRevision)) {
+                world.AddBases(db, account, now, view, realm);
+                reply.realm = std::move(realm);
+            }
             auto raid = raids.State(db, account, now);
             reply.raidsRevision = Revision(raid);
             if (q.Wants(q.raidsRevision, reply.raidsRevision)) reply.raids = std::move(raid);

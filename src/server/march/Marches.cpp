@@ -276,10 +276,13 @@ protocol::RaidMarch Marches::Wire(const MarchRecord& r) {
 
 std::vector<protocol::RaidMarch> Marches::View(SQLite::Database& db, int account, int guild, double) const {
     SQLite::Statement q(db, std::string("SELECT ") + kColumns +
-                                " FROM marches WHERE resolved = 0 AND (owner = ? OR (kind = 'raid' AND target = ?) "
-                                "OR (guild > 0 AND guild = ?) OR id IN (SELECT march FROM march_squads WHERE "
-                                "account = ? AND open = 1)) ORDER BY arrival, id");
-    SQLite::bind(q, account, account, guild, account);
+                                " FROM marches WHERE +resolved = 0 AND id IN ("
+                                "SELECT id FROM marches WHERE owner = ?1 AND resolved = 0 "
+                                "UNION SELECT id FROM marches WHERE target = ?1 AND resolved = 0 AND kind = 'raid' "
+                                "UNION SELECT id FROM marches WHERE guild = ?2 AND ?2 > 0 AND resolved = 0 "
+                                "UNION SELECT march FROM march_squads WHERE account = ?1 AND open = 1) "
+                                "ORDER BY arrival, id");
+    SQLite::bind(q, account, guild);
     std::vector<protocol::RaidMarch> list;
     while (q.executeStep()) list.push_back(Wire(ReadRecord(q)));
     return list;

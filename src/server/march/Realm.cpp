@@ -390,6 +390,19 @@ Summary SummaryAt(const Settlements& settlements, SQLite::Database& db, int acco
     return summary;
 }
 
+void SettleSummaries(const Settlements& settlements, SQLite::Database& db, double now, int limit) {
+    std::vector<int> due;
+    {
+        auto q = Store::Prepare(db,
+                                "SELECT account FROM realm_summaries WHERE fresh_until <= ? ORDER BY fresh_until, "
+                                "account LIMIT ?");
+        q->bind(1, now);
+        q->bind(2, limit);
+        while (q->executeStep()) due.push_back(q->getColumn(0).getInt());
+    }
+    for (const int account : due) StoreSummary(db, account, Summarise(settlements, db, account, now));
+}
+
 void SummariseMissing(const Settlements& settlements, SQLite::Database& db, double now) {
     std::vector<int> missing;
     {

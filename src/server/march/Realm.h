@@ -113,6 +113,8 @@ Summary Summarise(const Settlements& settlements, SQLite::Database& db, int acco
 void StoreSummary(SQLite::Database& db, int account, const Summary& summary);
 // The stored summary, summed up afresh and stored when it is missing or has expired at `now`.
 Summary SummaryAt(const Settlements& settlements, SQLite::Database& db, int account, double now);
+// Sums up afresh, and stores, the summaries that expired by `now`, the longest expired first, at most `limit`.
+void SettleSummaries(const Settlements& settlements, SQLite::Database& db, double now, int limit);
 // Sums up every settlement on the realm that has no summary yet (a realm from before they were kept).
 void SummariseMissing(const Settlements& settlements, SQLite::Database& db, double now);
 

@@ -8,6 +8,7 @@
 #include "server/settlement/Settlements.h"
 
 #include <SQLiteCpp/VariadicBind.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <charconv>
@@ -25,6 +26,9 @@ int Day(double now) { return static_cast<int>(std::floor(now / 86400)); }
 // Without a window the map has not been placed yet: it opens on the player's own settlement at a zoom of one, so
 // this much around it covers the widest screen.
 constexpr int kOpeningReach = 20;
+// Settlements whose constructions completed since their last save are summed up again by the next views of the
+// realm, this many a view.
+constexpr int kSummariesAPoll = 32;
 
 World::Viewport OpeningView(const realm::Tile& own) {
     return {own.x - kOpeningReach, own.y - kOpeningReach, own.x + kOpeningReach, own.y + kOpeningReach};
@@ -248,7 +252,7 @@ std::optional<World::Viewport> World::ViewOf(const HttpRequest& http) {
     }
     if (v.x1 < v.x0) std::swap(v.x0, v.x1);
     if (v.y1 < v.y0) std::swap(v.y0, v.y1);
-    return v;
+    return Within(v);
 }
 
 std::vector<protocol::RealmJob> World::Jobs(SQLite::Database& db, int account, double now) const {
@@ -263,7 +267,8 @@ std::vector<protocol::RealmJob> World::Jobs(SQLite::Database& db, int account, d
             SQLite::Statement upsert(db,
                                      "INSERT INTO realm_jobs (account, id, building, target, duration, finish) VALUES "
                                      "(?, ?, ?, ?, ?, ?) ON CONFLICT (account, id) DO UPDATE SET target = "
-                                     "excluded.target, duration = excluded.duration");
+                                     "excluded.target, duration = excluded.duration WHERE target <> excluded.target "
+                                     "OR duration <> excluded.duration");
             SQLite::bind(upsert, account, *b.jobId, static_cast<int>(i), b.target, b.duration,
                          b.finish + b.helpSeconds);
             upsert.exec();
@@ -343,8 +348,47 @@ bool World::Help(SQLite::Database& db, int helper, int owner, const std::string&
 
 protocol::RealmReply World::State(SQLite::Database& db, int account, double now,
                                   const std::optional<Viewport>& view) const {
+    auto reply = Frame(db, account, now, view);
+    AddBases(db, account, now, view, reply);
+    return reply;
+}
+
+World::Viewport World::Within(Viewport v) {
+    // No settlement stands beyond the widest land, so a wider window asks for no more.
+    for (int* tile : {&v.x0, &v.y0, &v.x1, &v.y1}) *tile = std::clamp(*tile, 0, realm::Size(realm::kLandLimit));
+    return v;
+}
+
+World::Viewport World::AreaOf(SQLite::Database& db, int account, const std::optional<Viewport>& view) const {
+    return Within(view.value_or(OpeningView(realm::BaseTile(db, account))));
+}
+
+void World::AddBases(SQLite::Database& db, int account, double now, const std::optional<Viewport>& view,
+                     protocol::RealmReply& reply) const {
+    AddBasesIn(db, account, now, AreaOf(db, account, view), reply);
+}
+
+std::string World::BasesStamp(SQLite::Database& db, int account, const std::optional<Viewport>& view) const {
+    const auto area = AreaOf(db, account, view);
+    const auto own = realm::BaseTile(db, account);
+    std::string stamp = fmt::format("{},{},{},{};", area.x0, area.y0, area.x1, area.y1);
+    auto cells = Store::Prepare(db,
+                                "SELECT cx, cy, version FROM realm_cells WHERE (cx BETWEEN ?1 AND ?2 AND cy BETWEEN "
+                                "?3 AND ?4) OR (cx = ?5 AND cy = ?6) ORDER BY cx, cy");
+    SQLite::bind(*cells, (area.x0 - 2) / kClusterCell, (area.x1 + 2) / kClusterCell, (area.y0 - 2) / kClusterCell,
+                 (area.y1 + 2) / kClusterCell, own.x / kClusterCell, own.y / kClusterCell);
+    while (cells->executeStep())
+        stamp += fmt::format("{},{},{};", cells->getColumn(0).getInt(), cells->getColumn(1).getInt(),
+                             cells->getColumn(2).getInt64());
+    return stamp;
+}
+
+protocol::RealmReply World::Frame(SQLite::Database& db, int account, double now,
+                                  const std::optional<Viewport>& view) const {
     marches_.Settle(db, now);
+    realm::SettleSummaries(settlements_, db, now, kSummariesAPoll);
     realm::BaseTile(db, account);  // a newcomer's settlement is placed on the first visit
+    realm::SummaryAt(settlements_, db, account, now);  // and summed up at once, before its map cell is read
     const auto player = LoadPlayer(db, account);
     protocol::RealmReply reply;
     reply.ok = true;
@@ -360,7 +404,6 @@ protocol::RealmReply World::State(SQLite::Database& db, int account, double now,
     reply.donationsRemaining = Advancement::DonationsRemaining(db, account, now);
     reply.moveReady = MoveReady(db, account);
     reply.overview = view && (view->x1 - view->x0 > kOverviewSpan || view->y1 - view->y0 > kOverviewSpan);
-    AddBases(db, account, now, view.value_or(OpeningView(realm::BaseTile(db, account))), reply);
     reply.anchors = Anchors(db);
     reply.jobs = Jobs(db, account, now);
     const auto facts = realm::GuildFactsOf(db, account);
@@ -368,14 +411,15 @@ protocol::RealmReply World::State(SQLite::Database& db, int account, double now,
     return reply;
 }
 
-void World::AddBases(SQLite::Database& db, int account, double now, const Viewport& area,
-                     protocol::RealmReply& reply) const {
+void World::AddBasesIn(SQLite::Database& db, int account, double now, const Viewport& area,
+                       protocol::RealmReply& reply) const {
     const int x0 = area.x0 - 2, x1 = area.x1 + 2, y0 = area.y0 - 2, y1 = area.y1 + 2;
     if (reply.overview) {
         // Every other settlement counts towards the group of its cell.
         auto groups = Store::Prepare(db,
-                                     "SELECT x / ?5, y / ?5, COUNT(*) FROM realm_bases WHERE x BETWEEN ?1 AND ?2 "
-                                     "AND y BETWEEN ?3 AND ?4 AND account <> ?6 GROUP BY x / ?5, y / ?5 "
+                                     "WITH RECURSIVE columns(x) AS (SELECT ?1 UNION ALL SELECT x + 1 FROM columns "
+                                     "WHERE x < ?2) SELECT x / ?5, y / ?5, COUNT(*) FROM realm_bases WHERE x IN "
+                                     "columns AND y BETWEEN ?3 AND ?4 AND account <> ?6 GROUP BY x / ?5, y / ?5 "
                                      "ORDER BY x / ?5, y / ?5");
         SQLite::bind(*groups, x0, x1, y0, y1, kClusterCell, account);
         while (groups->executeStep())
@@ -383,15 +427,17 @@ void World::AddBases(SQLite::Database& db, int account, double now, const Viewpo
                                       groups->getColumn(1).getInt() * kClusterCell + kClusterCell / 2,
                                       groups->getColumn(2).getInt()});
     }
-    // The settlements in the window, or only the player's own in an overview, each from the rows kept beside it.
+    // The settlements in the window, or only the player's own in an overview, each from the rows kept beside it. The
+    // window is read column by column, so that it costs what it holds and not what its rows across the realm hold.
     auto bases = Store::Prepare(
         db,
+        "WITH RECURSIVE columns(x) AS (SELECT ?1 UNION ALL SELECT x + 1 FROM columns WHERE x < ?2) "
         "SELECT b.account, b.x, b.y, a.name, COALESCE(p.protected_until, 0), COALESCE(p.practice, 0), "
         "s.manor, s.defence, s.defenders, s.base_power, s.fresh_until FROM realm_bases b "
         "JOIN accounts a ON a.id = b.account LEFT JOIN raid_profiles p ON p.account = b.account "
         "LEFT JOIN realm_summaries s ON s.account = b.account "
-        "WHERE b.account IN (SELECT account FROM realm_bases WHERE ?6 = 0 AND x BETWEEN ?1 AND ?2 AND y BETWEEN ?3 "
-        "AND ?4 UNION SELECT ?5) ORDER BY b.account");
+        "WHERE b.account IN (SELECT account FROM realm_bases WHERE ?6 = 0 AND x IN columns AND y BETWEEN ?3 AND ?4 "
+        "UNION SELECT ?5) ORDER BY b.account");
     SQLite::bind(*bases, x0, x1, y0, y1, account, reply.overview ? 1 : 0);
     struct Row {
         protocol::RealmBase base;

@@ -41,9 +41,19 @@ public:
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
     static std::optional<Viewport> ViewOf(const HttpRequest& http);
+    // The window cut to the tiles that a realm can have.
+    static Viewport Within(Viewport view);
     // The account's realm state, settled to `now`, for the viewport when one is given.
     protocol::RealmReply State(SQLite::Database& db, int account, double now,
                                const std::optional<Viewport>& view) const;
+    // The parts of `State`: all of it but the settlements in view (or their groups), and then those. Between the
+    // two, `BasesStamp` tells the versions of the map cells that the second part reads; they change whenever
+    // anything that it would show changes.
+    protocol::RealmReply Frame(SQLite::Database& db, int account, double now,
+                               const std::optional<Viewport>& view) const;
+    std::string BasesStamp(SQLite::Database& db, int account, const std::optional<Viewport>& view) const;
+    void AddBases(SQLite::Database& db, int account, double now, const std::optional<Viewport>& view,
+                  protocol::RealmReply& reply) const;
 
 private:
     HttpReply Read(const Call& call) const;
@@ -63,9 +73,10 @@ private:
     std::string Hunt(SQLite::Database& db, int account, const protocol::RealmRequest& r, double now) const;
     void ResolveHunt(SQLite::Database& db, const MarchRecord& march, double now) const;
     std::vector<protocol::RealmJob> Jobs(SQLite::Database& db, int account, double now) const;
-    // The parts of `State`: the settlements in view (or their groups), one settlement, and the player's guild.
-    void AddBases(SQLite::Database& db, int account, double now, const Viewport& area,
-                  protocol::RealmReply& reply) const;
+    // The settlements in an area (or their groups), one settlement, and the player's guild.
+    Viewport AreaOf(SQLite::Database& db, int account, const std::optional<Viewport>& view) const;
+    void AddBasesIn(SQLite::Database& db, int account, double now, const Viewport& area,
+                    protocol::RealmReply& reply) const;
     void Describe(SQLite::Database& db, protocol::RealmBase& base, const std::string& name,
                   const realm::Summary& summary) const;
     protocol::RealmGuild PlayerGuild(SQLite::Database& db, int account, int guild, const std::string& name,
