@@ -122,6 +122,32 @@ TEST_F(RealmClientsTest, AConfirmationKeepsWhatChangedInFlightAndPutsShortfallsI
     EXPECT_EQ(*sent.balance, (std::vector<int>{50, 100, 30, 60}));
 }
 
+// A raid past its arrival waits for the server to settle it: the client asks at once rather than at its next sync,
+// so that the countdown does not stand at "ARRIVED" and the report (with its replay) comes in time.
+TEST_F(RealmClientsTest, ARaidPastItsArrivalIsAskedForAtOnce) {
+    testing_support::ScriptedServer scripted{{"/raids"}};
+    for (int seq = 1; seq <= 3; ++seq) scripted.Script({.body = SyncReply(host->account, seq, {0, 0, 0, 0})});
+    UseServer(scripted.Origin());
+    auto& raids = AddRaids();
+    ASSERT_TRUE(RunUntil([&] { return raids.Online && !raids.Busy; })) << raids.Status;
+    const auto asked = scripted.Received().size();
+    const auto askedWithin = [&](int frames) {
+        for (int i = 0; i < frames && scripted.Received().size() == asked; ++i) {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return scripted.Received().size() > asked;
+    };
+    EXPECT_FALSE(askedWithin(30)) << "nothing more goes within the sync spacing";
+    const double now = raids.Now();
+    protocol::RaidMarch frontier{.frontier = true, .id = 3, .created = now - 60, .arrival = now - 1};
+    raids.State->marches = {frontier};
+    EXPECT_FALSE(askedWithin(30)) << "a frontier march is the frontier client's";
+    raids.State->marches.push_back({.id = 4, .attacker = host->account, .created = now - 30, .arrival = now - 0.5});
+    ASSERT_TRUE(askedWithin(30));
+    EXPECT_EQ(PathOf(scripted.Received().back()), "/raids/sync");
+}
+
 TEST_F(RealmClientsTest, AStoredStartGoesBeforeANewOneAndAnUnreadableOneIsDeleted) {
     auto& raids = AddRaids();
     ASSERT_TRUE(RunUntil([&] { return raids.Online && !raids.Busy; })) << raids.Status;

@@ -244,12 +244,12 @@ base::Routine FeedbackClient::CaptureRoutine() {
     if (app && app->UI) app->UI->Close();
     co_await engine::NextFrame();
     co_await engine::EndOfFrame();
-    std::string jpeg;
+    std::string jpeg, result;
     if (auto* graphics = engine::Graphics::Current()) jpeg = engine::EncodeJpeg(graphics->Capture(), 70);
     if (jpeg.empty()) {
-        Status = "Could not capture the game view.";
+        result = "Could not capture the game view.";
     } else if (jpeg.size() > kMaxPhotoBytes) {
-        Status = "Select the screenshot from your gallery to resize it.";
+        result = "Select the screenshot from your gallery to resize it.";
     } else {
         try {
             base::files::MakeFolders(Folder());
@@ -257,12 +257,14 @@ base::Routine FeedbackClient::CaptureRoutine() {
             base::files::WriteDurably(path, jpeg);
             Draft.photos.push_back({.path = path.string(), .nonce = base::NewGuid(), .id = 0});
             SaveDraft();
-            Status = "Game screenshot attached.";
+            result = "Game screenshot attached.";
         } catch (const std::exception&) {
-            Status = "Could not capture the game view.";
+            result = "Could not capture the game view.";
         }
     }
+    // The page opens again first: opening a new request forgets the last message, and this one is for it.
     if (app && app->UI && !page.empty()) app->UI->Open(page);
+    Status = result;
 }
 
 FeedbackClient::Picture FeedbackClient::LocalPhoto(const RequestPhoto& photo) {

@@ -151,9 +151,22 @@ void RaidClient::Update() {
         Replay(report);
         return;
     }
+    // A raid whose arrival has passed is settled by the server when it is next asked: ask at once, and keep asking
+    // at the sync spacing until its report has come, whatever the live channel says.
+    const bool arrived = RaidArrived();
+    if (arrived && !arrivalAsked_) nextSync = 0;
+    arrivalAsked_ = arrived;
     if (Unscaled() < nextSync) return;
     nextSync = Unscaled() + static_cast<float>(kSyncSpacing);
-    if (!SkipRefresh()) Refresh();
+    if (arrived || !SkipRefresh()) Refresh();
+}
+
+bool RaidClient::RaidArrived() const {
+    if (!State) return false;
+    const double now = Now();
+    return std::any_of(State->marches.begin(), State->marches.end(), [&](const protocol::RaidMarch& m) {
+        return !m.frontier && !m.boss && !m.legend && !m.hunt && m.arrival > 0 && now >= m.arrival;
+    });
 }
 
 bool RaidClient::SkipRefresh() const {

@@ -93,6 +93,9 @@ private:
 
     void ResetAccount(int account);
     bool SkipRefresh() const;
+    // A raid or rally of the state has reached its arrival time and waits for the server to settle it.
+    bool RaidArrived() const;
+    bool arrivalAsked_ = false;
     void StartAction(base::Task<> work);
     base::Task<> SendMarch(int id, bool rally, int join, int navigation);
     base::Routine FetchProfile(int id);

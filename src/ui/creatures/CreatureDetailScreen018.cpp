@@ -165,7 +165,9 @@ void CreatureDetailScreen018::TalentCard(int id, int card, int n, float w) {
     const Rect r = Row(w, maxed ? 119 : 290);
     const float x = r.x, y = r.y;
     ui.kit.ServicePanel018({x, y, w, r.height - 9});
-    ui.kit.JournalIcon018({x + 14, y + 15, 39, 41}, card);
+    // The journal's atlas holds the first two talents' icons; the special skill shows the creature's element.
+    if (card < 2) ui.kit.JournalIcon018({x + 14, y + 15, 39, 41}, card);
+    else ui.kit.ElementIcon018({x + 14, y + 16, 39, 39}, core::CreatureElements::Of(id));
     const auto& def = MonsterCatalog::Definition(id);
     const std::string name = card == 0   ? T("Vitality · Health")
                              : card == 1 ? T("Resilience · Defense")

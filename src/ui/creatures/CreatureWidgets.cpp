@@ -119,8 +119,10 @@ bool CanCapture018(const TalloryUI& ui, int id) {
 
 std::string ShardText018(const TalloryUI& ui, int id) {
     const auto* pacts = Pacts(ui);
-    if (!pacts || !pacts->State) return T("Connecting…");
-    return Locale020::F("{0} / {1} shards", pacts->Shards(id), ShardsNeeded018(id));
+    // Test mode makes no server traffic, so the shards never arrive there: the count reads what is held, none.
+    const bool testMode = ui.app && ui.app->TestMode();
+    if (!testMode && (!pacts || !pacts->State)) return T("Connecting…");
+    return Locale020::F("{0} / {1} shards", pacts && pacts->State ? pacts->Shards(id) : 0, ShardsNeeded018(id));
 }
 
 namespace {

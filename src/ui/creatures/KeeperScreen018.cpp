@@ -26,16 +26,18 @@ namespace {
 constexpr std::array<int, 3> kCounts{1, 10, 20};
 }
 
+void KeeperScreen018::ForgetAccount() {
+    keeperAccount018 = ui.app ? ui.app->AccountId() : 0;
+    summoned = -1;
+    summonResults.clear();
+    editingName = false;
+    renameDraft.clear();
+}
+
 void KeeperScreen018::Draw() {
     auto* game = Game(ui);
     if (!game) return;
-    if (const int account = ui.app->AccountId(); account != keeperAccount018) {
-        keeperAccount018 = account;
-        summoned = -1;
-        summonResults.clear();
-        editingName = false;
-        renameDraft.clear();
-    }
+    if (ui.app->AccountId() != keeperAccount018) ForgetAccount();
     Backdrop(ui, "research-background");
     const auto [c, cw] = PageColumn(ui);
     const std::string& page = ui.nav.Page;

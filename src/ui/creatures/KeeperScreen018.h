@@ -19,6 +19,7 @@ class KeeperScreen018 final : public Screen {
 public:
     explicit KeeperScreen018(TalloryUI& ui) : ui(ui) {}
     void Draw() override;
+    void ForgetAccount() override;
 
     std::vector<int> summonResults;
     int summoned = -1;

@@ -9,6 +9,7 @@
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
 #include "online/commerce/CommerceClient.h"
+#include "online/community/CommunityClient.h"
 #include "online/feedback/FeedbackClient.h"
 #include "online/realm/RealmClient.h"
 #include "online/safety/SafetyClient020.h"
@@ -145,6 +146,9 @@ void TalloryUI::Opened(const std::string& page) {
         if (page == "Requests") feedback->Refresh(false, false);  // the player's own, from the newest
         if (page == "New request") feedback->Status.clear();
     }
+    // The updates list starts without the last conversation's line ("Private · only you and …").
+    if (page == "Notifications")
+        if (auto* community = app ? app->Find<online::CommunityClient>() : nullptr) community->Status.clear();
     if (app && app->Game && app->Game->S) {
         if (page == "Formation") nav.editingFormation = app->Game->S->selectedFormation;
         if (page == "Creatures") app->Game->AcknowledgeCreatureUpgrades();

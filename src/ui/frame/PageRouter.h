@@ -47,6 +47,11 @@ public:
     void Provide(Slot slot, std::unique_ptr<Screen> screen) { screens_[Index(slot)] = std::move(screen); }
     // The screen provided for the slot, or null.
     Screen* At(Slot slot) const { return slot == Slot::None ? nullptr : screens_[Index(slot)].get(); }
+    // Every screen forgets what the last account typed into it.
+    void ForgetAccount() {
+        for (const auto& screen : screens_)
+            if (screen) screen->ForgetAccount();
+    }
 
 private:
     static std::size_t Index(Slot slot) { return static_cast<std::size_t>(slot); }

@@ -20,6 +20,9 @@ public:
         (void)touch;
         return false;
     }
+    // The signed-in account changed: what the last one typed here (drafts, names, codes, search texts) belongs to
+    // it and goes.
+    virtual void ForgetAccount() {}
     // The back key, offered to the open page's screen before navigation steps back; true when the screen took it
     // for a step of its own (closing a layer of its own, say).
     virtual bool TakeBack() { return false; }

@@ -204,6 +204,7 @@ void TalloryUI::ForgetTypedSecrets() {
     if (id == secretsAccount_ && session == secretsSession_) return;
     // A changed password hands the same account a new token: the typed secrets go, the page's notice stays.
     const bool renewed = id == secretsAccount_ && !secretsSession_.empty() && !session.empty();
+    if (id != secretsAccount_) router.ForgetAccount();
     secretsAccount_ = id;
     secretsSession_ = session;
     account.form.ClearPasswords();

@@ -314,6 +314,20 @@ void WorldMapScreen::ConstrainRealmCamera018() {
 
 // ---- Per-frame input ------------------------------------------------------------------------------------------
 
+void WorldMapScreen::AskAfterJump() {
+    // Farther than a drag moves the camera in one frame.
+    constexpr float kJumpTiles = 6;
+    const auto previous = steppedCentre_;
+    steppedCentre_.reset();
+    if (!Sel().realmCentered) return;
+    steppedCentre_ = Sel().realmCenter;
+    if (Sel().realmDragging || (previous && glm::length(*previous - *steppedCentre_) <= kJumpTiles)) return;
+    auto* realm = Realm();
+    if (!realm) return;
+    if (realm->Busy) realm->Dirty();  // the reply on its way is for the old view
+    else realm->Refresh();
+}
+
 void WorldMapScreen::UpdateWorldMapInput() {
     campCardOpening = false;
     if (!ui.app) return;

@@ -78,12 +78,18 @@ public:
     ~WorldMapScreen() override;
 
     void Draw() override { WorldMapPage(); }
-    void Step() override { UpdateWorldMapInput(); }
+    void Step() override {
+        AskAfterJump();
+        UpdateWorldMapInput();
+    }
     bool Covers(float x, float y) const override { return !RealmInputArea({x, y}); }
 
     // ---- camera, input and taps ------------------------------------------------------------------------------
     void WorldMapPage();
     void UpdateWorldMapInput();
+    // A camera that jumped (to the own settlement, a search result, a located site) asks the realm client for the
+    // new viewport at once instead of at its next poll.
+    void AskAfterJump();
     void ConstrainRealmCamera018();
     void RealmTap(glm::vec2 q);
     bool RealmInputArea(glm::vec2 p) const;
@@ -253,6 +259,7 @@ public:
     // come before it, so it takes the pointer only from the next frame.
     bool campCardOpening = false;
     glm::vec2 realmLast{0, 0};
+    std::optional<glm::vec2> steppedCentre_;  // the camera's centre at the last input step, while centred
     std::shared_ptr<engine::Texture> realmTerrain, realmGrass, marchDot;
     // The far map's settlement dots, the player's, a guildmate's and another's, side by side.
     std::shared_ptr<engine::Texture> realmDots;

@@ -167,7 +167,8 @@ void ChatScreen018::ChannelBand(float x, float W) {
     if (chat->Channel == "guild")
         label = chat->InGuild() ? chat->Profile->guild->name : Locale020::T("Guild Chat");
     ui.kit.Label({x + 27, 144, W - 150, 61}, label, ui.kit.Label018(15, TextAlign::MiddleLeft));
-    if (ui.kit.Action018({x + W - 105, 156, 82, 35}, "Guild Info")) {
+    // The button opens the guild hub, or the guild directory for a player in none, and is named after it.
+    if (ui.kit.Action018({x + W - 105, 156, 82, 35}, chat->InGuild() ? "Guild Info" : "Find a Guild")) {
         ui.Open("Guild");
         chat->RefreshGuild();
     }

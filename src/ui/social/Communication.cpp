@@ -77,7 +77,10 @@ void Translation018(TalloryUI& ui, const Rect& r, const std::string& channel, in
     std::string label = translation->Label(channel, id, text);
     // The offer ends in the language's own name, which the table leaves as it is, so only its fixed part is looked up.
     if (label.starts_with("Translate · ")) label = Locale020::F("Translate · {0}", translation->LanguageName());
-    if (ui.kit.Action018(r, label, {}, !translation->Busy())) translation->Toggle(channel, id, text);
+    // One caption size in every state, so that the button does not change its lettering when it is pressed; a
+    // longer translation shrinks to fit.
+    const float size = r.width < 115 ? 12 : 13;
+    if (ui.kit.Action018(r, label, {}, !translation->Busy(), false, size)) translation->Toggle(channel, id, text);
 }
 
 std::string Composer018(TalloryUI& ui, const Rect& r, const std::string& value, std::size_t limit,

@@ -225,7 +225,7 @@ void GuildCommunityScreen018::GuildAidContent018(float w) {
     const bool free = !realm->Busy && realm->RetryIn() == 0;
     const Rect summary = gui::Reserve(w, 70);
     ui.kit.ServicePanel018(summary);
-    ui.kit.Label({summary.x + 18, summary.y + 12, w * 0.5f, 46}, Locale020::F("{0} requests need help", count),
+    ui.kit.Label({summary.x + 18, summary.y + 12, w * 0.5f, 46}, Locale020::F(count == 1 ? "{0} request needs help" : "{0} requests need help", count),
                  ui.kit.Label018(16, TextAlign::MiddleLeft));
     if (count > 0) ui.kit.UpgradeDot({summary.x + w * 0.5f + 18, summary.y + 27, 16, 16});
     if (ui.kit.GoldAction018({summary.x + w - 176, summary.y + 12, 160, 46}, "Help All", {}, count > 0 && free))

@@ -166,6 +166,14 @@ void SocialScreen018::NotificationArt018(const Rect& r, const protocol::TalloryN
 
 // ---- Guild discovery ------------------------------------------------------------------------------------------
 
+void SocialScreen018::ForgetAccount() {
+    guildSearchDraft.clear();
+    guildName.clear();
+    inviteCode.clear();
+    guildCodeExpanded = false;
+    founder_ = 0;
+}
+
 void SocialScreen018::GuildDiscoveryContent018(float w) {
     auto* chat = ui.app ? ui.app->Chat : nullptr;
     if (!chat) return;
@@ -182,7 +190,12 @@ void SocialScreen018::CreateTab(float w) {
     GuildBanner018(ui, FitCentred(gui::Reserve(w, 150), 105.0f / 135), 0);
     ui.kit.Text(Locale020::T("Create your guild"), ui.styles.subtitle);
     if (chat->InGuild()) {
-        Wrapped(Locale020::T("You already belong to a guild. Open your current guild to manage it."));
+        // The guild that the player has just founded here is greeted as theirs, not as one they already had.
+        const auto& profile = *chat->Profile;
+        const bool founded = founder_ == profile.id && profile.guild->owner == profile.id;
+        if (founded) guildName.clear();
+        Wrapped(founded ? Locale020::F("Your guild {0} is founded. You lead it now.", profile.guild->name)
+                        : Locale020::T("You already belong to a guild. Open your current guild to manage it."));
         if (ui.kit.Action018(gui::Reserve(w, 48), "Open Your Guild")) ui.Open("Guild");
         return;
     }
@@ -191,6 +204,7 @@ void SocialScreen018::CreateTab(float w) {
     if (ui.kit.GoldAction018(gui::Reserve(w, 52), chat->Busy ? "Creating…" : "Create Guild", {},
                              !chat->Busy && GuildNameReady(guildName))) {
         ui.entry.EndChatTyping();
+        founder_ = chat->Profile ? chat->Profile->id : 0;
         chat->Guild("create", guildName);
     }
     ui.kit.Text(Locale020::T(chat->Status), ui.styles.small);

@@ -46,6 +46,7 @@ public:
     explicit ChatScreen018(TalloryUI& ui) : ui(ui) {}
     void Draw() override { ChatOverlay(); }
     void ChatOverlay();
+    void ForgetAccount() override;
 
     std::string draft;
     int chatDraftOwner018 = -1;
@@ -59,7 +60,6 @@ public:
     float oldContentHeight = 0;
 
 private:
-    void ForgetAccount();
     void FollowMessages(const online::ChatClient& chat, const engine::Rect& viewport, float contentHeight);
     void Conversation(online::ChatClient& chat, const engine::Rect& viewport, float contentHeight, float W);
     void JumpToLatest(const engine::Rect& jump);
@@ -78,6 +78,10 @@ public:
     explicit PrivateChatScreen018(TalloryUI& ui) : ui(ui) {}
     void Draw() override { PrivateOverlay(); }
     void PrivateOverlay();
+    void ForgetAccount() override {
+        privateDraft.clear();
+        privateOwner018 = -1;
+    }
 
     int privatePeer = 0, privateOwner018 = -1;
     std::string privateDraft;
@@ -133,6 +137,7 @@ class SocialScreen018 final : public Screen {
 public:
     explicit SocialScreen018(TalloryUI& ui) : ui(ui) {}
     void Draw() override;
+    void ForgetAccount() override;
 
     bool createGuild018 = false;
     std::string guildSearchDraft;
@@ -141,6 +146,7 @@ public:
     std::string inviteCode;
 
 private:
+    int founder_ = 0;  // the account that pressed "Create Guild" on this page, until it belongs to one
     void UpdatesContent018(float w);
     void NotificationArt018(const engine::Rect& r, const protocol::TalloryNotification& n);
     void GuildDiscoveryContent018(float w);
@@ -242,6 +248,13 @@ public:
     // A guild language as the player reads it: an entry of `GuildLanguages` in the interface's language, any other
     // value as the server sent it, and "All languages" for none.
     static std::string LanguageName(std::string_view language);
+    // The next pass takes a fresh copy of the new account's guild.
+    void ForgetAccount() override {
+        editingGuild = 0;
+        guildEditName.clear();
+        guildTag.clear();
+        bulletinDraft.clear();
+    }
 
     explicit GuildSettingsScreen018(TalloryUI& ui) : ui(ui) {}
     void Draw() override;

@@ -290,12 +290,27 @@ void ResearchScreen018::ResearchDetail018(const ResearchReply& reply, const Rese
     }
 }
 
+// The card's round socket, upper left, holds the emblem of the node's category, cut from the category cards.
+void ResearchScreen018::CategorySocket(const Rect& card, const std::string& category) {
+    const auto found = std::find(ResearchCategories018.begin(), ResearchCategories018.end(), category);
+    const auto art = world::LoadArt("Art/UI018/research-categories");
+    if (found == ResearchCategories018.end() || !art) return;
+    const int i = static_cast<int>(found - ResearchCategories018.begin());
+    const float column = static_cast<float>(i % 2), row = static_cast<float>(i / 2);
+    // The socket's inner circle: centred at (0.13, 0.09) of the card, 0.082 of its width and 0.057 of its height.
+    const float radius = std::min(0.082f * card.width, 0.057f * card.height), side = 1.6f * radius;
+    const Rect at{card.x + 0.13f * card.width - side / 2, card.y + 0.09f * card.height - side / 2, side, side};
+    // The emblem takes 0.22 to 0.78 of a category card's width and 0.1 to 0.58 of its height, from its top.
+    gui::DrawPicture(at, *art, {.uv = {0.5f * column + 0.11f, 0.5f * (1 - row) + 0.21f, 0.28f, 0.24f}});
+}
+
 void ResearchScreen018::DetailHeading(const Rect& card, const ResearchNode& node) {
     const float cx = card.x, cy = card.y, cw = card.width, ch = card.height;
     // The title starts on the ribbon, right of the frame's round crest, whose rim reaches 0.23 of the card's width.
     ui.kit.Label({cx + 0.245f * cw, cy + 0.068f * ch, 0.755f * cw - 72, 44}, Locale020::T(node.name),
                  ui.kit.Label018(23, TextAlign::MiddleLeft));
     if (ui.kit.Action018({cx + cw - 65, cy + 0.058f * ch, 45, 43}, "×")) researchNode.clear();
+    CategorySocket(card, node.category);
     ResearchIcon017({cx + 0.055f * cw, cy + 0.155f * ch, 0.32f * cw, 0.17f * ch}, IconOf(node.id));
     ui.kit.Label({cx + 0.38f * cw, cy + 0.172f * ch, 0.55f * cw, 42}, Locale020::T(node.name),
                  ui.kit.Label018(18, TextAlign::MiddleCenter));

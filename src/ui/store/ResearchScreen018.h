@@ -52,6 +52,7 @@ private:
     void ResearchQueue018(const engine::Rect& r, const protocol::ResearchReply* reply);
     void ResearchDetail018(const protocol::ResearchReply& reply, const protocol::ResearchNode& node);
     void DetailHeading(const engine::Rect& card, const protocol::ResearchNode& node);
+    void CategorySocket(const engine::Rect& card, const std::string& category);
     void UpgradePreview(const engine::Rect& card, const protocol::ResearchNode& node);
     void DetailCosts(const engine::Rect& card, const protocol::ResearchNode& node, const std::vector<int>* wallet);
     void DetailAction(const engine::Rect& card, const protocol::ResearchReply& reply, const protocol::ResearchNode& node,

@@ -371,6 +371,28 @@ TEST_F(CreaturePagesTest, TheShardCountIsWrittenInThePlayersLanguage) {
     EXPECT_EQ(ui::creatures::ShardText018(*ui, 120), "4 / 10 Splitter");
 }
 
+// The talent cards of a legendary creature, scrolled into view, for a person to look at: each card has its icon,
+// the special skill's the creature's element.
+TEST_F(CreaturePagesTest, TheTalentCardsArePhotographed) {
+    Show("Creature", 170);
+    engine::Screen::SetSize(540, 960);
+    ui->nav.scroll = {0, 1300};
+    Frames(12);
+    engine::testing::SavePicture(graphics->Capture(), "creatures-detail-talents");
+}
+
+// Without a pact reply the count waits for the server; test mode makes no server traffic, so there it reads none
+// held rather than a connection that never comes.
+TEST_F(CreaturePagesTest, WithoutPactsTheShardCountWaitsOnlyOutsideTestMode) {
+    const testing_support::KeptLanguage kept;
+    ui::Locale020::Set("en");
+    pacts->State.reset();
+    EXPECT_EQ(ui::creatures::ShardText018(*ui, 120), "0 / 10 shards");
+    host->testMode = false;
+    EXPECT_EQ(ui::creatures::ShardText018(*ui, 120), "Connecting…");
+    host->testMode = true;
+}
+
 // The bonus card's four pills keep the width a portrait page gives them and shrink into the card where a landscape
 // page is far wider than the squad column.
 TEST(ElementPillWidth, FourPillsAndTheirGapsFitTheCard) {

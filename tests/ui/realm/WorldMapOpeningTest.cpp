@@ -6,6 +6,7 @@
 #include "base/Files.h"
 #include "core/SaveMigration.h"
 #include "engine/core/Screen.h"
+#include "online/account/ChatClient.h"
 #include "online/boss/WorldBossClient.h"
 #include "online/frontier/FrontierClient.h"
 #include "online/raid/RaidClient.h"
@@ -183,6 +184,29 @@ TEST_F(WorldMapOpeningTest, ANewcomerSeesAndCanTapTheOwnAndEveryPracticeTalloryA
 // The practice settlements stand two tiles apart, closer than their names are long: at every zoom the map keeps,
 // from the nearest to where labels give way to dots, no name plate or manor badge lies over another, and the
 // newcomer's own plate always shows.
+// A jump of the camera (the own settlement, a located site) asks the realm for the new viewport at once; a drag
+// moves the camera a little at a time and leaves the asking to the realm's polls.
+TEST_F(WorldMapOpeningTest, AJumpAsksForTheNewViewportAtOnce) {
+    auto& chat = root->AddComponent<online::ChatClient>();
+    host->Chat = &chat;
+    chat.Profile = protocol::ChatProfile{.id = kAccount, .name = "Moonwarden", .email = "moon@example.com"};
+    chat.token = "test-token";
+    Open(540, 960);
+    for (int i = 0; i < 120 && realm->Busy; ++i) Frames(1);  // the opening's own refresh, with no server to answer
+    ASSERT_FALSE(realm->Busy);
+    const auto asked = [&] {
+        realm->Status = "quiet";
+        Frames(2);
+        return realm->Status != "quiet";  // a request began, and ended without a server
+    };
+    EXPECT_FALSE(asked());
+    DragBy({40, 0});
+    EXPECT_FALSE(asked()) << "a drag waits for the next poll";
+    const glm::vec2 centre = ui->nav.realm.realmCenter;
+    ui->nav.realm.CenterOn(static_cast<int>(centre.x) + 30, static_cast<int>(centre.y) + 20);
+    EXPECT_TRUE(asked()) << "a jump asks at once";
+}
+
 TEST_F(WorldMapOpeningTest, NamePlatesNeverOverlapAtAnyZoom) {
     for (const bool lessons : {true, false})
         for (const auto& [w, h, screen] : {std::tuple{540, 960, "tall"}, {960, 540, "wide"}}) {

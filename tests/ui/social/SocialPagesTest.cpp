@@ -6,6 +6,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/StoredSettings.h"
 #include "online/account/ChatClient.h"
+#include "online/community/CommunityClient.h"
 #include "online/feedback/FeedbackClient.h"
 #include "online/guild/GuildAdvancementClient.h"
 #include "online/translation/ChatTranslationClient.h"
@@ -47,12 +48,18 @@ struct Buttons final : ui::GuideHooks {
     }
 };
 
+// Asks each repaint pass, before the interface draws, to record where the glyphs of drawn texts stand.
+struct InkRecorder : engine::Component {
+    void OnGui() override { engine::gui::RecordTextInk(); }
+};
+
 class SocialPages : public testing_support::PageHarness {
 protected:
     void SetUp() override {
         core::GameState state;
         core::SaveMigration::Upgrade(state);
         auto& root = MakeRoot("quillmoor-social-pages", std::move(state));
+        root.AddComponent<InkRecorder>();
         chat = &root.AddComponent<online::ChatClient>();
         host->Chat = chat;
         feedback = &root.AddComponent<online::FeedbackClient>();
@@ -152,6 +159,105 @@ TEST_F(SocialPages, TheTranslateButtonIsInThePlayersLanguage) {
         Show("Chat");
         EXPECT_NE(buttons.Find(caption), nullptr) << code;
     }
+}
+
+// The translation button keeps one caption size whether it offers the translation or the original.
+TEST_F(SocialPages, TheTranslateButtonKeepsItsSizeWhenItOffersTheOriginal) {
+    auto& translation = root->AddComponent<online::ChatTranslationClient>();
+    JoinGuild(false);
+    chat->Messages = {{.id = 3, .player = 9, .name = "Oren Vale", .body = "Good evening, keepers"}};
+    std::map<std::string, float, std::less<>> inkHeight;
+    engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) {
+        if (!engine::gui::IsRepaint()) return;
+        if (const auto& ink = toolkit->TextInk(); !ink.empty()) inkHeight[std::string(text)] = ink.back().height;
+    });
+    Show("Chat");
+    translation.cache[translation.Key(chat->Channel, 3, "Good evening, keepers")] = "Guten Abend";
+    Frames(2);
+    engine::gui::SetTextReader({});
+    // The two captions share their tallest letters ("T" and "S", "h" and "l"): at one size their ink is as tall.
+    ASSERT_GT(inkHeight["Translate · English"], 0);
+    ASSERT_GT(inkHeight["Show original"], 0);
+    EXPECT_NEAR(inkHeight["Show original"], inkHeight["Translate · English"], 1.5f);
+}
+
+// Guild Info opens the hub of the player's guild; without one the same button finds a guild and says so.
+TEST_F(SocialPages, TheChatsGuildButtonFindsAGuildForAPlayerInNone) {
+    protocol::ChatProfile profile{.id = kAccount, .name = "Ashwren"};
+    chat->Profile = profile;
+    Show("Chat");
+    EXPECT_NE(buttons.Find("Find a Guild"), nullptr);
+    EXPECT_EQ(buttons.Find("Guild Info"), nullptr);
+    JoinGuild(false);
+    Frames(2);
+    EXPECT_NE(buttons.Find("Guild Info"), nullptr);
+}
+
+// A guild founded on the page greets its founder as its leader; a guild the player already had sends them to it.
+// Whatever the player typed into the page (name, search, code) belongs to the account and goes with it.
+TEST_F(SocialPages, AFoundedGuildIsGreetedAndTheDraftsLeaveWithTheAccount) {
+    std::vector<std::string> shown;
+    engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) {
+        if (engine::gui::IsRepaint()) shown.emplace_back(text);
+    });
+    const auto seen = [&](std::string_view text) { return std::find(shown.begin(), shown.end(), text) != shown.end(); };
+    protocol::ChatProfile profile{.id = kAccount, .name = "Ashwren"};
+    chat->Profile = profile;
+    auto& social = *static_cast<ui::SocialScreen018*>(ui->router.At(ui::Slot::Social));
+    social.createGuild018 = true;
+    social.guildName = "Lantern Wardens";
+    Show("Guild directory");  // "Guild" itself turns into the guild's hub once the player is in one
+    Press("Create Guild");
+    chat->Profile->guild = protocol::GuildInfo{.id = 5, .owner = kAccount, .size = 1, .name = "Lantern Wardens"};
+    shown.clear();
+    Frames(2);
+    EXPECT_TRUE(seen("Your guild Lantern Wardens is founded. You lead it now."));
+    EXPECT_FALSE(seen("You already belong to a guild. Open your current guild to manage it."));
+    EXPECT_TRUE(social.guildName.empty());
+
+    chat->Profile->guild->owner = 9;  // a guild someone else leads, joined elsewhere
+    shown.clear();
+    Frames(2);
+    EXPECT_TRUE(seen("You already belong to a guild. Open your current guild to manage it."));
+
+    chat->Profile->guild.reset();
+    social.guildName = "Second Lantern";
+    social.guildSearchDraft = "moon";
+    social.inviteCode = "MOONRI";
+    auto& chatPage = *static_cast<ui::ChatScreen018*>(ui->router.At(ui::Slot::Chat));
+    chatPage.draft = "see you at the gathering point";
+    auto& settings = Settings();
+    settings.bulletinDraft = "Meet at dusk";
+    host->account = kAccount + 1;
+    Frames(2);
+    engine::gui::SetTextReader({});
+    EXPECT_EQ(social.guildName, "");
+    EXPECT_EQ(social.guildSearchDraft, "");
+    EXPECT_EQ(social.inviteCode, "");
+    EXPECT_EQ(chatPage.draft, "");
+    EXPECT_EQ(settings.bulletinDraft, "");
+}
+
+// The updates list opens without the status line of the last private conversation.
+TEST_F(SocialPages, TheUpdatesListForgetsTheLastConversationsLine) {
+    auto& community = root->AddComponent<online::CommunityClient>();
+    JoinGuild(false);
+    Frames(1);
+    community.Status = "Private · only you and Oren Vale";
+    Show("Notifications");
+    EXPECT_EQ(community.Status, "");
+}
+
+// A capture of the game view for a request returns to the request and says what it did there.
+TEST_F(SocialPages, ACapturedScreenshotIsAnnouncedOnTheRequest) {
+    JoinGuild(false);
+    Frames(1);
+    Show("New request");
+    feedback->Capture();
+    Frames(8);
+    EXPECT_EQ(ui->nav.Page, "New request");
+    EXPECT_EQ(feedback->Status, "Game screenshot attached.");
+    EXPECT_EQ(feedback->Draft.photos.size(), 1u);
 }
 
 // The guild hub's feature tiles speak the player's language, the teleport tile and the raven hunt's among them.
