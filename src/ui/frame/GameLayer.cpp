@@ -66,8 +66,12 @@ void TalloryUI::ShowMarches() {
 std::string TalloryUI::BattleReturnPage018() const {
     const online::BattleHooks* battle = app ? app->Battle : nullptr;
     if (battle && battle->ClimbBattle()) return "Climb";
+    const std::string origin = battle ? battle->BattleOrigin() : std::string();
+    // A replay watched on an encounter page goes back to it, over the map as at home: the page holds the next
+    // step (the shards, the capture, the next site), and leaving it still returns to the map.
+    if (origin == "Legends" || origin == "World boss" || origin == "Frontier") return origin;
     if (nav.BrowsingRealm) return Navigation::kWorld;
-    if (battle && !battle->BattleOrigin().empty()) return battle->BattleOrigin();
+    if (!origin.empty()) return origin;
     return battle && battle->RaidReplay() ? "Marches" : "";
 }
 

@@ -148,4 +148,36 @@ TEST_F(InterfaceSteps, ARenewedTokenKeepsThePasswordNoticeAndAnotherSessionDrops
     EXPECT_EQ(page.newPassword, "typing");
 }
 
+// A battle's result goes back to the page it came from: an encounter page even over the map, where its next step
+// waits (shards, the capture, the next site), any other page of the map to the map itself.
+TEST_F(InterfaceSteps, ABattleResultReturnsToTheEncounterPageItWasWatchedFrom) {
+    struct Case {
+        std::string origin;
+        bool browsing, climb, raidReplay;
+        std::string page;
+    };
+    const Case cases[] = {
+        {"Legends", true, false, false, "Legends"},
+        {"World boss", true, false, false, "World boss"},
+        {"Frontier", true, false, false, "Frontier"},
+        {"Legends", false, false, false, "Legends"},
+        {"Marches", true, false, true, "World"},
+        {"World", true, false, false, "World"},
+        {"Player tallory", true, false, false, "World"},
+        {"Marches", false, false, true, "Marches"},
+        {"", false, false, true, "Marches"},
+        {"", false, false, false, ""},
+        {"Legends", true, true, false, "Climb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.origin + (c.browsing ? " over the map" : " at home"));
+        ui->nav.ResetNavigation();
+        if (c.browsing) ui->Open("World");
+        host->battle.origin = c.origin;
+        host->battle.climb = c.climb;
+        host->battle.raidReplay = c.raidReplay;
+        EXPECT_EQ(ui->BattleReturnPage018(), c.page);
+    }
+}
+
 }  // namespace
