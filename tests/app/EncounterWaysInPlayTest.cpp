@@ -106,7 +106,7 @@ void WalkTheWaysIn(const std::filesystem::path& data) {
     p.TapText("Locate on Map", "the boss page's map button");
     p.Until([&] { return ui.Page() == "World" && p.Sees("DREADMAW · WORLD BOSS"); }, "the map centred on the boss");
     const auto boss = Settled(p, "DREADMAW · WORLD BOSS");
-    p.Tap({boss.Centre().x, boss.pixels.y - 30 * k});
+    p.Tap({boss.Centre().x, boss.pixels.y - 60 * k});
     ExpectPage(p, "World boss", "World Boss", "from the boss's marker");
     BackToTheMap(p);
 

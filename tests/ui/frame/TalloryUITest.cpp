@@ -180,4 +180,21 @@ TEST_F(InterfaceSteps, ABattleResultReturnsToTheEncounterPageItWasWatchedFrom) {
     }
 }
 
+// Back to a page refreshes what the page shows as opening it did, so a list shows what was just sent from the page
+// above it; what opening resets (a draft, a chosen slot) stays as the player left it.
+TEST_F(InterfaceSteps, BackToAPageRefreshesItAndKeepsItsState) {
+    int refreshes = 0, resets = 0;
+    ui->WhenShown("Requests", [&] { ++refreshes; });
+    ui->WhenOpened("Requests", [&] { ++resets; });
+    ui->Open("Requests");
+    ui->Open("New request");
+    EXPECT_EQ(refreshes, 1);
+    ui->nav.Back();
+    EXPECT_EQ(ui->Page(), "Requests");
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(resets, 1);
+    ui->nav.Back();  // leaving the first page refreshes nothing
+    EXPECT_EQ(refreshes, 2);
+}
+
 }  // namespace
