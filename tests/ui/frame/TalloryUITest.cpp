@@ -148,6 +148,27 @@ TEST_F(InterfaceSteps, ARenewedTokenKeepsThePasswordNoticeAndAnotherSessionDrops
     EXPECT_EQ(page.newPassword, "typing");
 }
 
+// A session that ends takes the player back through "Sign In" with the e-mail they used; the keeper name typed to
+// create the account is gone, and a session that merely renews leaves the form alone.
+TEST_F(InterfaceSteps, AnEndedSessionReopensTheFormOnSignInWithTheEmail) {
+    auto& chat = runtime.CreateEntity("chat").AddComponent<online::ChatClient>();
+    host->Chat = &chat;
+    ui::AccountForm& form = ui->account.form;
+    form.CreatingAccount = true;
+    form.signupName = "Moonwarden";
+    form.loginEmail = "moon@example.com";
+    chat.token = "first";
+    ui->Update();
+    chat.token = "renewed";
+    ui->Update();
+    EXPECT_TRUE(form.CreatingAccount);
+    chat.token.clear();  // the server refused the token
+    ui->Update();
+    EXPECT_FALSE(form.CreatingAccount);
+    EXPECT_EQ(form.signupName, "");
+    EXPECT_EQ(form.loginEmail, "moon@example.com");
+}
+
 // A battle's result goes back to the page it came from: an encounter page even over the map, where its next step
 // waits (shards, the capture, the next site), any other page of the map to the map itself.
 TEST_F(InterfaceSteps, ABattleResultReturnsToTheEncounterPageItWasWatchedFrom) {
