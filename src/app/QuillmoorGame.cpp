@@ -355,6 +355,8 @@ void QuillmoorGame::EnterAccount(int id, bool fresh) {
     ResetAccountClients();
     Bind(saves->Load(), saves);
     Toast.clear();
+    // Said once: the backup becomes the save at the first save below, and the next start loads it as it is.
+    if (Saves->RecoveredFromBackup()) Notice(Saves->Notice());
     accountId_ = id;
     if (World && World->HasCamera()) World->Rebuild(false);
     if (UI) UI->ResetAccountNavigation();

@@ -168,6 +168,8 @@ std::optional<GameState> SaveStore::RestorePreserved(const GameState& current) {
     return restored;
 }
 
+bool SaveStore::RecoveredFromBackup() const { return notice_ == kRecovered; }
+
 GameState SaveStore::LoadWithoutValidSave() {
     std::vector<base::Path> siblings;
     for (auto& file : base::files::List(path_.parent_path(), std::string(FileName) + "."))

@@ -41,6 +41,8 @@ public:
     const base::Path& Path() const { return path_; }
     const std::string& Notice() const { return notice_; }
     bool RecoveryRequired() const { return recoveryRequired_; }
+    // The last load found the save damaged and took its newest readable backup instead.
+    bool RecoveredFromBackup() const;
 
     // The state to play. Never fails: every read problem ends in one of its outcomes, and no file is deleted.
     GameState Load();

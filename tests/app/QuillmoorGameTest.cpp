@@ -202,6 +202,30 @@ TEST_F(RootTest, AJustCreatedAccountAdoptsNoOldSaveAndTheSameAccountIsNotEntered
     EXPECT_EQ(onDisk.Load().xp, 12) << "losing focus saves";
 }
 
+// A damaged save that its backup replaces is told to the player once, as the account is entered; the backup is
+// the save from then on, and entering again says nothing.
+TEST_F(RootTest, ASaveRecoveredFromItsBackupIsToldOnce) {
+    engine::Application::SetCommandLine(std::vector<std::string>{"quillmoor", "-quillmoorInputProfile"});
+    const auto accountFolder = folder / "Accounts" / "5";
+    {
+        core::SaveStore store(accountFolder, "41");
+        core::GameState state;
+        state.level = 4;
+        store.Save(state, 0);
+        store.Save(state, 1);  // the first save becomes the backup
+        base::files::WriteDurably(store.Path(), "{\"level\": ");
+    }
+    engine::Runtime runtime;
+    auto& game = runtime.CreateEntity("root").AddComponent<app::QuillmoorGame>();
+    game.EnterAccount(5, false);
+    EXPECT_EQ(game.Game->S->level, 4);
+    EXPECT_EQ(game.Toast, "Your tallory was recovered from a saved backup.");
+    game.ExitAccount();
+    game.EnterAccount(5, false);
+    EXPECT_EQ(game.Game->S->level, 4);
+    EXPECT_EQ(game.Toast, "");
+}
+
 TEST_F(RootTest, ComponentsAreAttachedInTheirFixedOrder) {
     engine::Application::SetCommandLine(std::vector<std::string>{"quillmoor", "-quillmoorVisual"});
     engine::Runtime runtime;

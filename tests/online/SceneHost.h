@@ -26,14 +26,16 @@ struct FakeWorld : online::WorldHooks {
 
 struct FakeBattle : online::BattleHooks {
     bool active = false;
+    bool climb = false, raidReplay = false;
+    std::string origin;  // the page the battle was started from
     bool Active() const override { return active; }
     int BattlePhase() const override { return 0; }
     void StartFight() override {}
     bool BeginArena(std::shared_ptr<const core::ArenaReply>) override { return false; }
     void Leave() override {}
-    bool ClimbBattle() const override { return false; }
-    bool RaidReplay() const override { return false; }
-    std::string BattleOrigin() const override { return {}; }
+    bool ClimbBattle() const override { return climb; }
+    bool RaidReplay() const override { return raidReplay; }
+    std::string BattleOrigin() const override { return origin; }
 };
 
 struct SceneHost : online::GameHost {

@@ -101,7 +101,8 @@ void HalloweenScreen019::Hero(const protocol::CreatureEventReply019& event, floa
           available ? Locale020::F("Ends in {0}", Duration(event.ends - client->Now()))
                     : T("Event ended"),
           17);
-    Label(ui, {tx, y + 231, tw, 26}, T("Nov 3 · 12:00 AM Central"), 11);
+    // The moment the event closes, from the server's own window, in the player's time and way of writing dates.
+    if (event.ends > 0) Label(ui, {tx, y + 231, tw, 26}, MonthDayTime(event.ends), 11);
 }
 
 void HalloweenScreen019::ShardBand(const protocol::CreatureEventReply019& event, float w) {

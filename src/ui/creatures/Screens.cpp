@@ -65,8 +65,8 @@ void AddCreatureScreens(TalloryUI& ui) {
         ui.nav.formationSlot = 0;
         ui.nav.swapSlot = -1;
     });
-    // The frame refreshes the store as the page opens.
-    ui.WhenOpened("Halloween", [&ui] {
+    // The frame refreshes the store as the page shows.
+    ui.WhenShown("Halloween", [&ui] {
         if (auto* event = Halloween019(ui)) event->RefreshSoon();
     });
 }

@@ -67,8 +67,12 @@ void TalloryUI::ShowMarches() {
 std::string TalloryUI::BattleReturnPage018() const {
     const online::BattleHooks* battle = app ? app->Battle : nullptr;
     if (battle && battle->ClimbBattle()) return "Climb";
+    const std::string origin = battle ? battle->BattleOrigin() : std::string();
+    // A replay watched on an encounter page goes back to it, over the map as at home: the page holds the next
+    // step (the shards, the capture, the next site), and leaving it still returns to the map.
+    if (origin == "Legends" || origin == "World boss" || origin == "Frontier") return origin;
     if (nav.BrowsingRealm) return Navigation::kWorld;
-    if (battle && !battle->BattleOrigin().empty()) return battle->BattleOrigin();
+    if (!origin.empty()) return origin;
     return battle && battle->RaidReplay() ? "Marches" : "";
 }
 
@@ -122,6 +126,10 @@ void TalloryUI::WhenOpened(const std::string& page, std::function<void()> effect
     openEffects_[page].push_back(std::move(effect));
 }
 
+void TalloryUI::WhenShown(const std::string& page, std::function<void()> refresh) {
+    showEffects_[page].push_back(std::move(refresh));
+}
+
 void TalloryUI::SuppressWorldPointer() {
     if (auto* view = app ? app->Find<world::WorldView>() : nullptr) view->SuppressWorldPointer();
 }
@@ -136,16 +144,8 @@ void TalloryUI::ResetSafety020() {
 
 void TalloryUI::Opened(const std::string& page) {
     if (page == "VIP") vipSpending018 = false;
-    if (page == "Privacy & Safety")
-        if (auto* client = Safety020()) client->Refresh();
-    if (page == "Halloween")
-        if (auto* commerce = app ? app->Find<online::CommerceClient>() : nullptr) commerce->Refresh();
-    if (page == "Guild")
-        if (auto* realm = app ? app->Find<online::RealmClient>() : nullptr) realm->Refresh();
-    if (auto* feedback = app ? app->Find<online::FeedbackClient>() : nullptr) {
-        if (page == "Requests") feedback->Refresh(false, false);  // the player's own, from the newest
-        if (page == "New request") feedback->Status.clear();
-    }
+    if (page == "New request")
+        if (auto* feedback = app ? app->Find<online::FeedbackClient>() : nullptr) feedback->Status.clear();
     // The updates list starts without the last conversation's line ("Private · only you and …").
     if (page == "Notifications")
         if (auto* community = app ? app->Find<online::CommunityClient>() : nullptr) community->Status.clear();
@@ -153,11 +153,26 @@ void TalloryUI::Opened(const std::string& page) {
         if (page == "Formation") nav.editingFormation = app->Game->S->selectedFormation;
         if (page == "Creatures") app->Game->AcknowledgeCreatureUpgrades();
     }
+    if (const auto effects = openEffects_.find(page); effects != openEffects_.end())
+        for (const auto& effect : std::vector(effects->second)) effect();
+    Refresh(page);
+}
+
+void TalloryUI::Refresh(const std::string& page) {
+    if (page == "Privacy & Safety")
+        if (auto* client = Safety020()) client->Refresh();
+    if (page == "Halloween")
+        if (auto* commerce = app ? app->Find<online::CommerceClient>() : nullptr) commerce->Refresh();
+    if (page == "Guild")
+        if (auto* realm = app ? app->Find<online::RealmClient>() : nullptr) realm->Refresh();
+    if (page == "Requests")
+        if (auto* feedback = app ? app->Find<online::FeedbackClient>() : nullptr)
+            feedback->Refresh(false, false);  // the player's own, from the newest
     if (app && app->Chat) {
         if (page == "Guild" && app->Chat->InGuild()) app->Chat->RefreshGuild();
         else if (page == "Guild" || page == "Guild directory") app->Chat->BrowseGuilds("", false);
     }
-    if (const auto effects = openEffects_.find(page); effects != openEffects_.end())
+    if (const auto effects = showEffects_.find(page); effects != showEffects_.end())
         for (const auto& effect : std::vector(effects->second)) effect();
 }
 

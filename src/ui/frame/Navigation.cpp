@@ -86,6 +86,7 @@ void Navigation::Back() {
     invitation = frame.invitation;
     editingFormation = frame.editingFormation;
     confirm.clear();
+    if (hooks) hooks->Returned(Page);
 }
 
 void OpenFormation(Navigation& nav, int lodge, int usable) {

@@ -57,6 +57,8 @@ public:
     virtual void EndTyping() = 0;
     // After the page changed to `page` by Open: its client refreshes and its own state resets.
     virtual void Opened(const std::string& page) = 0;
+    // After Back returned to `page`: its client refreshes, and the state it was left in stays.
+    virtual void Returned(const std::string& page) = 0;
     virtual bool BattleActive() const = 0;
     // Travels home; false when the rules refuse.
     virtual bool TravelHome() = 0;

@@ -205,6 +205,12 @@ void TalloryUI::ForgetTypedSecrets() {
     // A changed password hands the same account a new token: the typed secrets go, the page's notice stays.
     const bool renewed = id == secretsAccount_ && !secretsSession_.empty() && !session.empty();
     if (id != secretsAccount_) router.ForgetAccount();
+    // A session that ended (signed out, or refused by the server) comes back through "Sign In": the e-mail is kept
+    // for it, and a keeper name typed for an account that exists now is not.
+    if (!secretsSession_.empty() && session.empty()) {
+        account.form.CreatingAccount = false;
+        account.form.signupName.clear();
+    }
     secretsAccount_ = id;
     secretsSession_ = session;
     account.form.ClearPasswords();

@@ -155,8 +155,10 @@ public:
     // Asks to move resident i to role r: at once when it has no role or has r already, else through a
     // confirmation ("role:i:r") that the resident screen shows.
     void Transfer(int i, int r);
-    // Registers what opening a page does for an area's client (a refresh); runs after every Open of that page.
+    // Registers what opening a page resets of an area's own state; runs after every Open of that page.
     void WhenOpened(const std::string& page, std::function<void()> effect);
+    // Registers a refresh of an area's client for a page; runs after every Open of it and every Back to it.
+    void WhenShown(const std::string& page, std::function<void()> refresh);
     // The marches' client refresh, set by the area that owns it.
     std::function<void()> refreshMarches;
     // Entries into pages of the areas, bound by their owners (AreaEntries.h).
@@ -278,11 +280,14 @@ private:
     void SuppressWorldPointer() override;
     void EndTyping() override { entry.EndChatTyping(); }
     void Opened(const std::string& page) override;
+    void Returned(const std::string& page) override { Refresh(page); }
+    // The refreshes of a page's clients, on opening it and on returning to it.
+    void Refresh(const std::string& page);
     bool BattleActive() const override;
     bool TravelHome() override;
     void ResetSafety020() override;
 
-    std::map<std::string, std::vector<std::function<void()>>, std::less<>> openEffects_;
+    std::map<std::string, std::vector<std::function<void()>>, std::less<>> openEffects_, showEffects_;
     int nativeListener_ = 0;
 
     std::shared_ptr<engine::Texture> pageBackdrop_, storeBackdrop_;  // behind every other page; behind the store

@@ -236,18 +236,17 @@ void EncounterScreen::LegendEncounter018() {
             ui.nav.scroll = {0, 0};
         }
     }
-    if (const std::string line = RotationLine(s.rotation, legends->Now()); !line.empty()) ui.kit.Text(line);
+    ui.kit.Text(RotationLine(s.rotation, legends->Now()));
     if (realm.legendArchive) LegendArchive(featured);
     else LegendCreature(featured);
 }
 
 std::string EncounterScreen::RotationLine(const std::optional<protocol::LegendaryRotation>& rotation, double now) {
-    if (!rotation) return {};
-    if (rotation->waiting) return Locale020::T("Next legend arrives after active encounters finish.");
-    if (rotation->mode == "manual") return Locale020::T("Admin featured encounter");
-    if (rotation->nextChange <= 0) return {};
-    return Locale020::F("48-hour rotation · {0} remaining",
-                        Duration(std::max(0.0, rotation->nextChange - now)));
+    if (rotation && rotation->waiting) return Locale020::T("Next legend arrives after active encounters finish.");
+    if (rotation && rotation->mode == "manual") return Locale020::T("Admin featured encounter");
+    // Without a schedule from the server the rotation still shows, with nothing left of it.
+    const double left = rotation ? std::max(0.0, rotation->nextChange - now) : 0.0;
+    return Locale020::F("48-hour rotation · {0} remaining", Duration(left));
 }
 
 void EncounterScreen::LegendArchive(int featured) {

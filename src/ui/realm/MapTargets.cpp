@@ -216,6 +216,12 @@ void WorldMapScreen::MapTargetCard() {
         if (const auto* site = frontier ? frontier->FindSite(mapTargetId) : nullptr) {
             const protocol::FrontierSite copy = *site;  // a send may replace the client's state
             dispatch_->DispatchCard018(&copy, nullptr, nullptr, false, Sel().mapTargetKind);
+            if (Sel().mapTargetKind == FrontierTarget && TargetPageButton("Explore the Realm")) {
+                frontierChoice.frontierKind = copy.kind;
+                frontierChoice.frontierLevel = copy.tier;
+                frontierChoice.frontierSelected = copy.id;
+                ui.Open("Frontier");
+            }
             return;
         }
     } else if (Sel().mapTargetKind == LegendTarget) {
@@ -225,10 +231,21 @@ void WorldMapScreen::MapTargetCard() {
                 if (L.creature == mapTargetId) {
                     const protocol::LegendarySite copy = L;
                     dispatch_->DispatchCard018(nullptr, &copy, nullptr, false, Sel().mapTargetKind);
+                    if (Sel().mapTargetKind == LegendTarget && TargetPageButton("Legendary Encounters"))
+                        OpenLegend(copy.creature);
                     return;
                 }
     }
     Sel().mapTargetKind = NoTarget;
+}
+
+// The page that tells the whole of a site's or a legend's story (every site of its kind, the shards, the rotation,
+// the past encounters and their replays), one tap from its card, in the band under the send buttons.
+bool WorldMapScreen::TargetPageButton(std::string_view label) {
+    const Rect card = MapTargetRect();
+    const float ch = 0.81f * card.height, width = std::min(card.width - 50, 300.0f);
+    return ui.kit.Action018({card.x + (card.width - width) / 2, card.y + 0.895f * ch, width, 0.085f * ch}, label, {},
+                            true, false, 13);
 }
 
 void WorldMapScreen::MapRaidPicker018() {

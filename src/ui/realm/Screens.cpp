@@ -78,7 +78,7 @@ void AddRealmScreens(TalloryUI& ui) {
         if (auto* raid = ui.app ? ui.app->Find<online::RaidClient>() : nullptr) raid->Refresh();
     };
     for (const char* page : {Navigation::kWorld, "Guild activities"})
-        ui.WhenOpened(page, [&ui] {
+        ui.WhenShown(page, [&ui] {
             if (auto* realm = ui.app ? ui.app->Find<online::RealmClient>() : nullptr) realm->Refresh();
         });
 }

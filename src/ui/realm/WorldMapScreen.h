@@ -243,6 +243,7 @@ public:
     void SearchLevel(float y0);
     void SearchMapTarget();
     void MapTargetCard();
+    bool TargetPageButton(std::string_view label);
     void MapRaidPicker018();
     void OpenMapRaid018(int player, bool rally);
     void OpenLegend(int creature);

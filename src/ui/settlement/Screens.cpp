@@ -30,11 +30,11 @@ void BindEntries(TalloryUI& ui, ServicesScreen018& services, SpeedupsScreen018& 
     ui.entries.speedupTarget = [&speedups](const std::string& timer) { speedups.speedupTarget0181 = timer; };
     ui.WhenOpened("Airship", [&services] { services.OpenAirship(); });
     // A page opened by name (an update's route, the guide) shows fresh troops and the hut's own form.
-    ui.WhenOpened("Sentinels", [&ui, &services] {
-        services.previewSentinelTier = -1;
+    ui.WhenOpened("Sentinels", [&services] { services.previewSentinelTier = -1; });
+    ui.WhenShown("Sentinels", [&ui] {
         if (auto* sentinels = ui.app ? ui.app->Find<online::SentinelClient>() : nullptr) sentinels->Refresh();
     });
-    ui.WhenOpened("Infirmary", [&ui] {
+    ui.WhenShown("Infirmary", [&ui] {
         if (auto* sentinels = ui.app ? ui.app->Find<online::SentinelClient>() : nullptr) sentinels->Refresh();
     });
     REVIEW_FIELDS(ui.review, services.sentinelHut, services.previewSentinelTier, services.trainSentinels,

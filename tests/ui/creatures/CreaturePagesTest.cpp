@@ -7,7 +7,9 @@
 #include "engine/render/Image.h"
 #include "online/climb/ClimbClient.h"
 #include "online/commerce/CommerceClient.h"
+#include "engine/gui/Gui.h"
 #include "online/event/HalloweenClient019.h"
+#include "ui/frame/Formats.h"
 #include "online/legend/LegendClient.h"
 #include "online/pact/PactClient.h"
 #include "online/raid/RaidClient.h"
@@ -335,6 +337,20 @@ TEST_F(CreaturePagesTest, AnAdministratorsTestAccountMayTakeOnlyWrennasNextStarF
     EXPECT_TRUE(buttons.Has("Test purchase fulfilled"));              // star 1, owned
     EXPECT_TRUE(buttons.Enabled("Admin · Test free · $4.99"));        // star 2, the next one
     EXPECT_FALSE(buttons.Enabled("Admin · Test free · $7.99"));       // star 3 waits for star 2
+}
+
+// The event page's closing date is the server's window, whatever dates the server runs the event on.
+TEST_F(CreaturePagesTest, TheEventPageDatesItsEndFromTheServersWindow) {
+    std::vector<std::string> texts;
+    engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) { texts.emplace_back(text); });
+    protocol::CreatureEventReply019 reply = *event->Event;
+    reply.ends = 1798740000;  // a window that closes in late December
+    event->AcceptEvent(reply);
+    Show("Halloween");
+    engine::gui::SetTextReader({});
+    const auto shown = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+    EXPECT_TRUE(shown(ui::MonthDayTime(reply.ends)));
+    EXPECT_FALSE(shown("Nov 3 · 12:00 AM Central"));
 }
 
 TEST_F(CreaturePagesTest, ALodgeAwayOnAMarchCannotBeRearrangedOrSelected) {

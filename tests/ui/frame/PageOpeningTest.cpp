@@ -114,18 +114,18 @@ INSTANTIATE_TEST_SUITE_P(PageOpening, EachPage,
                              return name + (info.param.guild ? "InAGuild" : "");
                          });
 
-// Going back to a page runs none of its opening refreshes; a new draft forgets the last message.
-TEST_F(PageOpening, BackRefreshesNothingAndANewRequestStartsWithoutAMessage) {
+// A new draft forgets the last message; going back to the list keeps where the player left it.
+TEST_F(PageOpening, ANewRequestStartsWithoutAMessageAndBackKeepsTheList) {
     SignIn(0);
     interface->Open("Requests");
     ASSERT_EQ(AskedAfter(1), Paths{"/feedback?scope=mine"});
+    interface->nav.scroll = {0, 240};
     feedback->Status = "Request sent.";
     interface->Open("New request");
     EXPECT_EQ(feedback->Status, "");
     interface->nav.Back();
     EXPECT_EQ(interface->Page(), "Requests");
-    Frames(20);
-    EXPECT_EQ(Asked(), Paths{"/feedback?scope=mine"});
+    EXPECT_EQ(interface->nav.scroll.y, 240);
 }
 
 // Test mode makes no server traffic, so the store neither refreshes for its pages nor sends an action, and keeps

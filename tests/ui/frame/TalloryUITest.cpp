@@ -148,4 +148,74 @@ TEST_F(InterfaceSteps, ARenewedTokenKeepsThePasswordNoticeAndAnotherSessionDrops
     EXPECT_EQ(page.newPassword, "typing");
 }
 
+// A session that ends takes the player back through "Sign In" with the e-mail they used; the keeper name typed to
+// create the account is gone, and a session that merely renews leaves the form alone.
+TEST_F(InterfaceSteps, AnEndedSessionReopensTheFormOnSignInWithTheEmail) {
+    auto& chat = runtime.CreateEntity("chat").AddComponent<online::ChatClient>();
+    host->Chat = &chat;
+    ui::AccountForm& form = ui->account.form;
+    form.CreatingAccount = true;
+    form.signupName = "Moonwarden";
+    form.loginEmail = "moon@example.com";
+    chat.token = "first";
+    ui->Update();
+    chat.token = "renewed";
+    ui->Update();
+    EXPECT_TRUE(form.CreatingAccount);
+    chat.token.clear();  // the server refused the token
+    ui->Update();
+    EXPECT_FALSE(form.CreatingAccount);
+    EXPECT_EQ(form.signupName, "");
+    EXPECT_EQ(form.loginEmail, "moon@example.com");
+}
+
+// A battle's result goes back to the page it came from: an encounter page even over the map, where its next step
+// waits (shards, the capture, the next site), any other page of the map to the map itself.
+TEST_F(InterfaceSteps, ABattleResultReturnsToTheEncounterPageItWasWatchedFrom) {
+    struct Case {
+        std::string origin;
+        bool browsing, climb, raidReplay;
+        std::string page;
+    };
+    const Case cases[] = {
+        {"Legends", true, false, false, "Legends"},
+        {"World boss", true, false, false, "World boss"},
+        {"Frontier", true, false, false, "Frontier"},
+        {"Legends", false, false, false, "Legends"},
+        {"Marches", true, false, true, "World"},
+        {"World", true, false, false, "World"},
+        {"Player tallory", true, false, false, "World"},
+        {"Marches", false, false, true, "Marches"},
+        {"", false, false, true, "Marches"},
+        {"", false, false, false, ""},
+        {"Legends", true, true, false, "Climb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.origin + (c.browsing ? " over the map" : " at home"));
+        ui->nav.ResetNavigation();
+        if (c.browsing) ui->Open("World");
+        host->battle.origin = c.origin;
+        host->battle.climb = c.climb;
+        host->battle.raidReplay = c.raidReplay;
+        EXPECT_EQ(ui->BattleReturnPage018(), c.page);
+    }
+}
+
+// Back to a page refreshes what the page shows as opening it did, so a list shows what was just sent from the page
+// above it; what opening resets (a draft, a chosen slot) stays as the player left it.
+TEST_F(InterfaceSteps, BackToAPageRefreshesItAndKeepsItsState) {
+    int refreshes = 0, resets = 0;
+    ui->WhenShown("Requests", [&] { ++refreshes; });
+    ui->WhenOpened("Requests", [&] { ++resets; });
+    ui->Open("Requests");
+    ui->Open("New request");
+    EXPECT_EQ(refreshes, 1);
+    ui->nav.Back();
+    EXPECT_EQ(ui->Page(), "Requests");
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(resets, 1);
+    ui->nav.Back();  // leaving the first page refreshes nothing
+    EXPECT_EQ(refreshes, 2);
+}
+
 }  // namespace

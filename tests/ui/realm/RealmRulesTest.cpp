@@ -51,10 +51,11 @@ TEST(RealmName, SplitsOnlyAClosedTrailingTag) {
     }
 }
 
-TEST(LegendRotation, ACountdownOnlyWhenTheReplyCarriesAChangeTime) {
+TEST(LegendRotation, TheCountdownRunsToTheChangeTimeAndStandsAtZeroWithoutOne) {
     using R = protocol::LegendaryRotation;
-    EXPECT_EQ(EncounterScreen::RotationLine(std::nullopt, 100), "");
-    EXPECT_EQ(EncounterScreen::RotationLine(R{.mode = "auto"}, 100), "");  // no change time
+    const std::string none = "48-hour rotation · " + core::GameService::DurationText(0) + " remaining";
+    EXPECT_EQ(EncounterScreen::RotationLine(std::nullopt, 100), none);  // no rotation record
+    EXPECT_EQ(EncounterScreen::RotationLine(R{.mode = "auto"}, 100), none);  // no change time
     EXPECT_EQ(EncounterScreen::RotationLine(R{.mode = "auto", .nextChange = 3700}, 100),
               "48-hour rotation · " + core::GameService::DurationText(3600) + " remaining");
     EXPECT_EQ(EncounterScreen::RotationLine(R{.mode = "auto", .nextChange = 50}, 100),

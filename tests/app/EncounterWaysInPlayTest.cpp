@@ -1,0 +1,143 @@
+// Every way into the realm's encounter pages, walked through the real game against its own local server.
+
+#include "Player.h"
+
+#include "base/Crypto.h"
+#include "base/Files.h"
+#include "engine/core/Messages.h"
+#include "ui/frame/TalloryUI.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+using playtest::Match;
+using playtest::Player;
+
+ui::TalloryUI& Interface(Player& p) {
+    auto* found = p.Game().Find<ui::TalloryUI>();
+    if (!found) p.Fail("the interface opening");
+    return *found;
+}
+
+// The page's title stands in its top band once the page is open.
+void ExpectPage(Player& p, const std::string& page, std::string_view title, std::string_view way) {
+    auto& ui = Interface(p);
+    p.Until([&] { return ui.Page() == page && p.Sees(title); }, std::string(title) + " opening " + std::string(way));
+}
+
+// Back from an encounter page opened over the map returns to the map.
+void BackToTheMap(Player& p) {
+    auto& ui = Interface(p);
+    p.TapText("‹ Back", "the page's Back button");
+    p.Until([&] { return ui.Page() == "World"; }, "Back returning to the map");
+}
+
+// A map label once the camera has come to rest, so that a tap beside it lands on what it names.
+playtest::Shown Settled(Player& p, std::string_view text) {
+    std::optional<playtest::Shown> before;
+    for (int frame = 0; frame < 120; ++frame) {
+        p.Frame();
+        const auto now = p.Find(text);
+        if (now && before && now->pixels.x == before->pixels.x && now->pixels.y == before->pixels.y) return *now;
+        before = now;
+    }
+    p.Fail(std::string(text) + " coming to rest on the map");
+}
+
+// The map's search tray finds a target of the tile's kind and opens its card.
+void SearchTheMap(Player& p, std::string_view tile) {
+    p.TapText("Search", "the map's search button");
+    p.TapText(tile, "the search tray's tile");
+    p.Frames(3);
+    auto& realm = Interface(p).nav.realm;
+    p.Until([&] { return p.Find("Search").has_value(); }, "the tray's search button");
+    // The tray's own button is the last "Search" drawn.
+    std::optional<playtest::Shown> last;
+    for (const auto& shown : p.Screen())
+        if (shown.text == "Search") last = shown;
+    p.Tap(last->Centre());
+    p.Until([&] { return realm.mapTargetKind >= 0; }, "the search finding its target");
+}
+
+void WalkTheWaysIn(const std::filesystem::path& data) {
+    base::files::MakeFolders(data);
+    setenv("QUILLMOOR_DATA", data.c_str(), 1);
+    Player p(1.0 / 15, 360, 640);
+    p.SignUp("Wayfinder", "ways-" + base::NewGuid().substr(0, 8) + "@example.com", "lanterns-at-dusk");
+    auto& ui = Interface(p);
+    auto& realm = ui.nav.realm;
+    p.TapText("Explore", "the HUD's Explore button");
+    p.Until([&] { return ui.Page() == "World"; }, "the realm map opening");
+
+    // The featured legend found by the search: its card leads to its page.
+    SearchTheMap(p, "Legend");
+    p.TapText("Legendary Encounters", "the legend card's page button");
+    ExpectPage(p, "Legends", "Legendary Encounters", "from the legend's card");
+    if (!p.Sees("Featured") || !p.Sees("Saved Shards")) p.Fail("the legendary page's two views");
+    BackToTheMap(p);
+
+    // A tap on the legend's marker, which stands above its ribbon at the map's centre.
+    const auto ribbon = Settled(p, "MATCHED · 4 / 4 TODAY");
+    const float k = ui.layout.scale;
+    p.Tap({ribbon.Centre().x, ribbon.pixels.y - 40 * k});
+    p.Until([&] { return realm.mapTargetKind == 1; }, "the legend's marker opening its card");
+    p.TapText("Legendary Encounters", "the legend card's page button");
+    ExpectPage(p, "Legends", "Legendary Encounters", "from the legend's marker");
+    BackToTheMap(p);
+
+    // A frontier site found by the search: its card leads to the frontier page, whose featured legend leads on.
+    SearchTheMap(p, "Solo");
+    p.TapText("Explore the Realm", "the site card's page button");
+    ExpectPage(p, "Frontier", "Explore the Realm", "from the site's card");
+    p.ScrollToAndTap("Featured Legendary", "the frontier page's featured legend");
+    ExpectPage(p, "Legends", "Legendary Encounters", "from the frontier page");
+    p.TapText("‹ Back", "the legendary page's Back button");
+    p.Until([&] { return ui.Page() == "Frontier"; }, "Back returning to the frontier page");
+    BackToTheMap(p);
+
+    // The world boss's button on the map, then its marker where "Locate on Map" centres the map.
+    p.TapText("World Boss", "the map's world boss button", Match::Start);
+    ExpectPage(p, "World boss", "World Boss", "from the map's boss button");
+    p.TapText("Locate on Map", "the boss page's map button");
+    p.Until([&] { return ui.Page() == "World" && p.Sees("DREADMAW · WORLD BOSS"); }, "the map centred on the boss");
+    const auto boss = Settled(p, "DREADMAW · WORLD BOSS");
+    p.Tap({boss.Centre().x, boss.pixels.y - 60 * k});
+    ExpectPage(p, "World boss", "World Boss", "from the boss's marker");
+    BackToTheMap(p);
+
+    // A tapped notification names its page; each of the three opens, over the map as at home.
+    engine::Messages::Post("Quillmoor Tallory", "OnNotificationRoute", "Legends");
+    ExpectPage(p, "Legends", "Legendary Encounters", "from a notification");
+    engine::Messages::Post("Quillmoor Tallory", "OnNotificationRoute", "World boss");
+    ExpectPage(p, "World boss", "World Boss", "from a notification");
+    p.TapText("‹ Back", "the boss page's Back button");
+    ExpectPage(p, "Legends", "Legendary Encounters", "again by Back");
+    BackToTheMap(p);
+    p.TapText("Tallory", "the map's way home");
+    p.Until([&] { return ui.Page().empty(); }, "the tallory showing again");
+    engine::Messages::Post("Quillmoor Tallory", "OnNotificationRoute", "Frontier");
+    ExpectPage(p, "Frontier", "Explore the Realm", "from a notification at home");
+}
+
+class EncounterWaysIn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("quillmoor-ways-in-" + base::NewGuid());
+        base::files::MakeFolders(folder);
+        setenv("QUILLMOOR_CREDENTIALS", "file", 1);
+        unsetenv("QUILLMOOR_SERVER");
+    }
+    void TearDown() override { base::files::DeleteTree(folder); }
+    std::filesystem::path folder;
+};
+
+TEST_F(EncounterWaysIn, EveryWayIntoLegendsWorldBossAndFrontierOpensItsPage) {
+    EXPECT_EQ(playtest::InOwnProcess([this] { WalkTheWaysIn(folder / "player"); }), "");
+}
+
+}  // namespace
