@@ -146,6 +146,7 @@ void Batch2D::Begin(int widthPixels, int heightPixels) {
     recordedVertices_.clear();
     recordedRuns_.clear();
     segments_.clear();
+    prints_.clear();
     fingerprint_.Reset();
     if (!active_) Begun().push_back(this);
     active_ = true;
@@ -340,11 +341,15 @@ void Batch2D::Push(const Texture& texture, const Vertex2D (&corners)[4]) {
     }
     const Rect bounds{left, top, right - left, bottom - top};
     if (recording_) {
-        fingerprint_.Add(corners);
-        fingerprint_.Add(id);
-        fingerprint_.Add(texture.Revision());
+        Fingerprint quad;
+        quad.Add(corners);
+        quad.Add(id);
+        quad.Add(texture.Revision());
         const Rect clip = clips_.empty() ? Rect{-1, -1, -1, -1} : clips_.back();
-        fingerprint_.Add(clip);
+        quad.Add(clip);
+        fingerprint_.Add(quad.Value());
+        const Rect shown = clips_.empty() ? bounds : Intersect(bounds, clips_.back());
+        if (shown.width > 0 && shown.height > 0) prints_.push_back({quad.Value(), shown});
     }
     if (!watches_.empty()) {
         const Rect shown = clips_.empty() ? bounds : Intersect(bounds, clips_.back());
@@ -435,15 +440,14 @@ bool Batch2D::RecordingUses(unsigned texture, const Rect* region) const {
 
 void Batch2D::ApplyClip(const Run& run) {
     if (!run.clipped) {
-        glDisable(GL_SCISSOR_TEST);
+        gl::Scissor(std::nullopt);
         return;
     }
     const Rect& c = run.clip;
     const int x0 = static_cast<int>(std::floor(c.x + 0.5f)), x1 = static_cast<int>(std::floor(c.XMax() + 0.5f));
     const int y0 = static_cast<int>(std::floor(c.y + 0.5f)), y1 = static_cast<int>(std::floor(c.YMax() + 0.5f));
-    glEnable(GL_SCISSOR_TEST);
     // Scissor rows count from the bottom of the framebuffer.
-    glScissor(x0, screenHeight_ - y1, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+    gl::Scissor(gl::PixelRect{x0, screenHeight_ - y1, std::max(x1 - x0, 0), std::max(y1 - y0, 0)});
 }
 
 void Batch2D::Flush() {

@@ -115,6 +115,8 @@ public:
     void StopRecording() { recording_ = false; }
     // Of everything queued since Begin while recording.
     std::uint64_t RecordedFingerprint() const { return fingerprint_.Value(); }
+    // Each recorded quad that shows, in the order queued: its fingerprint and what it covers, in screen pixels.
+    const std::vector<DrawnPrint>& Prints() const { return prints_; }
 
     // A white 1 x 1 texture for plain fills.
     const Texture& White() const { return *white_; }
@@ -174,6 +176,7 @@ private:
     std::vector<Run> recordedRuns_;
     std::vector<Segment> segments_;
     Fingerprint fingerprint_;
+    std::vector<DrawnPrint> prints_;
     std::function<void()> drawNow_;
     bool recording_ = false;
     glm::mat4 matrix_{1.0f};

@@ -7,6 +7,8 @@
 // Revisions: textures and meshes take a new number from one counter whenever their content changes, so a picture
 // that samples them changes its fingerprint too, and a new object in an old object's card name never passes for it.
 
+#include "engine/render/Geometry.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -44,6 +46,12 @@ private:
         state_ ^= state_ >> 31;
     }
     std::uint64_t state_ = kSeed;
+};
+
+// One thing a frame draws: its fingerprint and the frame pixels it can touch (y from the top).
+struct DrawnPrint {
+    std::uint64_t print;
+    Rect pixels;
 };
 
 // A number no texture or mesh has had before.

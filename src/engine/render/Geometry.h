@@ -35,6 +35,12 @@ Color ToColor(Rgba8 p);
 
 // An axis-aligned rectangle: position of its first corner and its size. In GUI units the corner is the top-left
 // one (y grows down); in texture coordinates it is the bottom-left one (y grows up).
+// A rectangle of framebuffer pixels, rows counted from the bottom.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
 

@@ -1,5 +1,6 @@
 #include "engine/render/Gl.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -74,6 +75,28 @@ SavedState::SavedState() {
     scissor_ = glIsEnabled(GL_SCISSOR_TEST);
     depthTest_ = glIsEnabled(GL_DEPTH_TEST);
     cull_ = glIsEnabled(GL_CULL_FACE);
+}
+
+namespace {
+std::optional<PixelRect> limit;
+}  // namespace
+
+void LimitDrawing(std::optional<PixelRect> drawingLimit) { limit = drawingLimit; }
+
+void Scissor(std::optional<PixelRect> rect) {
+    if (!rect && !limit) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    PixelRect box = rect ? *rect : *limit;
+    if (rect && limit) {
+        const int x0 = std::max(rect->x, limit->x), y0 = std::max(rect->y, limit->y);
+        const int x1 = std::min(rect->x + rect->width, limit->x + limit->width);
+        const int y1 = std::min(rect->y + rect->height, limit->y + limit->height);
+        box = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box.x, box.y, box.width, box.height);
 }
 
 namespace {

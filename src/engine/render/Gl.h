@@ -2,8 +2,11 @@
 // OpenGL ES 3.0 for the renderer's own files, and the small helpers they share: compiling programs and saving the
 // state that a drawing step changes, so that a picture rendered in the middle of another leaves it as it was.
 
+#include "engine/render/Geometry.h"
+
 #include <GLES3/gl3.h>
 
+#include <optional>
 #include <string_view>
 
 namespace engine::gl {
@@ -22,6 +25,14 @@ public:
 private:
     GLuint id_ = 0;
 };
+
+using engine::PixelRect;
+
+// While a part of the frame is drawn again, every step that draws into it keeps within this rectangle (none: no
+// limit).
+void LimitDrawing(std::optional<PixelRect> limit);
+// Scissors to the rectangle within the limit; without a rectangle, to the limit alone, or not at all.
+void Scissor(std::optional<PixelRect> rect);
 
 // Saves on construction and restores on destruction the bound framebuffers, viewport, scissor, blending, depth,
 // culling, the program, the bound vertex array and buffers and texture unit 0.

@@ -5,6 +5,7 @@
 #include "engine/render/Gl.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -53,10 +54,12 @@ void Graphics::BeginFrame(FrameSize size) {
     ++frameCount_;
     size_ = size;
     const int width = std::max(size.width, 1), height = std::max(size.height, 1);
-    if (size.window)
-        frame_->Configure(width, height, antiAliasing_, size.windowWidth, size.windowHeight);
-    else
+    if (size.window) {
+        if (frame_->Configure(width, height, antiAliasing_, size.windowWidth, size.windowHeight)) pictureHeld_ = false;
+    } else {
         frame_->Configure(width, height, antiAliasing_);
+        pictureHeld_ = false;
+    }
     drawn_ = drawnEarly_ = false;
     gui_->Begin(width, height);
     gui_->Record([this] {
@@ -65,29 +68,98 @@ void Graphics::BeginFrame(FrameSize size) {
     });
 }
 
-void Graphics::DrawRecorded() {
+void Graphics::DrawRecorded(std::optional<PixelRect> part) {
     const int width = std::max(size_.width, 1), height = std::max(size_.height, 1);
     gui_->Flush();  // what is queued joins the recording
     gui_->StopRecording();
+    gl::LimitDrawing(part);
     frame_->Clear(Color::Black());
     for (const View& view : views_)
         if (view.enabled) world_->Render(*view.scene, *view.camera, width, height);
     frame_->Bind();
     gui_->Replay();
+    gl::LimitDrawing(std::nullopt);
 }
 
-std::uint64_t Graphics::FrameFingerprint() const {
+namespace {
+
+// Adds to `damage` what either list draws that the other does not, pairing equal prints in their order: where no
+// unpaired print reaches, both lists draw the same things in the same order, so the pixels are the same.
+void Unpaired(const std::vector<DrawnPrint>& before, const std::vector<DrawnPrint>& now, Rect& damage, bool& any) {
+    constexpr std::size_t kLookAhead = 48;
+    const auto add = [&](const DrawnPrint& p) {
+        if (p.pixels.width <= 0 || p.pixels.height <= 0) return;
+        if (!any) {
+            damage = p.pixels;
+            any = true;
+            return;
+        }
+        const float left = std::min(damage.x, p.pixels.x), top = std::min(damage.y, p.pixels.y);
+        damage = {left, top, std::max(damage.XMax(), p.pixels.XMax()) - left,
+                  std::max(damage.YMax(), p.pixels.YMax()) - top};
+    };
+    std::size_t i = 0, j = 0;
+    while (i < before.size() && j < now.size()) {
+        if (before[i].print == now[j].print) {
+            ++i, ++j;
+            continue;
+        }
+        std::size_t skipBefore = 0, skipNow = 0;
+        for (std::size_t k = 1; k <= kLookAhead && !skipBefore && i + k < before.size(); ++k)
+            if (before[i + k].print == now[j].print) skipBefore = k;
+        for (std::size_t k = 1; k <= kLookAhead && !skipNow && j + k < now.size(); ++k)
+            if (now[j + k].print == before[i].print) skipNow = k;
+        if (skipBefore && (!skipNow || skipBefore <= skipNow)) {
+            for (std::size_t k = 0; k < skipBefore; ++k) add(before[i + k]);
+            i += skipBefore;
+        } else if (skipNow) {
+            for (std::size_t k = 0; k < skipNow; ++k) add(now[j + k]);
+            j += skipNow;
+        } else {
+            add(before[i++]);
+            add(now[j++]);
+        }
+    }
+    for (; i < before.size(); ++i) add(before[i]);
+    for (; j < now.size(); ++j) add(now[j]);
+}
+
+}  // namespace
+
+std::optional<PixelRect> Graphics::ChangedPart() const {
+    if (!shownPrints_ || shownViews_ != viewPrints_) return std::nullopt;
+    Rect damage;
+    bool any = false;
+    Unpaired(shownWorld_, world_prints_, damage, any);
+    Unpaired(shownGui_, gui_->Prints(), damage, any);
     const int width = std::max(size_.width, 1), height = std::max(size_.height, 1);
+    if (!any) return PixelRect{0, 0, 0, 0};
+    // Whole pixels around it, and one more for filtering and soft edges; rows from the bottom.
+    const int x0 = std::max(0, static_cast<int>(std::floor(damage.x)) - 1);
+    const int x1 = std::min(width, static_cast<int>(std::ceil(damage.XMax())) + 1);
+    const int top = std::max(0, static_cast<int>(std::floor(damage.y)) - 1);
+    const int bottom = std::min(height, static_cast<int>(std::ceil(damage.YMax())) + 1);
+    if (x1 <= x0 || bottom <= top) return PixelRect{0, 0, 0, 0};
+    return PixelRect{x0, height - bottom, x1 - x0, bottom - top};
+}
+
+std::uint64_t Graphics::FrameFingerprint() {
+    const int width = std::max(size_.width, 1), height = std::max(size_.height, 1);
+    world_prints_.clear();
+    viewPrints_.clear();
     Fingerprint print;
     print.Add(size_.width);
     print.Add(size_.height);
     print.Add(size_.windowWidth);
     print.Add(size_.windowHeight);
     print.Add(antiAliasing_);
-    print.Add(frame_->Direct());
     print.Add(gui_->RecordedFingerprint());
     for (const View& view : views_)
-        if (view.enabled) print.Add(world_->Fingerprint(*view.scene, *view.camera, width, height));
+        if (view.enabled) {
+            const std::uint64_t scene = world_->Fingerprint(*view.scene, *view.camera, width, height, &world_prints_);
+            print.Add(scene);
+            viewPrints_.push_back(view.handle);
+        }
     return print.Value();
 }
 
@@ -97,13 +169,32 @@ void Graphics::EndFrame() {
         frame_->Bind();
         gui_->End();
         shown_.reset();  // a picture drawn in parts has no fingerprint
+        shownPrints_ = false;
+        pictureHeld_ = !frame_->Direct();
+        drawnPart_.reset();
     } else {
         gui_->End();
         const std::uint64_t print = FrameFingerprint();
         if (present && shown_ == print) return;  // the window shows this picture already
-        DrawRecorded();
+        // Where little changed, a picture kept from frame to frame has just that part drawn again; once whole
+        // frames change for a while, the frame goes straight into the window again.
+        const auto part = present ? ChangedPart() : std::nullopt;
+        const bool small =
+            part && part->width * part->height * 2 <= std::max(size_.width, 1) * std::max(size_.height, 1);
+        wholeFrames_ = small ? 0 : wholeFrames_ + 1;
+        if (small)
+            frame_->KeepPicture(true);
+        else if (wholeFrames_ > kWholeFramesBeforeDirect)
+            frame_->KeepPicture(false);
+        drawnPart_ = small && pictureHeld_ ? part : std::nullopt;
+        DrawRecorded(drawnPart_);
         gui_->End();
         shown_ = present ? std::optional(print) : std::nullopt;
+        shownWorld_ = world_prints_;
+        shownGui_ = gui_->Prints();
+        shownViews_ = viewPrints_;
+        shownPrints_ = true;
+        pictureHeld_ = !frame_->Direct();
     }
     drawn_ = true;
     ++drawnFrames_;

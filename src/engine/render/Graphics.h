@@ -38,7 +38,12 @@ public:
     void BeginFrame(FrameSize size) override;
     void EndFrame() override;
     bool Drawn() const override { return drawn_; }
-    void Invalidate() override { shown_.reset(); }
+    void Invalidate() override {
+        shown_.reset();
+        pictureHeld_ = false;
+    }
+    // The part of the frame that the last frame drew again; none when it drew all of it.
+    std::optional<PixelRect> DrawnPart() const { return drawnPart_; }
 
     Batch2D& Gui() { return *gui_; }
     WorldRenderer& World() { return *world_; }
@@ -79,9 +84,15 @@ private:
     std::unique_ptr<Batch2D> gui_;
     std::unique_ptr<WorldRenderer> world_;
     std::unique_ptr<FrameTarget> frame_;
-    // The scenes and what the GUI recorded, into the frame (bound afterwards).
-    void DrawRecorded();
-    std::uint64_t FrameFingerprint() const;
+    // The scenes and what the GUI recorded, into the frame (bound afterwards); with a part, only there.
+    void DrawRecorded(std::optional<PixelRect> part = std::nullopt);
+    // Also gathers the prints of what the views draw.
+    std::uint64_t FrameFingerprint();
+    // The part of the frame where the picture in the window and this frame can differ (an empty part: nowhere);
+    // none when that is not known.
+    std::optional<PixelRect> ChangedPart() const;
+    static constexpr int kWholeFramesBeforeDirect = 30;
+    std::optional<PixelRect> drawnPart_;
 
     std::vector<View> views_;
     FrameSize size_;
@@ -89,6 +100,12 @@ private:
     bool drawn_ = false;                  // this frame's picture is in the frame
     bool drawnEarly_ = false;             // drawn in the middle of the frame, before a texture changed
     long long drawnFrames_ = 0;
+    // What the picture in the window draws, for finding the part that changed.
+    std::vector<DrawnPrint> shownWorld_, shownGui_, world_prints_;
+    std::vector<int> shownViews_, viewPrints_;
+    bool shownPrints_ = false;
+    bool pictureHeld_ = false;  // the frame's own picture holds the picture in the window
+    int wholeFrames_ = 0;       // frames in a row drawn whole
     int nextHandle_ = 1;
     long long frameCount_ = 0;
     bool antiAliasing_ = false;

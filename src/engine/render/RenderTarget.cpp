@@ -63,12 +63,11 @@ void RenderTarget::Bind() {
 
 void RenderTarget::Clear(Color color) {
     Bind();
-    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    glDisable(GL_SCISSOR_TEST);
+    gl::Scissor(std::nullopt);
     glClearColor(color.r, color.g, color.b, color.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void RenderTarget::Resolve() {
@@ -126,17 +125,18 @@ bool FrameTarget::WindowHasDepth() {
     return windowDepth_ >= 16;
 }
 
-void FrameTarget::Configure(int width, int height, bool antiAliasing, int windowWidth, int windowHeight) {
-    const bool direct =
-        width == windowWidth && height == windowHeight && !(antiAliasing && windowRefusesResolve_) && WindowHasDepth();
+bool FrameTarget::Configure(int width, int height, bool antiAliasing, int windowWidth, int windowHeight) {
+    const bool direct = width == windowWidth && height == windowHeight && !keepPicture_ &&
+                        !(antiAliasing && windowRefusesResolve_) && WindowHasDepth();
     if (!direct) {
+        const bool same = target_ && width == width_ && height == height_ && antiAliasing == antiAliasing_;
         Configure(width, height, antiAliasing);
-        return;
+        return !same;
     }
-    if (direct_ && width == width_ && height == height_ && antiAliasing == antiAliasing_) return;
+    if (direct_ && width == width_ && height == height_ && antiAliasing == antiAliasing_) return false;
     Release();
     width_ = width, height_ = height, antiAliasing_ = antiAliasing, direct_ = true;
-    if (!antiAliasing) return;
+    if (!antiAliasing) return true;
     GLint previous = 0, most = 1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGetIntegerv(GL_MAX_SAMPLES, &most);
@@ -157,6 +157,7 @@ void FrameTarget::Configure(int width, int height, bool antiAliasing, int window
         windowRefusesResolve_ = true;
         Configure(width, height, antiAliasing);
     }
+    return true;
 }
 
 void FrameTarget::Bind() {
@@ -176,12 +177,11 @@ void FrameTarget::Clear(Color color) {
         return;
     }
     Bind();
-    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    glDisable(GL_SCISSOR_TEST);
+    gl::Scissor(std::nullopt);
     glClearColor(color.r, color.g, color.b, color.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void FrameTarget::ResolveIntoWindow() {

@@ -70,8 +70,13 @@ public:
     // Changes size or anti-aliasing of an off-screen frame; the picture is lost.
     void Configure(int width, int height, bool antiAliasing);
     // Chooses for a frame shown in a window of that drawable size: straight into the window when both have one
-    // size and the window's framebuffer has a depth buffer, off-screen otherwise. The picture is lost on a change.
-    void Configure(int width, int height, bool antiAliasing, int windowWidth, int windowHeight);
+    // size, the window's framebuffer has a depth buffer and no picture is to be kept, off-screen otherwise. The
+    // picture is lost on a change, and then it returns true.
+    bool Configure(int width, int height, bool antiAliasing, int windowWidth, int windowHeight);
+    // Asks for a picture of its own from the next Configure on, which keeps the frame from one to the next (so
+    // that a part of it can be drawn again), or lets it go.
+    void KeepPicture(bool keep) { keepPicture_ = keep; }
+    bool KeepsPicture() const { return keepPicture_; }
 
     void Bind();
     void Clear(Color color);
@@ -90,6 +95,7 @@ private:
     int width_ = 0, height_ = 0;
     bool antiAliasing_ = false;
     bool direct_ = false;
+    bool keepPicture_ = false;
     bool resolved_ = false;                 // the multisampled drawing is in the window already
     int windowDepth_ = -1;                  // bits of depth in the window's framebuffer; -1 not yet asked
     bool windowRefusesResolve_ = false;     // the window's format takes no multisampled copy: stay off-screen

@@ -314,8 +314,7 @@ void WorldRenderer::Render(const Scene& scene, const Camera& camera, int frameWi
     const Rect whole = camera.ViewRect(frameWidth, frameHeight);
     glViewport(static_cast<int>(whole.x), static_cast<int>(whole.y), static_cast<int>(whole.width),
                static_cast<int>(whole.height));
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vx, vy, vw, vh);
+    gl::Scissor(gl::PixelRect{vx, vy, vw, vh});
     glDepthMask(GL_TRUE);
     if (camera.clear) {
         glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
@@ -348,8 +347,34 @@ void WorldRenderer::Render(const Scene& scene, const Camera& camera, int frameWi
     glBindVertexArray(0);
 }
 
-std::uint64_t WorldRenderer::Fingerprint(const Scene& scene, const Camera& camera, int frameWidth,
-                                         int frameHeight) const {
+namespace {
+
+// The frame pixels (y from the top) that a box of local corners can cover once projected, within the view; the
+// whole view when a corner lies behind the camera.
+Rect Covered(const glm::mat4& clip, const glm::vec3* corners, int count, const Rect& whole, const Rect& view,
+             int frameHeight, float margin) {
+    float left = 1e30f, right = -1e30f, bottom = 1e30f, top = -1e30f;
+    for (int i = 0; i < count; ++i) {
+        const glm::vec4 p = clip * glm::vec4(corners[i], 1.0f);
+        if (!(p.w > 1e-6f)) {
+            left = bottom = -1e30f;
+            right = top = 1e30f;
+            break;
+        }
+        const float x = whole.x + (p.x / p.w * 0.5f + 0.5f) * whole.width;
+        const float y = whole.y + (p.y / p.w * 0.5f + 0.5f) * whole.height;
+        left = std::min(left, x), right = std::max(right, x), bottom = std::min(bottom, y), top = std::max(top, y);
+    }
+    left = std::max(left - margin, view.x), right = std::min(right + margin, view.XMax());
+    bottom = std::max(bottom - margin, view.y), top = std::min(top + margin, view.YMax());
+    if (right <= left || top <= bottom) return {};
+    return {left, static_cast<float>(frameHeight) - top, right - left, top - bottom};
+}
+
+}  // namespace
+
+std::uint64_t WorldRenderer::Fingerprint(const Scene& scene, const Camera& camera, int frameWidth, int frameHeight,
+                                         std::vector<DrawnPrint>* prints) const {
     engine::Fingerprint print;
     print.Add(camera.PixelViewport(frameWidth, frameHeight));
     print.Add(camera.ViewRect(frameWidth, frameHeight));
@@ -362,10 +387,17 @@ std::uint64_t WorldRenderer::Fingerprint(const Scene& scene, const Camera& camer
     print.Add(scene.sun.rotation);
     print.Add(scene.sun.color);
     print.Add(scene.sun.intensity);
+    const std::uint64_t view = print.Value();
+    const glm::mat4 vp = camera.ViewProjection(frameWidth, frameHeight);
+    const Rect whole = camera.ViewRect(frameWidth, frameHeight), shown = camera.PixelViewport(frameWidth, frameHeight);
+    // The view itself (its clear colour, its light, where it looks) stands for all of its pixels.
+    if (prints)
+        prints->push_back({view, {shown.x, static_cast<float>(frameHeight) - shown.YMax(), shown.width, shown.height}});
+    engine::Fingerprint item;
     const auto texture = [&](const std::shared_ptr<Texture>& t) {
         const Texture& used = t ? *t : *white_;
         used.Id();  // pending edits go up now, so that drawing does not change the revision afterwards
-        print.Add(used.Revision());
+        item.Add(used.Revision());
     };
     scene.ForEach([&](NodeId id, const Node& node) {
         if (!node.active || !camera.DrawsLayer(node.layer) || !scene.ActiveInHierarchy(id)) return;
@@ -373,43 +405,82 @@ std::uint64_t WorldRenderer::Fingerprint(const Scene& scene, const Camera& camer
         const bool mesh = node.mesh && node.mesh->enabled && node.mesh->mesh && node.mesh->material;
         const bool trail = node.trail && node.trail->enabled && node.trail->points.size() >= 1;
         if (!sprite && !mesh && !trail) return;
-        print.Add(scene.WorldMatrix(id));
+        const glm::mat4 world = scene.WorldMatrix(id);
+        const glm::mat4 clip = vp * world;
+        // Each renderer of the node is one print; what it covers has a margin for bends and soft edges.
+        const auto done = [&](const glm::vec3* corners, int count, float margin) {
+            item.Add(view);
+            const std::uint64_t value = item.Value();
+            print.Add(value);
+            if (prints) prints->push_back({value, Covered(clip, corners, count, whole, shown, frameHeight, margin)});
+            item.Reset();
+        };
+        item.Add(world);
         if (sprite) {
             const SpriteRenderer& s = *node.sprite;
-            print.Add(1);
+            item.Add(1);
             texture(s.sprite.texture);
-            print.Add(s.sprite.rect);
-            print.Add(s.sprite.pivot);
-            print.Add(s.sprite.pixelsPerUnit);
-            print.Add(s.color);
-            print.Add(s.flipX);
-            print.Add(s.order);
-            if (s.deform) print.Add(*s.deform);
+            item.Add(s.sprite.rect);
+            item.Add(s.sprite.pivot);
+            item.Add(s.sprite.pixelsPerUnit);
+            item.Add(s.color);
+            item.Add(s.flipX);
+            item.Add(s.order);
+            if (s.deform) item.Add(*s.deform);
+            // A bent sprite leans and bobs by a part of its size; a mirrored one spans the other side of x.
+            const Rect r = s.sprite.LocalRect();
+            const float x = std::max(std::abs(r.x), std::abs(r.XMax()));
+            const float grow = s.deform ? 0.35f * std::max(r.width, r.height) : 0.0f;
+            const glm::vec3 corners[4] = {{-x - grow, r.y - grow, 0},
+                                          {x + grow, r.y - grow, 0},
+                                          {-x - grow, r.YMax() + grow, 0},
+                                          {x + grow, r.YMax() + grow, 0}};
+            done(corners, 4, 2);
         }
         if (mesh) {
             const Material& m = *node.mesh->material;
-            print.Add(2);
-            print.Add(node.mesh->mesh->Revision());
-            print.Add(node.mesh->order);
-            print.Add(m.shading);
-            print.Add(m.color);
+            item.Add(world);
+            item.Add(2);
+            item.Add(node.mesh->mesh->Revision());
+            item.Add(node.mesh->order);
+            item.Add(m.shading);
+            item.Add(m.color);
             texture(m.texture);
-            print.Add(m.tiling);
-            print.Add(m.offset);
-            print.Add(m.gloss);
-            print.Add(m.emission);
-            print.Add(m.emissionColor);
+            item.Add(m.tiling);
+            item.Add(m.offset);
+            item.Add(m.gloss);
+            item.Add(m.emission);
+            item.Add(m.emissionColor);
+            const Bounds b = node.mesh->mesh->LocalBounds();
+            glm::vec3 corners[8];
+            for (int c = 0; c < 8; ++c)
+                corners[c] = {c & 1 ? b.max.x : b.min.x, c & 2 ? b.max.y : b.min.y, c & 4 ? b.max.z : b.min.z};
+            done(corners, 8, 2);
         }
         if (trail) {
             const TrailRenderer& t = *node.trail;
-            print.Add(3);
-            print.Add(t.time);
-            print.Add(t.startWidth);
-            print.Add(t.endWidth);
-            print.Add(t.startColor);
-            print.Add(t.endColor);
-            print.Add(t.order);
-            for (const TrailRenderer::Point& point : t.points) print.Add(point);
+            item.Add(world);
+            item.Add(3);
+            item.Add(t.time);
+            item.Add(t.startWidth);
+            item.Add(t.endWidth);
+            item.Add(t.startColor);
+            item.Add(t.endColor);
+            item.Add(t.order);
+            glm::vec3 low(1e30f), high(-1e30f);
+            for (const TrailRenderer::Point& point : t.points) {
+                item.Add(point);
+                low = glm::min(low, point.position), high = glm::max(high, point.position);
+            }
+            // Trail points are in world space, drawn with no model matrix of their own.
+            const float w = std::max(t.startWidth, t.endWidth);
+            const glm::mat4 inverse = glm::inverse(world);
+            glm::vec3 corners[8];
+            for (int c = 0; c < 8; ++c)
+                corners[c] =
+                    glm::vec3(inverse * glm::vec4(c & 1 ? high.x + w : low.x - w, c & 2 ? high.y + w : low.y - w,
+                                                  c & 4 ? high.z + w : low.z - w, 1.0f));
+            done(corners, 8, 2);
         }
     });
     return print.Value();

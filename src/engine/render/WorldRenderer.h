@@ -32,8 +32,10 @@ public:
     void RenderToTarget(const Scene& scene, const Camera& camera, RenderTarget& target);
 
     // Of everything Render would draw for that camera and frame size: two scenes that give one fingerprint give one
-    // picture.
-    std::uint64_t Fingerprint(const Scene& scene, const Camera& camera, int frameWidth, int frameHeight) const;
+    // picture. With `prints`, adds each drawn renderer's own fingerprint and the frame pixels it can cover, in
+    // scene order.
+    std::uint64_t Fingerprint(const Scene& scene, const Camera& camera, int frameWidth, int frameHeight,
+                              std::vector<DrawnPrint>* prints = nullptr) const;
 
     int DrawCalls() const { return drawCalls_; }
 
