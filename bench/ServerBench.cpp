@@ -335,7 +335,7 @@ void MeasureServer(Report& report, int accounts, const std::string& suffix, bool
     const auto folder = std::filesystem::temp_directory_path() / ("quillmoor-bench-" + base::NewGuid());
     {
         server::GameServer game(folder);
-        game.Listen({.threads = 8, .connectionsPerAddress = 4 * kConnections});
+        game.Listen({.connectionsPerAddress = 4 * kConnections});
         const std::string api = game.Origin() + "/quillmoor/api";
         std::vector<std::string> tokens;
         for (int i = 0; i < accounts; ++i)
