@@ -19,6 +19,7 @@
 #include "protocol/Community.h"
 #include "server/GameServer.h"
 #include "server/Store.h"
+#include "server/march/Realm.h"
 
 #include <curl/curl.h>
 #include <sys/resource.h>
@@ -335,13 +336,16 @@ void MeasureServer(Report& report, int accounts, const std::string& suffix, bool
     const auto folder = std::filesystem::temp_directory_path() / ("quillmoor-bench-" + base::NewGuid());
     {
         server::GameServer game(folder);
-        game.Listen({.threads = 8, .connectionsPerAddress = 4 * kConnections});
+        game.Listen({.connectionsPerAddress = 4 * kConnections});
         const std::string api = game.Origin() + "/quillmoor/api";
         std::vector<std::string> tokens;
-        for (int i = 0; i < accounts; ++i)
-            tokens.push_back(game.AccountBook()
-                                 .Create("Keeper" + std::to_string(i), "k" + std::to_string(i) + "@bench", "", 0)
-                                 .second);
+        std::vector<int> ids;
+        for (int i = 0; i < accounts; ++i) {
+            auto [id, token] =
+                game.AccountBook().Create("Keeper" + std::to_string(i), "k" + std::to_string(i) + "@bench", "", 0);
+            ids.push_back(id);
+            tokens.push_back(std::move(token));
+        }
         std::size_t cursor = 0;
         const auto read = [&](std::string& url, std::string& token, std::string& body) {
             url = api + "/tallory";
@@ -351,6 +355,10 @@ void MeasureServer(Report& report, int accounts, const std::string& suffix, bool
         Clients clients;
         // Every settlement is made once by its first read: all of those are answered before the reads are timed.
         const long made = clients.Drive(600, read, static_cast<long>(tokens.size())).failures;
+        // Every keeper has a tile on the realm, as a game's player has once the home screen has shown.
+        game.Storage().Write([&](SQLite::Database& db) {
+            for (const int id : ids) server::realm::BaseTile(db, id);
+        });
         const auto reads = Measure(clients, read);
         report.Add("server_reads" + suffix, reads.perSecond, "1/s");
         report.Add("server_reads_spread" + suffix, reads.spreadPercent, "%");

@@ -25,7 +25,7 @@ Runs the Quillmoor Tallory game server.
                        $QUILLMOOR_DATA or $XDG_DATA_HOME/quillmoor, subfolder "server")
   --certificate FILE   PEM certificate chain for HTTPS
   --key FILE           PEM private key for HTTPS
-  --threads N          worker threads (default 8)
+  --threads N          worker threads (default 32)
   --event-window START,END
                        run the Halloween event from START to END (dates YYYY-MM-DD, UTC,
                        END included) instead of each year from October 1 to November 3

@@ -57,6 +57,7 @@ public:
     // The live poll; a feature that keeps a part of it adds its contributor here, before the server listens.
     Community& Live() { return community_; }
     const Settlements& SettlementBook() const { return settlements_; }
+    Settlements& SettlementBook() { return settlements_; }
     // Translates chat with another engine set-up; before the server listens.
     void UseTranslator(std::shared_ptr<const Translator> translator) { chat_.UseTranslator(std::move(translator)); }
     // The seasonal event's window in Unix seconds; both 0 (the default) is the yearly window.

@@ -43,7 +43,9 @@ struct ListenOptions {
     std::uint16_t port = 0;  // 0 picks a free port
     std::string certificatePem;
     std::string keyPem;
-    unsigned threads = 8;  // the workers that run the handler
+    // The workers that run the handler. A durable action spends most of its time waiting for the disk, which costs
+    // a waiting worker nothing, so there are more of them than the processor has cores.
+    unsigned threads = 32;
     std::size_t maxBody = 1u << 20;
     unsigned connections = 1000;          // open at once, from all addresses
     unsigned connectionsPerAddress = 64;  // open at once from one address

@@ -6,6 +6,8 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <string>
+
 namespace core {
 class GameService;
 }
@@ -17,6 +19,8 @@ public:
     virtual ~RulesEntitlements() = default;
     // Sets research and VIP bonuses, builders and squad lodges of `account` on `game`, as they stand at `now`.
     virtual void Apply(SQLite::Database& db, int account, double now, core::GameService& game) const = 0;
+    // What Apply reads of `account`, as stored: equal texts give equal entitlements at the same time.
+    virtual std::string Source(SQLite::Database& db, int account) const = 0;
 };
 
 class SettlementFacts {

@@ -845,6 +845,34 @@ void Store::Durability::Await(std::uint64_t commit) {
     }
 }
 
+bool Store::TryRead(const std::function<void(SQLite::Database&)>& work) const {
+    SQLite::Database& db = Db();
+    if (sqlite3_get_autocommit(db.getHandle()) == 0) {  // inside a transaction already: it decides
+        work(db);
+        return true;
+    }
+    struct QueryOnly {
+        explicit QueryOnly(SQLite::Database& db) : db(db) { Prepare(db, "PRAGMA query_only = 1")->exec(); }
+        ~QueryOnly() {
+            try {
+                Prepare(db, "PRAGMA query_only = 0")->exec();
+            } catch (const SQLite::Exception&) {
+                // the pragma only sets a flag of the connection
+            }
+        }
+        SQLite::Database& db;
+    };
+    try {
+        const QueryOnly only(db);
+        const ReadTransaction transaction(db);
+        work(db);
+        return true;
+    } catch (const SQLite::Exception& refused) {
+        if ((refused.getErrorCode() & 0xff) != SQLITE_READONLY) throw;
+        return false;
+    }
+}
+
 SQLite::Database& Store::Db() const {
     std::erase_if(connections, [](const auto& entry) { return entry.second.store.expired(); });
     auto& connection = connections[id_];

@@ -64,6 +64,21 @@ public:
         return work(transaction.db);
     }
 
+    // Runs `work` as Read does, but on a connection that refuses to write; when `work` would write (a read that
+    // finds a timer due and settles it), that look is abandoned and `work` runs again inside Write, once. A read
+    // therefore takes the writers' turn only when it has something to store.
+    template <class F>
+    auto ReadOrWrite(F&& work) const {
+        using Result = std::invoke_result_t<F&, SQLite::Database&>;
+        if constexpr (std::is_void_v<Result>) {
+            if (TryRead([&](SQLite::Database& db) { work(db); })) return;
+        } else {
+            std::optional<Result> result;
+            if (TryRead([&](SQLite::Database& db) { result.emplace(work(db)); })) return std::move(*result);
+        }
+        return Write(work);
+    }
+
     // Runs `work` inside one immediate transaction; commits when it returns, rolls back when it throws, and
     // returns once the commit is on disk. Writers of this process queue in arrival order, so none waits in SQLite's
     // sleeping retry loop; they wait for the disk after their turn. Every look of this connection must have ended
@@ -158,6 +173,9 @@ private:
         transaction.Commit();
         return changed ? durable_->Committed() : durable_->Commits();
     }
+
+    // Runs `work` on a read snapshot of a connection that refuses to write; false when `work` tried to write.
+    bool TryRead(const std::function<void(SQLite::Database&)>& work) const;
 
     void Migrate() const;
     std::string file_;

@@ -6,7 +6,12 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -97,6 +102,57 @@ TEST_F(SettlementTest, ActionsRunTheRulesOncePerNonceAndSurviveARestart) {
     const auto restarted = Envelope(Get("/tallory", token)).tallory;
     EXPECT_EQ(restarted->revision, 3);
     EXPECT_EQ(restarted->state->woodGathered, after->state->woodGathered);
+}
+
+TEST_F(SettlementTest, AnActionIsWorkedOutAgainWhenWhatItReadChangesBeforeItIsStored) {
+    ASSERT_EQ(Act({.kind = "tutorial", .advance = true}).status, 200);
+    const std::string repeatedNonce = base::NewGuid();
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::string nonce;
+    } cases[] = {
+        // stored by hand under the same revision: only the stored text tells
+        {"the settlement", [&] { Edit([](core::GameState& state) { state.wallet[0] = 4321; }); }, {}},
+        // another request with the same nonce is stored first
+        {"the nonce", [&] { EXPECT_EQ(Act({.kind = "selectFormation", .nonce = repeatedNonce, .index = 0}).status, 200); },
+         repeatedNonce},
+    };
+    for (const auto& c : cases) {
+        const int before = Envelope(Get("/tallory", token)).tallory->revision;
+        std::atomic<bool> busy{false};
+        game->SettlementBook().workedOut = [&](int) {
+            if (busy.exchange(true)) return;
+            c.meanwhile();
+        };
+        const auto reply = Act({.kind = "selectFormation", .nonce = c.nonce, .index = 0});
+        game->SettlementBook().workedOut = nullptr;
+        ASSERT_EQ(reply.status, 200) << c.name << " " << reply.body;
+        const auto stored = Envelope(Get("/tallory", token)).tallory;
+        EXPECT_EQ(Envelope(reply).tallory->revision, stored->revision) << c.name;
+        EXPECT_EQ(stored->state->wallet[0], 4321) << c.name << ": the change made meanwhile is kept";
+        EXPECT_EQ(stored->revision, before + 1) << c.name << ": one action stored, once";
+    }
+}
+
+TEST_F(SettlementTest, ConcurrentActionsOfOneKeeperAreEachStoredOnceUnderARevisionOfTheirOwn) {
+    ASSERT_EQ(Get("/tallory", token).status, 200);
+    constexpr int kThreads = 8, kEach = 6;
+    std::vector<std::thread> threads;
+    std::vector<int> failures(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i)
+                if (Act({.kind = "selectFormation", .index = 0}).status != 200) ++failures[t];
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(std::count(failures.begin(), failures.end(), 0), kThreads);
+    EXPECT_EQ(Envelope(Get("/tallory", token)).tallory->revision, 1 + kThreads * kEach);
+    SQLite::Statement kept(game->Storage().Db(), "SELECT revision FROM settlement_actions WHERE account = ?");
+    kept.bind(1, account);
+    std::set<int> revisions;
+    while (kept.executeStep()) revisions.insert(kept.getColumn(0).getInt());
+    EXPECT_EQ(revisions.size(), static_cast<std::size_t>(kThreads * kEach)) << "no two actions share a revision";
 }
 
 TEST_F(SettlementTest, RefusalsAre4xxWithAReasonAndChangeNothing) {

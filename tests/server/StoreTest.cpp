@@ -170,6 +170,41 @@ TEST_F(StoreTest, AReadSeesOneMomentAndJoinsAnOpenWrite) {
     });
 }
 
+// A read that finds nothing to store takes no turn and commits nothing; one that finds a timer due is refused its
+// write at the first statement that would change the file, and runs again as a write, once. A refusal of another
+// kind is the read's own and is not retried.
+TEST_F(StoreTest, AReadWritesOnlyWhenItHasSomethingToStoreAndThenOnce) {
+    const Store store(File());
+    store.Write([](SQLite::Database& db) {
+        db.exec("CREATE TABLE timers (id INTEGER PRIMARY KEY, due REAL NOT NULL, done INTEGER NOT NULL DEFAULT 0);"
+                "INSERT INTO timers (id, due) VALUES (1, 10)");
+    });
+    int runs = 0;
+    const auto settle = [&](double now) {
+        return store.ReadOrWrite([&](SQLite::Database& db) {
+            ++runs;
+            if (db.execAndGet("SELECT done = 0 AND due <= " + std::to_string(now) + " FROM timers").getInt())
+                db.exec("UPDATE timers SET done = 1");
+            return db.execAndGet("SELECT done FROM timers").getInt();
+        });
+    };
+    const auto commits = store.Commits();
+    EXPECT_EQ(settle(5), 0);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(store.Commits(), commits) << "nothing due: nothing written";
+    EXPECT_EQ(settle(20), 1);
+    EXPECT_EQ(runs, 3) << "the read, then the write";
+    EXPECT_EQ(store.Commits(), commits + 1);
+    EXPECT_EQ(settle(30), 1);
+    EXPECT_EQ(runs, 4) << "settled once: later reads read";
+    EXPECT_EQ(store.Commits(), commits + 1);
+    EXPECT_THROW(store.ReadOrWrite([](SQLite::Database& db) { db.exec("SELECT * FROM missing"); }), SQLite::Exception);
+    EXPECT_EQ(store.Write([](SQLite::Database& db) {
+        db.exec("INSERT INTO timers (id, due) VALUES (2, 0)");
+        return db.execAndGet("SELECT COUNT(*) FROM timers").getInt();
+    }), 2) << "the connection writes again after a refused read";
+}
+
 // A look that stands on its row holds its connection's read snapshot. Once another connection has committed, a write
 // begun from that snapshot would be refused at once ("database is locked"), so the store refuses every such write,
 // naming the look, before it touches the file; a look that has ended leaves the write free to see the newer commit.

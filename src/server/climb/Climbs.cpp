@@ -293,7 +293,7 @@ ClimbReply018 Climbs::State(SQLite::Database& db, int account, const core::GameS
 }
 
 HttpReply Climbs::Read(const Call& call) const {
-    return store_.Write([&](SQLite::Database& db) {
+    return store_.ReadOrWrite([&](SQLite::Database& db) {
         SettlementEdit settlement(settlements_, db, call.account, call.now);
         settlement.Keep();
         Settle(db, call.account, settlement, call.now);

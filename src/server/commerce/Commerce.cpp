@@ -256,6 +256,12 @@ void Commerce::Apply(SQLite::Database& db, int account, double now, core::GameSe
     game.EntitledTeams = record.teams;
 }
 
+std::string Commerce::Source(SQLite::Database& db, int account) const {
+    auto query = Store::Prepare(db, "SELECT state FROM commerce WHERE account = ?");
+    query->bind(1, account);
+    return query->executeStep() ? query->getColumn(0).getString() : std::string();
+}
+
 Session Commerce::Open(SQLite::Database& db, const Call& call) const {
     const auto profile = accounts_.Profile(call.account);
     if (!profile) throw ApiError(401, "Please sign in again.");
@@ -273,7 +279,7 @@ Session Commerce::Open(SQLite::Database& db, const Call& call) const {
 }
 
 HttpReply Commerce::Read(const Call& call) const {
-    return store_.Write([&](SQLite::Database& db) {
+    return store_.ReadOrWrite([&](SQLite::Database& db) {
         auto session = Open(db, call);
         if (commerce::FinishResearch(session.record, call.now)) Save(db, call.account, session.record);
         return server::Reply(Reply(session));

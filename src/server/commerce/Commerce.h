@@ -104,6 +104,7 @@ public:
     void Register(Api& api) const;
 
     void Apply(SQLite::Database& db, int account, double now, core::GameService& game) const override;
+    std::string Source(SQLite::Database& db, int account) const override;
 
     // The account's commerce record; a new one when there is none.
     static commerce::Record Load(SQLite::Database& db, int account);

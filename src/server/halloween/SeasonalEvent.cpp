@@ -185,7 +185,7 @@ CreatureEventReply019 SeasonalEvent::State(SQLite::Database& db, int account, co
 }
 
 HttpReply SeasonalEvent::Read(const Call& call) const {
-    return store_.Write([&](SQLite::Database& db) {
+    return store_.ReadOrWrite([&](SQLite::Database& db) {
         SettlementEdit settlement(settlements_, db, call.account, call.now);
         settlement.Keep();
         return Reply(State(db, call.account, settlement.State(), call.now));

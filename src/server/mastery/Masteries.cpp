@@ -61,7 +61,7 @@ void Masteries::Register(Api& api) const {
 }
 
 HttpReply Masteries::Read(const Call& call) const {
-    return store_.Write([&](SQLite::Database& db) {
+    return store_.ReadOrWrite([&](SQLite::Database& db) {
         SettlementEdit settlement(settlements_, db, call.account, call.now);
         settlement.Keep();
         return ReplyWithTallory(State(db, call.account, settlement.State(), Through(call), call.now),

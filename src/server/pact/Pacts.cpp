@@ -173,7 +173,7 @@ void Pacts::Register(Api& api) const {
 }
 
 HttpReply Pacts::Read(const Call& call) const {
-    return store_.Write([&](SQLite::Database& db) {
+    return store_.ReadOrWrite([&](SQLite::Database& db) {
         SettlementEdit settlement(settlements_, db, call.account, call.now);
         settlement.Keep();
         const core::GameService game(settlement.State());

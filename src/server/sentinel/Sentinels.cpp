@@ -235,7 +235,7 @@ SentinelOrder Sentinels::Order(const Call& call) const {
 }
 
 HttpReply Sentinels::Read(const Call& call) const {
-    return store_.Write([&](SQLite::Database& db) {
+    return store_.ReadOrWrite([&](SQLite::Database& db) {
         const Book book = Load(db, call.account, call.now);
         Keep(db, call.account, book, call.now);
         const auto loaded = settlements_.Load(db, call.account, call.now);

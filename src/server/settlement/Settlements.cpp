@@ -31,24 +31,68 @@ bool EditsLodge(const TalloryAction020& action) {
 
 }  // namespace
 
+std::optional<GameState> ParsedSettlements::Find(int account, const std::string& text) {
+    const std::lock_guard lock(mutex_);
+    const auto entry = entries_.find(account);
+    if (entry == entries_.end() || entry->second.text != text) return std::nullopt;
+    ages_.splice(ages_.begin(), ages_, entry->second.age);
+    return entry->second.state;
+}
+
+void ParsedSettlements::Keep(int account, const std::string& text, const GameState& state) {
+    if (capacity_ == 0) return;
+    const std::lock_guard lock(mutex_);
+    if (const auto entry = entries_.find(account); entry != entries_.end()) {
+        entry->second.text = text;
+        entry->second.state = state;
+        ages_.splice(ages_.begin(), ages_, entry->second.age);
+        return;
+    }
+    if (entries_.size() >= capacity_) {
+        entries_.erase(ages_.back());
+        ages_.pop_back();
+    }
+    ages_.push_front(account);
+    entries_.emplace(account, Entry{text, state, ages_.begin()});
+}
+
 void Settlements::Register(Api& api) const {
     api.Get("/tallory", Access::SignedIn, [this](const Call& c) { return Read(c); });
     api.Post("/tallory/action", Access::SignedIn, [this](const Call& c) { return Act(c); });
 }
 
-Settlements::Loaded Settlements::Load(SQLite::Database& db, int account, double now) const {
-    Loaded loaded;
+Settlements::Stored Settlements::Fetch(SQLite::Database& db, int account) const {
+    Stored stored;
     auto query = Store::Prepare(db, "SELECT revision, state FROM settlements WHERE account = ?");
     query->bind(1, account);
     if (query->executeStep()) {
-        loaded.revision = query->getColumn(0).getInt();
-        loaded.state = base::FromJson<GameState>(query->getColumn(1).getString());
-    } else {
+        stored.found = true;
+        stored.revision = query->getColumn(0).getInt();
+        stored.text = query->getColumn(1).getString();
+    }
+    return stored;
+}
+
+Settlements::Loaded Settlements::Load(SQLite::Database& db, int account, double now) const {
+    return Settle(db, account, now, Fetch(db, account));
+}
+
+Settlements::Loaded Settlements::Settle(SQLite::Database& db, int account, double now, const Stored& stored) const {
+    Loaded loaded;
+    if (!stored.found) {
         loaded.created = true;
         loaded.revision = 1;
         loaded.state.savedUtc = now;
+        core::SaveMigration::Upgrade(loaded.state);
+    } else if (auto kept = parsed_->Find(account, stored.text)) {
+        loaded.revision = stored.revision;
+        loaded.state = std::move(*kept);
+    } else {
+        loaded.revision = stored.revision;
+        loaded.state = base::FromJson<GameState>(stored.text);
+        core::SaveMigration::Upgrade(loaded.state);
+        parsed_->Keep(account, stored.text, loaded.state);
     }
-    core::SaveMigration::Upgrade(loaded.state);
     GameService game(std::move(loaded.state), balance_);
     Entitle(db, account, now, game);
     if (now > game.Now) game.Advance(now - game.Now);
@@ -95,23 +139,34 @@ void ScheduleConstructions(SQLite::Database& db, int account, const GameState& s
 
 }  // namespace
 
-void Settlements::Save(SQLite::Database& db, int account, int revision, const GameState& state) const {
+Settlements::Row Settlements::RowOf(SQLite::Database& db, int account, const GameState& state) const {
     if (!core::SaveStore::Valid(state)) throw std::runtime_error("the rules left a settlement that is not valid");
-    ScheduleConstructions(db, account, state);
     GameService game(state, balance_);
     Entitle(db, account, state.savedUtc, game);
     const auto manorAt = static_cast<std::size_t>(core::Building::Manor);
-    const int manor = manorAt < state.buildings.size() ? std::max(1, state.buildings[manorAt].level) : 1;
+    Row row;
+    row.manor = manorAt < state.buildings.size() ? std::max(1, state.buildings[manorAt].level) : 1;
+    // The tallory's power as its keeper sees it: every building and every owned creature. Guilds add it up and the
+    // realm shows it on the keeper's card.
+    row.power = game.TotalPower();
+    row.text = base::ToJson(state);
+    return row;
+}
+
+void Settlements::Save(SQLite::Database& db, int account, int revision, const GameState& state) const {
+    Write(db, account, revision, RowOf(db, account, state), state);
+}
+
+void Settlements::Write(SQLite::Database& db, int account, int revision, const Row& row,
+                        const GameState& state) const {
+    ScheduleConstructions(db, account, state);
     auto save = Store::Prepare(db,
                                "INSERT INTO settlements (account, revision, manor, power, state) VALUES (?, ?, ?, ?, ?) "
                                "ON CONFLICT (account) DO UPDATE SET revision = excluded.revision, "
                                "manor = excluded.manor, power = excluded.power, state = excluded.state");
-    // The tallory's power as its keeper sees it: every building and every owned creature. Guilds add it up and the
-    // realm shows it on the keeper's card.
-    const long long power = game.TotalPower();
-    SQLite::bind(*save, account, revision, manor, static_cast<int64_t>(power), base::ToJson(state));
+    SQLite::bind(*save, account, revision, row.manor, static_cast<int64_t>(row.power), row.text);
     save->exec();
-    if (saved) saved(db, account, state, power);
+    if (saved) saved(db, account, state, row.power);
 }
 
 void Settlements::Entitle(SQLite::Database& db, int account, double now, GameService& game) const {
@@ -178,47 +233,90 @@ HttpReply Settlements::Read(const Call& call) const {
     return Reply(Envelope(call.account, loaded.revision, call.now, std::move(loaded.state)));
 }
 
+bool Settlements::Basis::operator==(const Basis& other) const {
+    return stored.found == other.stored.found && stored.revision == other.stored.revision &&
+           stored.text == other.stored.text && entitlements == other.entitlements && guild == other.guild &&
+           lodgeAway == other.lodgeAway;
+}
+
+Settlements::Basis Settlements::BasisOf(SQLite::Database& db, int account, const TalloryAction020& action) const {
+    Basis basis;
+    basis.stored = Fetch(db, account);
+    if (entitlements_) basis.entitlements = entitlements_->Source(db, account);
+    if (inGuild) basis.guild = inGuild(db, account);
+    if (EditsLodge(action) && lodgeAway) basis.lodgeAway = lodgeAway(db, account, action.index);
+    return basis;
+}
+
+Settlements::Outcome Settlements::WorkOut(SQLite::Database& db, const Call& call, const TalloryAction020& action) const {
+    Outcome outcome;
+    outcome.basis = BasisOf(db, call.account, action);
+    auto loaded = Settle(db, call.account, call.now, outcome.basis.stored);
+    auto seen = Store::Prepare(db, "SELECT 1 FROM settlement_actions WHERE account = ? AND nonce = ?");
+    seen->bind(1, call.account);
+    seen->bind(2, action.nonce);
+    if (seen->executeStep()) {  // a repeat: the current state, nothing changed
+        outcome.repeat = true;
+        outcome.revision = loaded.revision;
+        outcome.envelope = Envelope(call.account, loaded.revision, call.now, std::move(loaded.state));
+        return outcome;
+    }
+    if (outcome.basis.lodgeAway) throw ApiError(409, std::string(kSquadAway));
+    outcome.before = loaded.state;
+    GameService game(std::move(loaded.state), balance_);
+    Entitle(db, call.account, call.now, game);
+    game.Now = call.now;
+    auto result = game.Run(action);
+    if (!result.ok) throw ApiError(409, result.message.empty() ? std::string(kUnavailable) : result.message);
+    outcome.revision = loaded.revision + 1;
+    GameState state = *game.S;
+    state.savedUtc = call.now;
+    state.clockVersion = 1;
+    outcome.row = RowOf(db, call.account, state);
+    outcome.envelope = Envelope(call.account, outcome.revision, call.now, std::move(state));
+    if (result.battle) {
+        protocol::TalloryResult020 battle;
+        battle.battle = std::move(result.battle);
+        outcome.envelope.result = battle;
+        outcome.envelope.tallory->result = battle;
+    }
+    return outcome;
+}
+
+void Settlements::Record(SQLite::Database& db, int account, const TalloryAction020& action, double now,
+                         const Outcome& outcome) const {
+    Write(db, account, outcome.revision, outcome.row, *outcome.envelope.tallory->state);
+    if (observer) observer(db, account, action, outcome.before, *outcome.envelope.tallory->state, now);
+}
+
 HttpReply Settlements::Act(const Call& call) const {
     const auto action = call.Body<TalloryAction020>();
     if (action.nonce.empty() || action.nonce.size() > 64) throw ApiError(400, "The action has no nonce.");
-    protocol::TalloryEnvelope020 envelope;
+    // The rules run on a snapshot, beside other requests; the writer's turn only checks that what they read still
+    // reads the same, claims the nonce and stores the outcome. When something changed in between (another request
+    // changed the settlement, or what it is entitled to), or the nonce is already taken, the turn works the action
+    // out again on what is stored now, as it would have without the snapshot.
+    auto outcome = store_.Read([&](SQLite::Database& db) { return WorkOut(db, call, action); });
+    if (workedOut) workedOut(call.account);
     store_.Write([&](SQLite::Database& db) {
-        auto loaded = Load(db, call.account, call.now);
-        auto seen = Store::Prepare(db, "SELECT 1 FROM settlement_actions WHERE account = ? AND nonce = ?");
-        seen->bind(1, call.account);
-        seen->bind(2, action.nonce);
-        if (seen->executeStep()) {  // a repeat: the current state, nothing changed
-            envelope = Envelope(call.account, loaded.revision, call.now, std::move(loaded.state));
-            return;
+        auto claim = Store::Prepare(
+            db, "INSERT OR IGNORE INTO settlement_actions (account, nonce, revision) VALUES (?, ?, ?)");
+        const bool stands = !outcome.repeat && BasisOf(db, call.account, action) == outcome.basis;
+        if (stands) {
+            SQLite::bind(*claim, call.account, action.nonce, outcome.revision);
+            if (claim->exec() > 0) {
+                Record(db, call.account, action, call.now, outcome);
+                return;
+            }
+            claim->reset();
         }
-        if (EditsLodge(action) && lodgeAway && lodgeAway(db, call.account, action.index))
-            throw ApiError(409, std::string(kSquadAway));
-        const GameState before = loaded.state;
-        GameService game(std::move(loaded.state), balance_);
-        Entitle(db, call.account, call.now, game);
-        game.Now = call.now;
-        auto outcome = game.Run(action);
-        if (!outcome.ok) throw ApiError(409, outcome.message.empty() ? std::string(kUnavailable) : outcome.message);
-        auto battle = std::move(outcome.battle);
-        const int revision = loaded.revision + 1;
-        GameState state = *game.S;
-        state.savedUtc = call.now;
-        state.clockVersion = 1;
-        Save(db, call.account, revision, state);
-        if (observer) observer(db, call.account, action, before, state, call.now);
-        auto remember =
-            Store::Prepare(db, "INSERT INTO settlement_actions (account, nonce, revision) VALUES (?, ?, ?)");
-        SQLite::bind(*remember, call.account, action.nonce, revision);
-        remember->exec();
-        envelope = Envelope(call.account, revision, call.now, std::move(state));
-        if (battle) {
-            protocol::TalloryResult020 result;
-            result.battle = std::move(battle);
-            envelope.result = result;
-            envelope.tallory->result = result;
-        }
+        outcome = WorkOut(db, call, action);
+        if (outcome.repeat) return;
+        SQLite::bind(*claim, call.account, action.nonce, outcome.revision);
+        claim->exec();
+        Record(db, call.account, action, call.now, outcome);
     });
-    return Reply(envelope);
+    return Reply(outcome.envelope);
 }
 
 bool Settlements::Exists(SQLite::Database& db, int account) const {

@@ -14,9 +14,14 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <cstddef>
 #include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace core {
 class GameService;
@@ -26,9 +31,32 @@ namespace server {
 
 class Store;
 
+// Settlements as read from their stored text, by account, each with the text it was read from: a row that still
+// holds that text is not read again. The least recently used goes first once it holds `capacity`.
+class ParsedSettlements {
+public:
+    explicit ParsedSettlements(std::size_t capacity) : capacity_(capacity) {}
+    // The state read from `text`, when it is the account's last one kept.
+    std::optional<core::GameState> Find(int account, const std::string& text);
+    void Keep(int account, const std::string& text, const core::GameState& state);
+
+private:
+    struct Entry {
+        std::string text;
+        core::GameState state;
+        std::list<int>::iterator age;
+    };
+    std::size_t capacity_;
+    std::mutex mutex_;
+    std::list<int> ages_;  // most recently used first
+    std::unordered_map<int, Entry> entries_;
+};
+
 class Settlements final : public SettlementFacts {
 public:
     Settlements(const Store& store, core::GameBalance balance) : store_(store), balance_(std::move(balance)) {}
+    // Settlements read and kept parsed at most, for the players active at the same time.
+    static constexpr std::size_t kParsedKept = 1024;
     void Register(Api& api) const;
 
     int ManorLevel(int account) const override;
@@ -81,14 +109,58 @@ public:
     // Whether the account is a member of a guild (not an applicant): the guide's last lesson counts real
     // membership only.
     std::function<bool(SQLite::Database&, int account)> inGuild;
+    // Told when an action has been worked out, before its turn to write (tests change the store in between).
+    std::function<void(int account)> workedOut;
 
 private:
+    // A settlement's row as stored, before it is read.
+    struct Stored {
+        bool found = false;
+        int revision = 0;
+        std::string text;
+    };
+    // Everything of the store that an action's outcome follows from besides the action and the time: when all of
+    // it still reads the same inside the writer's turn, an outcome worked out before the turn is the one the turn
+    // would work out.
+    struct Basis {
+        Stored stored;
+        std::string entitlements;
+        bool guild = false;
+        bool lodgeAway = false;
+        bool operator==(const Basis&) const;
+    };
+    // A settlement's row as it is to be stored.
+    struct Row {
+        int manor = 1;
+        long long power = 0;
+        std::string text;
+    };
+    // An action worked out: the reply, and the row to store with it under its revision.
+    struct Outcome {
+        Basis basis;
+        bool repeat = false;
+        int revision = 0;
+        Row row;
+        core::GameState before;
+        protocol::TalloryEnvelope020 envelope;
+    };
+
     HttpReply Read(const Call& call) const;
     HttpReply Act(const Call& call) const;
+    Stored Fetch(SQLite::Database& db, int account) const;
+    Loaded Settle(SQLite::Database& db, int account, double now, const Stored& stored) const;
+    Basis BasisOf(SQLite::Database& db, int account, const core::TalloryAction020& action) const;
+    Outcome WorkOut(SQLite::Database& db, const Call& call, const core::TalloryAction020& action) const;
+    void Record(SQLite::Database& db, int account, const core::TalloryAction020& action, double now,
+                const Outcome& outcome) const;
+    // The row of a changed settlement; throws when the rules left a state that is not valid.
+    Row RowOf(SQLite::Database& db, int account, const core::GameState& state) const;
+    void Write(SQLite::Database& db, int account, int revision, const Row& row, const core::GameState& state) const;
     void Entitle(SQLite::Database& db, int account, double now, core::GameService& game) const;
 
     const Store& store_;
     core::GameBalance balance_;
+    std::unique_ptr<ParsedSettlements> parsed_ = std::make_unique<ParsedSettlements>(kParsedKept);
     const RulesEntitlements* entitlements_ = nullptr;
 };
 
