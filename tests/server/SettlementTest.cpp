@@ -270,7 +270,7 @@ TEST_F(SettlementTest, AFinishedConstructionIsAnUpdateDatedWhenItFinishedAndOpen
     const int lumber = core::Building::LumberWorkshop;
     const auto started = Act({.kind = "build", .index = lumber});
     ASSERT_EQ(started.status, 200) << started.body;
-    const auto& building = Envelope(started).tallory->state->buildings[static_cast<std::size_t>(lumber)];
+    const auto building = Envelope(started).tallory->state->buildings[static_cast<std::size_t>(lumber)];
     ASSERT_GT(building.finish, game->Clock().Now());
     const double finish = building.finish;
     const int target = building.target;
