@@ -143,18 +143,17 @@ TEST_F(ServerTest, FailedSignInsLockOutTheirAddressNotThePlayer) {
 // and does not tell which e-mails have accounts.
 TEST_F(ServerTest, AnUnknownEmailTakesAsLongAsAWrongPassword) {
     Register("Mira", "mira@example.org");
-    // The quickest of a few answers: a busy machine only ever slows one down.
-    const auto quickest = [&](const std::string& email) {
-        std::chrono::duration<double> least = std::chrono::hours(1);
-        for (int i = 0; i < 3; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            EXPECT_EQ(Post("/auth/login", {.email = email, .password = "wrong-pass"}).status, 401);
-            least = std::min(least, std::chrono::duration<double>(std::chrono::steady_clock::now() - start));
-        }
-        return least.count();
+    // The quickest of a few answers, taken in turns: a busy machine only ever slows one down, and slows both alike.
+    const auto answer = [&](const std::string& email) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Post("/auth/login", {.email = email, .password = "wrong-pass"}).status, 401);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    const double known = quickest("mira@example.org");
-    const double unknown = quickest("nobody@example.org");
+    double known = 3600, unknown = 3600;
+    for (int i = 0; i < 5; ++i) {
+        known = std::min(known, answer("mira@example.org"));
+        unknown = std::min(unknown, answer("nobody@example.org"));
+    }
     EXPECT_GT(unknown, known / 3) << "known " << known << " s, unknown " << unknown << " s";
 }
 
