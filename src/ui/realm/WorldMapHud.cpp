@@ -353,9 +353,10 @@ std::string WorldMapScreen::OtherCampButtons(const protocol::RealmBase& b, const
     const int id = b.id;
     const std::string name = b.name;
     const bool practice = b.practice;  // the buttons below may replace the realm state
-    // A practice keeper is raided like a rival but has nobody to write to: its tallory takes both first slots.
-    if (ui.kit.Action018(button(0, practice ? 2 : guildmate ? half : 1), "View Tallory")) OpenPlayerTallory(ui, id);
-    if (!practice && ui.kit.Action018(guildmate ? button(half, half) : button(1), "Message"))
+    if (ui.kit.Action018(button(0, guildmate ? half : 1), "View Tallory")) OpenPlayerTallory(ui, id);
+    // A practice keeper is raided like a rival but nobody reads what is written to it: its "Message" stands in
+    // its place, as on every card, and cannot be pressed.
+    if (ui.kit.Action018(guildmate ? button(half, half) : button(1), "Message", {}, !practice))
         if (auto* community = ui.app ? ui.app->Find<online::CommunityClient>() : nullptr)
             community->OpenPrivate(id, name);
     if (guildmate) return Locale020::T("Guildmate · Attacks blocked");

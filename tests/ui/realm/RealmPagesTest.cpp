@@ -114,6 +114,7 @@ protected:
     double Now() const { return raid->Now(); }
 
     testing_support::DrawnButtons buttons;
+    testing_support::ButtonPlaces places;
     online::ChatClient* chat = nullptr;
     online::RaidClient* raid = nullptr;
     online::RealmClient* realm = nullptr;
@@ -166,7 +167,7 @@ TEST_F(PlayerTalloryTest, ARivalCanBeRaidedAloneOrByTheGuild) {
 }
 
 // The map's card of a settlement offers what the relation allows: a practice keeper is raided like a rival, alone or
-// with the guild, but has nobody to write to.
+// with the guild, and shows "Message" where every rival's card does, but nobody reads it, so it cannot be pressed.
 TEST_F(PlayerTalloryTest, TheMapCardOffersWhatTheRelationAllows) {
     JoinGuild();
     protocol::RealmReply world;
@@ -182,17 +183,32 @@ TEST_F(PlayerTalloryTest, TheMapCardOffersWhatTheRelationAllows) {
     ui->Open("World");
     struct Case {
         int player;
-        std::vector<std::string> offered, absent;
+        std::vector<std::string> offered, absent, disabled;
     };
-    for (const auto& c : {Case{7, {"Enter Tallory", "Squads"}, {"Message", "Attack"}},
-                          Case{2, {"View Tallory", "Message"}, {"Attack", "Guild Rally"}},
-                          Case{3, {"View Tallory", "Message", "Guild Rally", "Attack"}, {}},
-                          Case{30, {"View Tallory", "Guild Rally", "Attack"}, {"Message"}}}) {
+    for (const auto& c : {Case{7, {"Enter Tallory", "Squads"}, {"Message", "Attack"}, {}},
+                          Case{2, {"View Tallory", "Message"}, {"Attack", "Guild Rally"}, {}},
+                          Case{3, {"View Tallory", "Message", "Guild Rally", "Attack"}, {}, {}},
+                          Case{30, {"View Tallory", "Guild Rally", "Attack"}, {}, {"Message"}}}) {
         const auto& b = *std::find_if(world.bases.begin(), world.bases.end(), [&](const auto& b) { return b.id == c.player; });
         ui->nav.realm.ShowSettlement(b.id, b.x, b.y);
         Frames(2);
         for (const auto& key : c.offered) EXPECT_TRUE(buttons.Enabled(key)) << b.name << ": " << key;
         for (const auto& key : c.absent) EXPECT_FALSE(buttons.Has(key)) << b.name << ": " << key;
+        for (const auto& key : c.disabled)
+            EXPECT_TRUE(buttons.Has(key) && !buttons.Enabled(key)) << b.name << ": " << key;
+        if (c.player != 7) {
+            // "View Tallory" on the left of the first row, "Message" on its right, on every rival's card.
+            places.at.clear();
+            ui->guide = &places;
+            Frames(2);
+            ui->guide = &buttons;
+            const auto view = places.at.find("View Tallory"), message = places.at.find("Message");
+            ASSERT_TRUE(view != places.at.end() && message != places.at.end()) << b.name;
+            EXPECT_EQ(view->second.y, message->second.y) << b.name;
+            EXPECT_EQ(view->second.width, message->second.width) << b.name;
+            EXPECT_LT(view->second.XMax(), message->second.x) << b.name;
+        }
+        Frames(1);
         if (c.player == 30)
             for (const auto& [w, h, shape] : {std::tuple{540, 960, "portrait"}, {960, 540, "landscape"}}) {
                 engine::Screen::SetSize(w, h);

@@ -4,6 +4,7 @@
 
 #include "base/Crypto.h"
 #include "base/Files.h"
+#include "base/Rounding.h"
 #include "core/SaveMigration.h"
 #include "engine/core/Screen.h"
 #include "online/account/ChatClient.h"
@@ -692,3 +693,92 @@ TEST_F(WorldMapOpeningTest, TheSearchPicksTheLowestFreeSiteNearestTheCamera) {
 }
 
 }  // namespace
+
+// The realm HUD's shortcuts, zoom buttons and ribbons stand in their own rectangles on a tall and a wide screen
+// after the lessons: the texts are drawn there, in the window's pixels, and a press there is the button's.
+TEST_F(WorldMapOpeningTest, TheHudStandsInItsRectanglesAndAPressThereIsTheButtons) {
+    host->Game->S->tutorialStep018 = 10;
+    struct Drawn {
+        engine::Rect pixels;
+        std::string text;
+    };
+    std::vector<Drawn> texts;
+    engine::gui::SetTextReader([&](const engine::Rect& r, std::string_view text) { texts.push_back({r, std::string(text)}); });
+    for (const auto& [w, h] : {std::pair{540, 960}, {1920, 1080}}) {
+        const std::string shape = std::to_string(w) + "x" + std::to_string(h);
+        Open(w, h);
+        const auto& m = ui->layout;
+        const float W = m.W, H = m.H;
+        const auto pixels = [&](const engine::Rect& r) {
+            return engine::Rect{m.safeX + r.x * m.scale, m.safeY + r.y * m.scale, r.width * m.scale, r.height * m.scale};
+        };
+        // Where a text was drawn last; a text the pass did not draw fails the test.
+        const auto at = [&](std::string_view text) {
+            for (auto it = texts.rbegin(); it != texts.rend(); ++it)
+                if (it->text == text) return it->pixels;
+            ADD_FAILURE() << "\"" << text << "\" not drawn, " << shape;
+            return engine::Rect{};
+        };
+        const auto centredIn = [&](std::string_view text, const engine::Rect& units) {
+            const engine::Rect r = at(text), box = pixels(units);
+            EXPECT_NEAR(r.x + r.width / 2, box.x + box.width / 2, 2) << text << ", " << shape;
+            EXPECT_NEAR(r.y + r.height / 2, box.y + box.height / 2, box.height / 2) << text << ", " << shape;
+        };
+        // A round button's caption stands under the middle of its face, at the foot of its rectangle.
+        const auto captionOf = [&](std::string_view text, const engine::Rect& units) {
+            const engine::Rect r = at(text), box = pixels(units);
+            EXPECT_NEAR(r.x + r.width / 2, box.x + box.width / 2, 2) << text << ", " << shape;
+            EXPECT_GE(r.y, box.y + box.height / 2) << text << ", " << shape;
+            EXPECT_LE(r.YMax(), box.YMax() + 4 * m.scale) << text << ", " << shape;
+        };
+        texts.clear();
+        Frames(2);
+        const auto* s = realm->State ? &*realm->State : nullptr;
+        ASSERT_TRUE(s);
+        centredIn("● LIVE · " + std::to_string(s->bases.size()) + " tallorys", {W / 2 - 75, 155, 151, 21});
+        const engine::Rect plus{13, 185, 43, 40}, minus{13, 233, 43, 40};
+        centredIn("+", plus);
+        centredIn("−", minus);
+        const int x = static_cast<int>(base::RoundEven(ui->nav.realm.realmCenter.x));
+        const int y = static_cast<int>(base::RoundEven(ui->nav.realm.realmCenter.y));
+        centredIn("REALM 1   X:" + std::to_string(x) + "  Y:" + std::to_string(y), {W / 2 - 86, H - 111, 172, 25});
+        const engine::Rect search{8, 365, 58, 72}, home{8, H - 338, 58, 70};
+        captionOf("Search", search);
+        captionOf("My tallory", home);
+        captionOf("Guild base", {8, H - 260, 58, 70});
+        captionOf("Guild", {W - 65, H - 325, 56, 68});
+        captionOf("Bag", {W - 65, H - 251, 56, 68});
+        captionOf("Creatures", {8, H - 71, 77, 69});
+        captionOf("Tallory", {W - 85, H - 71, 77, 69});
+
+        const auto press = [&](const engine::Rect& units) {
+            const glm::vec2 point = Window({units.x + units.width / 2, units.y + units.height / 2});
+            engine::InputFeed::PointerMove(point);
+            InputFrame();
+            engine::InputFeed::PointerDown(point);
+            InputFrame();
+            engine::InputFeed::PointerUp(point);
+            InputFrame();
+        };
+        auto& sel = ui->nav.realm;
+        sel.realmZoom = 1;
+        press(plus);
+        EXPECT_FLOAT_EQ(sel.realmZoom, 1.4f) << shape;
+        press(minus);
+        EXPECT_FLOAT_EQ(sel.realmZoom, 1) << shape;
+        press(search);
+        EXPECT_TRUE(sel.mapSearchOpen) << shape;
+        Map().ToggleMapSearch();
+        Frames(1);
+        sel.realmCenter = {20, 20};
+        sel.realmZoom = 0.5f;
+        press(home);
+        const auto own = std::find_if(s->bases.begin(), s->bases.end(), [&](const auto& b) { return b.id == s->self; });
+        ASSERT_NE(own, s->bases.end());
+        EXPECT_GE(sel.realmZoom, 1) << shape;
+        EXPECT_NEAR(sel.realmCenter.x, own->x, 8) << shape;
+        EXPECT_NEAR(sel.realmCenter.y, own->y, 8) << shape;
+        engine::testing::SavePicture(graphics->Capture(), "world-map-hud-" + shape);
+    }
+    engine::gui::SetTextReader({});
+}
