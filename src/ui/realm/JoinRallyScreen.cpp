@@ -128,9 +128,32 @@ void JoinRallyScreen::SendJoiningMarch018() {
     }
 }
 
+JoinRallyScreen::Layout JoinRallyScreen::Lay(float W, float H) {
+    Layout l;
+    l.cw = std::min(W - 24, 570.0f);
+    l.L = (W - l.cw) / 2;
+    l.ph = std::max(370.0f, H - 203);
+    l.slotHeight = std::min(126.0f, 0.24f * l.ph);
+    l.line = {l.L + 23, l.slotHeight + 361, l.cw - 46, 59};
+    l.strip = {l.L + 7, l.ph - 44, l.cw - 14, 117};
+    if (l.line.YMax() + kGap <= l.strip.y) return l;
+    // Too short for the line below the slots: the strip moves down only as far as the line needs and the send
+    // buttons let it, and the slots shrink to leave one line of room above it.
+    const float sendTop = H - 87;
+    const float needed = kSlotsTop + kLeastSlot + 2 * kGap + kLineHeight;
+    l.strip.y = std::clamp(needed, l.strip.y, std::max(l.strip.y, sendTop - kGap - l.strip.height));
+    const float foot = l.strip.y - kGap;
+    l.slotHeight = std::clamp(foot - kLineHeight - kGap - kSlotsTop, kLeastSlot, l.slotHeight);
+    const float top = std::max(kSlotsTop + l.slotHeight + kGap, foot - l.line.height);
+    l.line.y = top;
+    l.line.height = std::max(kLineHeight, foot - top);
+    return l;
+}
+
 void JoinRallyScreen::JoinRallyScreen018() {
     const float W = ui.layout.W, H = ui.layout.H;
-    const float cw = std::min(W - 24, 570.0f), L = (W - cw) / 2, ph = std::max(370.0f, H - 203);
+    const Layout layout = Lay(W, H);
+    const float cw = layout.cw, L = layout.L, ph = layout.ph;
     ui.Modal = {0, 0, W, H};
     ui.kit.Art018(ui.Modal, "research-background", engine::ScaleMode::ScaleAndCrop);
     ui.kit.Heading018({L + 9, 26, cw - 64, 51}, "Join Guild Raid", 29);
@@ -145,12 +168,12 @@ void JoinRallyScreen::JoinRallyScreen018() {
     if (shown) RallyTarget(L, cw, *shown, m);
     auto* game = ui.app && ui.app->Game && ui.app->Game->S ? ui.app->Game.get() : nullptr;
     if (!game) return;
-    const float th = ActiveLodge(*game, L, cw, ph);
-    PageLabel({L + 23, th + 361, cw - 46, 59},
+    ActiveLodge(*game, L, cw, layout.slotHeight);
+    PageLabel(layout.line,
               reason.empty() ? Locale020::T("Choose an idle squad below, then send it to join.") : reason, 17,
               engine::TextAlign::MiddleCenter);
     DispatchCard strip(ui);
-    strip.DispatchSquads018({L + 7, ph - 44, cw - 14, 117}, false);
+    strip.DispatchSquads018(layout.strip, false);
     SendButtons(*game, L, cw, H, reason.empty());
 }
 
@@ -176,12 +199,12 @@ void JoinRallyScreen::RallyTarget(float L, float cw, const protocol::RaidMarch& 
     PageLabel({L + 134, 185, cw - 153, 44}, status, 16, engine::TextAlign::MiddleLeft);
 }
 
-float JoinRallyScreen::ActiveLodge(core::GameService& game, float L, float cw, float ph) {
+void JoinRallyScreen::ActiveLodge(core::GameService& game, float L, float cw, float th) {
     PageLabel({L + 23, 252, cw - 46, 35},
               Locale020::F("Squad {0} · {1} Power", std::to_string(game.ActivityFormation() + 1),
                            Compact(game.ActivityPower())),
               21, engine::TextAlign::MiddleCenter);
-    const float th = std::min(126.0f, 0.24f * ph), tw = (cw - 56) / 5;
+    const float tw = (cw - 56) / 5;
     const std::vector<int> team = game.ActivityTeam();
     const auto& monsters = game.S->monsters;
     const int known = monsters ? static_cast<int>(monsters->size()) : 0;
@@ -198,7 +221,6 @@ float JoinRallyScreen::ActiveLodge(core::GameService& game, float L, float cw, f
                           Locale020::F("Lv {0}", std::to_string((*monsters)[static_cast<std::size_t>(id)].level)), 14,
                           engine::Color::White());
     }
-    return th;
 }
 
 void JoinRallyScreen::SendButtons(const core::GameService& game, float L, float cw, float H, bool allowed) {

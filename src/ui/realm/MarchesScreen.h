@@ -59,6 +59,20 @@ public:
     std::optional<protocol::RaidMarch> joiningMarch018;
     int joiningAccount018 = 0;
 
+    // Where the page's pieces stand on an interface W x H: the column, the panel, the lodge's slots, the guidance
+    // line and the lodge strip. A page too short for the line between the slots and the strip keeps it readable
+    // there all the same: the line moves up to the strip, the slots give up height for it, and on the shortest
+    // pages the strip moves down towards the send buttons.
+    struct Layout {
+        float cw = 0, L = 0, ph = 0;
+        float slotHeight = 0;
+        engine::Rect line, strip;
+    };
+    static Layout Lay(float W, float H);
+    // The slots' top, the least height a slot keeps, the height of one line of guidance, and the gaps kept
+    // between the line and what lies above and below it.
+    static constexpr float kSlotsTop = 300, kLeastSlot = 44, kLineHeight = 26, kGap = 4;
+
 private:
     // A rally is remembered for the account that is signed in now.
     bool Remembered() const;
@@ -66,7 +80,7 @@ private:
     void RallyTarget(float L, float cw, const protocol::RaidMarch& shown,
                      const std::optional<protocol::RaidMarch>& current);
     // The activity lodge's power and five slots; the slots' height.
-    float ActiveLodge(core::GameService& game, float L, float cw, float ph);
+    void ActiveLodge(core::GameService& game, float L, float cw, float th);
     void SendButtons(const core::GameService& game, float L, float cw, float H, bool allowed);
     void PageLabel(const engine::Rect& r, const std::string& text, float size, engine::TextAlign align);
 

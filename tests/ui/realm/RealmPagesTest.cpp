@@ -14,6 +14,7 @@
 #include "protocol/Raid.h"
 #include "protocol/Realm.h"
 #include "ui/realm/EncounterScreen.h"
+#include "ui/realm/MarchesScreen.h"
 #include "ui/realm/Matchup.h"
 #include "ui/realm/PlayerTalloryScreen.h"
 #include "ui/realm/RealmArt.h"
@@ -505,3 +506,57 @@ TEST(PlayerTalloryRules, TheRelationIsTheFirstThatHolds) {
 }
 
 }  // namespace
+
+// "Join Guild Raid" keeps its guidance line readable between the lodge's slots and the lodge strip on every
+// height: as laid out where the page is tall enough for it, and moved up to the strip, over slots that give up
+// height for it, where it is not (a short window, or the guide's panel docked below the page).
+TEST_F(PlayerTalloryTest, TheJoinPagesGuidanceStaysClearOfTheLodgeStripOnEveryHeight) {
+    using Join = ui::JoinRallyScreen;
+    for (const float W : {480.0f, 1280.0f})
+        for (const float H : {1040.0f, 853.3f, 800.0f, 760.0f, 701.3f, 650.0f, 620.0f, 590.0f}) {
+            const std::string at = std::to_string(W) + " x " + std::to_string(H);
+            const Join::Layout l = Join::Lay(W, H);
+            const float th = std::min(126.0f, 0.24f * std::max(370.0f, H - 203));
+            if (H >= 800) {
+                EXPECT_EQ(l.slotHeight, th) << at;
+                EXPECT_EQ(l.line, (engine::Rect{l.L + 23, th + 361, l.cw - 46, 59})) << at;
+                EXPECT_EQ(l.strip, (engine::Rect{l.L + 7, l.ph - 44, l.cw - 14, 117})) << at;
+                continue;
+            }
+            EXPECT_GE(l.line.y, Join::kSlotsTop + l.slotHeight + Join::kGap) << at;
+            EXPECT_LE(l.line.YMax() + Join::kGap, l.strip.y) << at;
+            EXPECT_GE(l.line.height, Join::kLineHeight) << at;
+            EXPECT_GE(l.slotHeight, Join::kLeastSlot) << at;
+            EXPECT_LE(l.strip.YMax() + Join::kGap, std::max(H - 87, l.ph - 44 + 117 + Join::kGap)) << at;
+        }
+
+    JoinGuild();
+    protocol::RaidReply rallies;
+    rallies.ok = true;
+    rallies.self = 7;
+    rallies.marches.push_back({.rallyGuild = 5, .id = 40, .attacker = 2, .defender = 3, .created = Now() + 600,
+                               .arrival = Now() + 900, .defenderName = "Sel Rook"});
+    raid->State = rallies;
+    auto& join = *static_cast<Join*>(ui->router.At(ui::Slot::JoinRaid));
+    join.JoinMarch018(rallies.marches[0]);
+    ASSERT_EQ(ui->nav.Page, "Join raid");
+    const std::string guidance = "Choose an idle squad below, then send it to join.";
+    std::optional<engine::Rect> drawn;
+    engine::gui::SetTextReader([&](const engine::Rect& r, std::string_view text) {
+        if (text == guidance) drawn = r;
+    });
+    for (const int h : {960, 860, 760, 700, 660}) {
+        engine::Screen::SetSize(540, h);
+        drawn.reset();
+        Frames(3);
+        const auto& m = ui->layout;
+        const Join::Layout l = Join::Lay(m.W, m.H);
+        ASSERT_TRUE(drawn) << h;
+        EXPECT_LE(drawn->YMax(), m.safeY + l.strip.y * m.scale) << "the line above the strip, " << h;
+        EXPECT_GE(drawn->y, m.safeY + (Join::kSlotsTop + l.slotHeight) * m.scale) << "the line below the slots, " << h;
+        if (h == 960 || h == 700)
+            engine::testing::SavePicture(graphics->Capture(), "join-raid-portrait-" + std::to_string(h));
+    }
+    engine::gui::SetTextReader({});
+    engine::Screen::SetSize(540, 960);
+}
