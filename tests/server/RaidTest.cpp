@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "base/Format.h"
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
 #include "core/SaveMigration.h"
@@ -1122,6 +1123,72 @@ TEST_F(RaidTest, TheRaidedKeeperAndTheRaiderHearOfTheRaidOnceWhenItIsSettled) {
     Poll(oren);
     EXPECT_EQ(Updates(api, oren.token).size(), 1u) << "announced once";
     EXPECT_EQ(Updates(api, mira.token).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// An expedition, a legendary encounter and an attack on the world boss each leave their squad's owner one update,
+// dated when it was settled and opening the page it was started from.
+TEST_F(RaidTest, EachEncounterTellsItsKeeperOnceAndOpensItsOwnPage) {
+    const auto updates = [&] { return Updates(api, mira.token); };
+    const auto only = [&](std::string_view route) {
+        std::vector<protocol::TalloryNotification> found;
+        for (const auto& n : updates())
+            if (n.route == route) found.push_back(n);
+        return found;
+    };
+
+    const auto sites = base::FromJson<protocol::FrontierReply>(Get("/frontier", mira.token).body).sites;
+    const auto grove = std::find_if(sites.begin(), sites.end(), [](const auto& s) { return s.kind == 1; });
+    ASSERT_NE(grove, sites.end());
+    protocol::FrontierAction harvest{.site = grove->id, .slot = 0, .nonce = base::NewGuid(), .path = "/frontier/start"};
+    ASSERT_EQ(Send("/frontier/start", base::ToJson(harvest), mira).status, 200);
+    const double home = Poll(mira).marches.at(0).arrival;
+    game->Clock().Set(home - 1);
+    Poll(mira);
+    EXPECT_TRUE(only("Frontier").empty()) << "not before the squad is home";
+    game->Clock().Set(home + 100);
+    Poll(mira);
+    const auto expedition = only("Frontier");
+    ASSERT_EQ(expedition.size(), 1u);
+    EXPECT_EQ(expedition[0].title, "Your expedition returned");
+    EXPECT_EQ(expedition[0].body, "Your squad is home from the Whisper timber grove with " +
+                                      base::FormatGrouped(grove->tier * 300) + " timber.");
+    EXPECT_EQ(expedition[0].created, home);
+
+    const auto legend = base::FromJson<protocol::LegendaryReply>(Get("/legends", mira.token).body).sites.at(0);
+    protocol::LegendaryAction attack{.creature = legend.creature, .slot = 1, .nonce = base::NewGuid(),
+                                     .path = "/legends/start"};
+    ASSERT_EQ(Send("/legends/start", base::ToJson(attack), mira).status, 200);
+    const double fought = game->Clock().Now() + 30;
+    game->Clock().Set(fought + 5);
+    const auto reports = base::FromJson<protocol::LegendaryReply>(Get("/legends", mira.token).body).reports;
+    ASSERT_EQ(reports.size(), 1u);
+    const auto encounter = only("Legends");
+    ASSERT_EQ(encounter.size(), 1u);
+    EXPECT_EQ(encounter[0].title, reports[0].win ? "Legendary encounter won" : "Legendary encounter lost");
+    EXPECT_NE(encounter[0].body.find(core::MonsterCatalog::Definition(legend.creature).name), std::string::npos);
+    EXPECT_EQ(encounter[0].created, fought);
+
+    const double spawn = server::WorldBoss::NextSpawn(game->Clock().Now());
+    game->Clock().Set(spawn + 1);
+    protocol::BossAction strike{.slot = 2, .nonce = base::NewGuid()};
+    ASSERT_EQ(Send("/boss/start", base::ToJson(strike), mira).status, 200);
+    game->Clock().Set(spawn + 40);
+    const auto live = base::FromJson<protocol::CommunityReply>(Fetch(api + "/live", nullptr, mira.token).body);
+    ASSERT_TRUE(live.worldBoss);
+    const auto& state = *live.worldBoss;
+    ASSERT_EQ(state.reports.size(), 1u);
+    const auto battle = only("World boss");
+    ASSERT_EQ(battle.size(), 1u);
+    EXPECT_EQ(battle[0].title, "World boss battle finished");
+    EXPECT_EQ(battle[0].body, "Your squad dealt " + base::FormatGrouped(state.reports[0].damage) + " damage to " +
+                                  std::string(core::MonsterCatalog::WorldBoss.name) + ".");
+
+    EXPECT_EQ(updates().size(), 3u) << "each told once, and nothing told to a keeper who was not there";
+    EXPECT_TRUE(Updates(api, oren.token).empty());
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
+#include "base/Format.h"
 #include "server/Store.h"
+#include "server/community/Community.h"
 #include "server/march/Realm.h"
 #include "server/raid/Raids.h"
 #include "server/settlement/Settlements.h"
 
 #include <SQLiteCpp/VariadicBind.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -235,6 +238,7 @@ void WorldBoss::Resolve(SQLite::Database& db, const MarchRecord& m, double now) 
         report.cancelled = true;
         report.reason = "The world boss had already fallen.";
         marches_.File(db, report, readers);
+        Announce(db, m, report, {});
         return;
     }
     const double left = boss->maximum - boss->damage;
@@ -266,6 +270,29 @@ void WorldBoss::Resolve(SQLite::Database& db, const MarchRecord& m, double now) 
     report.amount = static_cast<int>(total);
     report.replay = std::move(replay);
     marches_.File(db, report, readers);
+    Announce(db, m, report, dealt);
+}
+
+void WorldBoss::Announce(SQLite::Database& db, const MarchRecord& m, const MarchReport& report,
+                         const std::map<int, double>& dealt) {
+    for (const auto& squad : m.squads) {
+        std::string title, body;
+        if (report.cancelled) {
+            title = "Your attack on the world boss was called off";
+            body = report.reason;
+        } else {
+            const auto own = dealt.find(squad.account);
+            const auto damage = base::FormatGrouped(own == dealt.end() ? 0 : static_cast<long long>(own->second));
+            title = report.win ? "The world boss has fallen" : "World boss battle finished";
+            body = report.win ? fmt::format("Your squad dealt {} damage in the battle that defeated {}. Every keeper "
+                                            "who fought it earns its reward.",
+                                            damage, core::MonsterCatalog::WorldBoss.name)
+                              : fmt::format("Your squad dealt {} damage to {}.", damage,
+                                            core::MonsterCatalog::WorldBoss.name);
+        }
+        Community::NotifyAt(db, squad.account, fmt::format("boss-{}", m.id), m.arrival, "boss", title, body,
+                            "World boss");
+    }
 }
 
 // Everyone who dealt damage to the fallen boss earns its reward once: supplies, and essence and charms through

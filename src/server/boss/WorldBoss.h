@@ -7,6 +7,8 @@
 #include "server/Api.h"
 #include "server/march/Marches.h"
 
+#include <map>
+
 namespace server {
 
 class Store;
@@ -33,6 +35,9 @@ private:
     HttpReply Rewards(const Call& call) const;
     HttpReply ReportOf(const Call& call) const;
     void Resolve(SQLite::Database& db, const MarchRecord& march, double now) const;
+    // Tells each squad's owner how its attack went; `dealt` is empty for an attack that came back without a battle.
+    static void Announce(SQLite::Database& db, const MarchRecord& march, const MarchReport& report,
+                         const std::map<int, double>& dealt);
     void RewardParticipants(SQLite::Database& db, int bossId, double now) const;
     void Spawn(SQLite::Database& db, double now) const;
 

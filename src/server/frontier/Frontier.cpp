@@ -3,12 +3,15 @@
 #include "core/Balance.h"
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
+#include "base/Format.h"
 #include "server/Store.h"
+#include "server/community/Community.h"
 #include "server/march/Realm.h"
 #include "server/raid/Raids.h"
 #include "server/settlement/Settlements.h"
 
 #include <SQLiteCpp/VariadicBind.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
@@ -293,6 +296,32 @@ void Frontier::Resolve(SQLite::Database& db, const MarchRecord& m, double now) c
     readers.reserve(m.squads.size());
     for (const auto& s : m.squads) readers.push_back(s.account);
     marches_.File(db, report, readers);
+    Announce(db, m, report);
+}
+
+// Every squad's owner hears of the expedition as it is home again, which for an expedition is when it is settled.
+void Frontier::Announce(SQLite::Database& db, const MarchRecord& m, const MarchReport& report) {
+    const auto kind = static_cast<std::size_t>(std::clamp(m.siteKind, 0, kWarden));
+    const std::string site(protocol::kFrontierSiteNames[kind]);
+    std::string title, body;
+    if (report.cancelled) {
+        title = "Your expedition returned";
+        body = report.reason;
+    } else if (m.siteKind < kShades) {
+        static constexpr std::array<std::string_view, 4> kLoads{"crowns", "timber", "stone", "food"};
+        title = "Your expedition returned";
+        body = fmt::format("Your squad is home from the {} with {} {}.", site, base::FormatGrouped(report.amount),
+                           kLoads[kind]);
+    } else if (report.win) {
+        title = "Expedition won";
+        body = fmt::format("Your squad defeated the {} and is home with its rewards.", site);
+    } else {
+        title = "Expedition lost";
+        body = fmt::format("Your squad could not overcome the {} and is home again.", site);
+    }
+    for (const auto& squad : m.squads)
+        Community::NotifyAt(db, squad.account, fmt::format("frontier-{}", m.id), m.arrival, "frontier", title, body,
+                            "Frontier");
 }
 
 HttpReply Frontier::ReportOf(const Call& call) const {

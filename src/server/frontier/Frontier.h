@@ -30,6 +30,7 @@ private:
     HttpReply Join(const Call& call) const;
     HttpReply ReportOf(const Call& call) const;
     void Resolve(SQLite::Database& db, const MarchRecord& march, double now) const;
+    static void Announce(SQLite::Database& db, const MarchRecord& march, const MarchReport& report);
     void Respawn(SQLite::Database& db, double now) const;
 
     const Store& store_;

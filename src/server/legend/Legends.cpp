@@ -3,12 +3,14 @@
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
 #include "server/Store.h"
+#include "server/community/Community.h"
 #include "server/march/Realm.h"
 #include "server/pact/Pacts.h"
 #include "server/raid/Raids.h"
 #include "server/settlement/Settlements.h"
 
 #include <SQLiteCpp/VariadicBind.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +205,7 @@ void Legends::Resolve(SQLite::Database& db, const MarchRecord& m, double) const 
     readers.reserve(m.squads.size());
     for (const auto& s : m.squads) readers.push_back(s.account);
     const int id = marches_.File(db, report, readers);
+    Announce(db, m, report.win);
     if (!report.win) return;
     for (const auto& s : m.squads) {
         auto progress = Load(db, s.account, m.target);
@@ -213,6 +216,19 @@ void Legends::Resolve(SQLite::Database& db, const MarchRecord& m, double) const 
         // The shards are the pacts' own: captures spend them from there.
         Pacts::Credit(db, s.account, m.target, kShardsPerWin);
     }
+}
+
+// Every squad's owner hears of the encounter as it is fought.
+void Legends::Announce(SQLite::Database& db, const MarchRecord& m, bool won) {
+    const std::string name =
+        core::MonsterCatalog::Known(m.target) ? core::MonsterCatalog::Definition(m.target).name : "the legend";
+    const auto title = won ? "Legendary encounter won" : "Legendary encounter lost";
+    const auto body = won ? fmt::format("Your squad defeated {} and earned {} shards towards its capture.", name,
+                                        kShardsPerWin)
+                          : fmt::format("{} was too strong for your squad this time.", name);
+    for (const auto& squad : m.squads)
+        Community::NotifyAt(db, squad.account, fmt::format("legend-{}", m.id), m.arrival, "legend", title, body,
+                            "Legends");
 }
 
 HttpReply Legends::ReportOf(const Call& call) const {

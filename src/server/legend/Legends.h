@@ -30,6 +30,7 @@ private:
     HttpReply Act(const Call& call, std::string_view path) const;
     HttpReply ReportOf(const Call& call) const;
     void Resolve(SQLite::Database& db, const MarchRecord& march, double now) const;
+    static void Announce(SQLite::Database& db, const MarchRecord& march, bool won);
 
     const Store& store_;
     Marches& marches_;
