@@ -183,9 +183,9 @@ double SaveTime(const core::GameState& state, double now, int count) {
     Clock::time_point start;
     std::vector<double> times;
     core::SaveFiles files;
-    files.write = [&](const base::Path& path, std::string_view text) {
+    files.stage = [&](const base::Path& path, std::string_view text) {
         times.push_back(MillisecondsSince(start));
-        base::files::WriteDurably(path, text);
+        base::files::WriteSynced(path, text);
     };
     {
         core::SaveStore store(folder, "bench", files);

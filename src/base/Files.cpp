@@ -104,15 +104,17 @@ void SyncFile(const Path& path) {
     if (::fsync(file.Get()) != 0) Fail("Cannot sync", path);
 }
 
+void WriteSynced(const Path& path, std::string_view content) {
+    Descriptor file(path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (!file.Valid()) Fail("Cannot create", path);
+    WriteAll(file.Get(), content, path);
+    if (::fsync(file.Get()) != 0) Fail("Cannot sync", path);
+    if (::close(file.Release()) != 0) Fail("Cannot close", path);
+}
+
 void WriteDurably(const Path& path, std::string_view content) {
     const Path temporary = Path(path.string() + ".tmp");
-    {
-        Descriptor file(temporary, O_WRONLY | O_CREAT | O_TRUNC);
-        if (!file.Valid()) Fail("Cannot create", temporary);
-        WriteAll(file.Get(), content, temporary);
-        if (::fsync(file.Get()) != 0) Fail("Cannot sync", temporary);
-        if (::close(file.Release()) != 0) Fail("Cannot close", temporary);
-    }
+    WriteSynced(temporary, content);
     if (::rename(temporary.c_str(), path.c_str()) != 0) Fail("Cannot rename over", path);
     SyncFolder(FolderOf(path));
 }
@@ -134,8 +136,12 @@ void ReplaceKeeping(const Path& replacement, const Path& target, const Path& pre
     if (FolderOf(previous) != FolderOf(target)) SyncFolder(FolderOf(previous));
 }
 
-void Rename(const Path& from, const Path& to) {
+void RenameUnsynced(const Path& from, const Path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) Fail("Cannot rename " + from.string() + " to", to);
+}
+
+void Rename(const Path& from, const Path& to) {
+    RenameUnsynced(from, to);
     SyncFolder(FolderOf(to));
 }
 

@@ -30,6 +30,9 @@ std::optional<std::string> TryRead(const Path& path, std::uintmax_t limit = 256u
 
 // Writes through "<path>.tmp", fsync, rename, folder fsync. The old content stays if anything fails.
 void WriteDurably(const Path& path, std::string_view content);
+// Writes `path` itself, created or emptied, and syncs its bytes. Its name is on disk once its folder is synced: for a
+// temporary file that a rename then moves into place.
+void WriteSynced(const Path& path, std::string_view content);
 
 // Copies `from` to `to` durably; with overwrite false an existing `to` is an error.
 void Copy(const Path& from, const Path& to, bool overwrite);
@@ -39,6 +42,8 @@ void Copy(const Path& from, const Path& to, bool overwrite);
 void ReplaceKeeping(const Path& replacement, const Path& target, const Path& previous);
 
 void Rename(const Path& from, const Path& to);
+// A rename whose folder the caller syncs once after its last rename.
+void RenameUnsynced(const Path& from, const Path& to);
 // Deletes a file; a missing file is not an error.
 void Delete(const Path& path);
 // Deletes a folder and everything in it; a missing folder is not an error.

@@ -221,7 +221,7 @@ void SaveStore::Save(GameState& state, double now) {
     const auto before = Sibling(".before-" + appVersion_);
     if (exists && !base::files::Exists(before)) files_.copy(path_, before);
     const auto temporary = Sibling(".tmp");
-    files_.write(temporary, *text);
+    files_.stage(temporary, *text);
     if (exists) {
         // The save file never goes missing: the old one gains the name ".previous" before the new one moves in.
         const auto staged = Sibling(".previous.tmp");
@@ -229,6 +229,7 @@ void SaveStore::Save(GameState& state, double now) {
         files_.rename(staged, Sibling(".previous"));
     }
     files_.rename(temporary, path_);
+    files_.sync(path_.parent_path());
 }
 
 base::Path SaveStore::Backup(GameState& state, double now) {

@@ -17,15 +17,21 @@ namespace core {
 
 class GameService;
 
-// The file steps of a save, so that a test can fail any one of them as a crash or a full disk would. Each step is
-// durable on its own: `write` and `copy` go through a synced temporary file, `rename` syncs the folder.
+// The file steps of a save, so that a test can fail any one of them as a crash or a full disk would. `write` and
+// `copy` are durable on their own (through a synced temporary file). A save proper costs two syncs: `stage` writes
+// the new text into the temporary file and syncs its bytes, the renames only change names, and one `sync` of the
+// folder after the last of them puts every name on disk before the save returns. The file's bytes are on disk
+// before any name points at them, so a crash between the steps leaves the old or the new save under the name.
 struct SaveFiles {
     using Write = std::function<void(const base::Path& path, std::string_view text)>;
     using Move = std::function<void(const base::Path& from, const base::Path& to)>;
+    using Sync = std::function<void(const base::Path& folder)>;
     Write write = base::files::WriteDurably;
+    Write stage = base::files::WriteSynced;
     Move copy = [](const base::Path& from, const base::Path& to) { base::files::Copy(from, to, true); };
     Move link = LinkOrCopy;  // a second name for the same file, or a copy where links are not possible
-    Move rename = base::files::Rename;
+    Move rename = base::files::RenameUnsynced;
+    Sync sync = base::files::SyncFolder;
 
     static void LinkOrCopy(const base::Path& from, const base::Path& to);
 };
@@ -86,7 +92,8 @@ public:
     // A file beside the save: its full path followed by `suffix` (".previous", ".tallory-action", ...).
     base::Path Sibling(std::string_view suffix) const;
 
-private:    base::Path TickSibling(std::string_view prefix) const;  // prefix + UTC ticks, never an existing name
+private:
+    base::Path TickSibling(std::string_view prefix) const;  // prefix + UTC ticks, never an existing name
     std::optional<GameState> RestorePreserved(const GameState& current);
     GameState LoadWithoutValidSave();
 

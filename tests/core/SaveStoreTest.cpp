@@ -281,14 +281,21 @@ TEST_F(SaveStoreTest, AKilledSaveLeavesTheOldOrTheNewState) {
         int step = 0;
         const auto gate = [&](const base::Path& torn) {
             if (step++ != killAt) return;
-            if (!torn.empty()) base::files::WriteDurably(base::Path(torn.string() + ".tmp"), "{\"version\": 7, \"wal");
+            if (!torn.empty()) base::files::WriteDurably(torn, "{\"version\": 7, \"wal");
             throw Killed{};
         };
+        const auto temporaryOf = [](const base::Path& p) { return base::Path(p.string() + ".tmp"); };
         SaveFiles files;
-        files.write = [&](const base::Path& p, std::string_view t) { gate(p), base::files::WriteDurably(p, t); };
-        files.copy = [&](const base::Path& a, const base::Path& b) { gate(b), base::files::Copy(a, b, true); };
+        files.write = [&](const base::Path& p, std::string_view t) {
+            gate(temporaryOf(p)), base::files::WriteDurably(p, t);
+        };
+        files.stage = [&](const base::Path& p, std::string_view t) { gate(p), base::files::WriteSynced(p, t); };
+        files.copy = [&](const base::Path& a, const base::Path& b) {
+            gate(temporaryOf(b)), base::files::Copy(a, b, true);
+        };
         files.link = [&](const base::Path& a, const base::Path& b) { gate({}), SaveFiles::LinkOrCopy(a, b); };
-        files.rename = [&](const base::Path& a, const base::Path& b) { gate({}), base::files::Rename(a, b); };
+        files.rename = [&](const base::Path& a, const base::Path& b) { gate({}), base::files::RenameUnsynced(a, b); };
+        files.sync = [&](const base::Path& folder) { gate({}), base::files::SyncFolder(folder); };
         SaveStore store(folder_, "2.0", files);
         s.level = 4;
         bool killed = false;
@@ -397,10 +404,10 @@ TEST_F(SaveStoreTest, SavingAFullStateTakesUnderTwoMillisecondsBeforeTheDiskFlus
     std::chrono::steady_clock::time_point start;
     double best = 1e9;
     SaveFiles files;
-    files.write = [&](const base::Path& path, std::string_view text) {
+    files.stage = [&](const base::Path& path, std::string_view text) {
         best =
             std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        base::files::WriteDurably(path, text);
+        base::files::WriteSynced(path, text);
     };
     SaveStore store(folder_, "1.0", files);
     for (int run = 0; run < 25; ++run) {
