@@ -47,7 +47,9 @@ void LanguagePicker020::Draw() {
     const float W = ui.layout.W, H = ui.layout.H;
     ui.Modal = {0, 0, W, H};
     ui.kit.Art018(ui.Modal, "research-background", engine::ScaleMode::ScaleAndCrop);
-    ui.kit.Heading018({22, 30, W - 94, 56}, "Language", 30, TextAlign::MiddleLeft);
+    // A right-to-left heading ends at its box's right edge: the box stops well short of the "×" so that the two
+    // read apart.
+    ui.kit.Heading018({22, 30, W - 64 - kHeadingGap - 22, 56}, "Language", 30, TextAlign::MiddleLeft);
     if (ui.kit.Action018({W - 64, 37, 42, 42}, "×")) ui.languagePicker020 = false;
     ui.kit.ServicePanel018({10, 100, W - 20, H - 182});
     {

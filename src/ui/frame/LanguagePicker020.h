@@ -12,6 +12,8 @@ class TalloryUI;
 class LanguagePicker020 {
 public:
     static constexpr float kRowHeight = 54;
+    // The room kept between the heading's box and the "×" beside it.
+    static constexpr float kHeadingGap = 24;
 
     explicit LanguagePicker020(TalloryUI& owner) : ui(owner) {}
 

@@ -143,7 +143,9 @@ std::string TextEntry::EntryBox(const Rect& r, const std::string& value, int lim
     const bool editing = typingField == field;
     const std::string hint = Locale020::T(placeholder);
     const std::string shown = text.empty() ? hint : text;
-    const float inner = scrollable ? std::max(1.0f, r.width - kScrollBar) : r.width;
+    // The scroll bar's room is kept only while the text is too long for the box: a text that fits fills it.
+    const bool overflows = scrollable && TextHeight(shown, style, r.width) > r.height;
+    const float inner = overflows ? std::max(1.0f, r.width - kScrollBar) : r.width;
     const float content = std::max(TextHeight(shown, style, inner), r.height);
     const float maximum = std::max(0.0f, content - r.height);
     glm::vec2 scroll = entryScroll.contains(field) ? entryScroll[field] : glm::vec2{0, 0};

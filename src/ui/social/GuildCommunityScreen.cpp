@@ -196,7 +196,11 @@ void GuildCommunityScreen018::MemberRow(float w, const protocol::GuildMember& me
 
 void GuildCommunityScreen018::LeaveControl(float w) {
     auto* chat = ui.app->Chat;
-    if (ui.kit.Action018(gui::Reserve(w, 50), leavingGuild ? "Confirm Leave Guild" : "Leave Guild")) {
+    // The armed caption is longer than the usual size allows for; on this wide button it keeps the size of the
+    // captions around it, shrinking only where a translation does not fit.
+    constexpr float kCaption = 16;
+    if (ui.kit.Action018(gui::Reserve(w, 50), leavingGuild ? "Confirm Leave Guild" : "Leave Guild", {}, true, false,
+                         kCaption)) {
         if (leavingGuild) chat->Guild("leave", "");
         leavingGuild = !leavingGuild;
     }
@@ -205,7 +209,7 @@ void GuildCommunityScreen018::LeaveControl(float w) {
             Locale020::T("Leaving removes your membership. If you lead, leadership passes to the longest-standing "
                          "member."),
             13);
-    if (ui.kit.Action018(gui::Reserve(w, 46), "Stay in Guild")) leavingGuild = false;
+    if (ui.kit.Action018(gui::Reserve(w, 46), "Stay in Guild", {}, true, false, kCaption)) leavingGuild = false;
 }
 
 // ---- Construction aid ------------------------------------------------------------------------------------------

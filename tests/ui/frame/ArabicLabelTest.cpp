@@ -11,7 +11,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +82,33 @@ TEST_F(ArabicLabel, ShapedLinesFitTheHeightTheColumnReserved) {
             EXPECT_GT(reserved, 0);
             EXPECT_LE(shown, reserved + 0.5f);
         }
+}
+
+}  // namespace
+
+namespace {
+
+// The language page's heading in Arabic, drawn at the right of its box, ends well short of the "×" beside it in
+// both window shapes.
+TEST_F(ArabicLabel, TheLanguagePagesHeadingKeepsClearOfItsCloseSign) {
+    std::vector<std::pair<engine::Rect, std::string>> texts;
+    engine::gui::SetTextReader([&](const engine::Rect& r, std::string_view text) { texts.emplace_back(r, text); });
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        engine::Screen::SetSize(w, h);
+        ui->languagePicker020 = true;
+        Frames(2);
+        texts.clear();
+        Frames(1);
+        // The heading is the text drawn just before the "×".
+        const auto close = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.second == "×"; });
+        ASSERT_TRUE(close != texts.end() && close != texts.begin()) << w << "x" << h;
+        const engine::Rect& title = std::prev(close)->first;
+        EXPECT_LT(title.y, close->first.YMax()) << "the heading beside the sign";
+        // Right-aligned, the Arabic letters end where the heading's box does.
+        EXPECT_GE(close->first.x - title.XMax(), 20 * ui->layout.scale) << w << "x" << h;
+        engine::testing::SavePicture(graphics->Capture(), "language-page-arabic-" + std::to_string(w) + "x" + std::to_string(h));
+    }
+    engine::gui::SetTextReader({});
 }
 
 }  // namespace

@@ -381,28 +381,47 @@ TEST_F(SocialPages, TheGuildShopDimsThePricesThatCannotBePaid) {
     engine::gui::SetTextReader({});
 }
 
-// A one-line field of the guild settings fills its frame evenly: its text well keeps the same margin on both
-// sides, with no strip left over at the right for a scroll bar that one line never needs.
-TEST_F(SocialPages, AGuildSettingsLineFillsItsFrameEvenly) {
+// A field of the guild settings fills its frame evenly: its text well keeps the same margin on both sides, with no
+// strip left over at the right for a scroll bar that its text does not need. Only a bulletin too long for its box
+// keeps the bar's room.
+TEST_F(SocialPages, AGuildSettingsFieldFillsItsFrameEvenly) {
     std::map<std::string, engine::Rect, std::less<>> drawn;
     engine::gui::SetTextReader(
         [&](const engine::Rect& pixels, std::string_view text) { drawn[std::string(text)] = pixels; });
     JoinGuild(true);
-    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        engine::Screen::SetSize(w, h);
-        ui->nav.Close();
-        ui::OpenGuildSettings(*ui);
-        chat->detailsOwner = kAccount;
-        chat->detailsGuild = 5;
-        Frames(2);
-        drawn.clear();
-        Frames(1);
-        ASSERT_TRUE(drawn.contains("Guild Name") && drawn.contains("Moonriders"));
-        const engine::Rect& frame = drawn["Guild Name"];  // the label above spans the frame's width
-        const engine::Rect& well = drawn["Moonriders"];
-        EXPECT_NEAR(well.x - frame.x, frame.XMax() - well.XMax(), 1.5f);
-    }
+    std::string longBulletin;
+    for (const char* line : {"Raid at dusk.", "Bring shades.", "Lanterns lit.", "Gates shut.", "Squads ready.",
+                             "Moon up.", "Hold the bridge.", "Home by dawn."})
+        longBulletin += std::string(line) + "\n";
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}})
+        for (const std::string& bulletin : {std::string("Raid at dusk. Bring shades."), longBulletin}) {
+            const bool scrolls = bulletin.size() > 100;
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (scrolls ? ", a long bulletin" : ""));
+            chat->Bulletin = bulletin;
+            engine::Screen::SetSize(w, h);
+            ui->nav.Close();
+            ui::OpenGuildSettings(*ui);
+            chat->detailsOwner = kAccount;
+            chat->detailsGuild = 5;
+            Frames(2);
+            drawn.clear();
+            Frames(1);
+            ASSERT_TRUE(drawn.contains("Guild Name") && drawn.contains("Moonriders") && drawn.contains(bulletin));
+            const engine::Rect& frame = drawn["Guild Name"];  // the label above spans the frame's width
+            const engine::Rect& line = drawn["Moonriders"];
+            EXPECT_NEAR(line.x - frame.x, frame.XMax() - line.XMax(), 1.5f);
+            const engine::Rect& well = drawn[bulletin];
+            EXPECT_NEAR(well.x, line.x, 1.5f);
+            if (scrolls) EXPECT_LT(well.XMax(), line.XMax() - 8) << "the scroll bar's room";
+            else EXPECT_NEAR(well.XMax(), line.XMax(), 1.5f);
+            if (w == 540) {
+                ui->nav.scroll = {0, 120};
+                Frames(2);
+                engine::testing::SavePicture(graphics->Capture(),
+                                             std::string("guild-settings-bulletin-") + (scrolls ? "long" : "short"));
+                ui->nav.scroll = {0, 0};
+            }
+        }
     engine::gui::SetTextReader({});
 }
 
@@ -476,6 +495,33 @@ TEST_F(SocialPages, EveryoneMayListTheirOwnRequestsAndOnlyReviewersAllOfThem) {
     chat->Profile->canReviewRequests = true;
     Frames(2);
     EXPECT_NE(buttons.Find("All Player Requests"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving the guild takes two taps: the first arms the control, whose captions keep the size of those around
+// them, and "Stay in Guild" disarms it without a request.
+TEST_F(SocialPages, LeavingTheGuildTakesTwoTapsAndStayDisarms) {
+    JoinGuild(false);
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Screen::SetSize(w, h);
+        Show("Guild members");
+        ui->nav.scroll = {0, 2000};
+        Frames(3);
+        Press("Leave Guild");
+        EXPECT_TRUE(Enabled("Confirm Leave Guild"));
+        EXPECT_TRUE(Enabled("Stay in Guild"));
+        engine::testing::SavePicture(graphics->Capture(), "guild-leave-armed-" + std::to_string(w) + "x" +
+                                                              std::to_string(h));
+        Press("Stay in Guild");
+        EXPECT_TRUE(Enabled("Leave Guild"));
+        EXPECT_EQ(buttons.Find("Stay in Guild"), nullptr);
+        EXPECT_FALSE(chat->Busy) << "no request";
+        ASSERT_TRUE(chat->Profile && chat->Profile->guild);
+    }
 }
 
 }  // namespace
