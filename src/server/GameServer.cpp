@@ -62,6 +62,7 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
     settlements_.Use(commerce_);
     settlements_.saved = [](SQLite::Database& db, int account, const core::GameState& state, long long power) {
         realm::StoreSummary(db, account, realm::SummaryOf(state, power));
+        World::KeepJobs(db, account, state);
     };
     settlements_.observer = [this](SQLite::Database& db, int account, const core::TalloryAction020& action,
                                    const core::GameState& before, const core::GameState& after, double now) {
@@ -77,6 +78,7 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
         realm::SeedPractice(db, clock_.Now());
         Frontier::Seed(db);
         realm::SummariseMissing(settlements_, db, clock_.Now());
+        World::KeepAllJobs(settlements_, db, clock_.Now());
     });
     content_.Register(api_);
     avatars_.Register(api_);

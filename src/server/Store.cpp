@@ -742,6 +742,19 @@ const std::vector<std::string>& Store::Schema() {
                    JOIN realm_bases b ON b.account = m.player WHERE m.guild = NEW.id
                    ON CONFLICT (cx, cy) DO UPDATE SET version = version + 1;
            END;)",
+        // 19: the number of players who struck each world boss, kept as they join and leave, so that a view of the
+        // boss does not count them
+        R"(CREATE TABLE IF NOT EXISTS boss_participants (
+               boss INTEGER PRIMARY KEY REFERENCES bosses(id) ON DELETE CASCADE,
+               count INTEGER NOT NULL);
+           INSERT OR REPLACE INTO boss_participants (boss, count) SELECT boss, COUNT(*) FROM boss_damage GROUP BY boss;
+           CREATE TRIGGER IF NOT EXISTS boss_participant_joined AFTER INSERT ON boss_damage BEGIN
+               INSERT INTO boss_participants (boss, count) VALUES (NEW.boss, 1)
+                   ON CONFLICT (boss) DO UPDATE SET count = count + 1;
+           END;
+           CREATE TRIGGER IF NOT EXISTS boss_participant_left AFTER DELETE ON boss_damage BEGIN
+               UPDATE boss_participants SET count = count - 1 WHERE boss = OLD.boss;
+           END;)",
     };
     return steps;
 }

@@ -13,6 +13,10 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace {
 
 using protocol::CommunityPost;
@@ -116,6 +120,38 @@ TEST_F(CommunityTest, PrivateMessagesReachOnlyThePairAndBlocksHoldBothWays) {
     EXPECT_TRUE(Read<CommunityReply>("/private", owen).conversations.empty());
     EXPECT_EQ(Get("/private?player=" + std::to_string(owen.id), mira.token).status, 403);
     EXPECT_EQ(Get("/private?player=abc", mira.token).status, 400);
+}
+
+// A poll reads beside the writer: while another request is in the middle of its write, a home-screen delta poll
+// whose parts have nothing due is answered, and it commits nothing.
+TEST_F(CommunityTest, ALivePollIsAnsweredWhileAnotherRequestWrites) {
+    const auto mira = Join("Mira");
+    const auto first = Read<CommunityReply>("/live?delta=1&realmRevision=&raidsRevision=&worldBossRevision="
+                                            "&notificationsRevision=",
+                                            mira);
+    const std::string held = "/live?delta=1&realmRevision=" + first.realmRevision + "&raidsRevision=" +
+                             first.raidsRevision + "&worldBossRevision=" + first.worldBossRevision +
+                             "&notificationsRevision=" + first.notificationsRevision;
+    const auto commits = game->Storage().Commits();
+    std::promise<void> writing, release;
+    std::thread writer([&] {
+        game->Storage().Write([&](SQLite::Database&) {
+            writing.set_value();
+            release.get_future().wait();
+        });
+    });
+    writing.get_future().wait();
+    auto poll = std::async(std::launch::async, [&] { return Get(held, mira.token); });
+    const bool answered = poll.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    release.set_value();
+    writer.join();
+    EXPECT_TRUE(answered) << "the poll waited for the writer";
+    const auto reply = poll.get();
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    const auto unchanged = base::FromJson<CommunityReply>(reply.body);
+    EXPECT_FALSE(unchanged.realm || unchanged.raids || unchanged.worldBoss);
+    EXPECT_EQ(unchanged.realmRevision, first.realmRevision);
+    EXPECT_EQ(game->Storage().Commits(), commits);
 }
 
 TEST_F(CommunityTest, LiveSendsEachPartOnlyWhenItsRevisionChanged) {

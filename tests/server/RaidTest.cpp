@@ -633,6 +633,15 @@ TEST_F(RaidTest, HelpAllHelpsEveryGuildConstructionThePlayerMayStillHelp) {
     start(oren, 1);
     start(oren, 2);
     start(sel, 1);
+    // The guild's aid list has them from the rows kept as the settlement was saved.
+    const auto listed = base::FromJson<protocol::RealmReply>(Get("/world", mira.token).body);
+    ASSERT_TRUE(listed.guild);
+    ASSERT_EQ(listed.guild->aid.size(), 2u);
+    for (const auto& job : listed.guild->aid) {
+        EXPECT_EQ(job.player, oren.id);
+        EXPECT_EQ(job.name, "Oren");
+        EXPECT_EQ(job.helped, 0);
+    }
     const auto helpAll = [&](const Who& who) {
         return Send("/world/help-all", base::ToJson(protocol::RealmRequest{.nonce = base::NewGuid()}), who);
     };
@@ -655,6 +664,8 @@ TEST_F(RaidTest, HelpAllHelpsEveryGuildConstructionThePlayerMayStillHelp) {
         ASSERT_EQ(job.aidEvents.size(), 1u);
         EXPECT_EQ(job.aidEvents[0].helper, mira.id);
     }
+    for (const auto& job : base::FromJson<protocol::RealmReply>(Get("/world", mira.token).body).guild->aid)
+        EXPECT_EQ(job.helped, 1) << "marked as helped by the reader";
     const auto stranger = base::FromJson<protocol::RealmReply>(Get("/world", sel.token).body).jobs;
     ASSERT_EQ(stranger.size(), 1u);
     EXPECT_TRUE(stranger[0].aidEvents.empty()) << "outside the guild";

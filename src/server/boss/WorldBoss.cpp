@@ -74,13 +74,16 @@ struct BossRow {
     int maximum = 0;
     double damage = 0;
     double defeated = 0;
+    int participants = 0;
 };
 
 std::optional<BossRow> Latest(SQLite::Database& db) {
-    SQLite::Statement q(db, "SELECT id, slot, maximum, damage, defeated FROM bosses ORDER BY id DESC LIMIT 1");
+    SQLite::Statement q(db,
+                        "SELECT b.id, b.slot, b.maximum, b.damage, b.defeated, COALESCE(p.count, 0) FROM bosses b "
+                        "LEFT JOIN boss_participants p ON p.boss = b.id ORDER BY b.id DESC LIMIT 1");
     if (!q.executeStep()) return std::nullopt;
-    return BossRow{q.getColumn(0).getInt(), q.getColumn(1).getDouble(), q.getColumn(2).getInt(),
-                   q.getColumn(3).getDouble(), q.getColumn(4).getDouble()};
+    return BossRow{q.getColumn(0).getInt(),    q.getColumn(1).getDouble(), q.getColumn(2).getInt(),
+                   q.getColumn(3).getDouble(), q.getColumn(4).getDouble(), q.getColumn(5).getInt()};
 }
 
 // Each blow on the boss (the last unit of the replay) counts for the owner of the squad that struck it.
@@ -163,10 +166,7 @@ protocol::WorldBossReply WorldBoss::State(SQLite::Database& db, int account, dou
         boss.slot = latest->slot;
         boss.defeated = latest->defeated;
         boss.name = core::MonsterCatalog::WorldBoss.name;
-        SQLite::Statement count(db, "SELECT COUNT(*) FROM boss_damage WHERE boss = ?");
-        count.bind(1, latest->id);
-        count.executeStep();
-        boss.participants = count.getColumn(0).getInt();
+        boss.participants = latest->participants;
         SQLite::Statement mine(db, "SELECT damage FROM boss_damage WHERE boss = ? AND account = ?");
         mine.bind(1, latest->id);
         mine.bind(2, account);

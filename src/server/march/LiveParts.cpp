@@ -26,7 +26,13 @@ void AddRealmLiveParts(Community& community, const Store& store, const Raids& ra
         const double now = q.call.now;
         std::optional<World::Viewport> view;
         if (q.mx0 >= 0 && q.my0 >= 0 && q.mx1 >= 0 && q.my1 >= 0) view = World::Viewport{q.mx0, q.my0, q.mx1, q.my1};
-        store.Write([&](SQLite::Database& db) {
+        // A poll reads beside the writer; only one that finds a timer due (a march arrived, a boss to spawn, a
+        // summary or a construction outdated) writes, once, and the polls after it read again.
+        store.ReadOrWrite([&](SQLite::Database& db) {
+            // A look that was refused its write runs again from the start.
+            reply.worldBoss.reset();
+            reply.realm.reset();
+            reply.raids.reset();
             auto bossState = boss.State(db, account, now);
             reply.worldBossRevision = Revision(bossState);
             if (q.Wants(q.worldBossRevision, reply.worldBossRevision)) reply.worldBoss = std::move(bossState);

@@ -158,12 +158,7 @@ Profile LoadProfile(SQLite::Database& db, int account) {
                         "FROM raid_profiles WHERE account = ?");
     q.bind(1, account);
     Profile p;
-    if (!q.executeStep()) {
-        SQLite::Statement insert(db, "INSERT INTO raid_profiles (account) VALUES (?)");
-        insert.bind(1, account);
-        insert.exec();
-        return p;
-    }
+    if (!q.executeStep()) return p;  // the row's defaults; it is made when something is first saved in it
     p.stream = q.getColumn(0).getString();
     p.seq = q.getColumn(1).getInt();
     p.nonce = q.getColumn(2).getString();
@@ -179,6 +174,10 @@ Profile LoadProfile(SQLite::Database& db, int account) {
 }
 
 void SaveProfile(SQLite::Database& db, int account, const Profile& p) {
+    auto make = Store::Prepare(db, "INSERT OR IGNORE INTO raid_profiles (account) VALUES (?)");
+    make->bind(1, account);
+    make->exec();
+    make->tryReset();
     SQLite::Statement update(db,
                              "UPDATE raid_profiles SET stream = ?, seq = ?, nonce = ?, manor = ?, balance = ?, team = ?, "
                              "ready = ?, practice = ?, protected_until = ?, recovered = ? WHERE account = ?");

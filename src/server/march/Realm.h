@@ -59,7 +59,7 @@ struct GuildFacts {
 GuildFacts GuildFactsOf(SQLite::Database& db, int account);
 bool Practice(SQLite::Database& db, int account);
 
-// The raid profile row, created when missing.
+// The raid profile row. A player without one reads as its defaults until something is first saved in it.
 struct Profile {
     std::string stream;
     int seq = 0;

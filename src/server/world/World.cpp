@@ -36,7 +36,7 @@ World::Viewport OpeningView(const realm::Tile& own) {
 
 struct PlayerRow {
     int credits = 0;
-    int teleports = 3;
+    int teleports = 0;
     int daily = 0;
     int hunts = 0;
     int huntDay = 0;
@@ -46,24 +46,27 @@ struct PlayerRow {
 
 // Guild credits and teleport scrolls live in the guild wallet that the guild shop also spends; the daily gift and
 // the hunt count are the realm's own.
+// A player's rows are made when something is first stored in them; until then they read as their defaults, so that
+// a look writes nothing.
 PlayerRow LoadPlayer(SQLite::Database& db, int account) {
-    for (const char* insert : {"INSERT OR IGNORE INTO realm_players (account) VALUES (?)",
-                               "INSERT OR IGNORE INTO guild_wallets (player) VALUES (?)"}) {
-        SQLite::Statement add(db, insert);
-        add.bind(1, account);
-        add.exec();
-    }
-    SQLite::Statement q(db,
-                        "SELECT w.credits, w.teleports, p.daily, p.hunts, p.hunt_day, p.helps, p.help_day FROM "
-                        "realm_players p JOIN "
-                        "guild_wallets w ON w.player = p.account WHERE p.account = ?");
-    q.bind(1, account);
-    q.executeStep();
-    return {q.getColumn(0).getInt(), q.getColumn(1).getInt(), q.getColumn(2).getInt(), q.getColumn(3).getInt(),
-            q.getColumn(4).getInt(), q.getColumn(5).getInt(), q.getColumn(6).getInt()};
+    auto q = Store::Prepare(db,
+                            "SELECT COALESCE(w.credits, 0), COALESCE(w.teleports, 0), p.daily, p.hunts, p.hunt_day, "
+                            "p.helps, p.help_day FROM (SELECT ?1 AS account) k "
+                            "LEFT JOIN realm_players p ON p.account = k.account "
+                            "LEFT JOIN guild_wallets w ON w.player = k.account");
+    q->bind(1, account);
+    q->executeStep();
+    const auto at = [&](int column) { return q->getColumn(column).getInt(); };  // NULL reads as 0
+    return {at(0), at(1), at(2), at(3), at(4), at(5), at(6)};
 }
 
 void SavePlayer(SQLite::Database& db, int account, const PlayerRow& p) {
+    for (const char* insert : {"INSERT OR IGNORE INTO realm_players (account) VALUES (?)",
+                               "INSERT OR IGNORE INTO guild_wallets (player) VALUES (?)"}) {
+        auto add = Store::Prepare(db, insert);
+        add->bind(1, account);
+        add->exec();
+    }
     SQLite::Statement u(db,
                         "UPDATE realm_players SET daily = ?, hunts = ?, hunt_day = ?, helps = ?, help_day = ? WHERE "
                         "account = ?");
@@ -255,57 +258,83 @@ std::optional<World::Viewport> World::ViewOf(const HttpRequest& http) {
     return Within(v);
 }
 
-std::vector<protocol::RealmJob> World::Jobs(SQLite::Database& db, int account, double now) const {
-    // A server-owned settlement's jobs come from its own buildings; the aid they took is kept beside them.
-    if (settlements_.Exists(db, account)) {
-        const auto loaded = settlements_.Load(db, account, now);
-        std::vector<std::string> live;
-        for (std::size_t i = 0; i < loaded.state.buildings.size(); ++i) {
-            const auto& b = loaded.state.buildings[i];
-            if (b.target <= 0 || !b.jobId || b.jobId->empty()) continue;
-            live.push_back(*b.jobId);
-            SQLite::Statement upsert(db,
+void World::KeepJobs(SQLite::Database& db, int account, const core::GameState& state) {
+    // Only a row whose job is new or changed is written, so that a look which finds them current stores nothing.
+    std::vector<std::pair<std::string, std::pair<int, double>>> stored;
+    {
+        auto all = Store::Prepare(db, "SELECT id, target, duration FROM realm_jobs WHERE account = ?");
+        all->bind(1, account);
+        while (all->executeStep())
+            stored.push_back(
+                {all->getColumn(0).getString(), {all->getColumn(1).getInt(), all->getColumn(2).getDouble()}});
+    }
+    std::vector<std::string> live;
+    for (std::size_t i = 0; i < state.buildings.size(); ++i) {
+        const auto& b = state.buildings[i];
+        if (b.target <= 0 || !b.jobId || b.jobId->empty()) continue;
+        live.push_back(*b.jobId);
+        const auto row = std::find_if(stored.begin(), stored.end(), [&](const auto& r) { return r.first == *b.jobId; });
+        if (row != stored.end() && row->second.first == b.target && row->second.second == b.duration) continue;
+        auto upsert = Store::Prepare(db,
                                      "INSERT INTO realm_jobs (account, id, building, target, duration, finish) VALUES "
                                      "(?, ?, ?, ?, ?, ?) ON CONFLICT (account, id) DO UPDATE SET target = "
                                      "excluded.target, duration = excluded.duration WHERE target <> excluded.target "
                                      "OR duration <> excluded.duration");
-            SQLite::bind(upsert, account, *b.jobId, static_cast<int>(i), b.target, b.duration,
-                         b.finish + b.helpSeconds);
-            upsert.exec();
-        }
-        SQLite::Statement all(db, "SELECT id FROM realm_jobs WHERE account = ?");
-        all.bind(1, account);
-        std::vector<std::string> stale;
-        while (all.executeStep())
-            if (std::find(live.begin(), live.end(), all.getColumn(0).getString()) == live.end())
-                stale.push_back(all.getColumn(0).getString());
-        for (const auto& id : stale) {
-            SQLite::Statement drop(db, "DELETE FROM realm_jobs WHERE account = ? AND id = ?");
-            drop.bind(1, account);
-            drop.bind(2, id);
-            drop.exec();
-        }
+        SQLite::bind(*upsert, account, *b.jobId, static_cast<int>(i), b.target, b.duration, b.finish + b.helpSeconds);
+        upsert->exec();
     }
+    for (const auto& [id, kept] : stored) {
+        if (std::find(live.begin(), live.end(), id) != live.end()) continue;
+        auto drop = Store::Prepare(db, "DELETE FROM realm_jobs WHERE account = ? AND id = ?");
+        drop->bind(1, account);
+        drop->bind(2, id);
+        drop->exec();
+    }
+}
+
+void World::KeepAllJobs(const Settlements& settlements, SQLite::Database& db, double now) {
+    {
+        SQLite::Statement kept(db, "SELECT 1 FROM realm_meta WHERE key = 'jobs'");
+        if (kept.executeStep()) return;
+    }
+    std::vector<int> accounts;
+    {
+        SQLite::Statement all(db, "SELECT account FROM settlements ORDER BY account");
+        while (all.executeStep()) accounts.push_back(all.getColumn(0).getInt());
+    }
+    for (const int account : accounts) KeepJobs(db, account, settlements.Load(db, account, now).state);
+    db.exec("INSERT INTO realm_meta (key, value) VALUES ('jobs', '1')");
+}
+
+namespace {
+
+protocol::RealmJob JobRow(SQLite::Statement& q, int account, const std::string& name) {
+    protocol::RealmJob j;
+    j.id = q.getColumn(0).getString();
+    j.building = q.getColumn(1).getInt();
+    j.target = q.getColumn(2).getInt();
+    j.duration = q.getColumn(3).getDouble();
+    j.finish = q.getColumn(4).getDouble();
+    j.saved = q.getColumn(5).getDouble();
+    j.aidEvents = base::FromJson<std::vector<protocol::RealmAidEvent>>(q.getColumn(6).getString());
+    j.helpers = static_cast<int>(j.aidEvents.size());
+    j.player = account;
+    j.name = name;
+    return j;
+}
+
+}  // namespace
+
+std::vector<protocol::RealmJob> World::Jobs(SQLite::Database& db, int account, double now) const {
+    // A server-owned settlement's jobs come from its own buildings; the aid they took is kept beside them.
+    if (settlements_.Exists(db, account)) KeepJobs(db, account, settlements_.Load(db, account, now).state);
     SQLite::Statement q(db,
                         "SELECT id, building, target, duration, finish, saved, events FROM realm_jobs WHERE "
                         "account = ? ORDER BY finish");
     q.bind(1, account);
     std::vector<protocol::RealmJob> jobs;
     const std::string name = PlayerName(db, account);
-    while (q.executeStep()) {
-        protocol::RealmJob j;
-        j.id = q.getColumn(0).getString();
-        j.building = q.getColumn(1).getInt();
-        j.target = q.getColumn(2).getInt();
-        j.duration = q.getColumn(3).getDouble();
-        j.finish = q.getColumn(4).getDouble();
-        j.saved = q.getColumn(5).getDouble();
-        j.aidEvents = base::FromJson<std::vector<protocol::RealmAidEvent>>(q.getColumn(6).getString());
-        j.helpers = static_cast<int>(j.aidEvents.size());
-        j.player = account;
-        j.name = name;
-        jobs.push_back(std::move(j));
-    }
+    while (q.executeStep()) jobs.push_back(JobRow(q, account, name));
     return jobs;
 }
 
@@ -509,20 +538,23 @@ protocol::RealmGuild World::PlayerGuild(SQLite::Database& db, int account, int g
 }
 
 std::vector<protocol::RealmJob> World::AidFor(SQLite::Database& db, int guild, int account, double now) const {
-    SQLite::Statement mates(db, "SELECT player FROM guild_members WHERE guild = ? AND player <> ? ORDER BY player");
-    mates.bind(1, guild);
-    mates.bind(2, account);
-    std::vector<int> others;
-    while (mates.executeStep()) others.push_back(mates.getColumn(0).getInt());
+    // Each guildmate's jobs are kept in rows as their settlement is saved, so no guildmate's settlement is loaded.
+    auto q = Store::Prepare(db,
+                            "SELECT j.id, j.building, j.target, j.duration, j.finish, j.saved, j.events, m.player, "
+                            "COALESCE(a.name, '') FROM guild_members m JOIN realm_jobs j ON j.account = m.player "
+                            "LEFT JOIN accounts a ON a.id = m.player WHERE m.guild = ? AND m.player <> ? "
+                            "ORDER BY m.player, j.finish, j.id");
+    q->bind(1, guild);
+    q->bind(2, account);
     std::vector<protocol::RealmJob> aid;
-    for (const int mate : others)
-        for (auto& job : Jobs(db, mate, now)) {
-            if (now >= job.finish - job.saved) continue;
-            const bool helped = std::any_of(job.aidEvents.begin(), job.aidEvents.end(),
-                                            [&](const auto& e) { return e.helper == account; });
-            job.helped = helped ? 1 : 0;
-            aid.push_back(std::move(job));
-        }
+    while (q->executeStep()) {
+        auto job = JobRow(*q, q->getColumn(7).getInt(), q->getColumn(8).getString());
+        if (now >= job.finish - job.saved) continue;
+        const bool helped = std::any_of(job.aidEvents.begin(), job.aidEvents.end(),
+                                        [&](const auto& e) { return e.helper == account; });
+        job.helped = helped ? 1 : 0;
+        aid.push_back(std::move(job));
+    }
     return aid;
 }
 

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace core {
+struct GameState;
+}
+
 namespace server {
 
 class Store;
@@ -54,6 +58,11 @@ public:
     std::string BasesStamp(SQLite::Database& db, int account, const std::optional<Viewport>& view) const;
     void AddBases(SQLite::Database& db, int account, double now, const std::optional<Viewport>& view,
                   protocol::RealmReply& reply) const;
+    // Keeps the rows of a server-owned settlement's constructions, which guildmates help, as its state has them;
+    // called in the transaction that saves it.
+    static void KeepJobs(SQLite::Database& db, int account, const core::GameState& state);
+    // Keeps them once for every settlement of a database from before they were kept with each save.
+    static void KeepAllJobs(const Settlements& settlements, SQLite::Database& db, double now);
 
 private:
     HttpReply Read(const Call& call) const;
