@@ -324,7 +324,11 @@ bool TalloryUI::Blocks(float x, float y) const {
     if (app->World && app->World->Placing()) return true;
     const Screen* hud = router.At(Slot::Hud);
     const Screen* labels = router.At(Slot::WorldLabels);
-    return (hud && hud->Covers(gx, gy)) || (labels && labels->Covers(gx, gy));
+    if (labels && labels->Covers(gx, gy)) return true;
+    // A deposit's label stands clear of what the HUD draws, though it may lie in the margin that the HUD's hit
+    // test keeps round a button: a tap on its letters is the deposit's.
+    if (labels && !labels->Labelled(gx, gy).empty()) return false;
+    return hud && hud->Covers(gx, gy);
 }
 
 std::string TalloryUI::LabelledEntity(float x, float y) const {

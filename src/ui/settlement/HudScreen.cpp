@@ -286,8 +286,9 @@ HudScreen::Layout HudScreen::CurrentLayout() const {
 std::function<bool(float, float)> HudScreen::HidesLabels() const {
     std::vector<Rect> drawn;
     for (const HudPiece& piece : Buttons().Pieces()) drawn.push_back(piece.footprint);
-    return [this, drawn = std::move(drawn)](float x, float y) {
-        return HudBlocks018(x, y, false) ||
+    const float H = CurrentLayout().H;
+    return [H, drawn = std::move(drawn)](float x, float y) {
+        return y < kHeaderBand || y > H - kBottomBand ||
                std::any_of(drawn.begin(), drawn.end(), [x, y](const Rect& r) { return r.Contains({x, y}); });
     };
 }
@@ -295,7 +296,7 @@ std::function<bool(float, float)> HudScreen::HidesLabels() const {
 bool HudScreen::HudBlocks018(float x, float y, bool realm) const {
     const Layout layout = CurrentLayout();
     const float W = layout.W, H = layout.H;
-    if (y < 176 || y > H - 143) return true;
+    if (y < kHeaderBand || y > H - kBottomBand) return true;
     if (Inside(x, y, 5, 73, 180, 270)) return true;
     // A left-hand button's area: from 3 left of it to 65 right of its left edge, and from its top to its foot,
     // each moved by the amount given.

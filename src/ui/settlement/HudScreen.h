@@ -47,10 +47,12 @@ public:
 
     // Where the home's buttons stand in this pass; drawing and the hit test both read it.
     HomeHudLayout Buttons() const;
-    // Whether a point lies where a label drawn under the HUD would be hidden: on an area of the hit test, or on a
-    // button's picture or caption where they reach beyond it (the builder counter under "Build", the captions
-    // under the left-hand buttons and under "Climb").
+    // Whether a point lies where a label drawn under the HUD would be hidden: in the header's or the bottom bar's
+    // band, or on what a button draws, its picture and its caption (the builder counter under "Build" included).
+    // The hit test's wider areas around the buttons hide nothing: a label there stays by what it names.
     std::function<bool(float, float)> HidesLabels() const;
+    // The header's band and the bottom bar's (chat line and bottom buttons), which span the screen.
+    static constexpr float kHeaderBand = 176, kBottomBand = 143;
     // The amount of wallet cell i: the store's moonstones whenever it has answered, else the wallet's.
     static int WalletCell(int i, const std::vector<int>& wallet, const std::optional<protocol::CommerceReply>& commerce);
     // The width the wallet and the keeper plate are laid out in: the screen's, at most 700 units.

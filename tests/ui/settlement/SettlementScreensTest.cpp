@@ -529,3 +529,86 @@ TEST(HudScreen, MoonstonesComeFromTheStoreOnceItHasAnswered) {
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+// A label slides only as far as what the HUD draws forces it: one whose letters meet no button's picture or caption
+// stays over what it names, even in the margin that the HUD's hit test keeps round its buttons (below "Climb",
+// beside the left column), and one that meets a button stops just clear of it.
+TEST(WorldLabels, ALabelMovesOnlyAsFarAsWhatTheHudDrawsForcesIt) {
+    using engine::Rect;
+    struct Shape {
+        float width, height;  // the window, in pixels
+    } const shapes[] = {{540, 960}, {1920, 1080}, {540, 700}};
+    for (const Shape& shape : shapes) {
+        TalloryUI interface;
+        const LayoutMeasures m = MeasureLayout(0, 0, shape.width, shape.height, shape.height);
+        interface.layout.W = m.W;
+        interface.layout.H = m.H;
+        const HudScreen hud{interface};
+        const auto hides = hud.HidesLabels();
+        std::vector<Rect> drawn;
+        for (const HudPiece& p : hud.Buttons().Pieces()) drawn.push_back(p.footprint);
+        const auto underHud = [&](const Rect& ink) {
+            return ink.x < 0 || ink.XMax() > m.W ||
+                   std::any_of(drawn.begin(), drawn.end(), [&](const Rect& r) { return Meet(ink, r); });
+        };
+        constexpr float kLetters = 92;  // "COLLECT +80 Food"
+        int moved = 0;
+        for (float gy = 182; gy <= m.H - 180; gy += 5)
+            for (float gx = 22; gx <= m.W - 22; gx += 5) {
+                const Rect box = WorldLabelsScreen::DepositBox({gx, gy}, kLetters);
+                const auto label = WorldLabelsScreen::DepositClearOfHud(box, kLetters, m.W, hides);
+                const Rect ink = WorldLabelsScreen::DepositLetters(box, kLetters);
+                const std::string at = std::to_string(shape.width) + "x" + std::to_string(shape.height) + ", deposit at " +
+                                       std::to_string(gx) + "," + std::to_string(gy);
+                if (!underHud(ink)) {
+                    ASSERT_TRUE(label) << at;
+                    ASSERT_EQ(label->x, box.x) << at << ": nothing drawn on it, yet it moved";
+                    continue;
+                }
+                if (!label) continue;
+                ++moved;
+                const float shift = label->x - box.x;
+                // Half the way there it would still stand under the HUD (the search moves in steps of 2).
+                if (std::abs(shift) <= 4) continue;
+                const Rect half = WorldLabelsScreen::DepositLetters({box.x + shift / 2, box.y, box.width, box.height},
+                                                                    kLetters);
+                EXPECT_TRUE(underHud(half)) << at << ": moved " << shift;
+            }
+        EXPECT_GT(moved, 0) << shape.width << "x" << shape.height;
+    }
+
+    // The places that the player saw, on a 540 x 960 window (480 x 853 units).
+    TalloryUI interface;
+    const LayoutMeasures m = MeasureLayout(0, 0, 540, 960, 960);
+    interface.layout.W = m.W;
+    interface.layout.H = m.H;
+    const HudScreen hud{interface};
+    const auto hides = hud.HidesLabels();
+    struct Case {
+        const char* what;
+        glm::vec2 at;
+        float letters;
+        bool name;
+        float shift;
+    };
+    const Case cases[] = {
+        {"a food pile below \"Climb\", by the right edge", {424, 610}, 92, false, 0},
+        {"a resident below \"Climb\"", {430, 605}, 50, true, 0},
+        {"a resident just right of \"Build\"", {97, 190}, 50, true, 0},
+        {"a pile under the \"Raids\" button, moved just clear of it", {60, 400}, 92, false, 58},
+    };
+    for (const Case& c : cases) {
+        const Rect box = c.name ? WorldLabelsScreen::NameBox(c.at) : WorldLabelsScreen::DepositBox(c.at, c.letters);
+        const auto label = c.name ? WorldLabelsScreen::NameClearOfHud(box, c.letters, m.W, hides)
+                                  : WorldLabelsScreen::DepositClearOfHud(box, c.letters, m.W, hides);
+        ASSERT_TRUE(label) << c.what;
+        EXPECT_NEAR(label->x - box.x, c.shift, 1) << c.what;
+        EXPECT_EQ(label->y, box.y) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace ui
