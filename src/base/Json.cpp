@@ -131,6 +131,27 @@ std::vector<std::pair<std::string_view, JsonNode>> JsonNode::Members() const {
     return members;
 }
 
+std::size_t JsonNode::Count() const {
+    const auto& e = Native(storage_);
+    simdjson::dom::array array;
+    if (e.get(array) == simdjson::SUCCESS) return array.size();
+    simdjson::dom::object object;
+    if (e.get(object) == simdjson::SUCCESS) return object.size();
+    return 0;
+}
+
+void JsonNode::VisitItems(ItemVisit visit, void* context) const {
+    simdjson::dom::array array;
+    if (Native(storage_).get(array) != simdjson::SUCCESS) Fail("an array");
+    for (const element item : array) visit(context, JsonNode(item));
+}
+
+void JsonNode::VisitMembers(MemberVisit visit, void* context) const {
+    simdjson::dom::object object;
+    if (Native(storage_).get(object) != simdjson::SUCCESS) Fail("an object");
+    for (const auto field : object) visit(context, field.key, JsonNode(field.value));
+}
+
 std::optional<JsonNode> JsonNode::Find(std::string_view key) const {
     simdjson::dom::object object;
     if (Native(storage_).get(object) != simdjson::SUCCESS) return std::nullopt;
@@ -270,10 +291,5 @@ void JsonWriter::Key(std::string_view key) {
     out_ += style_.indent ? ": " : ":";
 }
 
-void JsonWriter::Element() {
-    if (hasItems_.back()) out_ += ',';
-    hasItems_.back() = true;
-    NewLine();
-}
 
 }  // namespace base

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace simdjson::dom {
@@ -144,9 +145,20 @@ public:
 
     void BeginObject() { Open('{'); }
     void Key(std::string_view key);
+    // A record's own key: a member's name, which needs no escapes.
+    void FieldKey(std::string_view key) {
+        Element();
+        out_ += '"';
+        out_ += key;
+        out_ += style_.indent ? "\": " : "\":";
+    }
     void EndObject() { Close('}'); }
     void BeginArray() { Open('['); }
-    void Element();
+    void Element() {
+        if (hasItems_.back()) out_ += ',';
+        hasItems_.back() = true;
+        if (style_.indent) NewLine();
+    }
     void EndArray() { Close(']'); }
 
 private:
@@ -204,7 +216,7 @@ void JsonWriter::Value(const T& value) {
                     [&] {
                         const auto key = V::JsonKeys[index++];
                         if (style_.absent == JsonAbsent::Omit && JsonIsAbsent(member)) return;
-                        Key(key);
+                        FieldKey(key);
                         Value(member);
                     }(),
                     ...);
@@ -245,6 +257,12 @@ public:
     std::string Minified() const;
     std::vector<JsonNode> Items() const;                                // array elements
     std::vector<std::pair<std::string_view, JsonNode>> Members() const;  // object members, in text order
+    // The same, one at a time to `visit`, without a list of them: the readers of records and lists use these.
+    using ItemVisit = void (*)(void* context, const JsonNode& item);
+    using MemberVisit = void (*)(void* context, std::string_view key, const JsonNode& value);
+    std::size_t Count() const;  // elements of an array, members of an object
+    void VisitItems(ItemVisit visit, void* context) const;
+    void VisitMembers(MemberVisit visit, void* context) const;
     std::optional<JsonNode> Find(std::string_view key) const;
 
     [[noreturn]] void Fail(std::string_view expected) const;
@@ -302,11 +320,15 @@ template <class V>
 void ReadArray(const JsonNode& node, V& out) {
     if (node.Type() != JsonNode::Kind::Array) node.Fail("an array");
     V items;
-    for (const auto& item : node.Items()) {
-        typename V::value_type value{};
-        ReadJson(item, value);
-        items.push_back(std::move(value));
-    }
+    items.reserve(std::min<std::size_t>(node.Count(), 4096));
+    node.VisitItems(
+        [](void* target, const JsonNode& item) {
+            auto& list = *static_cast<V*>(target);
+            typename V::value_type value{};
+            ReadJson(item, value);
+            list.push_back(std::move(value));
+        },
+        &items);
     out = std::move(items);
 }
 
@@ -314,25 +336,49 @@ template <class V>
 void ReadMap(const JsonNode& node, V& out) {
     if (node.Type() != JsonNode::Kind::Object) node.Fail("an object");
     V items;
-    for (const auto& [key, item] : node.Members()) ReadJson(item, items[std::string(key)]);
+    node.VisitMembers(
+        [](void* target, std::string_view key, const JsonNode& item) {
+            ReadJson(item, (*static_cast<V*>(target))[std::string(key)]);
+        },
+        &items);
     out = std::move(items);
 }
 
+template <class V, std::size_t I>
+void ReadField(const JsonNode& node, V& out) {
+    ReadJson(node, std::get<I>(out.JsonTie()));
+}
+
+template <class V, std::size_t... I>
+constexpr auto FieldReaders(std::index_sequence<I...>) {
+    return std::array<void (*)(const JsonNode&, V&), sizeof...(I)>{&ReadField<V, I>...};
+}
+
 // Each member of the text reads into the field of its key; unknown keys are passed over, missing ones keep
-// their values.
+// their values. Texts that this codec wrote list the keys in the record's order, so the key after the last one
+// found is tried first, and only a key out of that order is looked for among all of them.
 template <class V>
 void ReadRecord(const JsonNode& node, V& out) {
     if (node.Type() != JsonNode::Kind::Object) node.Fail("an object");
-    auto members = out.JsonTie();
-    for (const auto& [key, item] : node.Members()) {
-        std::size_t index = 0;
-        bool done = false;
-        std::apply(
-            [&](auto&... member) {
-                ((!done && V::JsonKeys[index++] == key ? (ReadJson(item, member), done = true) : false), ...);
-            },
-            members);
-    }
+    struct Reading {
+        V* out;
+        std::size_t next;
+    } reading{&out, 0};
+    node.VisitMembers(
+        [](void* context, std::string_view key, const JsonNode& item) {
+            static constexpr auto readers = FieldReaders<V>(std::make_index_sequence<V::JsonKeys.size()>{});
+            auto& r = *static_cast<Reading*>(context);
+            constexpr auto& keys = V::JsonKeys;
+            std::size_t at = r.next;
+            if (at >= keys.size() || keys[at] != key) {
+                at = 0;
+                while (at < keys.size() && keys[at] != key) ++at;
+                if (at == keys.size()) return;
+            }
+            readers[at](item, *r.out);
+            r.next = at + 1;
+        },
+        &reading);
 }
 
 }  // namespace json_detail

@@ -60,9 +60,12 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
       masteries_(store_, settlements_, halloween_),
       climbs_(store_, settlements_, halloween_) {
     settlements_.Use(commerce_);
-    settlements_.saved = [](SQLite::Database& db, int account, const core::GameState& state, long long power) {
-        realm::StoreSummary(db, account, realm::SummaryOf(state, power));
-        World::KeepJobs(db, account, state);
+    settlements_.saved = [](const core::GameState& state, long long power) -> Settlements::AlsoStored {
+        return [summary = realm::SummaryOf(state, power)](SQLite::Database& db, int account,
+                                                          const core::GameState& stored) {
+            realm::StoreSummary(db, account, summary);
+            World::KeepJobs(db, account, stored);
+        };
     };
     settlements_.observer = [this](SQLite::Database& db, int account, const core::TalloryAction020& action,
                                    const core::GameState& before, const core::GameState& after, double now) {

@@ -17,10 +17,14 @@ namespace server {
 class RulesEntitlements {
 public:
     virtual ~RulesEntitlements() = default;
-    // Sets research and VIP bonuses, builders and squad lodges of `account` on `game`, as they stand at `now`.
-    virtual void Apply(SQLite::Database& db, int account, double now, core::GameService& game) const = 0;
-    // What Apply reads of `account`, as stored: equal texts give equal entitlements at the same time.
+    // What the entitlements of `account` follow from, as stored: equal texts give equal entitlements at the same
+    // time.
     virtual std::string Source(SQLite::Database& db, int account) const = 0;
+    // Whether the account's source still reads `source`, compared where it is stored.
+    virtual bool Holds(SQLite::Database& db, int account, const std::string& source) const = 0;
+    // Sets the research and VIP bonuses, builders and squad lodges that `source` grants on `game`, as they stand
+    // at `now`.
+    virtual void Apply(const std::string& source, double now, core::GameService& game) const = 0;
 };
 
 class SettlementFacts {

@@ -765,20 +765,29 @@ Store::WriterTurn::WriterTurn(WriterQueue& writers) : queue(writers) {
         ++queue.depth;
         return;
     }
-    const std::uint64_t ticket = queue.next++;
-    queue.turn.wait(lock, [&] { return queue.serving == ticket; });
+    if (queue.busy) {
+        WriterQueue::Waiter waiter;
+        queue.waiting.push_back(&waiter);
+        waiter.turn.wait(lock, [&] { return waiter.granted; });
+    }
+    queue.busy = true;
     queue.holder = std::this_thread::get_id();
     queue.depth = 1;
 }
 
 Store::WriterTurn::~WriterTurn() {
-    {
-        const std::lock_guard lock(queue.mutex);
-        if (--queue.depth > 0) return;
-        queue.holder = {};
-        ++queue.serving;
+    const std::lock_guard lock(queue.mutex);
+    if (--queue.depth > 0) return;
+    queue.holder = {};
+    if (queue.waiting.empty()) {
+        queue.busy = false;
+        return;
     }
-    queue.turn.notify_all();
+    // Woken while the lock is held: the waiter, and with it its condition, lives until it has the lock again.
+    WriterQueue::Waiter* next = queue.waiting.front();
+    queue.waiting.pop_front();
+    next->granted = true;
+    next->turn.notify_one();
 }
 
 // A statement of this connection that stands on a row holds the read snapshot it began with, and so does an open
@@ -807,9 +816,9 @@ Store::Transaction::~Transaction() {
 }
 
 bool ClaimNonce(SQLite::Database& db, int account, const std::string& kind, const std::string& nonce, double now) {
-    SQLite::Statement insert(db, "INSERT OR IGNORE INTO nonces (account, kind, nonce, at) VALUES (?, ?, ?, ?)");
-    SQLite::bind(insert, account, kind, nonce, now);
-    return insert.exec() > 0;
+    auto insert = Store::Prepare(db, "INSERT OR IGNORE INTO nonces (account, kind, nonce, at) VALUES (?, ?, ?, ?)");
+    SQLite::bind(*insert, account, kind, nonce, now);
+    return insert->exec() > 0;
 }
 
 Store::Store(std::string file, LogSync syncLog)

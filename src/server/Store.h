@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -108,11 +109,17 @@ public:
     static const std::vector<std::string>& Schema();
 
 private:
-    // A first-come, first-served lock that the thread holding it may take again.
+    // A first-come, first-served lock that the thread holding it may take again. Each waiter waits on its own
+    // condition, and a turn that ends wakes the next waiter alone, so that a queue of writers costs each handover
+    // one wake-up and not one for every thread in the queue.
     struct WriterQueue {
+        struct Waiter {
+            std::condition_variable turn;
+            bool granted = false;
+        };
         std::mutex mutex;
-        std::condition_variable turn;
-        std::uint64_t next = 0, serving = 0;
+        bool busy = false;
+        std::deque<Waiter*> waiting;
         std::thread::id holder;
         int depth = 0;
     };

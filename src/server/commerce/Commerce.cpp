@@ -249,17 +249,24 @@ void Commerce::Save(SQLite::Database& db, int account, const commerce::Record& r
     save.exec();
 }
 
-void Commerce::Apply(SQLite::Database& db, int account, double now, core::GameService& game) const {
-    const auto record = Load(db, account);
-    game.Research = commerce::Bonuses(commerce::Catalogue::Get(), record, now);
-    game.EntitledBuilders = record.builders;
-    game.EntitledTeams = record.teams;
-}
-
 std::string Commerce::Source(SQLite::Database& db, int account) const {
     auto query = Store::Prepare(db, "SELECT state FROM commerce WHERE account = ?");
     query->bind(1, account);
     return query->executeStep() ? query->getColumn(0).getString() : std::string();
+}
+
+bool Commerce::Holds(SQLite::Database& db, int account, const std::string& source) const {
+    auto query = Store::Prepare(db, "SELECT state = ? FROM commerce WHERE account = ?");
+    query->bindNoCopy(1, source);
+    query->bind(2, account);
+    return query->executeStep() ? query->getColumn(0).getInt() != 0 : source.empty();
+}
+
+void Commerce::Apply(const std::string& source, double now, core::GameService& game) const {
+    const auto record = source.empty() ? commerce::Record{} : base::FromJson<commerce::Record>(source);
+    game.Research = commerce::Bonuses(commerce::Catalogue::Get(), record, now);
+    game.EntitledBuilders = record.builders;
+    game.EntitledTeams = record.teams;
 }
 
 Session Commerce::Open(SQLite::Database& db, const Call& call) const {

@@ -103,8 +103,9 @@ public:
         : store_(store), accounts_(accounts), settlements_(settlements) {}
     void Register(Api& api) const;
 
-    void Apply(SQLite::Database& db, int account, double now, core::GameService& game) const override;
     std::string Source(SQLite::Database& db, int account) const override;
+    bool Holds(SQLite::Database& db, int account, const std::string& source) const override;
+    void Apply(const std::string& source, double now, core::GameService& game) const override;
 
     // The account's commerce record; a new one when there is none.
     static commerce::Record Load(SQLite::Database& db, int account);

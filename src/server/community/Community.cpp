@@ -125,30 +125,30 @@ void Community::Notify(SQLite::Database& db, int account, const std::string& kin
 void Community::NotifyAt(SQLite::Database& db, int account, const std::string& key, double due,
                          const std::string& kind, const std::string& title, const std::string& body,
                          const std::string& route) {
-    SQLite::Statement upsert(db,
-                             "INSERT OR REPLACE INTO timed_updates (account, key, due, kind, title, body, route) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?)");
-    SQLite::bind(upsert, account, key, due, kind, title, body, route);
-    upsert.exec();
+    auto upsert = Store::Prepare(db,
+                                 "INSERT OR REPLACE INTO timed_updates (account, key, due, kind, title, body, route) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    SQLite::bind(*upsert, account, key, due, kind, title, body, route);
+    upsert->exec();
 }
 
 void Community::Finished(SQLite::Database& db, int account, const std::string& key, double now) {
-    SQLite::Statement early(db, "UPDATE timed_updates SET due = MIN(due, ?) WHERE account = ? AND key = ?");
-    SQLite::bind(early, now, account, key);
-    early.exec();
+    auto early = Store::Prepare(db, "UPDATE timed_updates SET due = MIN(due, ?) WHERE account = ? AND key = ?");
+    SQLite::bind(*early, now, account, key);
+    early->exec();
 }
 
 void Community::CalledOff(SQLite::Database& db, int account, const std::string& key) {
-    SQLite::Statement drop(db, "DELETE FROM timed_updates WHERE account = ? AND key = ?");
-    SQLite::bind(drop, account, key);
-    drop.exec();
+    auto drop = Store::Prepare(db, "DELETE FROM timed_updates WHERE account = ? AND key = ?");
+    SQLite::bind(*drop, account, key);
+    drop->exec();
 }
 
 std::vector<std::string> Community::Waiting(SQLite::Database& db, int account, const std::string& prefix) {
-    SQLite::Statement query(db, "SELECT key FROM timed_updates WHERE account = ? AND substr(key, 1, ?) = ?");
-    SQLite::bind(query, account, static_cast<int>(prefix.size()), prefix);
+    auto query = Store::Prepare(db, "SELECT key FROM timed_updates WHERE account = ? AND substr(key, 1, ?) = ?");
+    SQLite::bind(*query, account, static_cast<int>(prefix.size()), prefix);
     std::vector<std::string> keys;
-    while (query.executeStep()) keys.push_back(query.getColumn(0).getString());
+    while (query->executeStep()) keys.push_back(query->getColumn(0).getString());
     return keys;
 }
 

@@ -289,20 +289,20 @@ std::vector<protocol::RaidMarch> Marches::View(SQLite::Database& db, int account
 }
 
 std::vector<protocol::MarchAssignment> Marches::Assignments(SQLite::Database& db, int account) const {
-    SQLite::Statement q(db,
-                        "SELECT m.id, m.kind, s.slot, m.squads FROM march_squads s JOIN marches m ON m.id = s.march "
-                        "WHERE s.account = ? AND s.open = 1 ORDER BY s.slot");
-    q.bind(1, account);
+    auto q = Store::Prepare(db,
+                            "SELECT m.id, m.kind, s.slot, m.squads FROM march_squads s JOIN marches m ON m.id = s.march "
+                            "WHERE s.account = ? AND s.open = 1 ORDER BY s.slot");
+    q->bind(1, account);
     std::vector<protocol::MarchAssignment> list;
-    while (q.executeStep()) {
+    while (q->executeStep()) {
         MarchRecord r;
-        r.id = q.getColumn(0).getInt();
-        r.kind = q.getColumn(1).getString();
+        r.id = q->getColumn(0).getInt();
+        r.kind = q->getColumn(1).getString();
         protocol::MarchAssignment a;
         a.kind = r.kind;
         a.reference = Wire(r).id;
-        a.slot = q.getColumn(2).getInt();
-        for (const auto& squad : base::FromJson<std::vector<MarchSquad>>(q.getColumn(3).getString()))
+        a.slot = q->getColumn(2).getInt();
+        for (const auto& squad : base::FromJson<std::vector<MarchSquad>>(q->getColumn(3).getString()))
             if (squad.account == account) a.team = squad.team;
         list.push_back(std::move(a));
     }

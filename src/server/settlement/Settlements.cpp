@@ -73,11 +73,18 @@ Settlements::Stored Settlements::Fetch(SQLite::Database& db, int account) const 
     return stored;
 }
 
-Settlements::Loaded Settlements::Load(SQLite::Database& db, int account, double now) const {
-    return Settle(db, account, now, Fetch(db, account));
+Settlements::Grants Settlements::GrantsOf(SQLite::Database& db, int account) const {
+    Grants grants;
+    if (entitlements_) grants.entitlements = entitlements_->Source(db, account);
+    if (inGuild) grants.guild = inGuild(db, account);
+    return grants;
 }
 
-Settlements::Loaded Settlements::Settle(SQLite::Database& db, int account, double now, const Stored& stored) const {
+Settlements::Loaded Settlements::Load(SQLite::Database& db, int account, double now) const {
+    return Settle(account, now, Fetch(db, account), GrantsOf(db, account));
+}
+
+Settlements::Loaded Settlements::Settle(int account, double now, const Stored& stored, const Grants& grants) const {
     Loaded loaded;
     if (!stored.found) {
         loaded.created = true;
@@ -94,9 +101,9 @@ Settlements::Loaded Settlements::Settle(SQLite::Database& db, int account, doubl
         parsed_->Keep(account, stored.text, loaded.state);
     }
     GameService game(std::move(loaded.state), balance_);
-    Entitle(db, account, now, game);
+    Entitle(grants, now, game);
     if (now > game.Now) game.Advance(now - game.Now);
-    loaded.state = *game.S;
+    loaded.state = std::move(*game.S);
     loaded.state.savedUtc = now;
     loaded.state.clockVersion = 1;
     return loaded;
@@ -139,10 +146,9 @@ void ScheduleConstructions(SQLite::Database& db, int account, const GameState& s
 
 }  // namespace
 
-Settlements::Row Settlements::RowOf(SQLite::Database& db, int account, const GameState& state) const {
+Settlements::Row Settlements::RowOf(const GameService& game) const {
+    const GameState& state = *game.S;
     if (!core::SaveStore::Valid(state)) throw std::runtime_error("the rules left a settlement that is not valid");
-    GameService game(state, balance_);
-    Entitle(db, account, state.savedUtc, game);
     const auto manorAt = static_cast<std::size_t>(core::Building::Manor);
     Row row;
     row.manor = manorAt < state.buildings.size() ? std::max(1, state.buildings[manorAt].level) : 1;
@@ -150,11 +156,14 @@ Settlements::Row Settlements::RowOf(SQLite::Database& db, int account, const Gam
     // realm shows it on the keeper's card.
     row.power = game.TotalPower();
     row.text = base::ToJson(state);
+    if (saved) row.also = saved(state, row.power);
     return row;
 }
 
 void Settlements::Save(SQLite::Database& db, int account, int revision, const GameState& state) const {
-    Write(db, account, revision, RowOf(db, account, state), state);
+    GameService game(state, balance_);
+    Entitle(GrantsOf(db, account), state.savedUtc, game);
+    Write(db, account, revision, RowOf(game), state);
 }
 
 void Settlements::Write(SQLite::Database& db, int account, int revision, const Row& row,
@@ -166,20 +175,20 @@ void Settlements::Write(SQLite::Database& db, int account, int revision, const R
                                "manor = excluded.manor, power = excluded.power, state = excluded.state");
     SQLite::bind(*save, account, revision, row.manor, static_cast<int64_t>(row.power), row.text);
     save->exec();
-    if (saved) saved(db, account, state, row.power);
+    if (row.also) row.also(db, account, state);
 }
 
-void Settlements::Entitle(SQLite::Database& db, int account, double now, GameService& game) const {
-    if (entitlements_) entitlements_->Apply(db, account, now, game);
-    if (inGuild) game.TutorialGuildJoined018 = inGuild(db, account);
+void Settlements::Entitle(const Grants& grants, double now, GameService& game) const {
+    if (entitlements_) entitlements_->Apply(grants.entitlements, now, game);
+    if (inGuild) game.TutorialGuildJoined018 = grants.guild;
 }
 
 void Settlements::Commit(SQLite::Database& db, int account, int revision, GameState& state, double now) const {
     GameService game(std::move(state), balance_);
-    Entitle(db, account, now, game);
+    Entitle(GrantsOf(db, account), now, game);
     game.Now = now;
     game.Advance(0);  // constructions that a speed-up finished complete now
-    state = *game.S;
+    state = std::move(*game.S);
     state.savedUtc = now;
     state.clockVersion = 1;
     Save(db, account, revision, state);
@@ -233,25 +242,32 @@ HttpReply Settlements::Read(const Call& call) const {
     return Reply(Envelope(call.account, loaded.revision, call.now, std::move(loaded.state)));
 }
 
-bool Settlements::Basis::operator==(const Basis& other) const {
-    return stored.found == other.stored.found && stored.revision == other.stored.revision &&
-           stored.text == other.stored.text && entitlements == other.entitlements && guild == other.guild &&
-           lodgeAway == other.lodgeAway;
-}
-
 Settlements::Basis Settlements::BasisOf(SQLite::Database& db, int account, const TalloryAction020& action) const {
     Basis basis;
     basis.stored = Fetch(db, account);
-    if (entitlements_) basis.entitlements = entitlements_->Source(db, account);
-    if (inGuild) basis.guild = inGuild(db, account);
+    basis.grants = GrantsOf(db, account);
     if (EditsLodge(action) && lodgeAway) basis.lodgeAway = lodgeAway(db, account, action.index);
     return basis;
+}
+
+bool Settlements::Stands(SQLite::Database& db, int account, const TalloryAction020& action,
+                         const Basis& basis) const {
+    auto stored = Store::Prepare(db, "SELECT revision, state = ? FROM settlements WHERE account = ?");
+    stored->bindNoCopy(1, basis.stored.text);
+    stored->bind(2, account);
+    if (stored->executeStep() != basis.stored.found) return false;
+    if (basis.stored.found &&
+        (stored->getColumn(0).getInt() != basis.stored.revision || stored->getColumn(1).getInt() == 0))
+        return false;
+    if (entitlements_ && !entitlements_->Holds(db, account, basis.grants.entitlements)) return false;
+    if (inGuild && inGuild(db, account) != basis.grants.guild) return false;
+    return !(EditsLodge(action) && lodgeAway) || lodgeAway(db, account, action.index) == basis.lodgeAway;
 }
 
 Settlements::Outcome Settlements::WorkOut(SQLite::Database& db, const Call& call, const TalloryAction020& action) const {
     Outcome outcome;
     outcome.basis = BasisOf(db, call.account, action);
-    auto loaded = Settle(db, call.account, call.now, outcome.basis.stored);
+    auto loaded = Settle(call.account, call.now, outcome.basis.stored, outcome.basis.grants);
     auto seen = Store::Prepare(db, "SELECT 1 FROM settlement_actions WHERE account = ? AND nonce = ?");
     seen->bind(1, call.account);
     seen->bind(2, action.nonce);
@@ -264,16 +280,15 @@ Settlements::Outcome Settlements::WorkOut(SQLite::Database& db, const Call& call
     if (outcome.basis.lodgeAway) throw ApiError(409, std::string(kSquadAway));
     outcome.before = loaded.state;
     GameService game(std::move(loaded.state), balance_);
-    Entitle(db, call.account, call.now, game);
+    Entitle(outcome.basis.grants, call.now, game);
     game.Now = call.now;
     auto result = game.Run(action);
     if (!result.ok) throw ApiError(409, result.message.empty() ? std::string(kUnavailable) : result.message);
     outcome.revision = loaded.revision + 1;
-    GameState state = *game.S;
-    state.savedUtc = call.now;
-    state.clockVersion = 1;
-    outcome.row = RowOf(db, call.account, state);
-    outcome.envelope = Envelope(call.account, outcome.revision, call.now, std::move(state));
+    game.S->savedUtc = call.now;
+    game.S->clockVersion = 1;
+    outcome.row = RowOf(game);
+    outcome.envelope = Envelope(call.account, outcome.revision, call.now, std::move(*game.S));
     if (result.battle) {
         protocol::TalloryResult020 battle;
         battle.battle = std::move(result.battle);
@@ -301,7 +316,7 @@ HttpReply Settlements::Act(const Call& call) const {
     store_.Write([&](SQLite::Database& db) {
         auto claim = Store::Prepare(
             db, "INSERT OR IGNORE INTO settlement_actions (account, nonce, revision) VALUES (?, ?, ?)");
-        const bool stands = !outcome.repeat && BasisOf(db, call.account, action) == outcome.basis;
+        const bool stands = !outcome.repeat && Stands(db, call.account, action, outcome.basis);
         if (stands) {
             SQLite::bind(*claim, call.account, action.nonce, outcome.revision);
             if (claim->exec() > 0) {

@@ -102,8 +102,11 @@ public:
                                               const core::GameState& before, const core::GameState& after,
                                               double now)>;
     ActionObserver observer;
-    // Told of every stored settlement, inside its transaction, with the tallory power stored beside it.
-    std::function<void(SQLite::Database&, int account, const core::GameState& state, long long power)> saved;
+    // What else is stored with every stored settlement, worked out from the state and the tallory power stored
+    // beside it before the transaction needs it (an action's beside other requests, before its turn), and then
+    // stored inside the transaction that saves the settlement.
+    using AlsoStored = std::function<void(SQLite::Database&, int account, const core::GameState& state)>;
+    std::function<AlsoStored(const core::GameState& state, long long power)> saved;
     // Whether a lodge of the account is away on a march: its squad is kept as it marched until it is home.
     std::function<bool(SQLite::Database&, int account, int lodge)> lodgeAway;
     // Whether the account is a member of a guild (not an applicant): the guide's last lesson counts real
@@ -119,21 +122,26 @@ private:
         int revision = 0;
         std::string text;
     };
+    // What the rules engine of an account is given besides its settlement: the source of its entitlements and
+    // whether it is a guild member. Read once a transaction and handed to each engine made in it.
+    struct Grants {
+        std::string entitlements;
+        bool guild = false;
+    };
     // Everything of the store that an action's outcome follows from besides the action and the time: when all of
     // it still reads the same inside the writer's turn, an outcome worked out before the turn is the one the turn
     // would work out.
     struct Basis {
         Stored stored;
-        std::string entitlements;
-        bool guild = false;
+        Grants grants;
         bool lodgeAway = false;
-        bool operator==(const Basis&) const;
     };
     // A settlement's row as it is to be stored.
     struct Row {
         int manor = 1;
         long long power = 0;
         std::string text;
+        AlsoStored also;
     };
     // An action worked out: the reply, and the row to store with it under its revision.
     struct Outcome {
@@ -148,15 +156,19 @@ private:
     HttpReply Read(const Call& call) const;
     HttpReply Act(const Call& call) const;
     Stored Fetch(SQLite::Database& db, int account) const;
-    Loaded Settle(SQLite::Database& db, int account, double now, const Stored& stored) const;
+    Grants GrantsOf(SQLite::Database& db, int account) const;
+    Loaded Settle(int account, double now, const Stored& stored, const Grants& grants) const;
     Basis BasisOf(SQLite::Database& db, int account, const core::TalloryAction020& action) const;
+    // Whether `basis` still reads the same; the texts are compared by the store, without reading them out.
+    bool Stands(SQLite::Database& db, int account, const core::TalloryAction020& action, const Basis& basis) const;
     Outcome WorkOut(SQLite::Database& db, const Call& call, const core::TalloryAction020& action) const;
     void Record(SQLite::Database& db, int account, const core::TalloryAction020& action, double now,
                 const Outcome& outcome) const;
-    // The row of a changed settlement; throws when the rules left a state that is not valid.
-    Row RowOf(SQLite::Database& db, int account, const core::GameState& state) const;
+    // The row of a changed settlement, from the engine that changed it, entitled as at the state's time; throws
+    // when the rules left a state that is not valid.
+    Row RowOf(const core::GameService& game) const;
     void Write(SQLite::Database& db, int account, int revision, const Row& row, const core::GameState& state) const;
-    void Entitle(SQLite::Database& db, int account, double now, core::GameService& game) const;
+    void Entitle(const Grants& grants, double now, core::GameService& game) const;
 
     const Store& store_;
     core::GameBalance balance_;
