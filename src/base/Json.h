@@ -134,6 +134,18 @@ public:
     std::string Take() { return std::move(out_); }
     const JsonStyle& Style() const { return style_; }
 
+    // Whether an absent optional or pointer was written as its default: when none was, the text reads the same
+    // in every style that leaves out nothing else, and so can stand in for the value in such a style.
+    bool WroteDefaults() const { return wroteDefaults_; }
+    // Writes `text` in place of the record `value` (that very object) wherever it comes: the text that this
+    // writer's style would give it, written before.
+    template <class T>
+    void Substitute(const T& value, std::string_view text) {
+        substitute_ = &value;
+        substituteType_ = &kTypeTag<T>;
+        substituteText_ = text;
+    }
+
     void Null() { out_ += "null"; }
     void Bool(bool value) { out_ += value ? "true" : "false"; }
     void Signed(long long value);
@@ -166,9 +178,16 @@ private:
     void Close(char bracket);
     void NewLine();
 
+    template <class T>
+    static constexpr char kTypeTag = 0;
+
     JsonStyle style_;
     std::string out_;
     std::vector<bool> hasItems_;
+    bool wroteDefaults_ = false;
+    const void* substitute_ = nullptr;
+    const char* substituteType_ = nullptr;
+    std::string_view substituteText_;
 };
 
 template <class T>
@@ -191,8 +210,10 @@ void JsonWriter::Value(const T& value) {
     else if constexpr (std::is_same_v<V, RawJson>) Raw(value.text.empty() ? std::string_view("null") : value.text);
     else if constexpr (IsOptional<V>::value || IsSharedPtr<V>::value) {
         if (value) Value(*value);
-        else if (style_.absent == JsonAbsent::AsDefault) Value(typename Pointee<V>::type{});
-        else Null();
+        else if (style_.absent == JsonAbsent::AsDefault) {
+            wroteDefaults_ = true;
+            Value(typename Pointee<V>::type{});
+        } else Null();
     } else if constexpr (IsVector<V>::value) {
         BeginArray();
         for (const auto& item : value) {
@@ -208,6 +229,10 @@ void JsonWriter::Value(const T& value) {
         }
         EndObject();
     } else if constexpr (JsonRecord<V>) {
+        if (substitute_ == static_cast<const void*>(&value) && substituteType_ == &kTypeTag<V>) {
+            Raw(substituteText_);
+            return;
+        }
         BeginObject();
         std::size_t index = 0;
         std::apply(

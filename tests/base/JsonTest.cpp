@@ -77,6 +77,56 @@ TEST(Json, MissingKeysKeepDefaultsUnknownKeysAndNullAreIgnored) {
     EXPECT_FALSE(s.pending.has_value());
 }
 
+TEST(Json, KeysReadInAnyOrderAndTheLastOfARepeatedKeyHolds) {
+    const char* texts[] = {
+        R"({"level":2,"name":"n","power":5,"ids":[1]})",
+        R"({"ids":[1],"power":5,"name":"n","level":2})",
+        R"({"name":"n","unknown":1,"ids":[1],"level":9,"power":5,"level":2})",
+        R"({"power":5,"power":5,"ids":[],"ids":[1],"level":2,"name":"n","scale":0.5})",
+    };
+    for (const char* text : texts) {
+        const auto s = base::FromJson<Sample>(text);
+        EXPECT_EQ(s.level, 2) << text;
+        EXPECT_EQ(s.name, "n") << text;
+        EXPECT_EQ(s.power, 5) << text;
+        EXPECT_EQ(s.ids, std::vector<int>{1}) << text;
+    }
+}
+
+struct Envelope {
+    int revision = 0;
+    std::optional<Sample> state;
+    std::optional<Cooldown> note;
+    JSON_FIELDS(revision, state, note);
+};
+
+TEST(Json, AWrittenRecordStandsInForItselfOnlyWhereNothingWasAbsent) {
+    Envelope envelope{.revision = 3, .state = Sample{}};
+    envelope.state->pending = Cooldown{"p", 1};
+    envelope.state->shared = std::make_shared<Cooldown>();
+    const std::string omitted = base::ToJson(envelope, {.absent = base::JsonAbsent::Omit});
+
+    base::JsonWriter saved({});
+    saved.Value(*envelope.state);
+    EXPECT_FALSE(saved.WroteDefaults());
+    const std::string text = saved.Take();
+    base::JsonWriter reply({.absent = base::JsonAbsent::Omit});
+    reply.Substitute(*envelope.state, text);
+    reply.Value(envelope);
+    EXPECT_EQ(reply.Take(), omitted);
+
+    envelope.state->pending.reset();
+    base::JsonWriter again({});
+    again.Value(*envelope.state);
+    EXPECT_TRUE(again.WroteDefaults());
+    // Only that very object is replaced, not another of its type.
+    base::JsonWriter other({.absent = base::JsonAbsent::Omit});
+    const Sample copy = *envelope.state;
+    other.Substitute(copy, "{}");
+    other.Value(envelope);
+    EXPECT_EQ(other.Take(), base::ToJson(envelope, {.absent = base::JsonAbsent::Omit}));
+}
+
 TEST(Json, RejectsWrongTypesRangesAndBrokenText) {
     const char* bad[] = {
         R"({"level":"3"})",         R"({"level":3.5})",        R"({"level":4294967296})",

@@ -155,7 +155,10 @@ Settlements::Row Settlements::RowOf(const GameService& game) const {
     // The tallory's power as its keeper sees it: every building and every owned creature. Guilds add it up and the
     // realm shows it on the keeper's card.
     row.power = game.TotalPower();
-    row.text = base::ToJson(state);
+    base::JsonWriter writer({});
+    writer.Value(state);
+    row.exact = !writer.WroteDefaults();
+    row.text = writer.Take();
     if (saved) row.also = saved(state, row.power);
     return row;
 }
@@ -331,7 +334,15 @@ HttpReply Settlements::Act(const Call& call) const {
         claim->exec();
         Record(db, call.account, action, call.now, outcome);
     });
-    return Reply(outcome.envelope);
+    return ReplyOf(outcome);
+}
+
+HttpReply Settlements::ReplyOf(const Outcome& outcome) {
+    base::JsonWriter writer({.absent = base::JsonAbsent::Omit});
+    const auto& tallory = outcome.envelope.tallory;
+    if (outcome.row.exact && tallory && tallory->state) writer.Substitute(*tallory->state, outcome.row.text);
+    writer.Value(outcome.envelope);
+    return {200, writer.Take()};
 }
 
 bool Settlements::Exists(SQLite::Database& db, int account) const {

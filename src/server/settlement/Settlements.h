@@ -141,6 +141,7 @@ private:
         int manor = 1;
         long long power = 0;
         std::string text;
+        bool exact = false;  // the text is also the state's text in a reply: nothing absent was written
         AlsoStored also;
     };
     // An action worked out: the reply, and the row to store with it under its revision.
@@ -155,6 +156,8 @@ private:
 
     HttpReply Read(const Call& call) const;
     HttpReply Act(const Call& call) const;
+    // The reply of an action: the state's text is the row's where that reads the same.
+    static HttpReply ReplyOf(const Outcome& outcome);
     Stored Fetch(SQLite::Database& db, int account) const;
     Grants GrantsOf(SQLite::Database& db, int account) const;
     Loaded Settle(int account, double now, const Stored& stored, const Grants& grants) const;
