@@ -664,8 +664,9 @@ TEST_F(RaidTest, HelpAllHelpsEveryGuildConstructionThePlayerMayStillHelp) {
         ASSERT_EQ(job.aidEvents.size(), 1u);
         EXPECT_EQ(job.aidEvents[0].helper, mira.id);
     }
-    for (const auto& job : base::FromJson<protocol::RealmReply>(Get("/world", mira.token).body).guild->aid)
-        EXPECT_EQ(job.helped, 1) << "marked as helped by the reader";
+    const auto helper = base::FromJson<protocol::RealmReply>(Get("/world", mira.token).body);
+    ASSERT_TRUE(helper.guild);
+    for (const auto& job : helper.guild->aid) EXPECT_EQ(job.helped, 1) << "marked as helped by the reader";
     const auto stranger = base::FromJson<protocol::RealmReply>(Get("/world", sel.token).body).jobs;
     ASSERT_EQ(stranger.size(), 1u);
     EXPECT_TRUE(stranger[0].aidEvents.empty()) << "outside the guild";
