@@ -12,6 +12,7 @@
 #include "online/translation/ChatTranslationClient.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/PageRouter.h"
+#include "ui/frame/WrennaGuide018.h"
 #include "ui/social/Screens.h"
 #include "ui/social/SocialScreens.h"
 #include "ui/widgets/GuildWidgets.h"
@@ -522,6 +523,94 @@ TEST_F(SocialPages, LeavingTheGuildTakesTwoTapsAndStayDisarms) {
         EXPECT_FALSE(chat->Busy) << "no request";
         ASSERT_TRUE(chat->Profile && chat->Profile->guild);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class GuideOverPages : public testing_support::PageHarness {
+protected:
+    void SetUp() override {
+        core::GameState state;
+        core::SaveMigration::Upgrade(state);
+        state.tutorialStep018 = 1;
+        auto& root = MakeRoot("quillmoor-guide-pages", std::move(state));
+        chat = &root.AddComponent<online::ChatClient>();
+        host->Chat = chat;
+        AttachInterface();
+        ui::AddSocialScreens(*ui);
+        StartDrawing();
+        engine::Screen::SetSize(540, 960);
+        Frames(1);
+        protocol::ChatProfile profile;
+        profile.id = kAccount;
+        profile.name = "Ashwren";
+        profile.guild = protocol::GuildInfo{.id = 5, .owner = 9, .size = 2, .name = "Moonriders", .invite = "MOONRIDE42", .tag = "MOON"};
+        chat->Profile = profile;
+        chat->token = "test-token";
+        chat->Members = {{.id = kAccount, .name = "Ashwren"}, {.id = 9, .rank = 1, .name = "Oren Vale"}};
+        chat->detailsOwner = kAccount;
+        chat->detailsGuild = 5;
+    }
+    online::ChatClient* chat = nullptr;
+};
+
+// While a lesson runs, a page that the lesson is not about keeps its controls: the guide's panel docks below it as a
+// slim strip with her name and "Show Me", and says nothing of a wood pile that the page does not show. On the
+// guild pages of the guild lesson she speaks of what they show.
+TEST_F(GuideOverPages, APageTheLessonIsNotAboutKeepsItsControlsAboveASlimStrip) {
+    const auto* guide = dynamic_cast<const ui::WrennaGuide018*>(ui->guide);
+    ASSERT_NE(guide, nullptr);
+    std::vector<std::pair<engine::Rect, std::string>> texts;
+    engine::gui::SetTextReader([&](const engine::Rect& r, std::string_view text) { texts.emplace_back(r, text); });
+    const auto drawn = [&](std::string_view text) -> std::optional<engine::Rect> {
+        for (const auto& [r, t] : texts)
+            if (t == text) return r;
+        return std::nullopt;
+    };
+    const std::string woodPile = ui::Locale020::T(
+        "First, gather fallen timber. Tap the wood pile. These starter deposits disappear when collected; later, your "
+        "buildings produce supplies.");
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1920, 1080}}) {
+        const std::string shape = std::to_string(w) + "x" + std::to_string(h);
+        engine::Screen::SetSize(w, h);
+        host->Game->S->tutorialStep018 = 1;
+        ui->nav.Close();
+        ui->Open("Guild members");
+        Frames(3);
+        ui->nav.scroll = {0, 3000};
+        Frames(2);
+        texts.clear();
+        Frames(1);
+        const auto panel = guide->DockedPanel018();
+        ASSERT_TRUE(panel) << shape;
+        EXPECT_EQ(panel->height, ui::WrennaGuide018::kSlimHeight) << shape;
+        EXPECT_FALSE(drawn(woodPile)) << shape;
+        EXPECT_TRUE(drawn("Show Me")) << shape;
+        const auto& m = ui->layout;
+        const auto leave = drawn("Leave Guild");
+        ASSERT_TRUE(leave) << shape;
+        EXPECT_LE(leave->YMax(), m.safeY + panel->y * m.scale) << "\"Leave Guild\" above the panel, " << shape;
+        engine::testing::SavePicture(graphics->Capture(), "guide-slim-guild-members-" + shape);
+    }
+    chat->Profile->guild.reset();  // the guild lesson, still to be done
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1920, 1080}}) {
+        const std::string shape = std::to_string(w) + "x" + std::to_string(h);
+        engine::Screen::SetSize(w, h);
+        host->Game->S->tutorialStep018 = 9;
+        ui->nav.Close();
+        ui->Open("Guild directory");
+        Frames(3);
+        texts.clear();
+        Frames(1);
+        const auto lesson = guide->DockedPanel018();
+        ASSERT_TRUE(lesson) << shape;
+        EXPECT_GT(lesson->height, ui::WrennaGuide018::kSlimHeight) << shape;
+        EXPECT_TRUE(drawn(ui::Locale020::T(guide->WrennaText018()))) << "the guild lesson's words, " << shape;
+        engine::testing::SavePicture(graphics->Capture(), "guide-guild-lesson-directory-" + shape);
+    }
+    engine::gui::SetTextReader({});
 }
 
 }  // namespace
