@@ -4,7 +4,10 @@
 #include "online/clock/TrustedClock.h"
 #include "server/GameServer.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 namespace {
@@ -273,6 +276,28 @@ TEST_F(ScriptedChatTest, ARealmMoveLeavesAndReentersTheAccountOnce) {
     ASSERT_EQ(host->notices.size(), 1u);
     EXPECT_EQ(host->notices[0],
               "Your previous realm was full. Your Tallory has moved; your progress and purchases are safe.");
+}
+
+// A server whose other replies still name the old realm, as one answering from before the move would.
+TEST_F(ScriptedChatTest, AfterARealmMoveTheNextBeatIsFiveMinutesAwayAndTheMoveIsTakenOnce) {
+    server.Script({200, Profile(2)});
+    chat->OnFocus(true);
+    ASSERT_TRUE(RunUntil([&] { return !host->notices.empty() && !chat->realmActivityBusy021; }));
+    for (int i = 0; i < 8; ++i) server.Script({200, Profile(1)});
+    chat->RefreshGuild();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    while (std::chrono::steady_clock::now() < end) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const auto received = server.Received();
+    const auto beats = std::count_if(received.begin() + static_cast<std::ptrdiff_t>(restored), received.end(),
+                                     [](const auto& r) { return r.head.starts_with("POST /quillmoor/api/realm/activity"); });
+    EXPECT_EQ(beats, 1) << "the move's own call, and the next five minutes later";
+    EXPECT_EQ(host->exits, 1);
+    EXPECT_EQ(host->notices.size(), 1u);
+    EXPECT_EQ(chat->boundRealm021, 2);
+    EXPECT_GE(chat->nextRealmActivity021, static_cast<float>(engine::Time::Unscaled()) + 290);
 }
 
 TEST_F(ScriptedChatTest, SigningOutWhileAMoveWaitsForItsFrameStaysSignedOut) {

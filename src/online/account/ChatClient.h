@@ -89,6 +89,8 @@ public:
     bool realmPaused021 = false;
     int realmOwner021 = 0;
     int boundRealm021 = 0;
+    // The realm the last move left; a reply that still names it is news from before the move, not another move.
+    int leftRealm021 = 0;
     std::vector<protocol::PublicGuild> Guilds;
     std::optional<protocol::PublicGuild> PublicGuild;
     bool DirectoryBusy = false;

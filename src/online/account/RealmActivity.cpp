@@ -32,8 +32,9 @@ void ChatClient::RealmBeat() {
         if (realmOwner021 != Profile->id) {
             realmOwner021 = Profile->id;
             boundRealm021 = Profile->realm;
+            leftRealm021 = 0;
             nextRealmActivity021 = 0;
-        } else if (Profile->realm != boundRealm021) {
+        } else if (Profile->realm != boundRealm021 && Profile->realm != leftRealm021) {
             nextRealmActivity021 = 0;
         }
     }
@@ -77,6 +78,7 @@ base::Routine ChatClient::RealmActivity() {
     if (app) app->ExitAccount();
     co_await engine::NextFrame();
     if (token != startToken) co_return;
+    leftRealm021 = realm;
     boundRealm021 = profile.realm;
     AcceptProfile(profile, serverNow, false);
     if (app) app->Notice(std::string(kMovedNotice));
