@@ -98,6 +98,31 @@ TEST_F(SocialClientsTest, LivePollUpdatesAndAPrivateConversation) {
     community.nextLive = 0;
     ASSERT_TRUE(RunUntil([&] { return community.Unread == 0 && !community.liveBusy; }));
 
+    // A send the server refuses keeps its reason in the status line through the thread's next polls, until the
+    // player sends again or leaves the conversation.
+    const auto pollThread = [&] {
+        community.nextThread = 0;
+        ASSERT_TRUE(RunUntil([&] { return community.threadBusy; }));
+        ASSERT_TRUE(RunUntil([&] { return !community.threadBusy; }));
+    };
+    community.SendPrivate(std::string(1001, 'a'), {});
+    ASSERT_TRUE(RunUntil([&] { return !community.Busy; }));
+    const std::string tooLong = "Private messages can be at most 1000 characters long.";
+    EXPECT_EQ(community.Status, tooLong);
+    pollThread();
+    pollThread();
+    EXPECT_EQ(community.Status, tooLong);
+    community.SendPrivate("Shorter", {});
+    EXPECT_EQ(community.Status, online::CommunityClient::kRetryFirst);
+    pollThread();
+    EXPECT_EQ(community.Status, online::CommunityClient::kRetryFirst);
+    ui.Open("Inbox");
+    Frames(2);
+    ui.Open("Private chat");
+    pollThread();
+    EXPECT_EQ(community.Status, "Private · only you and Owen") << "the conversation's own line once the player left";
+    community.OpenPrivate(owen, "Owen");
+
     // Owen blocks Mira: the send fails and stays pending; another text is refused until the conversation reopens.
     ASSERT_EQ(
         As(owenToken, "POST", "/safety/block", R"({"player":)" + std::to_string(mira) + R"(,"blocked":true})").status,

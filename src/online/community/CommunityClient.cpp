@@ -112,6 +112,7 @@ void CommunityClient::ForgetAccount(int account) {
     Unread = 0;
     pendingMessage.reset();
     pendingOwner = 0;
+    sendFailed = false;
     Status.clear();
 }
 
@@ -136,6 +137,7 @@ void CommunityClient::Update() {
     Hook();
     const float now = Now();
     const std::string page = app->UI ? app->UI->Page() : std::string();
+    if (page != "Private chat") sendFailed = false;
     if (page != livePage020) {
         livePage020 = page;
         nextLive = std::min(nextLive, now);
@@ -214,13 +216,14 @@ base::Routine CommunityClient::ReadConversation() {
     }
     Messages = reply->privateMessages;
     if (reply->peer && !reply->peer->name.empty()) PeerName = reply->peer->name;
-    Status = "Private · only you and " + PeerName;
+    if (!sendFailed) Status = "Private · only you and " + PeerName;
     if (!Messages.empty()) co_await Call("/private/read", CommunityPost{.player = peer, .through = Messages.back().id});
 }
 
 void CommunityClient::OpenPrivate(int player, std::string name) {
     if (player <= 0 || !app || player == app->AccountId()) return;
     pendingMessage.reset();
+    sendFailed = false;
     Peer = player;
     PeerName = std::move(name);
     Messages.clear();
@@ -241,6 +244,7 @@ void CommunityClient::SendPrivate(std::string text, Done done) {
     if (pendingMessage && pendingOwner == bound) {
         if (pendingMessage->player != Peer || pendingMessage->body != trimmed) {
             Status = kRetryFirst;
+            sendFailed = true;
             if (done) done(false);
             return;
         }
@@ -256,10 +260,14 @@ base::Routine CommunityClient::Send(Done done) {
     {
         const base::ScopedFlag busy{Busy};
         const auto post = *pendingMessage;
+        const int started = epoch;
+        sendFailed = false;
         if (co_await Call("/private/send", post)) {
             pendingMessage.reset();
             nextThread = 0;
             sent = true;
+        } else if (epoch == started) {
+            sendFailed = true;
         }
     }
     if (done) done(sent);

@@ -69,6 +69,9 @@ public:
     std::vector<protocol::TalloryNotification> Notifications;
     std::optional<protocol::CommunityPost> pendingMessage;
     int pendingOwner = 0;
+    // A send failed or was refused: its reason stays in `Status` until the player sends again or leaves the
+    // conversation, whatever the thread's polls bring.
+    bool sendFailed = false;
 
     bool LiveHealthy() const;
     int NewNotifications() const;
