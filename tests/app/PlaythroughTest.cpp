@@ -17,6 +17,7 @@
 #include "online/clock/TrustedClock.h"
 #include "protocol/Account.h"
 #include "server/GameServer.h"
+#include "server/Store.h"
 #include "ui/frame/OperatorLinks.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/frame/WrennaGuide018.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -200,5 +202,59 @@ TEST(Playthrough, ANewPlayerFollowsTheGuideRestartsAndUsesEveryArea) {
         playtest::Decorate(p);
     });
     ASSERT_EQ(third, "") << "third launch";
+    base::files::DeleteTree(folder);
+}
+
+// A token that the server no longer knows signs the player out, in play or at the next launch: the account screen
+// opens on "Sign In" with the e-mail and says why, and keeps saying it until the player does something on it.
+void SaysWhyUntilThePlayerActs(Player& p) {
+    auto* chat = p.Game().Chat;
+    p.Until([&] { return !chat->SignedIn(); }, "the dead token signing the player out", 60);
+    p.Until([&] { return p.Sees("Please sign in again."); }, "the account screen saying why");
+    p.Until([&] { return p.Sees("Enter Tallory"); }, "the account screen opening on Sign In", 5);
+    if (!p.Sees("lapsed@example.com") || p.Sees("Lapsed")) p.Fail("the e-mail kept and the keeper name gone");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < until) {
+        p.Frame();
+        if (!p.Sees("Please sign in again.")) p.Fail("the reason staying while the player does nothing");
+    }
+    p.TapText("Create Account", "the account screen's other tab");
+    p.Until([&] { return !p.Sees("Please sign in again."); }, "the reason giving way once the player acts");
+}
+
+void ForgetEveryToken(SQLite::Database& db) { db.exec("DELETE FROM tokens"); }
+
+TEST(Playthrough, ASignOutForcedByADeadTokenSaysSoUntilThePlayerActs) {
+    const auto folder = std::filesystem::temp_directory_path() / ("quillmoor-dead-token-" + base::NewGuid());
+    base::files::MakeFolders(folder);
+    setenv("QUILLMOOR_DATA", folder.c_str(), 1);
+    setenv("QUILLMOOR_CREDENTIALS", "file", 1);
+    unsetenv("QUILLMOOR_SERVER");
+    EXPECT_EQ(playtest::InOwnProcess([] {
+                  Player p(1.0 / 15, 360, 640);
+                  p.SignUp("Lapsed", "lapsed@example.com", "lanterns-at-dusk");
+                  auto* server = p.Game().LocalServer();
+                  if (!server) p.Fail("the local server running");
+                  server->Storage().Write(ForgetEveryToken);
+                  SaysWhyUntilThePlayerActs(p);
+                  // Signed in again, so that the next launch starts from a stored token.
+                  p.TapText("Sign In", "the account screen's sign-in tab");
+                  p.TapText("Your password", "the password field");
+                  p.Type("lanterns-at-dusk");
+                  p.TapText("Enter Tallory", "the sign-in button");
+                  p.Until([&] { return p.Game().LoggedIn() && p.Game().AccountId() > 0; }, "signing in again");
+              }),
+              "")
+        << "in play";
+    {
+        SQLite::Database db((folder / "server" / "quillmoor.db").string(), SQLite::OPEN_READWRITE);
+        ForgetEveryToken(db);
+    }
+    EXPECT_EQ(playtest::InOwnProcess([] {
+                  Player p(1.0 / 15, 360, 640);
+                  SaysWhyUntilThePlayerActs(p);
+              }),
+              "")
+        << "at the next launch";
     base::files::DeleteTree(folder);
 }

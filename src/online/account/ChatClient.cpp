@@ -170,6 +170,14 @@ void ChatClient::AcceptProfile(ChatProfile profile, double serverNow, bool fresh
 }
 
 void ChatClient::Forget() {
+    // The e-mail of the account that leaves, for the sign-in form; a launch that finds its token dead has only the
+    // stored profile.
+    if (Profile && !Profile->email.empty()) {
+        SignedOutEmail = Profile->email;
+    } else if (const auto stored = base::TryFromJson<ChatProfile>(settings_.GetString(kProfileKey, ""));
+               stored && !stored->email.empty()) {
+        SignedOutEmail = stored->email;
+    }
     ClearGuildDetails();
     ClearGuildDiscovery();
     token.clear();
@@ -347,6 +355,7 @@ void ChatClient::AccountDeleted020() {
     const int id = app ? app->AccountId() : 0;
     if (id > 0) core::LocalErasure020::Schedule(erasure, id);
     Forget();
+    SignedOutEmail.clear();  // an erased account leaves nothing behind, not even in the form
     if (app) app->ExitAccount();
     settings_.DeleteKey(kLegacyChatTokenKey);
     core::LocalErasure020::Retry(erasure, dataFolder_);

@@ -60,6 +60,8 @@ public:
     std::vector<protocol::ChatMessage> Messages;
     std::string Channel = "world";
     std::string Status{kSignInText};
+    // The e-mail of the last account signed out, by the player or by the server; the sign-in form starts from it.
+    std::string SignedOutEmail;
     bool Busy = false;
     bool Online = false;
     bool VerifiedAccount = false;

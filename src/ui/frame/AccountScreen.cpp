@@ -10,6 +10,7 @@
 #include "ui/frame/TalloryUI.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -64,6 +65,11 @@ void AccountScreen::Draw() {
     ui.look.AccountBackdrop();
     LanguageButton();
     if (!chat) return;
+    // The e-mail of an account that was signed out, by the player or by the server, waits for its next sign-in.
+    if (!chat->SignedIn() && !chat->SignedOutEmail.empty()) {
+        form.loginEmail = std::exchange(chat->SignedOutEmail, {});
+        form.CreatingAccount = false;
+    }
     const Panel panel = Measure(*chat);
     ui.kit.ServicePanel018({panel.x, panel.top, panel.width, panel.height});
     const float w = panel.width - 65;
