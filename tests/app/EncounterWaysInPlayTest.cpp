@@ -100,12 +100,15 @@ void WalkTheWaysIn(const std::filesystem::path& data) {
     p.Until([&] { return ui.Page() == "Frontier"; }, "Back returning to the frontier page");
     BackToTheMap(p);
 
-    // The world boss's button on the map, and "Locate on Map" centring the map on the boss.
+    // The world boss's button on the map, then its marker where "Locate on Map" centres the map.
     p.TapText("World Boss", "the map's world boss button", Match::Start);
     ExpectPage(p, "World boss", "World Boss", "from the map's boss button");
     p.TapText("Locate on Map", "the boss page's map button");
     p.Until([&] { return ui.Page() == "World" && p.Sees("DREADMAW · WORLD BOSS"); }, "the map centred on the boss");
-    Settled(p, "DREADMAW · WORLD BOSS");
+    const auto boss = Settled(p, "DREADMAW · WORLD BOSS");
+    p.Tap({boss.Centre().x, boss.pixels.y - 60 * k});
+    ExpectPage(p, "World boss", "World Boss", "from the boss's marker");
+    BackToTheMap(p);
 
     // A tapped notification names its page; each of the three opens, over the map as at home.
     engine::Messages::Post("Quillmoor Tallory", "OnNotificationRoute", "Legends");

@@ -520,7 +520,9 @@ void WorldMapScreen::DrawWorldBoss() {
                        {.88f, .35f, 1, 1});
         }
     }
-    if (MarkerTapAllowed() && gui::PushButton(portrait, {}, gui::EmptyStyle())) {
+    // The button lies over the portrait at rest: a control is known by where it stands, so one that swayed with
+    // the picture would be another control by the time the finger lifts.
+    if (MarkerTapAllowed() && gui::PushButton({p.x - a / 2, p.y - 0.8f * a, a, a}, {}, gui::EmptyStyle())) {
         Sel().realmDragging = false;
         Sel().realmTile = {-1, -1};
         ui.Open("World boss");
