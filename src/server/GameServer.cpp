@@ -64,7 +64,7 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
         return [summary = realm::SummaryOf(state, power)](SQLite::Database& db, int account,
                                                           const core::GameState& stored) {
             realm::StoreSummary(db, account, summary);
-            World::KeepJobs(db, account, stored);
+            World::KeepJobs(db, account, World::JobsOf(stored));
         };
     };
     settlements_.observer = [this](SQLite::Database& db, int account, const core::TalloryAction020& action,

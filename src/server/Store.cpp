@@ -26,10 +26,19 @@ struct KeptStatement {
     bool inUse = false;
 };
 
-struct Connection {
-    std::weak_ptr<const bool> store;
+struct Link {
     std::unique_ptr<SQLite::Database> db;
     std::unordered_map<std::string, KeptStatement> statements;  // declared after `db`: finalised before it closes
+};
+
+struct Connection {
+    std::weak_ptr<const bool> store;
+    Link writable;
+    // Opened read-only, for the looks that must not write: SQLite itself refuses their writes. A flag set on the
+    // writable connection instead (query_only) would make every statement kept with it be prepared afresh each
+    // time the flag changes.
+    Link readOnly;
+    bool reading = false;  // a look runs on `readOnly`, and so does every statement of this thread until it ends
 };
 
 // This thread's connections, by store. A thread that outlives a store (the one that opened it, or a caller's) closes
@@ -63,15 +72,17 @@ Prepared::~Prepared() {
 }
 
 Prepared Store::Prepare(SQLite::Database& db, const std::string& sql) {
-    for (auto& [id, connection] : connections) {
-        if (connection.db.get() != &db) continue;
-        auto kept = connection.statements.find(sql);
-        if (kept == connection.statements.end() && connection.statements.size() < kKeptStatements)
-            kept = connection.statements.emplace(sql, KeptStatement{std::make_unique<SQLite::Statement>(db, sql)}).first;
-        if (kept == connection.statements.end() || kept->second.inUse) break;
-        kept->second.inUse = true;
-        return Prepared(*kept->second.statement, kept->second.inUse);
-    }
+    for (auto& [id, connection] : connections)
+        for (Link* link : {&connection.writable, &connection.readOnly}) {
+            if (link->db.get() != &db) continue;
+            auto& statements = link->statements;
+            auto kept = statements.find(sql);
+            if (kept == statements.end() && statements.size() < kKeptStatements)
+                kept = statements.emplace(sql, KeptStatement{std::make_unique<SQLite::Statement>(db, sql)}).first;
+            if (kept == statements.end() || kept->second.inUse) break;  // one made for this call alone
+            kept->second.inUse = true;
+            return Prepared(*kept->second.statement, kept->second.inUse);
+        }
     return Prepared(std::make_unique<SQLite::Statement>(db, sql));
 }
 
@@ -873,21 +884,21 @@ bool Store::TryRead(const std::function<void(SQLite::Database&)>& work) const {
         work(db);
         return true;
     }
-    struct QueryOnly {
-        explicit QueryOnly(SQLite::Database& db) : db(db) { Prepare(db, "PRAGMA query_only = 1")->exec(); }
-        ~QueryOnly() {
-            try {
-                Prepare(db, "PRAGMA query_only = 0")->exec();
-            } catch (const SQLite::Exception&) {
-                // the pragma only sets a flag of the connection
-            }
-        }
-        SQLite::Database& db;
+    auto& connection = connections[id_];  // made by Db(), whose connection keeps the log files open
+    if (!connection.readOnly.db) {
+        connection.readOnly.db = std::make_unique<SQLite::Database>(file_, SQLite::OPEN_READONLY);
+        connection.readOnly.db->setBusyTimeout(10000);
+    }
+    struct Reading {
+        explicit Reading(bool& flag) : flag(flag) { flag = true; }
+        ~Reading() { flag = false; }
+        bool& flag;
     };
     try {
-        const QueryOnly only(db);
-        const ReadTransaction transaction(db);
-        work(db);
+        SQLite::Database& look = *connection.readOnly.db;
+        const Reading reading(connection.reading);
+        const ReadTransaction transaction(look);
+        work(look);
         return true;
     } catch (const SQLite::Exception& refused) {
         if ((refused.getErrorCode() & 0xff) != SQLITE_READONLY) throw;
@@ -898,14 +909,16 @@ bool Store::TryRead(const std::function<void(SQLite::Database&)>& work) const {
 SQLite::Database& Store::Db() const {
     std::erase_if(connections, [](const auto& entry) { return entry.second.store.expired(); });
     auto& connection = connections[id_];
-    if (!connection.db) {
+    if (connection.reading) return *connection.readOnly.db;
+    if (!connection.writable.db) {
         connection.store = open_;
-        connection.db = std::make_unique<SQLite::Database>(file_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        connection.db->setBusyTimeout(10000);
+        auto& db = connection.writable.db;
+        db = std::make_unique<SQLite::Database>(file_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db->setBusyTimeout(10000);
         // Commits are synced by Write, which lets commits that end together share one sync of the log.
-        connection.db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
     }
-    return *connection.db;
+    return *connection.writable.db;
 }
 
 void Store::Migrate() const {

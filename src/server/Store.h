@@ -181,7 +181,8 @@ private:
         return changed ? durable_->Committed() : durable_->Commits();
     }
 
-    // Runs `work` on a read snapshot of a connection that refuses to write; false when `work` tried to write.
+    // Runs `work` on a read snapshot of this thread's read-only connection, which every statement of the thread
+    // uses until it returns; false when `work` tried to write.
     bool TryRead(const std::function<void(SQLite::Database&)>& work) const;
 
     void Migrate() const;

@@ -756,6 +756,47 @@ TEST_F(RaidTest, SquadPowerOnTheMapAndProfileIsTheKeepersOwnSquadPower) {
     }
 }
 
+// The map is sent the gathering points whose territories reach into its area, and the player's own guild's wherever
+// it stands, but not every guild's on the realm.
+TEST_F(RaidTest, TheMapHasTheGatheringPointsOfItsAreaAndOfTheOwnGuild) {
+    const Who sel = Player("Sel", "sel@example.org"), ash = Player("Ash", "ash@example.org");
+    Guild({mira.id});
+    Guild({sel.id});
+    Guild({ash.id});
+    const auto world = [&](const std::string& window) {
+        const auto reply = Get("/world" + window, mira.token);
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        const auto realm = base::FromJson<protocol::RealmReply>(reply.body);
+        std::vector<int> leaders;
+        for (const auto& a : realm.anchors) leaders.push_back(a.owner);
+        return std::pair{realm, leaders};
+    };
+    const auto [first, none] = world("");
+    EXPECT_TRUE(none.empty());
+    const auto own = std::find_if(first.bases.begin(), first.bases.end(), [&](const auto& b) { return b.id == mira.id; });
+    ASSERT_NE(own, first.bases.end());
+    // Mira's guild gathers far off in a corner; Sel's just beyond the opening area; Ash's inside it.
+    const struct {
+        int leader, x, y;
+    } points[] = {{mira.id, 16, 16}, {sel.id, own->x + 44, own->y + 44}, {ash.id, own->x, own->y + 28}};
+    game->Storage().Write([&](SQLite::Database& db) {
+        for (const auto& p : points) {
+            SQLite::Statement place(db,
+                                    "INSERT INTO realm_anchors (guild, x, y, radius, moved) SELECT id, ?, ?, 14, 0 "
+                                    "FROM guilds WHERE owner = ?");
+            place.bind(1, p.x);
+            place.bind(2, p.y);
+            place.bind(3, p.leader);
+            EXPECT_EQ(place.exec(), 1);
+        }
+    });
+    EXPECT_EQ(world("").second, (std::vector<int>{mira.id, ash.id}));
+    const std::string far = std::to_string(own->x + 40);
+    EXPECT_EQ(world("?mx0=" + far + "&my0=" + far + "&mx1=" + far + "&my1=" + far).second,
+              (std::vector<int>{mira.id, sel.id}))
+        << "a window in Sel's territory";
+}
+
 TEST_F(RaidTest, TheWorldsGuildActionsHelpTeleportAnchorAndHunt) {
     using protocol::RealmReply;
     using protocol::RealmRequest;

@@ -3,6 +3,7 @@
 #include "server/Store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -203,6 +204,31 @@ TEST_F(StoreTest, AReadWritesOnlyWhenItHasSomethingToStoreAndThenOnce) {
         db.exec("INSERT INTO timers (id, due) VALUES (2, 0)");
         return db.execAndGet("SELECT COUNT(*) FROM timers").getInt();
     }), 2) << "the connection writes again after a refused read";
+}
+
+// Looks beside the writer and writes alternate on a thread as requests do; neither makes the statements kept with the
+// other's connection be prepared again.
+TEST_F(StoreTest, LooksAndWritesKeepTheirStatementsPrepared) {
+    const Store store(File());
+    store.Write([](SQLite::Database& db) { db.exec("CREATE TABLE probe (id INTEGER PRIMARY KEY); INSERT INTO probe VALUES (1)"); });
+    const std::string sql = "SELECT COUNT(*) FROM probe";
+    const auto count = [&](SQLite::Database& db) {
+        auto q = Store::Prepare(db, sql);
+        q->executeStep();
+        return q->getColumn(0).getInt();
+    };
+    const auto reprepared = [&](SQLite::Database& db) {
+        int times = 0;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db.getHandle(), nullptr); s; s = sqlite3_next_stmt(db.getHandle(), s))
+            if (sql == sqlite3_sql(s)) times += sqlite3_stmt_status(s, SQLITE_STMTSTATUS_REPREPARE, 0);
+        return times;
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(store.Write(count), 1);
+        EXPECT_EQ(store.ReadOrWrite(count), 1);
+    }
+    EXPECT_EQ(store.Write(reprepared), 0);
+    EXPECT_EQ(store.ReadOrWrite(reprepared), 0);
 }
 
 // A look that stands on its row holds its connection's read snapshot. Once another connection has committed, a write

@@ -103,14 +103,20 @@ double MoveReady(SQLite::Database& db, int account) {
     return moved.executeStep() ? moved.getColumn(0).getDouble() + World::kTeleportCooldown : 0;
 }
 
-std::vector<protocol::RealmAnchor> Anchors(SQLite::Database& db) {
-    SQLite::Statement q(db,
-                        "SELECT r.guild, r.x, r.y, r.radius, g.owner, g.name FROM realm_anchors r JOIN guilds g "
-                        "ON g.id = r.guild ORDER BY r.guild");
+// The gathering points whose territories reach into the area, and the player's own guild's wherever it stands.
+std::vector<protocol::RealmAnchor> Anchors(SQLite::Database& db, const World::Viewport& area, int guild) {
+    // A territory reaches its radius (10 when none is set) and the map draws one tile beyond it; the area's margin
+    // is the one its settlements are read with.
+    auto q = Store::Prepare(db,
+                            "SELECT r.guild, r.x, r.y, r.radius, g.owner, g.name FROM (SELECT guild, x, y, radius, "
+                            "3 + CASE WHEN radius < 1 THEN 10 ELSE radius END AS reach FROM realm_anchors) r "
+                            "JOIN guilds g ON g.id = r.guild WHERE r.guild = ?5 OR (r.x + r.reach >= ?1 AND "
+                            "r.x - r.reach <= ?2 AND r.y + r.reach >= ?3 AND r.y - r.reach <= ?4) ORDER BY r.guild");
+    SQLite::bind(*q, area.x0, area.x1, area.y0, area.y1, guild);
     std::vector<protocol::RealmAnchor> anchors;
-    while (q.executeStep())
-        anchors.push_back({q.getColumn(0).getInt(), q.getColumn(1).getInt(), q.getColumn(2).getInt(),
-                           q.getColumn(4).getInt(), 0, q.getColumn(3).getInt(), q.getColumn(5).getString()});
+    while (q->executeStep())
+        anchors.push_back({q->getColumn(0).getInt(), q->getColumn(1).getInt(), q->getColumn(2).getInt(),
+                           q->getColumn(4).getInt(), 0, q->getColumn(3).getInt(), q->getColumn(5).getString()});
     return anchors;
 }
 
@@ -258,7 +264,17 @@ std::optional<World::Viewport> World::ViewOf(const HttpRequest& http) {
     return Within(v);
 }
 
-void World::KeepJobs(SQLite::Database& db, int account, const core::GameState& state) {
+std::vector<World::JobRow> World::JobsOf(const core::GameState& state) {
+    std::vector<JobRow> jobs;
+    for (std::size_t i = 0; i < state.buildings.size(); ++i) {
+        const auto& b = state.buildings[i];
+        if (b.target > 0 && b.jobId && !b.jobId->empty())
+            jobs.push_back({*b.jobId, static_cast<int>(i), b.target, b.duration, b.finish + b.helpSeconds});
+    }
+    return jobs;
+}
+
+void World::KeepJobs(SQLite::Database& db, int account, const std::vector<JobRow>& jobs) {
     // Only a row whose job is new or changed is written, so that a look which finds them current stores nothing.
     std::vector<std::pair<std::string, std::pair<int, double>>> stored;
     {
@@ -268,23 +284,19 @@ void World::KeepJobs(SQLite::Database& db, int account, const core::GameState& s
             stored.push_back(
                 {all->getColumn(0).getString(), {all->getColumn(1).getInt(), all->getColumn(2).getDouble()}});
     }
-    std::vector<std::string> live;
-    for (std::size_t i = 0; i < state.buildings.size(); ++i) {
-        const auto& b = state.buildings[i];
-        if (b.target <= 0 || !b.jobId || b.jobId->empty()) continue;
-        live.push_back(*b.jobId);
-        const auto row = std::find_if(stored.begin(), stored.end(), [&](const auto& r) { return r.first == *b.jobId; });
-        if (row != stored.end() && row->second.first == b.target && row->second.second == b.duration) continue;
+    for (const auto& job : jobs) {
+        const auto row = std::find_if(stored.begin(), stored.end(), [&](const auto& r) { return r.first == job.id; });
+        if (row != stored.end() && row->second.first == job.target && row->second.second == job.duration) continue;
         auto upsert = Store::Prepare(db,
                                      "INSERT INTO realm_jobs (account, id, building, target, duration, finish) VALUES "
                                      "(?, ?, ?, ?, ?, ?) ON CONFLICT (account, id) DO UPDATE SET target = "
                                      "excluded.target, duration = excluded.duration WHERE target <> excluded.target "
                                      "OR duration <> excluded.duration");
-        SQLite::bind(*upsert, account, *b.jobId, static_cast<int>(i), b.target, b.duration, b.finish + b.helpSeconds);
+        SQLite::bind(*upsert, account, job.id, job.building, job.target, job.duration, job.finish);
         upsert->exec();
     }
     for (const auto& [id, kept] : stored) {
-        if (std::find(live.begin(), live.end(), id) != live.end()) continue;
+        if (std::any_of(jobs.begin(), jobs.end(), [&](const auto& job) { return job.id == id; })) continue;
         auto drop = Store::Prepare(db, "DELETE FROM realm_jobs WHERE account = ? AND id = ?");
         drop->bind(1, account);
         drop->bind(2, id);
@@ -302,13 +314,13 @@ void World::KeepAllJobs(const Settlements& settlements, SQLite::Database& db, do
         SQLite::Statement all(db, "SELECT account FROM settlements ORDER BY account");
         while (all.executeStep()) accounts.push_back(all.getColumn(0).getInt());
     }
-    for (const int account : accounts) KeepJobs(db, account, settlements.Load(db, account, now).state);
+    for (const int account : accounts) KeepJobs(db, account, JobsOf(settlements.Load(db, account, now).state));
     db.exec("INSERT INTO realm_meta (key, value) VALUES ('jobs', '1')");
 }
 
 namespace {
 
-protocol::RealmJob JobRow(SQLite::Statement& q, int account, const std::string& name) {
+protocol::RealmJob ReadJob(SQLite::Statement& q, int account, const std::string& name) {
     protocol::RealmJob j;
     j.id = q.getColumn(0).getString();
     j.building = q.getColumn(1).getInt();
@@ -327,14 +339,14 @@ protocol::RealmJob JobRow(SQLite::Statement& q, int account, const std::string& 
 
 std::vector<protocol::RealmJob> World::Jobs(SQLite::Database& db, int account, double now) const {
     // A server-owned settlement's jobs come from its own buildings; the aid they took is kept beside them.
-    if (settlements_.Exists(db, account)) KeepJobs(db, account, settlements_.Load(db, account, now).state);
+    if (settlements_.Exists(db, account)) KeepJobs(db, account, JobsOf(settlements_.Load(db, account, now).state));
     SQLite::Statement q(db,
                         "SELECT id, building, target, duration, finish, saved, events FROM realm_jobs WHERE "
                         "account = ? ORDER BY finish");
     q.bind(1, account);
     std::vector<protocol::RealmJob> jobs;
     const std::string name = PlayerName(db, account);
-    while (q.executeStep()) jobs.push_back(JobRow(q, account, name));
+    while (q.executeStep()) jobs.push_back(ReadJob(q, account, name));
     return jobs;
 }
 
@@ -433,9 +445,9 @@ protocol::RealmReply World::Frame(SQLite::Database& db, int account, double now,
     reply.donationsRemaining = Advancement::DonationsRemaining(db, account, now);
     reply.moveReady = MoveReady(db, account);
     reply.overview = view && (view->x1 - view->x0 > kOverviewSpan || view->y1 - view->y0 > kOverviewSpan);
-    reply.anchors = Anchors(db);
-    reply.jobs = Jobs(db, account, now);
     const auto facts = realm::GuildFactsOf(db, account);
+    reply.anchors = Anchors(db, AreaOf(db, account, view), facts.id);
+    reply.jobs = Jobs(db, account, now);
     if (facts.id > 0) reply.guild = PlayerGuild(db, account, facts.id, facts.name, HuntsLeft(player, now), now);
     return reply;
 }
@@ -548,7 +560,7 @@ std::vector<protocol::RealmJob> World::AidFor(SQLite::Database& db, int guild, i
     q->bind(2, account);
     std::vector<protocol::RealmJob> aid;
     while (q->executeStep()) {
-        auto job = JobRow(*q, q->getColumn(7).getInt(), q->getColumn(8).getString());
+        auto job = ReadJob(*q, q->getColumn(7).getInt(), q->getColumn(8).getString());
         if (now >= job.finish - job.saved) continue;
         const bool helped = std::any_of(job.aidEvents.begin(), job.aidEvents.end(),
                                         [&](const auto& e) { return e.helper == account; });

@@ -58,9 +58,15 @@ public:
     std::string BasesStamp(SQLite::Database& db, int account, const std::optional<Viewport>& view) const;
     void AddBases(SQLite::Database& db, int account, double now, const std::optional<Viewport>& view,
                   protocol::RealmReply& reply) const;
-    // Keeps the rows of a server-owned settlement's constructions, which guildmates help, as its state has them;
-    // called in the transaction that saves it.
-    static void KeepJobs(SQLite::Database& db, int account, const core::GameState& state);
+    // The constructions under way in a server-owned settlement, which guildmates help, as their rows keep them.
+    struct JobRow {
+        std::string id;
+        int building = 0, target = 0;
+        double duration = 0, finish = 0;  // `finish` as it was before any help
+    };
+    static std::vector<JobRow> JobsOf(const core::GameState& state);
+    // Keeps the rows of the settlement's constructions as `jobs`; called in the transaction that saves it.
+    static void KeepJobs(SQLite::Database& db, int account, const std::vector<JobRow>& jobs);
     // Keeps them once for every settlement of a database from before they were kept with each save.
     static void KeepAllJobs(const Settlements& settlements, SQLite::Database& db, double now);
 
