@@ -241,8 +241,13 @@ Load Measure(Clients& clients, Next next, double pace = 0) {
 // Transactions a second that `threads` threads commit through a bare store in `folder`, each replacing a text of
 // `bytes` bytes in its own row and recording a new nonce beside it, as a settlement action does; the store is the
 // server's own, so the SQLite settings and the shared sync of the log are the same. Median of the rounds after a
-// warm-up round.
-double CommitFloor(const std::filesystem::path& folder, std::size_t bytes, int threads) {
+// warm-up round; and how many of its commits shared each sync of the log.
+struct Floor {
+    double perSecond = 0;
+    double commitsPerSync = 0;
+};
+
+Floor CommitFloor(const std::filesystem::path& folder, std::size_t bytes, int threads) {
     const server::Store store((folder / "floor.db").string());
     store.Write([&](SQLite::Database& db) {
         db.exec("CREATE TABLE floor_rows (id INTEGER PRIMARY KEY, state TEXT NOT NULL);"
@@ -280,11 +285,14 @@ double CommitFloor(const std::filesystem::path& folder, std::size_t bytes, int t
         return static_cast<double>(commits - before) / std::chrono::duration<double>(Clock::now() - began).count();
     };
     rate(kWarmUpSeconds);
+    const auto commitsBefore = store.Commits(), syncsBefore = store.Syncs();
     std::vector<double> rates;
     for (int i = 0; i < kRounds; ++i) rates.push_back(rate(kRoundSeconds));
+    const auto synced = static_cast<double>(store.Syncs() - syncsBefore);
+    const double perSync = synced > 0 ? static_cast<double>(store.Commits() - commitsBefore) / synced : 0;
     stop = true;
     for (auto& worker : workers) worker.join();
-    return Median(rates);
+    return {Median(rates), perSync};
 }
 
 // Live polls as the home screen sends them, at a steady pace on their own connections and thread, from when it is
@@ -386,14 +394,21 @@ void MeasureServer(Report& report, int accounts, const std::string& suffix, bool
             report.Add("server_reads_floor_ratio" + suffix, reads.perSecond / times.perSecond, "x");
 
             Clients few(kFloorConnections);
+            const auto commitsBefore = game.Storage().Commits(), syncsBefore = game.Storage().Syncs();
             const auto alone = Measure(few, act);
+            const auto synced = static_cast<double>(game.Storage().Syncs() - syncsBefore);
+            const double perSync =
+                synced > 0 ? static_cast<double>(game.Storage().Commits() - commitsBefore) / synced : 0;
             const double stateBytes = game.Storage().Read([](SQLite::Database& db) {
                 return db.execAndGet("SELECT AVG(LENGTH(state)) FROM settlements").getDouble();
             });
-            const double floor = CommitFloor(folder, static_cast<std::size_t>(stateBytes), kFloorConnections);
+            const auto [floor, floorPerSync] =
+                CommitFloor(folder, static_cast<std::size_t>(stateBytes), kFloorConnections);
             report.Add("server_actions_16" + suffix, alone.perSecond, "1/s");
             report.Add("server_commit_floor_16" + suffix, floor, "1/s");
             report.Add("server_actions_floor_ratio" + suffix, alone.perSecond / floor, "x");
+            report.Add("server_actions_16_commits_per_sync" + suffix, perSync, "x");
+            report.Add("server_commit_floor_16_commits_per_sync" + suffix, floorPerSync, "x");
 
             Load polled;
             {

@@ -853,6 +853,11 @@ std::uint64_t Store::Durability::Commits() {
     return committed_;
 }
 
+std::uint64_t Store::Durability::Syncs() {
+    const std::lock_guard lock(mutex_);
+    return syncs_;
+}
+
 void Store::Durability::Await(std::uint64_t commit) {
     std::unique_lock lock(mutex_);
     while (synced_ < commit) {
@@ -873,6 +878,7 @@ void Store::Durability::Await(std::uint64_t commit) {
         }
         lock.lock();
         syncing_ = false;
+        ++syncs_;
         synced_ = std::max(synced_, through);
         done_.notify_all();
     }

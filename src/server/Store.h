@@ -100,6 +100,8 @@ public:
     const std::string& File() const { return file_; }
     // Transactions committed since the store opened; a request that changes nothing adds none.
     std::uint64_t Commits() const { return durable_->Commits(); }
+    // Syncs of the log since the store opened; commits that share a sync count once.
+    std::uint64_t Syncs() const { return durable_->Syncs(); }
 
     // The default LogSync: fsync of the file.
     static void SyncLogFile(const std::string& log);
@@ -156,6 +158,7 @@ private:
         // Counts a commit, in the writer's turn; its number.
         std::uint64_t Committed();
         std::uint64_t Commits();
+        std::uint64_t Syncs();
         // Returns once the commit of that number is on disk.
         void Await(std::uint64_t commit);
 
@@ -164,7 +167,7 @@ private:
         LogSync sync_;
         std::mutex mutex_;
         std::condition_variable done_;
-        std::uint64_t committed_ = 0, synced_ = 0;
+        std::uint64_t committed_ = 0, synced_ = 0, syncs_ = 0;
         bool syncing_ = false;
     };
 
