@@ -33,6 +33,8 @@ public:
     explicit TimedRenderer(engine::FrameRenderer& inner) : inner_(inner) {}
     void BeginFrame(engine::FrameSize size) override { Timed([&] { inner_.BeginFrame(size); }); }
     void EndFrame() override { Timed([&] { inner_.EndFrame(); }); }
+    bool Drawn() const override { return inner_.Drawn(); }
+    void Invalidate() override { inner_.Invalidate(); }
     double spent = 0;
 
 private:

@@ -179,10 +179,23 @@ void Batch2D::Record(std::function<void()> drawNow) {
     drawNow_ = std::move(drawNow);
 }
 
-void Batch2D::Replay() {
-    for (const Segment& segment : segments_)
-        Issue(recordedVertices_.data() + segment.vertexStart, segment.vertexCount,
-              recordedRuns_.data() + segment.runStart, segment.runCount);
+void Batch2D::Replay(const std::optional<Rect>& within) {
+    for (const Segment& segment : segments_) {
+        const Run* runs = recordedRuns_.data() + segment.runStart;
+        std::size_t count = segment.runCount;
+        if (within) {
+            // A run that shows nothing in the rectangle is left out; the others keep their order.
+            replayRuns_.clear();
+            for (const Run& run : std::span(runs, count)) {
+                const Rect shown = run.clipped ? Intersect(run.bounds, run.clip) : run.bounds;
+                if (shown.width > 0 && shown.height > 0 && Meet(shown, *within)) replayRuns_.push_back(run);
+            }
+            runs = replayRuns_.data();
+            count = replayRuns_.size();
+            if (count == 0) continue;
+        }
+        Issue(recordedVertices_.data() + segment.vertexStart, segment.vertexCount, runs, count);
+    }
     const bool recording = recording_;
     recording_ = false;
     Draw();  // what is still queued

@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -109,8 +110,9 @@ public:
     // returns. Without it the recording is drawn into the framebuffer bound then.
     void Record(std::function<void()> drawNow);
     bool Recording() const { return recording_; }
-    // Draws what was recorded and still is queued into the bound framebuffer, leaving the recording in place.
-    void Replay();
+    // Draws what was recorded and still is queued into the bound framebuffer, leaving the recording in place; with
+    // `within` (screen pixels), only the runs that show something in that rectangle.
+    void Replay(const std::optional<Rect>& within = std::nullopt);
     // Draws from now on; the recording stays for Replay until the next Begin.
     void StopRecording() { recording_ = false; }
     // Of everything queued since Begin while recording.
@@ -175,6 +177,7 @@ private:
     std::vector<Vertex2D> recordedVertices_;
     std::vector<Run> recordedRuns_;
     std::vector<Segment> segments_;
+    std::vector<Run> replayRuns_;  // the runs of a segment that a part drawn again needs
     Fingerprint fingerprint_;
     std::vector<DrawnPrint> prints_;
     std::function<void()> drawNow_;

@@ -68,35 +68,88 @@ void Graphics::BeginFrame(FrameSize size) {
     });
 }
 
-void Graphics::DrawRecorded(std::optional<PixelRect> part) {
-    const int width = std::max(size_.width, 1), height = std::max(size_.height, 1);
+void Graphics::DrawRecorded(const std::vector<PixelRect>& parts) {
     gui_->Flush();  // what is queued joins the recording
     gui_->StopRecording();
+    if (parts.empty()) {
+        DrawRecordedWithin(std::nullopt);
+        return;
+    }
+    frame_->Restore();
+    for (const PixelRect& part : parts) DrawRecordedWithin(part);
+}
+
+void Graphics::DrawRecordedWithin(std::optional<PixelRect> part) {
+    const int width = std::max(size_.width, 1), height = std::max(size_.height, 1);
+    std::optional<Rect> within;
+    if (part)
+        within = Rect{static_cast<float>(part->x), static_cast<float>(height - part->y - part->height),
+                      static_cast<float>(part->width), static_cast<float>(part->height)};
     gl::LimitDrawing(part);
     frame_->Clear(Color::Black());
     for (const View& view : views_)
-        if (view.enabled) world_->Render(*view.scene, *view.camera, width, height);
+        if (view.enabled) world_->Render(*view.scene, *view.camera, width, height, within);
     frame_->Bind();
-    gui_->Replay();
+    gui_->Replay(within);
     gl::LimitDrawing(std::nullopt);
 }
 
 namespace {
 
-// Adds to `damage` what either list draws that the other does not, pairing equal prints in their order: where no
-// unpaired print reaches, both lists draw the same things in the same order, so the pixels are the same.
-void Unpaired(const std::vector<DrawnPrint>& before, const std::vector<DrawnPrint>& now, Rect& damage, bool& any) {
+// A rectangle of whole pixels, y from the top, ends excluded.
+struct Box {
+    int x0, y0, x1, y1;
+    long long Area() const { return static_cast<long long>(x1 - x0) * (y1 - y0); }
+};
+
+Box Around(const Box& a, const Box& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// What drawing two boxes as one costs beyond drawing each: the pixels in between.
+long long Waste(const Box& a, const Box& b) { return Around(a, b).Area() - a.Area() - b.Area(); }
+constexpr std::size_t kMostParts = 8;
+
+// Adds a changed box to the parts to draw again, joining it with any part that it costs less than `passCost` pixels
+// to join (a part of its own costs a pass over everything that reaches it), and keeps to a few parts by joining
+// the pair that wastes least.
+void AddPart(std::vector<Box>& parts, Box box, long long passCost) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            if (Waste(parts[i], box) <= passCost) {
+                box = Around(parts[i], box);
+                parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+                joined = true;
+                break;
+            }
+    }
+    parts.push_back(box);
+    if (parts.size() <= kMostParts) return;
+    std::size_t best = 0, other = 1;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        for (std::size_t j = i + 1; j < parts.size(); ++j)
+            if (Waste(parts[i], parts[j]) < Waste(parts[best], parts[other])) best = i, other = j;
+    const Box both = Around(parts[best], parts[other]);
+    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(other));
+    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(best));
+    AddPart(parts, both, passCost);
+}
+
+// Adds to `parts` what either list draws that the other does not, pairing equal prints in their order: where no
+// unpaired print reaches, both lists draw the same things in the same order, so the pixels are the same. Each box
+// has whole pixels around the print, and one more for filtering and soft edges, within the frame.
+void Unpaired(const std::vector<DrawnPrint>& before, const std::vector<DrawnPrint>& now, int width, int height,
+              std::vector<Box>& parts) {
     constexpr std::size_t kLookAhead = 48;
     const auto add = [&](const DrawnPrint& p) {
         if (p.pixels.width <= 0 || p.pixels.height <= 0) return;
-        if (!any) {
-            damage = p.pixels;
-            any = true;
-            return;
-        }
-        const float left = std::min(damage.x, p.pixels.x), top = std::min(damage.y, p.pixels.y);
-        damage = {left, top, std::max(damage.XMax(), p.pixels.XMax()) - left,
-                  std::max(damage.YMax(), p.pixels.YMax()) - top};
+        const Box box{std::max(0, static_cast<int>(std::floor(p.pixels.x)) - 1),
+                      std::max(0, static_cast<int>(std::floor(p.pixels.y)) - 1),
+                      std::min(width, static_cast<int>(std::ceil(p.pixels.XMax())) + 1),
+                      std::min(height, static_cast<int>(std::ceil(p.pixels.YMax())) + 1)};
+        // A pass costs about as much as drawing a 128th of the frame's pixels.
+        if (box.x1 > box.x0 && box.y1 > box.y0) AddPart(parts, box, static_cast<long long>(width) * height / 128);
     };
     std::size_t i = 0, j = 0;
     while (i < before.size() && j < now.size()) {
@@ -126,21 +179,16 @@ void Unpaired(const std::vector<DrawnPrint>& before, const std::vector<DrawnPrin
 
 }  // namespace
 
-std::optional<PixelRect> Graphics::ChangedPart() const {
+std::optional<std::vector<PixelRect>> Graphics::ChangedParts() const {
     if (!shownPrints_ || shownViews_ != viewPrints_) return std::nullopt;
-    Rect damage;
-    bool any = false;
-    Unpaired(shownWorld_, world_prints_, damage, any);
-    Unpaired(shownGui_, gui_->Prints(), damage, any);
     const int width = std::max(size_.width, 1), height = std::max(size_.height, 1);
-    if (!any) return PixelRect{0, 0, 0, 0};
-    // Whole pixels around it, and one more for filtering and soft edges; rows from the bottom.
-    const int x0 = std::max(0, static_cast<int>(std::floor(damage.x)) - 1);
-    const int x1 = std::min(width, static_cast<int>(std::ceil(damage.XMax())) + 1);
-    const int top = std::max(0, static_cast<int>(std::floor(damage.y)) - 1);
-    const int bottom = std::min(height, static_cast<int>(std::ceil(damage.YMax())) + 1);
-    if (x1 <= x0 || bottom <= top) return PixelRect{0, 0, 0, 0};
-    return PixelRect{x0, height - bottom, x1 - x0, bottom - top};
+    std::vector<Box> boxes;
+    Unpaired(shownWorld_, world_prints_, width, height, boxes);
+    Unpaired(shownGui_, gui_->Prints(), width, height, boxes);
+    std::vector<PixelRect> parts;
+    // Rows from the bottom.
+    for (const Box& b : boxes) parts.push_back(PixelRect{b.x0, height - b.y1, b.x1 - b.x0, b.y1 - b.y0});
+    return parts;
 }
 
 std::uint64_t Graphics::FrameFingerprint() {
@@ -170,35 +218,44 @@ void Graphics::EndFrame() {
         gui_->End();
         shown_.reset();  // a picture drawn in parts has no fingerprint
         shownPrints_ = false;
-        pictureHeld_ = !frame_->Direct();
-        drawnPart_.reset();
+        pictureHeld_ = true;
+        drawnParts_.clear();
     } else {
         gui_->End();
         const std::uint64_t print = FrameFingerprint();
         if (present && shown_ == print) return;  // the window shows this picture already
-        // Where little changed, a picture kept from frame to frame has just that part drawn again; once whole
+        // Where little changed, a picture kept from frame to frame has just those parts drawn again; once whole
         // frames change for a while, the frame goes straight into the window again.
-        const auto part = present ? ChangedPart() : std::nullopt;
+        const auto parts = present ? ChangedParts() : std::nullopt;
+        long long changed = 0;
+        if (parts)
+            for (const PixelRect& p : *parts) changed += static_cast<long long>(p.width) * p.height;
         const bool small =
-            part && part->width * part->height * 2 <= std::max(size_.width, 1) * std::max(size_.height, 1);
+            parts && changed * 2 <= static_cast<long long>(std::max(size_.width, 1)) * std::max(size_.height, 1);
         wholeFrames_ = small ? 0 : wholeFrames_ + 1;
         if (small)
             frame_->KeepPicture(true);
         else if (wholeFrames_ > kWholeFramesBeforeDirect)
             frame_->KeepPicture(false);
-        drawnPart_ = small && pictureHeld_ ? part : std::nullopt;
-        DrawRecorded(drawnPart_);
+        drawnParts_.clear();
+        if (small && pictureHeld_ && frame_->HoldsPicture()) {
+            drawnParts_ = *parts;
+            // Nothing changed in the picture held, though the fingerprint did (say, a quad drawn over by an equal
+            // one): an empty part keeps it as it is.
+            if (drawnParts_.empty()) drawnParts_.push_back(PixelRect{0, 0, 0, 0});
+        }
+        DrawRecorded(drawnParts_);
         gui_->End();
         shown_ = present ? std::optional(print) : std::nullopt;
         shownWorld_ = world_prints_;
         shownGui_ = gui_->Prints();
         shownViews_ = viewPrints_;
         shownPrints_ = true;
-        pictureHeld_ = !frame_->Direct();
+        pictureHeld_ = true;
     }
     drawn_ = true;
     ++drawnFrames_;
-    if (present) frame_->Present(size_.windowWidth, size_.windowHeight);
+    if (present) frame_->Present(size_.windowWidth, size_.windowHeight, drawnParts_);
 }
 
 void Graphics::RenderOffscreen(const Scene& scene, const Camera& camera, RenderTarget& target) {

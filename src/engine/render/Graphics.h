@@ -42,8 +42,8 @@ public:
         shown_.reset();
         pictureHeld_ = false;
     }
-    // The part of the frame that the last frame drew again; none when it drew all of it.
-    std::optional<PixelRect> DrawnPart() const { return drawnPart_; }
+    // The parts of the frame that the last frame drew again (rows from the bottom); none when it drew all of it.
+    const std::vector<PixelRect>& DrawnParts() const { return drawnParts_; }
 
     Batch2D& Gui() { return *gui_; }
     WorldRenderer& World() { return *world_; }
@@ -84,15 +84,17 @@ private:
     std::unique_ptr<Batch2D> gui_;
     std::unique_ptr<WorldRenderer> world_;
     std::unique_ptr<FrameTarget> frame_;
-    // The scenes and what the GUI recorded, into the frame (bound afterwards); with a part, only there.
-    void DrawRecorded(std::optional<PixelRect> part = std::nullopt);
+    // The scenes and what the GUI recorded, into the frame (bound afterwards); with parts, only there, each in a
+    // pass of its own that leaves out what cannot reach it.
+    void DrawRecorded(const std::vector<PixelRect>& parts = {});
+    void DrawRecordedWithin(std::optional<PixelRect> part);
     // Also gathers the prints of what the views draw.
     std::uint64_t FrameFingerprint();
-    // The part of the frame where the picture in the window and this frame can differ (an empty part: nowhere);
-    // none when that is not known.
-    std::optional<PixelRect> ChangedPart() const;
+    // The parts of the frame where the picture in the window and this frame can differ, a few rectangles around
+    // what changed (none: nowhere); nothing when that is not known.
+    std::optional<std::vector<PixelRect>> ChangedParts() const;
     static constexpr int kWholeFramesBeforeDirect = 30;
-    std::optional<PixelRect> drawnPart_;
+    std::vector<PixelRect> drawnParts_;
 
     std::vector<View> views_;
     FrameSize size_;
@@ -104,7 +106,7 @@ private:
     std::vector<DrawnPrint> shownWorld_, shownGui_, world_prints_;
     std::vector<int> shownViews_, viewPrints_;
     bool shownPrints_ = false;
-    bool pictureHeld_ = false;  // the frame's own picture holds the picture in the window
+    bool pictureHeld_ = false;  // the picture in the window is the last one drawn (if the frame keeps it)
     int wholeFrames_ = 0;       // frames in a row drawn whole
     int nextHandle_ = 1;
     long long frameCount_ = 0;

@@ -98,6 +98,8 @@ FrameTarget::~FrameTarget() { Release(); }
 
 void FrameTarget::Release() {
     target_.reset();
+    copy_.reset();
+    copied_ = false;
     if (samplesFramebuffer_) glDeleteFramebuffers(1, &samplesFramebuffer_);
     if (samplesColour_) glDeleteRenderbuffers(1, &samplesColour_);
     if (samplesDepth_) glDeleteRenderbuffers(1, &samplesDepth_);
@@ -126,17 +128,30 @@ bool FrameTarget::WindowHasDepth() {
 }
 
 bool FrameTarget::Configure(int width, int height, bool antiAliasing, int windowWidth, int windowHeight) {
-    const bool direct = width == windowWidth && height == windowHeight && !keepPicture_ &&
-                        !(antiAliasing && windowRefusesResolve_) && WindowHasDepth();
+    const bool direct =
+        width == windowWidth && height == windowHeight && !(antiAliasing && windowRefusesResolve_) && WindowHasDepth();
     if (!direct) {
         const bool same = target_ && width == width_ && height == height_ && antiAliasing == antiAliasing_;
         Configure(width, height, antiAliasing);
         return !same;
     }
-    if (direct_ && width == width_ && height == height_ && antiAliasing == antiAliasing_) return false;
+    if (direct_ && width == width_ && height == height_ && antiAliasing == antiAliasing_) {
+        // Without anti-aliasing the window's own buffer goes with each swap: a copy of it keeps the picture.
+        if (!keepPicture_ || antiAliasing) {
+            const bool lost = copy_ != nullptr;
+            copy_.reset();
+            copied_ = false;
+            return lost;
+        }
+        if (!copy_) copy_ = std::make_unique<RenderTarget>(width, height);
+        return false;
+    }
     Release();
     width_ = width, height_ = height, antiAliasing_ = antiAliasing, direct_ = true;
-    if (!antiAliasing) return true;
+    if (!antiAliasing) {
+        if (keepPicture_) copy_ = std::make_unique<RenderTarget>(width, height);
+        return true;
+    }
     GLint previous = 0, most = 1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGetIntegerv(GL_MAX_SAMPLES, &most);
@@ -213,9 +228,46 @@ void FrameTarget::ResolveIntoWindow() {
     glBindFramebuffer(GL_FRAMEBUFFER, samplesFramebuffer_);
 }
 
-void FrameTarget::Present(int windowWidth, int windowHeight) {
+bool FrameTarget::HoldsPicture() const {
+    if (target_) return true;
+    if (samplesFramebuffer_) return keepPicture_;  // the multisampled buffer is the frame's own
+    return copy_ && copied_;
+}
+
+void FrameTarget::Restore() {
+    if (!copy_ || !copied_) return;
+    // The window's buffer holds nothing since the swap: the picture shown comes back from the copy, pixel for pixel,
+    // and the parts that changed are drawn over it.
+    Batch2D::FlushAll();
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, copy_->ResolvedFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+void FrameTarget::Present(int windowWidth, int windowHeight, const std::vector<PixelRect>& parts) {
     if (!target_) {
         ResolveIntoWindow();
+        if (!copy_) return;
+        // The copy takes what was drawn: only the parts when the rest is in it already.
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy_->ResolvedFramebuffer());
+        if (copied_ && !parts.empty()) {
+            for (const PixelRect& p : parts)
+                if (p.width > 0 && p.height > 0)
+                    glBlitFramebuffer(p.x, p.y, p.x + p.width, p.y + p.height, p.x, p.y, p.x + p.width,
+                                      p.y + p.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else {
+            glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+        copied_ = true;
         return;
     }
     target_->Resolve();

@@ -10,6 +10,7 @@
 #include "engine/render/Texture.h"
 
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -51,9 +52,12 @@ private:
 // read back (opaque, for screenshots) before it is swapped.
 //
 // Where the frame has the window's size, it is drawn straight into the window's framebuffer (with anti-aliasing,
-// into a multisampled buffer resolved once into the window), and no picture of its own exists. Only a frame of
-// another size than the window (a requested screen size, a scaled window) keeps an off-screen picture, which
-// Present scales into the window. Presenting and reading back allocate nothing.
+// into a multisampled buffer resolved once into the window). Only a frame of another size than the window (a
+// requested screen size, a scaled window) is drawn off-screen, into a picture that Present scales into the window.
+// A frame drawn again in parts keeps the picture from one frame to the next: an off-screen or multisampled one
+// holds it anyway, and a frame drawn into the window copies the window's buffer before the swap and brings it back
+// before the next parts are drawn, so that every pixel is drawn into the window's own format either way. Presenting
+// and reading back allocate nothing.
 class FrameTarget {
 public:
     // An off-screen frame of that size.
@@ -73,15 +77,22 @@ public:
     // size, the window's framebuffer has a depth buffer and no picture is to be kept, off-screen otherwise. The
     // picture is lost on a change, and then it returns true.
     bool Configure(int width, int height, bool antiAliasing, int windowWidth, int windowHeight);
-    // Asks for a picture of its own from the next Configure on, which keeps the frame from one to the next (so
-    // that a part of it can be drawn again), or lets it go.
+    // Asks for the frame to be kept from one to the next from the next Configure on (so that parts of it can be
+    // drawn again), or lets it go.
     void KeepPicture(bool keep) { keepPicture_ = keep; }
     bool KeepsPicture() const { return keepPicture_; }
+    // Whether the picture last presented is kept, so that parts of the next frame can be drawn over it (after
+    // Restore).
+    bool HoldsPicture() const;
+    // Brings the picture last presented back into the framebuffer that the frame draws into, where the swap took
+    // it away.
+    void Restore();
 
     void Bind();
     void Clear(Color color);
-    // Shows the finished frame in the window: resolves it into the window, or copies it scaled to fit.
-    void Present(int windowWidth, int windowHeight);
+    // Shows the finished frame in the window: resolves it into the window, or copies it scaled to fit. `parts` (rows
+    // from the bottom) are what was drawn again over the picture kept; none: all of it.
+    void Present(int windowWidth, int windowHeight, const std::vector<PixelRect>& parts = {});
     // The finished frame with every pixel opaque, row 0 at the bottom (EncodePng writes it top row first); for a
     // frame drawn into the window, read from its back buffer, so before the swap.
     Image ReadBack();
@@ -100,6 +111,8 @@ private:
     int windowDepth_ = -1;                  // bits of depth in the window's framebuffer; -1 not yet asked
     bool windowRefusesResolve_ = false;     // the window's format takes no multisampled copy: stay off-screen
     std::unique_ptr<RenderTarget> target_;  // off-screen
+    std::unique_ptr<RenderTarget> copy_;    // direct: the window's picture, copied before the swap
+    bool copied_ = false;                   // the copy holds the picture last presented
     unsigned samplesFramebuffer_ = 0, samplesColour_ = 0, samplesDepth_ = 0;  // direct with anti-aliasing
 };
 

@@ -298,55 +298,6 @@ WorldRenderer::~WorldRenderer() {
     glDeleteVertexArrays(3, arrays);
 }
 
-void WorldRenderer::RenderToTarget(const Scene& scene, const Camera& camera, RenderTarget& target) {
-    const gl::SavedState saved;
-    target.Bind();
-    Render(scene, camera, target.Width(), target.Height());
-    target.Resolve();
-}
-
-void WorldRenderer::Render(const Scene& scene, const Camera& camera, int frameWidth, int frameHeight) {
-    drawCalls_ = 0;
-    const Rect view = camera.PixelViewport(frameWidth, frameHeight);
-    const int vx = static_cast<int>(view.x), vy = static_cast<int>(view.y);
-    const int vw = static_cast<int>(view.width), vh = static_cast<int>(view.height);
-    if (vw <= 0 || vh <= 0) return;
-    const Rect whole = camera.ViewRect(frameWidth, frameHeight);
-    glViewport(static_cast<int>(whole.x), static_cast<int>(whole.y), static_cast<int>(whole.width),
-               static_cast<int>(whole.height));
-    gl::Scissor(gl::PixelRect{vx, vy, vw, vh});
-    glDepthMask(GL_TRUE);
-    if (camera.clear) {
-        glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
-    glDisable(GL_CULL_FACE);
-
-    std::vector<Item> opaque, transparent;
-    scene.ForEach([&](NodeId id, const Node& node) {
-        if (!node.active || !camera.DrawsLayer(node.layer) || !scene.ActiveInHierarchy(id)) return;
-        const bool sprite = node.sprite && node.sprite->enabled;
-        const bool mesh = node.mesh && node.mesh->enabled && node.mesh->mesh && node.mesh->material;
-        const bool trail = node.trail && node.trail->enabled && node.trail->points.size() >= 1;
-        if (!sprite && !mesh && !trail) return;
-        const glm::mat4 world = scene.WorldMatrix(id);
-        if (mesh) {
-            if (node.mesh->material->shading == Shading::Lit) opaque.push_back({Item::LitMesh, 0, id, world});
-            else transparent.push_back({Item::UnlitMesh, node.mesh->order, id, world});
-        }
-        if (sprite) transparent.push_back({Item::Sprite, node.sprite->order, id, world});
-        if (trail) transparent.push_back({Item::Trail, node.trail->order, id, world});
-    });
-    const glm::mat4 vp = camera.ViewProjection(frameWidth, frameHeight);
-    DrawOpaque(scene, opaque, camera, vp);
-    DrawTransparent(scene, transparent, camera, vp);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glBindVertexArray(0);
-}
-
 namespace {
 
 // The frame pixels (y from the top) that a box of local corners can cover once projected, within the view; the
@@ -371,7 +322,148 @@ Rect Covered(const glm::mat4& clip, const glm::vec3* corners, int count, const R
     return {left, static_cast<float>(frameHeight) - top, right - left, top - bottom};
 }
 
+// The corners of what one renderer of a node can cover, in the node's own space; `count` of them are used.
+struct Box {
+    glm::vec3 corners[8];
+    int count = 0;
+};
+
+// A bent sprite leans and bobs by a part of its size; a mirrored one spans the other side of x.
+Box SpriteBox(const SpriteRenderer& s) {
+    const Rect r = s.sprite.LocalRect();
+    const float x = std::max(std::abs(r.x), std::abs(r.XMax()));
+    const float grow = s.deform ? 0.35f * std::max(r.width, r.height) : 0.0f;
+    return {{{-x - grow, r.y - grow, 0},
+             {x + grow, r.y - grow, 0},
+             {-x - grow, r.YMax() + grow, 0},
+             {x + grow, r.YMax() + grow, 0}},
+            4};
+}
+
+Box MeshBox(const MeshRenderer& m) {
+    const Bounds b = m.mesh->LocalBounds();
+    Box box{.count = 8};
+    for (int c = 0; c < 8; ++c)
+        box.corners[c] = {c & 1 ? b.max.x : b.min.x, c & 2 ? b.max.y : b.min.y, c & 4 ? b.max.z : b.min.z};
+    return box;
+}
+
+// Trail points are in world space, drawn with no model matrix of their own.
+Box TrailBox(const TrailRenderer& t, const glm::mat4& world) {
+    glm::vec3 low(1e30f), high(-1e30f);
+    for (const TrailRenderer::Point& point : t.points)
+        low = glm::min(low, point.position), high = glm::max(high, point.position);
+    const float w = std::max(t.startWidth, t.endWidth);
+    const glm::mat4 inverse = glm::inverse(world);
+    Box box{.count = 8};
+    for (int c = 0; c < 8; ++c)
+        box.corners[c] = glm::vec3(inverse * glm::vec4(c & 1 ? high.x + w : low.x - w, c & 2 ? high.y + w : low.y - w,
+                                                       c & 4 ? high.z + w : low.z - w, 1.0f));
+    return box;
+}
+
+// The world-space box around a mesh.
+Bounds WorldBounds(const MeshRenderer& m, const glm::mat4& world) {
+    const Box box = MeshBox(m);
+    Bounds b{glm::vec3(1e30f), glm::vec3(-1e30f)};
+    for (int c = 0; c < box.count; ++c) {
+        const glm::vec3 p(world * glm::vec4(box.corners[c], 1.0f));
+        b.min = glm::min(b.min, p), b.max = glm::max(b.max, p);
+    }
+    return b;
+}
+
+// Whether `a` lies in front of `b` wherever the two overlap on screen, by more than the depth buffer can blur: a
+// plane along a world axis parts them, with `a` on the camera's side. Then drawing `a` first gives the same
+// picture, with less of `b` shaded, and two things that can meet at one depth never trade places.
+bool InFront(const Bounds& a, const Bounds& b, const glm::vec3& forward, float blur) {
+    for (int k = 0; k < 3; ++k) {
+        const float gap = forward[k] > 0 ? b.min[k] - a.max[k] : a.min[k] - b.max[k];
+        if (gap * std::abs(forward[k]) > blur) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+void WorldRenderer::RenderToTarget(const Scene& scene, const Camera& camera, RenderTarget& target) {
+    const gl::SavedState saved;
+    target.Bind();
+    Render(scene, camera, target.Width(), target.Height());
+    target.Resolve();
+}
+
+void WorldRenderer::NearestFirst(std::vector<Item>& items, std::vector<Bounds>& bounds, const Camera& camera) {
+    // A mesh moves ahead of the one before it only where it is in front of it, so each step keeps the picture.
+    constexpr std::size_t kMost = 64;
+    if (items.size() < 2 || items.size() > kMost) return;
+    const float blur = 4 * (camera.farClip - camera.nearClip) / 65536;
+    const glm::vec3 forward = camera.Forward();
+    for (std::size_t i = 1; i < items.size(); ++i)
+        for (std::size_t j = i; j > 0 && InFront(bounds[j], bounds[j - 1], forward, blur); --j) {
+            std::swap(items[j], items[j - 1]);
+            std::swap(bounds[j], bounds[j - 1]);
+        }
+}
+
+void WorldRenderer::Render(const Scene& scene, const Camera& camera, int frameWidth, int frameHeight,
+                           const std::optional<Rect>& within) {
+    drawCalls_ = 0;
+    const Rect view = camera.PixelViewport(frameWidth, frameHeight);
+    const int vx = static_cast<int>(view.x), vy = static_cast<int>(view.y);
+    const int vw = static_cast<int>(view.width), vh = static_cast<int>(view.height);
+    if (vw <= 0 || vh <= 0) return;
+    const Rect whole = camera.ViewRect(frameWidth, frameHeight);
+    glViewport(static_cast<int>(whole.x), static_cast<int>(whole.y), static_cast<int>(whole.width),
+               static_cast<int>(whole.height));
+    gl::Scissor(gl::PixelRect{vx, vy, vw, vh});
+    glDepthMask(GL_TRUE);
+    if (camera.clear) {
+        glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glDisable(GL_CULL_FACE);
+
+    const glm::mat4 vp = camera.ViewProjection(frameWidth, frameHeight);
+    // Drawing again only a part of the frame leaves out what cannot reach it.
+    const auto misses = [&](const glm::mat4& world, const Box& box) {
+        if (!within) return false;
+        const Rect reach = Covered(vp * world, box.corners, box.count, whole, view, frameHeight, 2);
+        return !(reach.width > 0 && reach.height > 0 && reach.x < within->XMax() && within->x < reach.XMax() &&
+                 reach.y < within->YMax() && within->y < reach.YMax());
+    };
+    std::vector<Item> opaque, transparent;
+    std::vector<Bounds> opaqueBounds;
+    scene.ForEach([&](NodeId id, const Node& node) {
+        if (!node.active || !camera.DrawsLayer(node.layer) || !scene.ActiveInHierarchy(id)) return;
+        const bool sprite = node.sprite && node.sprite->enabled;
+        const bool mesh = node.mesh && node.mesh->enabled && node.mesh->mesh && node.mesh->material;
+        const bool trail = node.trail && node.trail->enabled && node.trail->points.size() >= 1;
+        if (!sprite && !mesh && !trail) return;
+        const glm::mat4 world = scene.WorldMatrix(id);
+        if (mesh && !misses(world, MeshBox(*node.mesh))) {
+            if (node.mesh->material->shading == Shading::Lit) {
+                opaque.push_back({Item::LitMesh, 0, id, world});
+                opaqueBounds.push_back(WorldBounds(*node.mesh, world));
+            } else {
+                transparent.push_back({Item::UnlitMesh, node.mesh->order, id, world});
+            }
+        }
+        if (sprite && !misses(world, SpriteBox(*node.sprite)))
+            transparent.push_back({Item::Sprite, node.sprite->order, id, world});
+        if (trail && !misses(world, TrailBox(*node.trail, world)))
+            transparent.push_back({Item::Trail, node.trail->order, id, world});
+    });
+    NearestFirst(opaque, opaqueBounds, camera);
+    DrawOpaque(scene, opaque, camera, vp);
+    DrawTransparent(scene, transparent, camera, vp);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
 
 std::uint64_t WorldRenderer::Fingerprint(const Scene& scene, const Camera& camera, int frameWidth, int frameHeight,
                                          std::vector<DrawnPrint>* prints) const {
@@ -408,11 +500,11 @@ std::uint64_t WorldRenderer::Fingerprint(const Scene& scene, const Camera& camer
         const glm::mat4 world = scene.WorldMatrix(id);
         const glm::mat4 clip = vp * world;
         // Each renderer of the node is one print; what it covers has a margin for bends and soft edges.
-        const auto done = [&](const glm::vec3* corners, int count, float margin) {
+        const auto done = [&](const Box& box) {
             item.Add(view);
             const std::uint64_t value = item.Value();
             print.Add(value);
-            if (prints) prints->push_back({value, Covered(clip, corners, count, whole, shown, frameHeight, margin)});
+            if (prints) prints->push_back({value, Covered(clip, box.corners, box.count, whole, shown, frameHeight, 2)});
             item.Reset();
         };
         item.Add(world);
@@ -427,15 +519,7 @@ std::uint64_t WorldRenderer::Fingerprint(const Scene& scene, const Camera& camer
             item.Add(s.flipX);
             item.Add(s.order);
             if (s.deform) item.Add(*s.deform);
-            // A bent sprite leans and bobs by a part of its size; a mirrored one spans the other side of x.
-            const Rect r = s.sprite.LocalRect();
-            const float x = std::max(std::abs(r.x), std::abs(r.XMax()));
-            const float grow = s.deform ? 0.35f * std::max(r.width, r.height) : 0.0f;
-            const glm::vec3 corners[4] = {{-x - grow, r.y - grow, 0},
-                                          {x + grow, r.y - grow, 0},
-                                          {-x - grow, r.YMax() + grow, 0},
-                                          {x + grow, r.YMax() + grow, 0}};
-            done(corners, 4, 2);
+            done(SpriteBox(s));
         }
         if (mesh) {
             const Material& m = *node.mesh->material;
@@ -451,11 +535,7 @@ std::uint64_t WorldRenderer::Fingerprint(const Scene& scene, const Camera& camer
             item.Add(m.gloss);
             item.Add(m.emission);
             item.Add(m.emissionColor);
-            const Bounds b = node.mesh->mesh->LocalBounds();
-            glm::vec3 corners[8];
-            for (int c = 0; c < 8; ++c)
-                corners[c] = {c & 1 ? b.max.x : b.min.x, c & 2 ? b.max.y : b.min.y, c & 4 ? b.max.z : b.min.z};
-            done(corners, 8, 2);
+            done(MeshBox(*node.mesh));
         }
         if (trail) {
             const TrailRenderer& t = *node.trail;
@@ -467,20 +547,8 @@ std::uint64_t WorldRenderer::Fingerprint(const Scene& scene, const Camera& camer
             item.Add(t.startColor);
             item.Add(t.endColor);
             item.Add(t.order);
-            glm::vec3 low(1e30f), high(-1e30f);
-            for (const TrailRenderer::Point& point : t.points) {
-                item.Add(point);
-                low = glm::min(low, point.position), high = glm::max(high, point.position);
-            }
-            // Trail points are in world space, drawn with no model matrix of their own.
-            const float w = std::max(t.startWidth, t.endWidth);
-            const glm::mat4 inverse = glm::inverse(world);
-            glm::vec3 corners[8];
-            for (int c = 0; c < 8; ++c)
-                corners[c] =
-                    glm::vec3(inverse * glm::vec4(c & 1 ? high.x + w : low.x - w, c & 2 ? high.y + w : low.y - w,
-                                                  c & 4 ? high.z + w : low.z - w, 1.0f));
-            done(corners, 8, 2);
+            for (const TrailRenderer::Point& point : t.points) item.Add(point);
+            done(TrailBox(t, world));
         }
     });
     return print.Value();

@@ -1,14 +1,16 @@
 #pragma once
 // Draws a scene as a camera sees it, in two passes: first the lit meshes, opaque and depth-tested, under the scene's
-// ambient colour and its one directional light; then, by sorting order (stable on ties), the alpha-blended things:
-// sprites (flat or bent as a 19 x 25 grid in the vertex shader), unlit meshes and trail ribbons. Sprites of one
-// texture that follow each other in that order share one instanced draw call.
+// ambient colour and its one directional light (nearest first, where that keeps the picture); then, by sorting order
+// (stable on ties), the alpha-blended things: sprites (flat or bent as a 19 x 25 grid in the vertex shader), unlit
+// meshes and trail ribbons. Sprites of one texture that follow each other in that order share one instanced draw
+// call.
 
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Scene.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -25,8 +27,11 @@ public:
     WorldRenderer& operator=(const WorldRenderer&) = delete;
 
     // Draws into the bound framebuffer, of that size in pixels, within the camera's viewport (clearing it first when
-    // the camera clears). Nodes of layers the camera does not draw, inactive nodes and disabled renderers are left out.
-    void Render(const Scene& scene, const Camera& camera, int frameWidth, int frameHeight);
+    // the camera clears). Nodes of layers the camera does not draw, inactive nodes and disabled renderers are left out;
+    // with `within` (frame pixels, y from the top), so is every renderer that cannot reach that rectangle. Lit meshes
+    // that lie wholly in front of others are drawn first, so that the depth test spares shading what they hide.
+    void Render(const Scene& scene, const Camera& camera, int frameWidth, int frameHeight,
+                const std::optional<Rect>& within = std::nullopt);
     // Renders into an off-screen target on demand and leaves the GL state (framebuffer, viewport, blending, ...)
     // exactly as it was, so it can run in the middle of the GUI pass (flush the GUI batch first).
     void RenderToTarget(const Scene& scene, const Camera& camera, RenderTarget& target);
@@ -41,6 +46,7 @@ public:
 
 private:
     struct Item;
+    static void NearestFirst(std::vector<Item>& items, std::vector<Bounds>& bounds, const Camera& camera);
     void DrawOpaque(const Scene& scene, const std::vector<Item>& items, const Camera& camera, const glm::mat4& vp);
     void DrawTransparent(const Scene& scene, std::vector<Item>& items, const Camera& camera, const glm::mat4& vp);
     // Adds a sprite to the pending instanced batch, first drawing the batch when the texture or the shape changes.

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -251,6 +252,11 @@ TEST(Graphics, DrawsAgainOnlyThePartThatChanged) {
          }},
         {"a sprite behind the bar fades", [&] { scene.Get(tree)->sprite->color.a -= 0.15f; }},
         {"a quad changes colour", [&] { badge.r = 1 - badge.r; }},
+        {"two things far apart change at once",
+         [&] {
+             badge.b = 1 - badge.b;
+             scene.Get(walker)->sprite->deform->time += 0.7f;
+         }},
     };
     bool partly = false;
     for (const auto& [change, make] : changes)
@@ -260,9 +266,12 @@ TEST(Graphics, DrawsAgainOnlyThePartThatChanged) {
             if (step == 1) x += 1;  // keep changing, so the kept picture is drawn into in parts
             frame();
             ASSERT_TRUE(graphics.Drawn());
-            partly = partly || graphics.DrawnPart().has_value();
-            if (graphics.DrawnPart())
-                EXPECT_LT(graphics.DrawnPart()->width * graphics.DrawnPart()->height, 64 * 64 / 2);
+            partly = partly || !graphics.DrawnParts().empty();
+            int drawn = 0;
+            for (const PixelRect& part : graphics.DrawnParts()) drawn += part.width * part.height;
+            EXPECT_LT(drawn, 64 * 64 / 2);
+            // Each in a part of its own, rather than the rectangle around both.
+            if (std::string_view(change).starts_with("two") && step == 0) EXPECT_GE(graphics.DrawnParts().size(), 2u);
             const Image shot = graphics.Capture();
             const Image full = whole();
             EXPECT_EQ(shot, full);
@@ -272,12 +281,21 @@ TEST(Graphics, DrawsAgainOnlyThePartThatChanged) {
             }
         }
     EXPECT_TRUE(partly);
+    // Frame after frame drawn in parts over the picture kept, each part over the last ones, add up to a whole redraw.
+    for (int step = 0; step < 6; ++step) {
+        x = 4 + 9 * static_cast<float>(step);
+        scene.Get(walker)->position.x -= 0.05f;
+        frame();
+        EXPECT_FALSE(graphics.DrawnParts().empty());
+    }
+    const Image walked = graphics.Capture();
+    EXPECT_EQ(walked, whole());
     // A camera that moves changes every pixel of the view: the frame is drawn whole, and after a while straight
     // into the window again.
     for (int i = 0; i < 40; ++i) {
         camera.position.x = 0.01f * static_cast<float>(i);
         frame();
-        EXPECT_FALSE(graphics.DrawnPart().has_value());
+        EXPECT_TRUE(graphics.DrawnParts().empty());
     }
     EXPECT_TRUE(graphics.Frame().Direct());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -263,6 +263,32 @@ TEST_F(WorldRenderTest, LitMeshesTakeAmbientSunGlossAndEmissionAndHideSpritesBeh
     EXPECT_EQ(At(56, 56), (Rgba8{255, 0, 255, 255}));  // emission above 1 saturates
 }
 
+// Lit meshes are drawn nearest first where one lies wholly in front of another, and in scene order where they can
+// meet at one depth: either way the picture is the one that scene order gives.
+TEST_F(WorldRenderTest, LayeredLitMeshesShowTheNearestAndCoplanarOnesTheLater) {
+    camera.SetEuler({55, 0, 0});
+    camera.position = {0, 10, -3};  // the frame's centre looks at (0, 0, 4)
+    camera.orthographicSize = 2;
+    scene.ambient = Color::White();
+    scene.sun.intensity = 0;
+    const auto plane = [&](float y, float z, float size, Color color) {
+        const NodeId id = scene.Create("ground");
+        scene.Get(id)->position = {0, y, z};
+        scene.Get(id)->scale = glm::vec3(size);
+        scene.Get(id)->mesh = MeshRenderer{MakePrimitive(PrimitiveKind::Plane),
+                                           std::make_shared<Material>(Material{.color = color, .gloss = 0})};
+        return id;
+    };
+    plane(-0.5f, 4, 10, {1, 0, 0, 1});   // a wide ground far below, drawn first
+    plane(0, 4, 0.3f, {0, 1, 0, 1});      // a lawn over it
+    plane(0, 4, 0.1f, {0, 0, 1, 1});      // a patch in the lawn's plane, drawn after it
+    plane(-1, 4, 0.2f, {1, 1, 0, 1});     // buried under the lawn, drawn last
+    Render();
+    EXPECT_EQ(At(32, 32), (Rgba8{0, 0, 255, 255}));  // the later of the two coplanar ones
+    EXPECT_EQ(At(32, 42), (Rgba8{0, 255, 0, 255}));  // the lawn, over what lies below it
+    EXPECT_EQ(At(32, 2), (Rgba8{255, 0, 0, 255}));   // the ground beyond the lawn
+}
+
 TEST_F(WorldRenderTest, TiledRepeatingTextureOnALitMesh) {
     camera.SetEuler({90, 0, 0});
     camera.position = {0, 10, 0};
