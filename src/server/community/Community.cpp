@@ -52,24 +52,24 @@ CommunityReply Accepted() {
 
 // Private messages that count as unread: to the player, not seen, from someone neither blocks.
 int UnreadPrivate(SQLite::Database& db, int account) {
-    SQLite::Statement query(db,
-                            "SELECT COUNT(*) FROM private_messages p WHERE p.recipient = ?1 AND p.seen = 0 "
-                            "AND NOT EXISTS (SELECT 1 FROM blocks b WHERE (b.player = ?1 AND b.blocked = p.sender) "
-                            "OR (b.player = p.sender AND b.blocked = ?1))");
-    query.bind(1, account);
-    query.executeStep();
-    return query.getColumn(0).getInt();
+    auto query = Store::Prepare(db,
+                                "SELECT COUNT(*) FROM private_messages p WHERE p.recipient = ?1 AND p.seen = 0 "
+                                "AND NOT EXISTS (SELECT 1 FROM blocks b WHERE (b.player = ?1 AND b.blocked = p.sender) "
+                                "OR (b.player = p.sender AND b.blocked = ?1))");
+    query->bind(1, account);
+    query->executeStep();
+    return query->getColumn(0).getInt();
 }
 
 // A revision of the updates list that changes with every new, read or cleared entry.
 std::string NotificationsRevision(SQLite::Database& db, int account) {
-    SQLite::Statement query(db,
-                            "SELECT COALESCE(MAX(id), 0), COUNT(*), COALESCE(SUM(seen = 0), 0) FROM notifications "
-                            "WHERE account = ?");
-    query.bind(1, account);
-    query.executeStep();
-    return fmt::format("n{}-{}-{}", query.getColumn(0).getInt64(), query.getColumn(1).getInt(),
-                       query.getColumn(2).getInt());
+    auto query = Store::Prepare(db,
+                                "SELECT COALESCE(MAX(id), 0), COUNT(*), COALESCE(SUM(seen = 0), 0) FROM notifications "
+                                "WHERE account = ?");
+    query->bind(1, account);
+    query->executeStep();
+    return fmt::format("n{}-{}-{}", query->getColumn(0).getInt64(), query->getColumn(1).getInt(),
+                       query->getColumn(2).getInt());
 }
 
 std::vector<TalloryNotification> Notifications(SQLite::Database& db, int account) {

@@ -90,11 +90,11 @@ void Marches::Settle(SQLite::Database& db, double now) const {
     for (;;) {
         std::optional<MarchRecord> next;
         {
-            SQLite::Statement q(db, std::string("SELECT ") + kColumns +
-                                        " FROM marches WHERE resolved = 0 AND arrival <= ? ORDER BY arrival, id "
-                                        "LIMIT 1");
-            q.bind(1, now);
-            if (q.executeStep()) next = ReadRecord(q);
+            auto q = Store::Prepare(db, std::string("SELECT ") + kColumns +
+                                            " FROM marches WHERE resolved = 0 AND arrival <= ? ORDER BY arrival, id "
+                                            "LIMIT 1");
+            q->bind(1, now);
+            if (q->executeStep()) next = ReadRecord(*q);
         }
         if (!next) return;
         SQLite::Statement done(db, "UPDATE marches SET resolved = 1 WHERE id = ?");
@@ -275,16 +275,16 @@ protocol::RaidMarch Marches::Wire(const MarchRecord& r) {
 }
 
 std::vector<protocol::RaidMarch> Marches::View(SQLite::Database& db, int account, int guild, double) const {
-    SQLite::Statement q(db, std::string("SELECT ") + kColumns +
-                                " FROM marches WHERE +resolved = 0 AND id IN ("
-                                "SELECT id FROM marches WHERE owner = ?1 AND resolved = 0 "
-                                "UNION SELECT id FROM marches WHERE target = ?1 AND resolved = 0 AND kind = 'raid' "
-                                "UNION SELECT id FROM marches WHERE guild = ?2 AND ?2 > 0 AND resolved = 0 "
-                                "UNION SELECT march FROM march_squads WHERE account = ?1 AND open = 1) "
-                                "ORDER BY arrival, id");
-    SQLite::bind(q, account, guild);
+    auto q = Store::Prepare(db, std::string("SELECT ") + kColumns +
+                                    " FROM marches WHERE +resolved = 0 AND id IN ("
+                                    "SELECT id FROM marches WHERE owner = ?1 AND resolved = 0 "
+                                    "UNION SELECT id FROM marches WHERE target = ?1 AND resolved = 0 AND kind = 'raid' "
+                                    "UNION SELECT id FROM marches WHERE guild = ?2 AND ?2 > 0 AND resolved = 0 "
+                                    "UNION SELECT march FROM march_squads WHERE account = ?1 AND open = 1) "
+                                    "ORDER BY arrival, id");
+    SQLite::bind(*q, account, guild);
     std::vector<protocol::RaidMarch> list;
-    while (q.executeStep()) list.push_back(Wire(ReadRecord(q)));
+    while (q->executeStep()) list.push_back(Wire(ReadRecord(*q)));
     return list;
 }
 
@@ -324,12 +324,12 @@ int Marches::File(SQLite::Database& db, const MarchReport& r, const std::vector<
 }
 
 std::vector<MarchReport> Marches::Reports(SQLite::Database& db, int account, std::string_view kind, int limit) const {
-    SQLite::Statement q(db,
-                        "SELECT r.id, r.kind, r.body, '' FROM march_report_readers x JOIN march_reports r ON "
-                        "r.id = x.report WHERE x.account = ? AND x.kind = ? ORDER BY r.id DESC LIMIT ?");
-    SQLite::bind(q, account, std::string(kind), limit);
+    auto q = Store::Prepare(db,
+                            "SELECT r.id, r.kind, r.body, '' FROM march_report_readers x JOIN march_reports r ON "
+                            "r.id = x.report WHERE x.account = ? AND x.kind = ? ORDER BY r.id DESC LIMIT ?");
+    SQLite::bind(*q, account, std::string(kind), limit);
     std::vector<MarchReport> list;
-    while (q.executeStep()) list.push_back(ReadReport(q));
+    while (q->executeStep()) list.push_back(ReadReport(*q));
     return list;
 }
 
