@@ -71,6 +71,9 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
                                    const core::GameState& before, const core::GameState& after, double now) {
         halloween_.Observe(db, account, action, before, after, now);
     };
+    frontier_.banished = [this](SQLite::Database& db, int account, long long shades, double at) {
+        halloween_.Count(db, account, "kills", shades, at);
+    };
     settlements_.lodgeAway = [this](SQLite::Database& db, int account, int lodge) {
         const auto held = marches_.Assignments(db, account);
         return std::any_of(held.begin(), held.end(),

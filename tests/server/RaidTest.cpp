@@ -11,11 +11,13 @@
 #include "protocol/Legend.h"
 #include "protocol/Raid.h"
 #include "protocol/Realm.h"
+#include "protocol/SeasonalEvent.h"
 #include "protocol/Sentinel.h"
 #include "protocol/Tallory.h"
 #include "protocol/WorldBoss.h"
 #include "server/boss/WorldBoss.h"
 #include "server/campaign/Campaigns.h"
+#include "server/halloween/SeasonalEvent.h"
 #include "server/march/Realm.h"
 #include "server/safety/Safety.h"
 #include "server/sentinel/Sentinels.h"
@@ -1242,6 +1244,37 @@ TEST_F(RaidTest, EachEncounterTellsItsKeeperOnceAndOpensItsOwnPage) {
 
     EXPECT_EQ(updates().size(), 3u) << "each told once, and nothing told to a keeper who was not there";
     EXPECT_TRUE(Updates(api, oren.token).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The seasonal tasks that send the player to banish shades lead to the frontier's shade sites, and the shades an
+// expedition banishes there count towards them.
+TEST_F(RaidTest, ShadesBanishedOnAnExpeditionCountTowardsTheSeasonalTasksThatLeadThere) {
+    game->SetEventWindow(server::EventWindow::Parse("2026-09-01,2026-12-31"));
+    const auto task = [&](int id) {
+        const auto event = base::FromJson<protocol::CreatureEventReply019>(Get("/halloween", mira.token).body);
+        return *std::find_if(event.tasks.begin(), event.tasks.end(), [&](const auto& t) { return t.id == id; });
+    };
+    for (const int id : {47, 48}) {
+        EXPECT_EQ(task(id).page, "Frontier");
+        EXPECT_EQ(task(id).kind, 4) << "the frontier page opens on the shades";
+        EXPECT_EQ(task(id).progress, 0);
+    }
+    const auto sites = base::FromJson<protocol::FrontierReply>(Get("/frontier", mira.token).body).sites;
+    const auto shades = std::find_if(sites.begin(), sites.end(), [](const auto& s) { return s.kind == 4; });
+    ASSERT_NE(shades, sites.end());
+    protocol::FrontierAction a{.site = shades->id, .slot = 0, .nonce = base::NewGuid(), .path = "/frontier/start"};
+    ASSERT_EQ(Send("/frontier/start", base::ToJson(a), mira).status, 200);
+    game->Clock().Set(Poll(mira).marches.at(0).arrival + 1);
+    const auto reports = base::FromJson<protocol::FrontierReply>(Get("/frontier", mira.token).body).reports;
+    ASSERT_EQ(reports.size(), 1u);
+    ASSERT_TRUE(reports[0].win) << "the test's squads are meant to beat a first shade site";
+    EXPECT_EQ(task(47).progress, 5) << "the five shades of the site";
+    EXPECT_EQ(task(48).progress, 5);
+    EXPECT_EQ(task(1).progress, 0) << "nothing else counted";
 }
 
 }  // namespace

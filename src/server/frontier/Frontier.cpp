@@ -297,6 +297,9 @@ void Frontier::Resolve(SQLite::Database& db, const MarchRecord& m, double now) c
     for (const auto& s : m.squads) readers.push_back(s.account);
     marches_.File(db, report, readers);
     Announce(db, m, report);
+    if (banished && report.win && m.siteKind == kShades)
+        for (const auto& squad : m.squads)
+            banished(db, squad.account, static_cast<long long>(Foes(m).size()), m.arrival);
 }
 
 // Every squad's owner hears of the expedition as it is home again, which for an expedition is when it is settled.

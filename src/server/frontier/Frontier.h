@@ -7,6 +7,8 @@
 #include "server/Api.h"
 #include "server/march/Marches.h"
 
+#include <functional>
+
 namespace server {
 
 class Store;
@@ -19,6 +21,9 @@ public:
 
     Frontier(const Store& store, Marches& marches);
     void Register(Api& api) const;
+
+    // Told of the shades each squad's owner banished in a won expedition (the seasonal tasks count them).
+    std::function<void(SQLite::Database& db, int account, long long shades, double at)> banished;
 
     protocol::FrontierReply State(SQLite::Database& db, int account, double now) const;
     // The sites of a new realm, stored once.
