@@ -7,8 +7,10 @@
 #include "engine/core/Messages.h"
 #include "ui/frame/TalloryUI.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -122,6 +124,51 @@ void WalkTheWaysIn(const std::filesystem::path& data) {
     p.Until([&] { return ui.Page().empty(); }, "the tallory showing again");
     engine::Messages::Post("Quillmoor Tallory", "OnNotificationRoute", "Frontier");
     ExpectPage(p, "Frontier", "Explore the Realm", "from a notification at home");
+    p.TapText("‹ Back", "the frontier page's Back button");
+    p.Until([&] { return ui.Page().empty(); }, "the tallory showing again");
+
+    // The seasonal event's shortcut: a task that sends the player to banish shades opens the frontier page on the
+    // shades' sites.
+    p.TapText("Halloween", "the HUD's seasonal event shortcut", Match::Whole, 40);
+    ExpectPage(p, "Halloween", "Wrenna's Halloween", "from the HUD's shortcut");
+    p.ScrollToAndTap("Adventure", "the event's Adventure tasks");
+    // The task's own "Go" sits below its title, at the card's left: the page scrolls until both show.
+    const auto taskGo = [&]() -> std::optional<playtest::Shown> {
+        const auto title = p.Find("Banish 5 shades in the wilds");
+        if (!title) return std::nullopt;
+        std::optional<playtest::Shown> go;
+        for (const auto& shown : p.Screen())
+            if (shown.text == "Go" && shown.pixels.y > title->pixels.y &&
+                (!go || shown.pixels.y < go->pixels.y))
+                go = shown;
+        return go;
+    };
+    for (int turn = 0; turn < 60 && !taskGo(); ++turn) {
+        p.Wheel({180, 320}, -1);
+        p.Frames(2);
+    }
+    const auto go = taskGo();
+    if (!go) p.Fail("the shade task's Go button showing");
+    p.Tap(go->Centre());
+    ExpectPage(p, "Frontier", "Explore the Realm", "from the seasonal event's task");
+    for (int turn = 0; turn < 40 && !p.Sees("Whisperwood shades", Match::Start); ++turn) {
+        p.Wheel({180, 320}, -1);
+        p.Frames(2);
+    }
+    if (!p.Sees("Whisperwood shades", Match::Start) || p.Sees("Whisper timber grove", Match::Start))
+        p.Fail("the frontier page listing the shades' sites");
+}
+
+// The seasonal event runs from yesterday for a month, so that its tasks can be followed.
+std::string EventWindowAroundToday() {
+    using namespace std::chrono;
+    const auto today = floor<days>(system_clock::now());
+    const auto date = [](sys_days day) {
+        const year_month_day ymd{day};
+        return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                           static_cast<unsigned>(ymd.day()));
+    };
+    return date(today - days{1}) + "," + date(today + days{30});
 }
 
 class EncounterWaysIn : public ::testing::Test {
@@ -130,9 +177,13 @@ protected:
         folder = std::filesystem::temp_directory_path() / ("quillmoor-ways-in-" + base::NewGuid());
         base::files::MakeFolders(folder);
         setenv("QUILLMOOR_CREDENTIALS", "file", 1);
+        setenv("QUILLMOOR_EVENT_WINDOW", EventWindowAroundToday().c_str(), 1);
         unsetenv("QUILLMOOR_SERVER");
     }
-    void TearDown() override { base::files::DeleteTree(folder); }
+    void TearDown() override {
+        unsetenv("QUILLMOOR_EVENT_WINDOW");
+        base::files::DeleteTree(folder);
+    }
     std::filesystem::path folder;
 };
 
