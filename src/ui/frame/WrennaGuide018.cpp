@@ -525,10 +525,12 @@ void WrennaGuide018::WrennaBegin018() {
 }
 
 void WrennaGuide018::Dock() {
-    const float below = Slim() ? kSlimHeight : Measure(std::min(ui.layout.W - 20, 610.0f), true).height;
+    const float below = Slim() ? kSlimHeight : Measure(std::min(ui.layout.W - 20, 610.0f), Tall()).height;
     const glm::vec2 area = DockedArea({ui.layout.W, ui.layout.H}, below);
     ui.layout.H = area.y;
 }
+
+bool WrennaGuide018::Tall() const { return ui.layout.H > ui.layout.W; }
 
 glm::vec2 WrennaGuide018::DockedArea(glm::vec2 area, float below) {
     return {area.x, std::max(320.0f, area.y - below - 20)};
@@ -564,9 +566,10 @@ void WrennaGuide018::WrennaOverlay018() {
     const std::string words = WrennaWords018();
     gui::Style style = LocalizedGUI020::Style(words, ui.kit.Label018(15, TextAlign::UpperLeft));
     style.wrap = true;
-    // Docked below a page, and on a tall home, the panel takes the compact form: the page keeps more of the screen,
-    // and between the home HUD's columns the full form leaves no room above or below the keeper.
-    bool compact = wrennaDocked018 || (home && H > W);
+    // On a tall screen, docked below a page or over the home, the panel takes the compact form: the page keeps more
+    // of its narrow screen, and between the home HUD's columns the full form leaves no room above or below the keeper.
+    // A wide screen has the height for the full form below a page.
+    bool compact = (wrennaDocked018 || home) && Tall();
     const auto lowest = [&](float height) {
         const bool high = wrennaHasTarget018 && wrennaTarget018.y + wrennaTarget018.height / 2 > 0.48f * H;
         const float wished = high ? 112 : H - height - (home ? kHomeChatLine : 99);

@@ -160,7 +160,7 @@ private:
         float rowBottom = 0, rowHeight = 0;
         float height = 0;
     };
-    // The usual form, or the compact one of a panel docked below a page.
+    // The usual form, or the compact one of a panel docked below a page on a tall screen.
     PanelForm Measure(float width, bool compact) const;
     bool BattleActive() const;
     bool Placing() const;
@@ -184,6 +184,8 @@ private:
     // and the action that leads back to the lesson: her words would speak of what the page does not show.
     bool Slim() const { return wrennaDocked018 && !LessonPage(); }
     void SlimPanel(float W, float H);
+    // The interface is taller than wide: there the docked panel takes its compact form.
+    bool Tall() const;
     // The keeper's figure on the screen in GUI units, from his feet to over his head; none without a world view,
     // while he is hidden or behind the camera.
     std::optional<engine::Rect> KeeperFigure() const;

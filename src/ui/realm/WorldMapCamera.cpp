@@ -246,22 +246,57 @@ void WorldMapScreen::ShowOwnSettlement(const protocol::RealmBase& base) {
     for (const auto& piece : HudButtons().Pieces()) covered.push_back(piece.footprint);
     const float top = std::max(kLabelTop, kHeaderBottom + TopPanelHeight());
     const float bottom = labelBottom_ > 0 ? labelBottom_ : LabelBottom();
+    // The settlements round it (a newcomer's practice keepers), nearest first: where the view has room, the map
+    // opens with them in sight and clear of the buttons as well.
+    std::vector<const protocol::RealmBase*> round;
+    if (const auto* s = RealmState()) {
+        const glm::vec2 own{static_cast<float>(base.x), static_cast<float>(base.y)};
+        const auto apart = [&](const protocol::RealmBase* b) {
+            return glm::length(glm::vec2(static_cast<float>(b->x), static_cast<float>(b->y)) - own);
+        };
+        for (const auto& b : s->bases)
+            if (b.id != base.id && apart(&b) <= kNeighbourhood) round.push_back(&b);
+        std::stable_sort(round.begin(), round.end(), [&](const auto* l, const auto* r) { return apart(l) < apart(r); });
+        if (round.size() > kNeighbours) round.resize(kNeighbours);
+    }
     // A view too crowded for the settlement at the usual zoom shows it a little further out.
     std::optional<glm::vec2> spot;
-    // Its plate at its usual width, else as narrow as its name reads whole, which a plate narrows to between
-    // buttons.
-    for (float zoom = wanted; !spot && zoom >= kLeastOpeningZoom; zoom *= 0.9f) {
-        Sel().realmZoom = zoom;
-        const float c = RealmCell(), size = std::max(12.0f, 2.05f * c);
-        const NamePlate& plate = NamePlateFor(base);
-        const PlateWidths widths = WidthsOf(plate, c);
-        const Rect picture{-0.5f * size, -0.75f * size, size, size};
-        for (const float width : {widths.usual, widths.tight}) {
-            const Rect ribbon{-width / 2, 0.26f * size, width, plate.tag.empty() ? 23.0f : 37.0f};
-            const Rect whole{-std::max(size, width) / 2, picture.y, std::max(size, width), ribbon.YMax() - picture.y};
-            spot = OpeningSpot({W(), H()}, {picture, ribbon}, whole, covered, top, bottom);
-            if (spot) break;
+    for (const bool neighbours : {true, false}) {
+        if (neighbours && round.empty()) continue;
+        for (float zoom = wanted; !spot && zoom >= kLeastOpeningZoom; zoom *= 0.9f) {
+            Sel().realmZoom = zoom;
+            const float c = RealmCell(), size = std::max(12.0f, 2.05f * c);
+            // Its plate at its usual width, else as narrow as its name reads whole, which a plate narrows to
+            // between buttons.
+            const auto place = [&](const protocol::RealmBase& b, bool usual, std::vector<Rect>& parts, Rect& whole) {
+                const glm::vec2 at = glm::vec2(static_cast<float>(b.x - base.x), static_cast<float>(b.y - base.y)) * c;
+                const NamePlate& plate = NamePlateFor(b);
+                const PlateWidths widths = WidthsOf(plate, c);
+                const float width = usual ? widths.usual : widths.tight;
+                const Rect picture{at.x - 0.5f * size, at.y - 0.75f * size, size, size};
+                const Rect ribbon{at.x - width / 2, at.y + 0.26f * size, width, plate.tag.empty() ? 23.0f : 37.0f};
+                parts.push_back(picture);
+                parts.push_back(ribbon);
+                for (const Rect& r : {picture, ribbon}) {
+                    if (whole.width <= 0) {
+                        whole = r;
+                        continue;
+                    }
+                    const float x = std::min(whole.x, r.x), y = std::min(whole.y, r.y);
+                    whole = {x, y, std::max(whole.XMax(), r.XMax()) - x, std::max(whole.YMax(), r.YMax()) - y};
+                }
+            };
+            for (const bool usual : {true, false}) {
+                std::vector<Rect> uncovered;
+                Rect whole{};
+                place(base, usual, uncovered, whole);
+                if (neighbours)
+                    for (const auto* b : round) place(*b, usual, uncovered, whole);
+                spot = OpeningSpot({W(), H()}, uncovered, whole, covered, top, bottom);
+                if (spot) break;
+            }
         }
+        if (spot) break;
     }
     if (!spot) {
         Sel().realmZoom = wanted;

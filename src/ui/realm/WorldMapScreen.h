@@ -99,8 +99,8 @@ public:
     void FocusGuildBase(bool teleport);
     void CancelRealmPlacement();
     void SelectMapTarget(int kind, int id);
-    // Places the camera, at zoom 1 or closer, so that the player's own settlement stands where the map opens on it
-    // (`OpeningSpot`).
+    // Places the camera, at zoom 1 or closer where it can, else a little further out, so that the player's own
+    // settlement, with its neighbours where there is room, stands where the map opens on it (`OpeningSpot`).
     void ShowOwnSettlement(const protocol::RealmBase& base);
     // Where on a view `view` large the player's settlement stands when the camera places itself on it: the
     // middle, or where the header, the panel under it, a HUD button (`covered`) or the view's foot would lie over
@@ -112,6 +112,10 @@ public:
                                                 float top, float bottom);
     // The zoom that a crowded view may show the player's settlement at when the map opens, at the least.
     static constexpr float kLeastOpeningZoom = 0.6f;
+    // The settlements within this many tiles of the player's own, at most `kNeighbours` of them, are kept in
+    // sight as well when the map opens, where the view has room for them.
+    static constexpr float kNeighbourhood = 6;
+    static constexpr std::size_t kNeighbours = 8;
 
     float RealmCell() const;
     engine::Rect RealmView() const;

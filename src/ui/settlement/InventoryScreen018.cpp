@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kMoonSlot = 5;
 constexpr float kLeastWalletTile = 56;  // a wallet tile still reads its icon and amount
+constexpr float kTileGap = 6;  // between the grid's columns
 // The selected tile's bevelled box: a gradient from a lit indigo at the top to the night below, under a gold rim.
 constexpr Color kSelectedTop{.2f, .25f, .59f, 1}, kSelectedBottom{.04f, .08f, .25f, 1}, kSelectedEdge{1, .86f, .3f, 1};
 
@@ -110,11 +111,18 @@ void InventoryScreen018::Grid(float a, float b, float tray, const std::vector<Sh
     const float e = b - 36, V = ui.layout.H - 98 - tray - 125;
     const bool resources = supplyTab == "resources";
     // On a page too short for both rows of the wallet (the guide docked below it), the tiles shrink, keeping their
-    // shape, so that every amount shows above the tray; the grid stays centred.
+    // shape, so that every amount shows above the tray; where even the smallest tiles leave the second row under
+    // the tray, the grid takes eight columns and the wallet stands in one row. The grid stays centred.
     const float usual = (e - 30) / 4;
-    const float c = resources ? std::clamp((V - 15) / 2, std::min(usual, kLeastWalletTile), usual) : usual;
-    const float inset = (usual - c) * 2;
-    const int rows = (resources ? 2 : 0) + static_cast<int>((listed.size() + 3) / 4);
+    const bool oneRow = resources && (V - 15) / 2 < std::min(usual, kLeastWalletTile);
+    const int columns = oneRow ? 8 : 4;
+    const float c = oneRow      ? std::min((e - 12 - 7 * kTileGap) / 8, V - 15)
+                    : resources ? std::clamp((V - 15) / 2, std::min(usual, kLeastWalletTile), usual)
+                                : usual;
+    const float inset = (e - 12 - (static_cast<float>(columns) * c + static_cast<float>(columns - 1) * kTileGap)) / 2;
+    const int walletRows = resources ? core::kResourceCount / columns : 0;
+    const int rows = walletRows + static_cast<int>((listed.size() + static_cast<std::size_t>(columns) - 1) /
+                                                   static_cast<std::size_t>(columns));
     const gui::AreaScope area({a + 18, 116, e, V});
     const gui::LayoutScrollScope scroll(ui.nav.scroll,
                                         {.horizontalBar = gui::BarMode::Never, .verticalBar = gui::BarMode::Never});
@@ -133,20 +141,20 @@ void InventoryScreen018::Grid(float a, float b, float tray, const std::vector<Sh
                      Locale020::F("No {0} stored yet. Bundle rewards and unopened packs appear here.", kind), style);
     }
     const gui::AreaScope inside({content.x + inset, content.y, content.width - inset, content.height});
-    if (resources) ResourceTiles(c);
-    const float first = resources ? 2 : 0;
+    if (resources) ResourceTiles(c, columns);
+    const auto first = static_cast<float>(walletRows);
     for (std::size_t j = 0; j < listed.size(); ++j) {
-        const base::GridCell at = base::CellOf(j, 4);
-        ItemTile({(c + 6) * at.column, (c + 15) * (first + at.row), c, c}, listed[j]);
+        const base::GridCell at = base::CellOf(j, columns);
+        ItemTile({(c + kTileGap) * at.column, (c + 15) * (first + at.row), c, c}, listed[j]);
     }
 }
 
-void InventoryScreen018::ResourceTiles(float c) {
+void InventoryScreen018::ResourceTiles(float c, int columns) {
     const auto& wallet = ui.app->Game->S->wallet;
     const auto* reply = Reply();
     for (int i = 0; i < core::kResourceCount; ++i) {
-        const base::GridCell at = base::CellOf(i, 4);
-        const Rect r{(c + 6) * at.column, (c + 15) * at.row, c, c};
+        const base::GridCell at = base::CellOf(i, columns);
+        const Rect r{(c + kTileGap) * at.column, (c + 15) * at.row, c, c};
         ui.kit.Tile018(r);
         ui.kit.Icon({r.x + 8, r.y + 5, c - 16, c - 29}, i);
         const long long amount = i == kMoonSlot ? (reply ? reply->moon : 0)

@@ -38,7 +38,7 @@ private:
     const protocol::CommerceReply* Reply() const;
     void Select(const std::vector<protocol::ShopItem>& listed);
     void Grid(float a, float b, float tray, const std::vector<protocol::ShopItem>& listed);
-    void ResourceTiles(float c);
+    void ResourceTiles(float c, int columns);
     void ItemTile(const engine::Rect& r, const protocol::ShopItem& item);
     void InventoryTray018(const engine::Rect& r, const protocol::ShopItem* item);
     void Quantity(const engine::Rect& r, int maximum);

@@ -130,7 +130,7 @@ protected:
 TEST_P(RosterRoomUnderTheGuide, KeepsARowOfCardsOnEveryShape) {
     const auto* guide = dynamic_cast<const ui::WrennaGuide018*>(ui->guide);
     ASSERT_NE(guide, nullptr);
-    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{640, 700}, std::pair{540, 700}, std::pair{960, 540},
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{640, 700}, std::pair{540, 700}, std::pair{960, 540}, std::pair{1920, 1080},
                                std::pair{1280, 720}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         engine::Screen::SetSize(w, h);
@@ -153,6 +153,8 @@ TEST_P(RosterRoomUnderTheGuide, KeepsARowOfCardsOnEveryShape) {
             row = WholeCards(k, floor) >= 3;
         }
         EXPECT_TRUE(row) << "no row of cards shows whole";
+        engine::testing::SavePicture(graphics->Capture(),
+                                     "roster-guide-" + std::to_string(w) + "x" + std::to_string(h));
     }
 }
 

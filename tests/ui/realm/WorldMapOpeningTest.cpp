@@ -153,7 +153,8 @@ TEST_F(WorldMapOpeningTest, ANewcomerSeesAndCanTapTheOwnAndEveryPracticeTalloryA
             Open(w, h);
             auto& map = Map();
             ASSERT_TRUE(ui->nav.realm.realmCentered) << shape;
-            EXPECT_EQ(ui->nav.realm.realmZoom, 1.0f) << shape;
+            // The wide map that the guide's panel shortens opens a step further out, with the practice keepers in sight.
+            EXPECT_EQ(ui->nav.realm.realmZoom, lessons && w > h ? 0.9f : 1.0f) << shape;
             int shown = 0;
             for (const auto& b : bases) {
                 if (b.id != newcomer && !b.name.starts_with("Practice")) continue;
@@ -309,7 +310,7 @@ TEST_F(WorldMapOpeningTest, UnderTheGuideTheMapOpensWithTheOwnSettlementInTheFre
     const int newcomer = realm->State->self;
     const auto& own = realm->State->bases.front();
     ASSERT_EQ(own.id, newcomer);
-    for (const auto& [w, h] : {std::pair{640, 700}, {540, 960}, {960, 540}}) {
+    for (const auto& [w, h] : {std::pair{640, 700}, {540, 960}, {960, 540}, {1920, 1080}}) {
         const std::string shape = std::to_string(w) + "x" + std::to_string(h);
         Open(w, h);
         auto& map = Map();
@@ -440,7 +441,7 @@ TEST_F(WorldMapOpeningTest, TagsAndPlatesKeepClearOfEachOther) {
 
 // A settlement's card stands clear of the header in every shape of the map, within the view: below the zoom
 // buttons and the live status on a tall screen, in its usual place on a wide one, and as the short card where the
-// guide's docked panel leaves too little room below the header for the whole card.
+// guide's docked panel leaves too little room below the header for the whole card (short screens, tall or wide).
 TEST_F(WorldMapOpeningTest, TheSettlementCardStandsClearOfTheHeaderInEveryShape) {
     struct Shape {
         const char* name;
@@ -467,11 +468,11 @@ TEST_F(WorldMapOpeningTest, TheSettlementCardStandsClearOfTheHeaderInEveryShape)
             return overlap.width > 0 && overlap.height > 0;
         };
         EXPECT_FALSE(covers({W / 2 - 75, 155, 151, 21})) << "the live status, " << shape.name;
-        EXPECT_EQ(map.CampCardShort(), std::string_view(shape.name) == "short under the guide") << shape.name;
+        EXPECT_EQ(map.CampCardShort(), shape.lessons && shape.h < 960) << shape.name;
         if (!shape.lessons && shape.w < shape.h && shape.h == 960) EXPECT_FALSE(covers(ui::WorldMapScreen::kZoomButtons));
         if (shape.w > shape.h)
             EXPECT_EQ(card.y, std::max({145.0f, H / 2 - 214, kHeaderBottom + 5})) << shape.name;
-        if (!shape.lessons || shape.h == 700)
+        if (!shape.lessons || shape.h < 960)
             engine::testing::SavePicture(graphics->Capture(), "world-map-card-" + std::string(shape.name));
         map.CancelRealmPlacement();
     }
@@ -481,7 +482,7 @@ TEST_F(WorldMapOpeningTest, TheSettlementCardStandsClearOfTheHeaderInEveryShape)
 // width, its right column stands at the screen's right edge, and no HUD piece lies on the panel.
 TEST_F(WorldMapOpeningTest, TheGuideDocksBelowTheMapAndTheRightColumnKeepsTheScreensEdge) {
     host->Game->S->tutorialStep018 = 0;
-    for (const auto& [w, h] : {std::pair{960, 540}, {700, 700}, {1280, 720}}) {
+    for (const auto& [w, h] : {std::pair{960, 540}, {700, 700}, {1280, 720}, {1920, 1080}}) {
         const std::string shape = std::to_string(w) + "x" + std::to_string(h);
         Open(w, h);
         auto& map = Map();
