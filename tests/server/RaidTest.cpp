@@ -479,6 +479,28 @@ TEST_F(RaidTest, AGuildRallyGathersFiveSquadsAndClosesAtDeparture) {
     EXPECT_EQ(base::FromJson<RaidReply>(resent.body).reports.size(), 1u);
 }
 
+// Settlements stand on even tiles and the frontier sites between them, on odd ones, a site to a tile: no site is
+// drawn over a settlement. A realm seeded with sites on settlements' tiles moves them there on its next start.
+TEST_F(RaidTest, FrontierSitesStandBetweenTheSettlementsATileEach) {
+    const auto tiles = [&] {
+        std::set<std::pair<int, int>> seen;
+        for (const auto& s : base::FromJson<protocol::FrontierReply>(Get("/frontier", mira.token).body).sites) {
+            EXPECT_TRUE(s.x % 2 == 1 && s.y % 2 == 1) << s.name << " at " << s.x << "," << s.y;
+            EXPECT_TRUE(seen.insert({s.x, s.y}).second) << "two sites at " << s.x << "," << s.y;
+        }
+        return seen;
+    };
+    const auto first = tiles();
+    EXPECT_GE(first.size(), 30u);
+    for (const auto& b : base::FromJson<protocol::RealmReply>(Get("/world", mira.token).body).bases)
+        EXPECT_FALSE(first.contains({b.x, b.y})) << b.name << " shares a site's tile";
+
+    game->Storage().Write([&](SQLite::Database& db) { db.exec("UPDATE frontier_sites SET x = x + 1 WHERE id % 2 = 0"); });
+    game.reset();
+    Start();
+    EXPECT_EQ(tiles(), first);
+}
+
 TEST_F(RaidTest, AHarvestTakesThreeLegsHoldsItsSiteAndCarriesWhatTheSiteHas) {
     auto sites = base::FromJson<protocol::FrontierReply>(Get("/frontier", mira.token).body).sites;
     ASSERT_FALSE(sites.empty());

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace server {
 namespace {
@@ -165,24 +166,46 @@ void Frontier::Register(Api& api) const {
     api.Get("/frontier/report", Access::SignedIn, [this](const Call& c) { return ReportOf(c); });
 }
 
+namespace {
+
+struct SeedSite {
+    int kind, tier, x, y;
+};
+
+// The realm's sites, by id from 1. They stand on odd tiles, between the settlements, which stand on even ones.
+std::vector<SeedSite> SeedSites() {
+    const auto odd = [](int v) { return v | 1; };
+    std::vector<SeedSite> sites;
+    for (int i = 0; i < 24; ++i)
+        sites.push_back({i % 4, 1 + (i * 7) % 10, odd(21 + (i * 37) % 86), odd(23 + (i * 53) % 84)});
+    for (int i = 0; i < 8; ++i) sites.push_back({kShades, 1 + i * 3, odd(27 + (i * 41) % 80), odd(31 + (i * 29) % 76)});
+    sites.push_back({kWarden, 20, 63, 45});
+    sites.push_back({kWarden, 40, 45, 81});
+    return sites;
+}
+
+}  // namespace
+
 void Frontier::Seed(SQLite::Database& db) {
-    if (db.execAndGet("SELECT COUNT(*) FROM frontier_sites").getInt() > 0) return;
-    int id = 0;
-    const auto add = [&](int kind, int tier, int x, int y) {
-        SQLite::Statement insert(db,
-                                 "INSERT INTO frontier_sites (id, kind, tier, x, y, stock) VALUES (?, ?, ?, ?, ?, ?)");
-        SQLite::bind(insert, ++id, kind, tier, x, y, kind >= kShades ? 1 : tier * 3000);
-        insert.exec();
-    };
-    // Sites stand on odd tiles, between the settlements.
-    for (int i = 0; i < 24; ++i) {
-        const int kind = i % 4;
-        const int tier = 1 + (i * 7) % 10;
-        add(kind, tier, 21 + (i * 37) % 86, 23 + (i * 53) % 84);
+    const auto sites = SeedSites();
+    if (db.execAndGet("SELECT COUNT(*) FROM frontier_sites").getInt() > 0) {
+        // A realm seeded when some sites stood on a settlement's tile moves them between the settlements.
+        SQLite::Statement move(db, "UPDATE frontier_sites SET x = ?, y = ? WHERE id = ? AND (x % 2 = 0 OR y % 2 = 0)");
+        for (std::size_t i = 0; i < sites.size(); ++i) {
+            SQLite::bind(move, sites[i].x, sites[i].y, static_cast<int>(i) + 1);
+            move.exec();
+            move.reset();
+        }
+        return;
     }
-    for (int i = 0; i < 8; ++i) add(kShades, 1 + i * 3, 27 + (i * 41) % 80, 31 + (i * 29) % 76);
-    add(kWarden, 20, 63, 45);
-    add(kWarden, 40, 45, 81);
+    SQLite::Statement insert(db, "INSERT INTO frontier_sites (id, kind, tier, x, y, stock) VALUES (?, ?, ?, ?, ?, ?)");
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        const auto& site = sites[i];
+        SQLite::bind(insert, static_cast<int>(i) + 1, site.kind, site.tier, site.x, site.y,
+                     site.kind >= kShades ? 1 : site.tier * 3000);
+        insert.exec();
+        insert.reset();
+    }
 }
 
 void Frontier::Respawn(SQLite::Database& db, double now) const {
