@@ -328,8 +328,17 @@ void WrennaGuide018::WrennaObserve018(const Rect& r, std::string_view key) {
         return;
     }
     const bool pointerUp = engine::Input::TouchCount() == 0 && !engine::Input::GetMouseButton(0);
-    if (!ui.Page().empty() && ui.Page() != "Quests" && pointerUp)
-        ui.nav.scroll.y = std::max(0.0f, r.y + r.height / 2 + ui.nav.scroll.y - 0.54f * ui.layout.H);
+    if (ui.Page().empty() || ui.Page() == "Quests") return;
+    // The page is brought to the target until the player scrolls it elsewhere (back up to what the page shows
+    // above the button, with the wheel or a finger); then it stays where the player leaves it until the page opens
+    // again.
+    if (pageScroll_.revision != ui.nav.NavigationRevision || pageScroll_.key != key)
+        pageScroll_ = {ui.nav.NavigationRevision, std::string(key), ui.nav.scroll.y, false};
+    const bool moved = std::abs(ui.nav.scroll.y - pageScroll_.y) > 0.5f;
+    if (moved && (!pointerUp || engine::Input::MouseScrollDelta() != glm::vec2(0))) pageScroll_.player = true;
+    if (pageScroll_.player || !pointerUp) return;
+    ui.nav.scroll.y = std::max(0.0f, r.y + r.height / 2 + ui.nav.scroll.y - 0.54f * ui.layout.H);
+    pageScroll_.y = ui.nav.scroll.y;
 }
 
 void WrennaGuide018::WrennaHighlight018(const Rect& r, std::string_view key) {

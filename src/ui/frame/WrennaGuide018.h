@@ -201,6 +201,15 @@ private:
 
     TalloryUI& ui;
     AutoClaim finalClaim_, lessonClaim_;
+    // Where the guide last scrolled a page to bring its target into sight: on which opening of a page, for which
+    // button, to which position, and whether the player has scrolled it since.
+    struct PageScroll {
+        int revision = -1;
+        std::string key;
+        float y = 0;
+        bool player = false;
+    };
+    PageScroll pageScroll_;
     HomeSpot homeSpot_, compactSpot_;  // the home panel's spot in its full and its compact form
     bool homeCompact_ = false;  // the home panel took the compact form to cover less
     std::optional<engine::Rect> keeperRoom_;

@@ -105,14 +105,14 @@ void ResidentScreen018::Draw() {
     ui.kit.Heading018({x + 21, 34, m - 85, 44}, Title(), 29, TextAlign::MiddleLeft);
     if (ui.kit.Action018({x + m - 62, 35, 43, 43}, "×")) ui.nav.Back();
     {
-        const gui::AreaScope area({x + 14, 104, m - 28, H - 202});
+        const gui::AreaScope area({x + 14, 104, m - 28, BodyHeight()});
         const gui::LayoutScrollScope scroll(ui.nav.scroll, {.horizontalBar = gui::BarMode::Never});
         const gui::ColumnScope column(gui::EmptyStyle(), {.width = m - 44});
         const std::string& page = ui.nav.Page;
         if (page == "Residents") TownResidents018();
         else if (page == "Resident") ResidentDetail018();
         else TutorialJournal018();
-        gui::Gap(15);
+        gui::Gap(kBodyFoot);
     }
     Footer(x, m);
 }
@@ -183,9 +183,10 @@ void ResidentScreen018::ResidentCard(const Rect& r, int resident) {
 
 void ResidentScreen018::ResidentDetail018() {
     const int r = Resident();
-    Stage(r);
+    const bool recruited = ui.app->Game->S->residents[static_cast<std::size_t>(r)].recruited;
+    Stage(r, recruited ? kStageHeight : InvitationStage(r));
     StatTiles(r);
-    if (!ui.app->Game->S->residents[static_cast<std::size_t>(r)].recruited) {
+    if (!recruited) {
         Invitation(r);
         return;
     }
@@ -193,10 +194,20 @@ void ResidentScreen018::ResidentDetail018() {
     WorkAssignment(r);
 }
 
-void ResidentScreen018::Stage(int r) {
-    const Rect stage = gui::Reserve(100, 303, {.stretchWidth = true});
+float ResidentScreen018::InvitationStage(int r) const {
+    // A view too short for the whole invitation (the guide docked below the page) takes height from the stage, so
+    // that the resident shows whole, face and all, above the button that the guide points at.
+    float rest = kStatRow + kInvitationButton + kBodyFoot;
+    for (const std::string& note : InvitationNotes(r)) rest += ui.kit.KeeperNoteHeight(Locale020::T(note)) + kNoteGap;
+    return std::clamp(BodyHeight() - rest, kLeastStage, kStageHeight);
+}
+
+float ResidentScreen018::BodyHeight() const { return ui.layout.H - 202; }
+
+void ResidentScreen018::Stage(int r, float height) {
+    const Rect stage = gui::Reserve(100, height, {.stretchWidth = true});
     ui.kit.Art018(stage, "building-stage", engine::ScaleMode::ScaleAndCrop);
-    ui.kit.ArtIn({stage.x + 15, stage.y + 3, stage.width - 30, 250}, false, r);
+    ui.kit.ArtIn({stage.x + 15, stage.y + 3, stage.width - 30, height - 53}, false, r);
     const Rect band{stage.x, stage.y + stage.height - 51, stage.width, 51};
     ui.kit.FrameBand018(band);
     ui.kit.Label(band, Locale020::T(Def(r).title) + " · " + Locale020::T(Def(r).affinity),
@@ -209,7 +220,7 @@ void ResidentScreen018::StatTiles(int r) {
     const int values[] = {game.S->residents[static_cast<std::size_t>(r)].level, game.Stat(r, def.attack),
                           game.Stat(r, def.defense), game.Stat(r, def.health)};
     const char* captions[] = {"Level", "Attack", "Defense", "Health"};
-    const Rect row = gui::Reserve(100, 83, {.stretchWidth = true});
+    const Rect row = gui::Reserve(100, kStatRow, {.stretchWidth = true});
     const float w = (row.width - 15) / 4;
     for (int i = 0; i < 4; ++i) {
         const Rect tile{row.x + static_cast<float>(i) * (w + 5), row.y + 5, w, 73};
@@ -221,13 +232,17 @@ void ResidentScreen018::StatTiles(int r) {
     }
 }
 
-void ResidentScreen018::Invitation(int r) {
+std::array<std::string, 2> ResidentScreen018::InvitationNotes(int r) {
     const auto& def = Def(r);
-    const std::string zone = ZoneName(MeetingZone(r));
-    Note(Locale020::T(def.description));
-    const std::string name = Locale020::T(def.name), place = Locale020::T(zone);
-    Note(Locale020::F("Invitation: 1 Pact Charm + 10 Food. Meet {0} in {1}.", name, place));
-    if (ui.kit.GoldAction018(gui::Reserve(100, 64, {.stretchWidth = true}), InvitationLabel(r, ui.nav.invitation)))
+    const std::string name = Locale020::T(def.name), place = Locale020::T(ZoneName(MeetingZone(r)));
+    return {Locale020::T(def.description),
+            Locale020::F("Invitation: 1 Pact Charm + 10 Food. Meet {0} in {1}.", name, place)};
+}
+
+void ResidentScreen018::Invitation(int r) {
+    for (const std::string& note : InvitationNotes(r)) Note(note);
+    if (ui.kit.GoldAction018(gui::Reserve(100, kInvitationButton, {.stretchWidth = true}),
+                             InvitationLabel(r, ui.nav.invitation)))
         Meet(r);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/gui/Gui.h"
 #include "ui/frame/Screen.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -65,9 +66,16 @@ private:
     void TownResidents018();
     void ResidentCard(const engine::Rect& r, int resident);
     void ResidentDetail018();
-    void Stage(int r);
+    void Stage(int r, float height);
+    // The stage's height above an invitation: the usual one, less what a short view lacks, down to the least.
+    float InvitationStage(int r) const;
+    float BodyHeight() const;
+    static constexpr float kStageHeight = 303, kLeastStage = 180, kStatRow = 83, kNoteGap = 7,
+                           kInvitationButton = 64, kBodyFoot = 15;
     void StatTiles(int r);
     void Invitation(int r);
+    // The two notes above the invitation button: the resident's description and where to meet it.
+    static std::array<std::string, 2> InvitationNotes(int r);
     void Meet(int r);
     void ResidentTraining018(int r);
     void WorkAssignment(int r);

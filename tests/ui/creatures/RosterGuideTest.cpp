@@ -154,7 +154,8 @@ TEST_P(RosterRoomUnderTheGuide, KeepsARowOfCardsOnEveryShape) {
         }
         EXPECT_TRUE(row) << "no row of cards shows whole";
         engine::testing::SavePicture(graphics->Capture(),
-                                     "roster-guide-" + std::to_string(w) + "x" + std::to_string(h));
+                                     "roster-guide-" + std::to_string(GetParam()) + "-" + std::to_string(w) + "x" +
+                                                                 std::to_string(h));
     }
 }
 

@@ -1,9 +1,11 @@
 // The guide's arrow points at its target without standing on the text above it: on the Apothecary's page the
 // line over "Collect" reaches across the button's middle, in the tall window and in the wide one. Nor does it
 // stand where the page's scrolling part cuts it off: beside a button as wide as that part. The guide's own words
-// keep inside its panel's frame, docked below the page or beside it.
+// keep inside its panel's frame, docked below the page or beside it. A page that the guide scrolled to its target
+// stays where the player scrolls it back.
 
 #include "core/SaveMigration.h"
+#include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "ui/frame/WrennaGuide018.h"
 #include "ui/settlement/Screens.h"
@@ -72,6 +74,59 @@ TEST_F(GuideArrow, StandsWithinThePagesScrollingPart) {
     EXPECT_LE(a.XMax(), x + m - 14);
     EXPECT_GE(a.y, 104);
     EXPECT_LE(a.YMax(), 104 + H - 202);
+}
+
+// A resident's page shows the invitation button below the portrait: on a tall screen the stage gives up height so
+// that the resident shows whole above the button the guide points at; on a wide one, where the guide scrolls the
+// page to the button, the player who scrolls back up to the resident's face sees it, the guide no longer pulling
+// the page down. The panel docked below the page keeps its full form on the wide screen.
+TEST_F(GuideArrow, ThePlayerScrollsTheResidentsPageBackToTheFace) {
+    const auto* guide = dynamic_cast<const ui::WrennaGuide018*>(ui->guide);
+    ASSERT_NE(guide, nullptr);
+    host->Game->S->tutorialStep018 = 2;  // meet Rowan
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1920, 1080}}) {
+        const std::string shape = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(shape);
+        engine::Screen::SetSize(w, h);
+        ui->nav.Close();
+        ui->OpenResident(0, true);
+        Frames(6);
+        ASSERT_TRUE(guide->wrennaHasTarget018) << "the invitation button in sight";
+        // Docked below the lesson's page: on a wide screen in its full form, the portrait beside the words; on a
+        // tall one in the compact form.
+        const auto panel = guide->DockedPanel018();
+        ASSERT_TRUE(panel);
+        if (w > h) {
+            EXPECT_GE(panel->height, 198) << "the full form";
+            EXPECT_FLOAT_EQ(panel->height, guide->WrennaHeight018(panel->width));
+        } else {
+            EXPECT_LT(panel->height, 198) << "the compact form";
+        }
+        const float scrolled = ui->nav.scroll.y;
+        engine::testing::SavePicture(graphics->Capture(), "resident-guide-" + shape);
+        if (h > w) {
+            EXPECT_EQ(scrolled, 0) << "the page whole, the resident's face with the button";
+            continue;
+        }
+        // The wheel over the page's body, towards its top, a few turns.
+        const auto& m = ui->layout;
+        const glm::vec2 body{m.safeX + m.W / 2 * m.scale, m.safeY + 200 * m.scale};
+        for (int turn = 0; turn < 12 && ui->nav.scroll.y > 0; ++turn) {
+            engine::InputFeed::PointerMove(body);
+            engine::InputFeed::Wheel({0, 3});
+            Frames(1);
+            engine::InputFeed::BeginFrame();
+        }
+        Frames(6);
+        EXPECT_LT(ui->nav.scroll.y, scrolled) << "scrolled back up";
+        EXPECT_EQ(ui->nav.scroll.y, 0) << "at the top, with the resident's face";
+        engine::testing::SavePicture(graphics->Capture(), "resident-guide-top-" + shape);
+        // Opened again, the page brings its target into sight again.
+        ui->nav.Close();
+        ui->OpenResident(0, true);
+        Frames(6);
+        EXPECT_TRUE(guide->wrennaHasTarget018) << "the button in sight once more";
+    }
 }
 
 TEST_F(GuideArrow, ItsWordsKeepInsideThePanelsFrame) {
