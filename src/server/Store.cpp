@@ -832,6 +832,54 @@ bool ClaimNonce(SQLite::Database& db, int account, const std::string& kind, cons
     return insert->exec() > 0;
 }
 
+class Store::Checkpoints {
+public:
+    // Frames of the log after which it is copied back, as SQLite's own automatic checkpoint does.
+    static constexpr int kFrames = 1000;
+
+    explicit Checkpoints(const Store& store) : thread_([this, &store] { Run(store); }) {}
+    ~Checkpoints() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    Checkpoints(const Checkpoints&) = delete;
+    Checkpoints& operator=(const Checkpoints&) = delete;
+
+    // Told by each commit, inside the writer's turn, how long the log is.
+    void Grown(int frames) {
+        if (frames < kFrames) return;
+        {
+            const std::lock_guard lock(mutex_);
+            due_ = true;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void Run(const Store& store) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return due_ || stopping_; });
+            if (stopping_) return;
+            due_ = false;
+            lock.unlock();
+            // A passive checkpoint copies what no reader still needs and waits for no one; what it leaves, the next
+            // one copies.
+            sqlite3_wal_checkpoint_v2(store.Db().getHandle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool due_ = false, stopping_ = false;
+    std::thread thread_;
+};
+
 Store::Store(std::string file, LogSync syncLog)
     : file_(std::move(file)), id_(nextStoreId++), durable_(std::make_unique<Durability>(file_ + "-wal", std::move(syncLog))) {
     StopMemoryCounts();
@@ -839,6 +887,11 @@ Store::Store(std::string file, LogSync syncLog)
     // The log and the database file are new names in the folder only once.
     const auto folder = base::Path(file_).parent_path();
     base::files::SyncFolder(folder.empty() ? base::Path(".") : folder);
+    checkpoints_ = std::make_unique<Checkpoints>(*this);
+}
+
+Store::~Store() {
+    checkpoints_.reset();  // before the store's connections expire
 }
 
 void Store::SyncLogFile(const std::string& log) { base::files::SyncFile(log); }
@@ -923,6 +976,15 @@ SQLite::Database& Store::Db() const {
         db->setBusyTimeout(10000);
         // Commits are synced by Write, which lets commits that end together share one sync of the log.
         db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        // The log is copied back by the store's own checkpoint thread, not by the commit that finds it long.
+        sqlite3_wal_hook(
+            db->getHandle(),
+            [](void* store, sqlite3*, const char*, int frames) {
+                const auto* self = static_cast<const Store*>(store);
+                if (self->checkpoints_) self->checkpoints_->Grown(frames);
+                return SQLITE_OK;
+            },
+            const_cast<Store*>(this));
     }
     return *connection.writable.db;
 }

@@ -48,6 +48,9 @@ public:
 
     // Opens (creating) `file` and brings its schema up to date. Throws on failure.
     explicit Store(std::string file, LogSync syncLog = SyncLogFile);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
 
     // This thread's connection.
     SQLite::Database& Db() const;
@@ -188,12 +191,17 @@ private:
     // uses until it returns; false when `work` tried to write.
     bool TryRead(const std::function<void(SQLite::Database&)>& work) const;
 
+    // Copies the log back into the database file on a thread of its own once the log has grown by a stretch, so
+    // that no writer's turn, and so no other writer, waits for that copy and its syncs.
+    class Checkpoints;
+
     void Migrate() const;
     std::string file_;
     unsigned id_;
     std::shared_ptr<const bool> open_ = std::make_shared<const bool>(true);  // expires with the store
     std::unique_ptr<WriterQueue> writers_ = std::make_unique<WriterQueue>();
     std::unique_ptr<Durability> durable_;
+    std::unique_ptr<Checkpoints> checkpoints_;
 };
 
 // Records that `account` used `nonce` for `kind`; false when it was used before (the action is a repeat).
