@@ -295,6 +295,107 @@ TEST_F(RealmClientsTest, TheBossEntryShowsFiveMinutesAheadAndOnlyNewRewardsApply
     EXPECT_TRUE(boss.MenuVisible()) << "an older update is ignored";
 }
 
+// A march on the boss whose reply is lost stays journaled; the next tap sends that march again, with its nonce,
+// in place of the new one, and a refusal drops it and tells the server's reason.
+TEST_F(RealmClientsTest, ABossMarchIsKeptThroughALostReplyAndDroppedWhenRefused) {
+    auto& boss = root->AddComponent<WorldBossClient>(*settings);
+    Frame();
+    boss.Accept(protocol::WorldBossReply{
+        .ok = true, .now = 1'800'000'000, .boss = protocol::RealmBoss{.id = 9, .maximum = 1000, .hp = 1000}});
+    ASSERT_NE(boss.LiveBoss(), nullptr);
+
+    testing_support::ScriptedServer scripted{{"/boss"}};
+    UseServer(scripted.Origin());
+    scripted.Script({.status = 502, .body = ""});
+    scripted.Script({.status = 409, .body = R"({"ok":false,"error":"The boss has fled."})"});
+    boss.StartMarch(false);
+    ASSERT_TRUE(RunUntil([&] { return scripted.Received().size() == 1 && !boss.Busy; }));
+    EXPECT_EQ(host->notices.back(), WorldBossClient::kInterrupted);
+    EXPECT_TRUE(settings->HasKey(boss.PendingKey()));
+    const auto sent = base::FromJson<protocol::BossAction>(scripted.Received()[0].body);
+    EXPECT_EQ(sent.boss, 9);
+    EXPECT_EQ(sent.nonce.size(), 32u);
+
+    boss.Join(12);
+    ASSERT_TRUE(RunUntil([&] { return scripted.Received().size() == 2 && !boss.Busy; }));
+    EXPECT_EQ(PathOf(scripted.Received()[1]), "/boss/start") << "the stored march goes, not the new join";
+    EXPECT_EQ(base::FromJson<protocol::BossAction>(scripted.Received()[1].body), sent);
+    EXPECT_EQ(host->notices.back(), "The boss has fled.");
+    EXPECT_FALSE(settings->HasKey(boss.PendingKey()));
+}
+
+// A realm action whose reply is lost stays journaled and the next refresh sends it again with its nonce; a
+// refusal drops it, tells the reason and brings the next refresh within a second.
+TEST_F(RealmClientsTest, ARealmActionIsResentThroughALostReplyAndDroppedWhenRefused) {
+    auto& realm = root->AddComponent<RealmClient>(*settings);
+    ASSERT_TRUE(RunUntil([&] { return realm.State && !realm.Busy; })) << realm.Status;
+
+    testing_support::ScriptedServer scripted{{"/world"}};
+    UseServer(scripted.Origin());
+    scripted.Script({.status = 502, .body = R"({"error":"Bad gateway"})"});
+    scripted.Script({.status = 409, .body = R"({"ok":false,"error":"The gift is gone."})"});
+    realm.nextSync = std::numeric_limits<float>::max();  // only the refresh below resends
+    realm.Act("/world/gift", protocol::RealmRequest{.gift = 3});
+    ASSERT_TRUE(RunUntil([&] { return scripted.Received().size() == 1 && !realm.Busy; }));
+    EXPECT_EQ(realm.ActionStatus, "Bad gateway");
+    EXPECT_TRUE(settings->HasKey(realm.PendingKey())) << "a lost reply keeps the action";
+
+    realm.Refresh();
+    ASSERT_TRUE(RunUntil([&] { return scripted.Received().size() == 2 && !realm.Busy; }));
+    EXPECT_EQ(PathOf(scripted.Received()[1]), "/world/gift");
+    const auto first = base::FromJson<protocol::RealmRequest>(scripted.Received()[0].body);
+    const auto again = base::FromJson<protocol::RealmRequest>(scripted.Received()[1].body);
+    EXPECT_EQ(again.gift, 3);
+    EXPECT_EQ(again.nonce, first.nonce);
+    EXPECT_EQ(realm.ActionStatus, "The gift is gone.");
+    EXPECT_FALSE(settings->HasKey(realm.PendingKey()));
+    EXPECT_LE(realm.nextSync, engine::Time::Unscaled() + 1.01);
+}
+
+// A replay that cannot be played says so: the boss tells the server's reason (its own text without one) and
+// stays quiet on a cancelled battle; an expedition report always says it is unavailable.
+TEST_F(RealmClientsTest, AReplayThatCannotBePlayedTellsThePlayer) {
+    auto& boss = root->AddComponent<WorldBossClient>(*settings);
+    auto& frontier = root->AddComponent<FrontierClient>(*settings);
+    ASSERT_TRUE(RunUntil([&] { return frontier.State && !frontier.Busy; })) << frontier.Status;
+
+    testing_support::ScriptedServer scripted{{"/boss", "/frontier"}};
+    UseServer(scripted.Origin());
+    using testing_support::ScriptedReply;
+    struct Case {
+        bool onBoss;
+        ScriptedReply reply;
+        std::string told;  // empty: nothing new is told
+    };
+    const std::string unavailable = "This report is unavailable. Refresh and try again.";
+    const std::string gone = R"({"ok":false,"error":"That battle is gone."})";
+    for (const auto& c : {
+             Case{true, {.status = 404, .body = gone}, "That battle is gone."},
+             Case{true, {.status = 500, .body = ""}, std::string(WorldBossClient::kReportUnavailable)},
+             Case{true, {.body = R"({"ok":true,"cancelled":true})"}, ""},
+             Case{false, {.status = 404, .body = gone}, unavailable},
+             Case{false, {.body = R"({"ok":true,"cancelled":true})"}, unavailable},
+         }) {
+        SCOPED_TRACE(c.reply.body);
+        scripted.Script(c.reply);
+        const auto asked = scripted.Received().size();
+        const auto told = host->notices.size();
+        frontier.next = std::numeric_limits<float>::max();
+        if (c.onBoss)
+            boss.Replay(7);
+        else
+            frontier.Replay(7);
+        ASSERT_TRUE(RunUntil([&] { return scripted.Received().size() > asked && !boss.Busy && !frontier.Busy; }));
+        EXPECT_EQ(PathOf(scripted.Received().back()), c.onBoss ? "/boss/report" : "/frontier/report");
+        if (c.told.empty()) {
+            EXPECT_EQ(host->notices.size(), told);
+        } else {
+            ASSERT_GT(host->notices.size(), told);
+            EXPECT_EQ(host->notices.back(), c.told);
+        }
+    }
+}
+
 TEST_F(RealmClientsTest, AFrontierActionIsResentWithItsNonceUntilTheServerRefusesIt) {
     auto& frontier = root->AddComponent<FrontierClient>(*settings);
     ASSERT_TRUE(RunUntil([&] { return frontier.State && !frontier.Busy; })) << frontier.Status;

@@ -1,15 +1,12 @@
 #include "online/boss/WorldBossClient.h"
 
 #include "base/Crypto.h"
-#include "core/ArenaReply.h"
 #include "core/GameService.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/core/Time.h"
 #include "online/GameHost.h"
 #include "online/Hooks.h"
 #include "online/raid/RaidClient.h"
-
-#include <memory>
 
 namespace online {
 
@@ -24,8 +21,6 @@ constexpr std::string_view kNoRoom =
 constexpr std::string_view kRewardNotice = "World boss reward: 50 summons + 5,000 of each basic resource!";
 constexpr std::string_view kFinished = "World boss battle finished. Open Marches to watch it.";
 constexpr std::string_view kUltra = "Captain Blackgill, your exclusive Ultra, has joined your collection!";
-
-float Unscaled() { return static_cast<float>(engine::Time::Unscaled()); }
 
 std::string SentNotice(const BossAction& action) {
     if (action.march > 0) return "Your squad joined the world boss rally.";
@@ -53,12 +48,8 @@ bool WorldBossClient::MenuVisible() const {
 }
 
 void WorldBossClient::ResetAccount(int account) {
-    StopAllRoutines();
-    State.reset();
-    bound = account;
-    Status.clear();
+    ResetState(account);
     rewardsBusy = false;
-    Busy = false;
     pendingReplay = 0;
     nextRetry = 0;
 }
@@ -114,21 +105,17 @@ base::Routine WorldBossClient::Send(std::optional<BossAction> desired, int navig
     const ClearOnExit done{Busy};
     Status = "Preparing your squad…";
     Busy = true;
-    const int account = app->AccountId();
     if (!co_await PrepareSupplies(app)) {
-        Status = std::string(kWaitForSupplies);
-        app->Notice(Status);
+        Tell(std::string(kWaitForSupplies));
         co_return;
     }
-    auto action = journal_.Record<BossAction>(account);
+    auto action = journal_.Record<BossAction>(app->AccountId());
     if (!action) action = std::move(desired);
     if (!action) co_return;
-    journal_.Store(account, base::ToJson(*action));
     const std::string path = action->march > 0 ? "/boss/join" : "/boss/start";
-    auto reply = co_await Post<WorldBossReply>(path, *action, kRules);
+    auto reply = co_await SendJournaled<WorldBossReply>(path, *action, kRules);
     if (reply.stale) co_return;
     const bool succeeded = reply.Succeeded(kRules);
-    journal_.Settle(account, reply.status, succeeded, false);
     if (succeeded) {
         Accept(reply.record);
         Status = SentNotice(*action);
@@ -143,9 +130,8 @@ base::Routine WorldBossClient::Send(std::optional<BossAction> desired, int navig
 
 void WorldBossClient::Accept(const std::optional<WorldBossReply>& reply) {
     if (!reply || !app || !app->LoggedIn() || !app->Game) return;
-    if (State && reply->now < State->now) return;
-    State = *reply;
-    received = Unscaled();
+    if (!Newer(*reply)) return;
+    TakeState(*reply);
     auto& service = *app->Game;
     const bool granted = service.GrantBetaUltra(reply->betaPlace);
     Announce(*reply, granted);
@@ -209,14 +195,11 @@ base::Routine WorldBossClient::LoadReplay(int id) {
     auto reply = co_await Get<core::ArenaReply>("/boss/report?id=" + std::to_string(id), kRules);
     Busy = false;
     if (reply.stale) co_return;
-    if (reply.Succeeded(kRules) && !reply.record->cancelled) {
-        if (app->Battle && app->Battle->BeginArena(std::make_shared<const core::ArenaReply>(*reply.record)))
-            app->Battle->StartFight();
+    if (reply.Succeeded(kRules)) {
+        if (!reply.record->cancelled) PlayReport(*reply.record);
         co_return;
     }
-    if (reply.Succeeded(kRules)) co_return;
-    Status = reply.FailureText(kReportUnavailable);
-    app->Notice(Status);
+    Tell(reply.FailureText(kReportUnavailable));
 }
 
 }  // namespace online

@@ -4,9 +4,7 @@
 // reports and replays their battles. It has no poll of its own.
 
 #include "base/Routine.h"
-#include "online/Journal.h"
 #include "online/RealmStateClient.h"
-#include "online/Request.h"
 #include "protocol/WorldBoss.h"
 
 #include <optional>
@@ -21,7 +19,6 @@ namespace online {
 
 class WorldBossClient : public RealmStateClient<protocol::WorldBossReply> {
 public:
-    static constexpr RequestRules kRules{.timeout = 20, .contentCheck = ContentCheck::OnEveryReply};
     static constexpr JournalRules kJournal{.prefix = "quillmoor.boss.march.", .keptRefusals = {408, 429}};
     static constexpr std::string_view kInterrupted = "Connection interrupted. Your saved march will retry safely.";
     static constexpr std::string_view kInProgress = "A boss request is already in progress.";

@@ -3,8 +3,6 @@
 // a lodge to harvest a site or fight its enemy (alone, or as a guild rally that guildmates join) through a durable
 // journal re-sent with the same nonce until the server answers, and replays a report's battle.
 
-#include "online/Journal.h"
-#include "online/Request.h"
 #include "online/raid/MarchActionClient.h"
 #include "protocol/Frontier.h"
 
@@ -19,22 +17,9 @@ namespace online {
 
 class FrontierClient : public MarchActionClient<protocol::FrontierAction, protocol::FrontierReply> {
 public:
-    static constexpr RequestRules kRules{.timeout = 20, .contentCheck = ContentCheck::OnEveryReply};
-    static constexpr RequestRules kReportRules{.timeout = 20, .contentCheck = ContentCheck::Never,
-                                               .staleness = Staleness::Never};
-    static constexpr JournalRules kJournal{.prefix = "quillmoor.frontier.pending.", .keptRefusals = {408, 426, 429}};
-    static constexpr std::string_view kPollGroup = "frontier";
     static constexpr std::string_view kStart = "/frontier/start";
     static constexpr std::string_view kJoin = "/frontier/join";
-    static constexpr std::string_view kInProgress = "Your expedition action is already in progress.";
-    static constexpr std::string_view kBackupFirst =
-        "Finish your Tallory backup before sending this lodge. Nothing has been dispatched.";
-    static constexpr std::string_view kNoSync = "Your squad could not sync. Retry when connected.";
-    static constexpr std::string_view kConnectionLost = "Connection lost. Your expedition will retry safely.";
-    static constexpr std::string_view kReportUnavailable = "This report is unavailable. Refresh and try again.";
     static constexpr std::string_view kAssigned = "Your formation is assigned to the expedition.";
-    static constexpr double kPollSpacing = 6;
-    static constexpr double kRetrySpacing = 4;
 
     // Site kinds: harvests of the four basic resources, then the two enemies.
     static constexpr int kHarvestKinds = 4;
@@ -53,13 +38,16 @@ public:
     void Act(const std::string& path, int site, int march, int slot);
 
 private:
-    static constexpr MarchActionRules kMarch{.request = kRules, .report = kReportRules, .journal = kJournal,
-                                             .pollGroup = kPollGroup, .statePath = "/frontier",
-                                             .reportPath = "/frontier/report?id=", .inProgress = kInProgress,
-                                             .backupFirst = kBackupFirst, .noSync = kNoSync,
-                                             .connectionLost = kConnectionLost,
-                                             .reportUnavailable = kReportUnavailable, .pollSpacing = kPollSpacing,
-                                             .retrySpacing = kRetrySpacing};
+    static constexpr MarchActionRules kMarch{
+        .report = {.timeout = 20, .contentCheck = ContentCheck::Never, .staleness = Staleness::Never},
+        .journal = {.prefix = "quillmoor.frontier.pending.", .keptRefusals = {408, 426, 429}},
+        .pollGroup = "frontier",
+        .statePath = "/frontier",
+        .reportPath = "/frontier/report?id=",
+        .inProgress = "Your expedition action is already in progress.",
+        .backupFirst = "Finish your Tallory backup before sending this lodge. Nothing has been dispatched.",
+        .connectionLost = "Connection lost. Your expedition will retry safely.",
+        .pollSpacing = 6};
 
     void Accepted(const protocol::FrontierAction& action, int navigation) override;
     void CleanReply(protocol::FrontierReply& reply) const override;

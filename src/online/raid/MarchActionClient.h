@@ -1,19 +1,15 @@
 #pragma once
 // What the realm clients share that send one journaled march action at a time (frontier expeditions, legendary
-// encounters): the poll of their state, a stored action sent before any new tap, the backup check of a chosen
-// lodge, the supplies gate, the journal around the call (cleared on success and on a final refusal), the retry
-// spacing after each send, and the replay of a report's battle. Which actions need supplies, how a reply is
-// cleaned and what a success opens and announces are each client's own.
+// encounters), over the realm state they hold: the poll of their state, a stored action sent before any new tap,
+// the backup check of a chosen lodge, the supplies gate, the retry spacing after each send, and the texts of a
+// failed send or replay. Which actions need supplies, how a reply is cleaned and what a success opens and
+// announces are each client's own.
 
 #include "base/Json.h"
 #include "base/Routine.h"
-#include "core/ArenaReply.h"
-#include "engine/core/Component.h"
 #include "engine/core/Time.h"
 #include "engine/core/Waits.h"
 #include "online/GameHost.h"
-#include "online/Hooks.h"
-#include "online/Journal.h"
 #include "online/RealmStateClient.h"
 #include "online/Request.h"
 #include "online/cloud/CloudProgress.h"
@@ -45,7 +41,7 @@ inline base::Task<bool> SettlementBackedUp(GameHost* app) {
 
 // A client's constants that the shared march routines read.
 struct MarchActionRules {
-    RequestRules request;
+    RequestRules request = kRealmRequests;
     RequestRules report;
     JournalRules journal;
     std::string_view pollGroup;
@@ -53,57 +49,57 @@ struct MarchActionRules {
     std::string_view reportPath;  // a report's replay, the id appended
     std::string_view inProgress;
     std::string_view backupFirst;  // a chosen lodge not yet backed up
-    std::string_view noSync;
+    std::string_view noSync = "Your squad could not sync. Retry when connected.";
     std::string_view connectionLost;
-    std::string_view reportUnavailable;
+    std::string_view reportUnavailable = "This report is unavailable. Refresh and try again.";
     double pollSpacing = 0;
-    double retrySpacing = 0;
+    double retrySpacing = 4;
 };
 
 template <class Action, class Reply>
-class MarchActionClient : public engine::Component {
+class MarchActionClient : public RealmStateClient<Reply> {
+    using Base = RealmStateClient<Reply>;
+
 public:
-    int bound = 0;
+    using Base::Busy;
+    using Base::State;
+    using Base::Status;
+
     float next = 0;
-    bool Busy = false;
-    std::string Status;
-    std::optional<Reply> State;
     PlayerActionGate actions;
     ScreenPolling020 polling020;
 
     bool ActionBusy() const { return actions.Active; }
-    std::string PendingKey() const { return journal_.Key(app ? app->AccountId() : 0); }
 
     void Replay(int report) {
         if (!app || actions.Active) return;
-        StartRoutine(RunAction(Report(report)));
+        this->StartRoutine(RunAction(Report(report)));
     }
-
-    void Awake() override { app = GetComponent<GameHost>(); }
 
     void Update() override {
         if (!app) return;
-        if (app->AccountId() != bound) ResetAccount();
+        if (app->AccountId() != this->bound) ResetAccount();
         if (app->TestMode() || !app->LoggedIn() || Busy || actions.Active) return;
         const bool pending = journal_.Text(app->AccountId()).has_value();
         if (!polling020.Due(*app, rules_.pollGroup, State.has_value(), pending, next)) return;
-        next = Unscaled() + static_cast<float>(rules_.pollSpacing);
-        auto stored = journal_.Record<Action>(app->AccountId());
+        next = Base::Unscaled() + static_cast<float>(rules_.pollSpacing);
+        auto stored = journal_.template Record<Action>(app->AccountId());
         if (stored && stored->path.empty()) {
             journal_.Clear(app->AccountId());
             stored.reset();
         }
         if (stored)
-            StartRoutine(RunAction(Send(std::move(*stored), -1)));
+            this->StartRoutine(RunAction(Send(std::move(*stored), -1)));
         else
-            StartRoutine(Refresh());
+            this->StartRoutine(Refresh());
     }
 
 protected:
     MarchActionClient(const MarchActionRules& rules, engine::StoredSettings& settings)
-        : rules_(rules), journal_(rules.journal, settings) {}
+        : Base(rules.journal, settings), rules_(rules) {}
 
-    GameHost* app = nullptr;
+    using Base::app;
+    using Base::journal_;
 
     // Whether a new tap may go out: not while an action runs (the player is told), and not while a stored action
     // is unanswered; that one goes out instead and the tap is not sent.
@@ -113,8 +109,8 @@ protected:
             app->Notice(std::string(rules_.inProgress));
             return false;
         }
-        if (auto stored = journal_.Record<Action>(app->AccountId()); stored && !stored->path.empty()) {
-            StartRoutine(RunAction(Send(std::move(*stored), -1)));
+        if (auto stored = journal_.template Record<Action>(app->AccountId()); stored && !stored->path.empty()) {
+            this->StartRoutine(RunAction(Send(std::move(*stored), -1)));
             return false;
         }
         return true;
@@ -122,7 +118,7 @@ protected:
 
     // Sends a new action, remembering the interface's revision for the march's opening.
     void Dispatch(Action action) {
-        StartRoutine(RunAction(Send(std::move(action), app->UI ? app->UI->NavigationRevision() : -1)));
+        this->StartRoutine(RunAction(Send(std::move(action), app->UI ? app->UI->NavigationRevision() : -1)));
     }
 
     virtual bool NeedsSupplies(const Action&) const { return true; }
@@ -133,17 +129,10 @@ protected:
 
 private:
     MarchActionRules rules_;
-    Journal journal_;
-
-    static float Unscaled() { return static_cast<float>(engine::Time::Unscaled()); }
 
     void ResetAccount() {
-        StopAllRoutines();
+        Base::ResetState(app->AccountId());
         actions.Reset();
-        State.reset();
-        bound = app->AccountId();
-        Status.clear();
-        Busy = false;
         next = 0;
     }
 
@@ -152,14 +141,8 @@ private:
     base::Routine Refresh() {
         const ClearOnExit done{Busy};
         Busy = true;
-        auto reply = co_await Call(std::string(rules_.statePath), std::nullopt, nullptr);
-        if (reply) State = std::move(*reply);
-    }
-
-    // Fails with the status text and a notice.
-    void Refuse(std::string_view text) {
-        Status = std::string(text);
-        app->Notice(Status);
+        if (auto state = Take(co_await Get<Reply>(std::string(rules_.statePath), rules_.request)))
+            Base::TakeState(std::move(*state));
     }
 
     base::Task<> Send(Action action, int navigation) {
@@ -167,7 +150,7 @@ private:
             MarchActionClient& client;
             ~Done() {
                 client.Busy = false;
-                client.next = Unscaled() + static_cast<float>(client.rules_.retrySpacing);
+                client.next = Base::Unscaled() + static_cast<float>(client.rules_.retrySpacing);
             }
         } done{*this};
         Busy = true;
@@ -178,7 +161,7 @@ private:
                 const bool saved = co_await SettlementBackedUp(app);
                 if (gone()) co_return;
                 if (!saved) {
-                    Refuse(rules_.backupFirst);
+                    Base::Tell(std::string(rules_.backupFirst));
                     co_return;
                 }
             }
@@ -187,35 +170,29 @@ private:
             const bool ready = co_await PrepareSupplies(app);
             if (gone()) co_return;
             if (!ready) {
-                Refuse(rules_.noSync);
+                Base::Tell(std::string(rules_.noSync));
                 co_return;
             }
         }
-        journal_.Store(account, base::ToJson(action));
-        long code = 0;
-        auto reply = co_await Call(action.path, action, &code);
-        if (reply) {
-            State = std::move(*reply);
-            journal_.Clear(account);
-            if (auto* raids = app->Find<RaidClient>()) raids->Refresh();
-            Accepted(action, navigation);
-            co_return;
-        }
-        if (code >= 400 && code < 500 && code != 408 && code != 426 && code != 429 && app->AccountId() == account)
-            journal_.Clear(account);
+        const std::string path = action.path;
+        auto state = Take(co_await Base::template SendJournaled<Reply>(path, action, rules_.request));
+        if (!state) co_return;
+        Base::TakeState(std::move(*state));
+        if (auto* raids = app->template Find<RaidClient>()) raids->Refresh();
+        Accepted(action, navigation);
     }
 
-    base::Task<std::optional<Reply>> Call(std::string path, std::optional<Action> body, long* code) {
-        auto reply = co_await PostOrGet<Reply>(path, std::move(body), rules_.request);
-        if (reply.stale) co_return std::nullopt;
-        if (code) *code = reply.status;
+    // The cleaned state of a current reply that succeeded; a failure tells the reply's error or the lost
+    // connection.
+    std::optional<Reply> Take(ApiReply<Reply> reply) {
+        if (reply.stale) return std::nullopt;
         if (reply.Succeeded(rules_.request)) {
             Status.clear();
             CleanReply(*reply.record);
-            co_return std::move(reply.record);
+            return std::move(reply.record);
         }
-        Refuse(reply.FailureText(rules_.connectionLost));
-        co_return std::nullopt;
+        Base::Tell(reply.FailureText(rules_.connectionLost));
+        return std::nullopt;
     }
 
     base::Task<> Report(int id) {
@@ -224,13 +201,8 @@ private:
         const int account = app->AccountId();
         auto reply = co_await Get<core::ArenaReply>(std::string(rules_.reportPath) + std::to_string(id), rules_.report);
         if (app->AccountId() != account) co_return;
-        const bool playable = reply.Succeeded(rules_.report) && !reply.record->cancelled && app->Battle &&
-                              app->Battle->BeginArena(std::make_shared<const core::ArenaReply>(*reply.record));
-        if (playable) {
-            app->Battle->StartFight();
-            co_return;
-        }
-        Refuse(rules_.reportUnavailable);
+        if (reply.Succeeded(rules_.report) && !reply.record->cancelled && Base::PlayReport(*reply.record)) co_return;
+        Base::Tell(std::string(rules_.reportUnavailable));
     }
 };
 

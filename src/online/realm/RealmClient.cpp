@@ -29,10 +29,6 @@ constexpr std::string_view kRally = "/world/rally";
 constexpr std::string_view kJoinRally = "/world/join-rally";
 constexpr double kAidShare = 0.3;
 
-float Unscaled() { return static_cast<float>(engine::Time::Unscaled()); }
-
-bool Refusal(long status) { return status >= 400 && status < 500 && status != 408 && status != 429; }
-
 }  // namespace
 
 RealmClient::RealmClient() : RealmClient(engine::StoredSettings::Shared()) {}
@@ -170,10 +166,9 @@ base::Task<> RealmClient::Call(std::string path, std::optional<RealmRequest> bod
         nextSync = std::max(nextSync, static_cast<float>(actionRetryAt));
         Status += " Retry in " + std::to_string(RetryIn()) + "s.";
     }
-    if (mutation && Refusal(reply.status)) {
-        journal_.Clear(account);
+    // A refused action will never be taken: the next refresh comes soon and shows the realm as it stands.
+    if (mutation && journal_.Settle(account, reply.status, false, false) == JournalOutcome::Drop)
         nextSync = Unscaled() + 1;
-    }
     if (mutation) {
         ActionStatus = Status;
         app->Notice(ActionStatus);
@@ -212,9 +207,8 @@ base::Routine RealmClient::ActionRoutine(std::string path, RealmRequest request,
 
 void RealmClient::AcceptLive(const std::optional<RealmReply>& reply) {
     if (!reply || !app || reply->self != app->AccountId()) return;
-    if (State && reply->now < State->now) return;
-    State = *reply;
-    received = Unscaled();
+    if (!Newer(*reply)) return;
+    TakeState(*reply);
     Online = true;
     Status = reply->notice.empty() ? std::string(kLive) : reply->notice;
     ++Revision;

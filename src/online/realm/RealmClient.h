@@ -7,9 +7,7 @@
 
 #include "base/Routine.h"
 #include "core/GameState.h"
-#include "online/Journal.h"
 #include "online/RealmStateClient.h"
-#include "online/Request.h"
 #include "protocol/Realm.h"
 
 #include <optional>
@@ -24,7 +22,6 @@ namespace online {
 
 class RealmClient : public RealmStateClient<protocol::RealmReply> {
 public:
-    static constexpr RequestRules kRules{.timeout = 20, .contentCheck = ContentCheck::OnEveryReply};
     static constexpr JournalRules kJournal{.prefix = "quillmoor.realm.pending.", .keptRefusals = {408, 429}};
     static constexpr std::string_view kConnecting = "Connecting to the realm…";
     static constexpr std::string_view kUnavailable = "Realm unavailable. Check your connection and tap Retry.";
