@@ -663,8 +663,7 @@ void WrennaGuide018::SlimPanel(float W, float H) {
 
 bool WrennaGuide018::LessonPage() const {
     const std::string& page = ui.Page();
-    // The realm map lays its HUD and opening camera out round the docked panel of its own.
-    if (page.empty() || page == "World") return true;
+    if (page.empty()) return true;
     const auto game = ui.app ? ui.app->Game : nullptr;
     if (!game || !game->S) return true;
     const int selected = ui.nav.Selected;

@@ -177,8 +177,8 @@ private:
     // Makes room for the docked panel (`DockedArea`).
     void Dock();
     // Whether the open page is one the current lesson is about: the lesson's resident or building, the squad
-    // pages of the squad lesson, the quests for a reward, the guild pages of the guild lesson; and the realm
-    // map, which keeps the docked panel it lays its HUD round.
+    // pages of the squad lesson, the quests for a reward, the guild pages of the guild lesson. No lesson is about
+    // the realm map.
     bool LessonPage() const;
     // Docked below a page the lesson is not about, the panel is a slim strip with Wrenna's portrait, her name
     // and the action that leads back to the lesson: her words would speak of what the page does not show.

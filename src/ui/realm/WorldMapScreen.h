@@ -142,7 +142,8 @@ public:
     // The foot of the band that map labels keep to: 190 units above the view's foot, or on a view too short for a
     // band there, the top of the HUD's bottom row.
     float LabelBottom() const;
-    static constexpr float kShortestLabelBand = 60;
+    // A band that holds a settlement whole at zoom 1, its picture and its name plate below it.
+    static constexpr float kShortestLabelBand = 2.05f * kTileUnits + 24;
     // The left edge of a label of the given width centred on x, moved inward so it keeps `edge` from both sides
     // of a screen that wide.
     static float LabelLeft(float x, float width, float screenWidth, float edge);

@@ -15,7 +15,9 @@
 #include "protocol/Realm.h"
 #include "server/Store.h"
 #include "server/march/Realm.h"
+#include "ui/frame/Locale020.h"
 #include "ui/frame/Navigation.h"
+#include "ui/frame/WrennaGuide018.h"
 #include "engine/core/Input.h"
 #include "ui/realm/Screens.h"
 #include "ui/settlement/Screens.h"
@@ -153,8 +155,8 @@ TEST_F(WorldMapOpeningTest, ANewcomerSeesAndCanTapTheOwnAndEveryPracticeTalloryA
             Open(w, h);
             auto& map = Map();
             ASSERT_TRUE(ui->nav.realm.realmCentered) << shape;
-            // The wide map that the guide's panel shortens opens a step further out, with the practice keepers in sight.
-            EXPECT_EQ(ui->nav.realm.realmZoom, lessons && w > h ? 0.9f : 1.0f) << shape;
+            // The guide's slim strip leaves the map room for the usual zoom, wide as well.
+            EXPECT_EQ(ui->nav.realm.realmZoom, 1.0f) << shape;
             int shown = 0;
             for (const auto& b : bases) {
                 if (b.id != newcomer && !b.name.starts_with("Practice")) continue;
@@ -306,16 +308,28 @@ TEST_F(WorldMapOpeningTest, NamePlatesKeepClearOfTheHudsButtonsAfterADragOrAZoom
 // header above and the panel below leave it, its picture clear of every HUD button, named and answering a tap.
 TEST_F(WorldMapOpeningTest, UnderTheGuideTheMapOpensWithTheOwnSettlementInTheFreeArea) {
     constexpr float kHeaderBottom = 179;  // the keeper's level badge, the header's lowest piece
-    host->Game->S->tutorialStep018 = 0;
+    // The lesson of the wood pile, which the map does not show: the guide stays a slim strip below it.
+    host->Game->S->tutorialStep018 = 1;
+    const std::string woodPile = ui::Locale020::T(
+        "First, gather fallen timber. Tap the wood pile. These starter deposits disappear when collected; later, your "
+        "buildings produce supplies.");
+    std::vector<std::string> texts;
+    engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) { texts.emplace_back(text); });
+    const auto drawn = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
     const int newcomer = realm->State->self;
     const auto& own = realm->State->bases.front();
     ASSERT_EQ(own.id, newcomer);
     for (const auto& [w, h] : {std::pair{640, 700}, {540, 960}, {960, 540}, {1920, 1080}}) {
         const std::string shape = std::to_string(w) + "x" + std::to_string(h);
         Open(w, h);
+        texts.clear();
+        Frames(1);
         auto& map = Map();
         const auto panel = ui->guide->DockedPanel018();
         ASSERT_TRUE(panel) << shape;
+        EXPECT_EQ(panel->height, ui::WrennaGuide018::kSlimHeight) << shape;
+        EXPECT_FALSE(drawn(woodPile)) << shape;
+        EXPECT_TRUE(drawn("Show Me")) << shape;
         const glm::vec2 p = map.RealmPoint({static_cast<float>(own.x), static_cast<float>(own.y)});
         const float size = 2.05f * map.RealmCell();
         const engine::Rect picture{p.x - 0.5f * size, p.y - 0.75f * size, size, size};
@@ -339,6 +353,7 @@ TEST_F(WorldMapOpeningTest, UnderTheGuideTheMapOpensWithTheOwnSettlementInTheFre
         Frames(1);
         engine::testing::SavePicture(graphics->Capture(), "world-map-guide-" + shape);
     }
+    engine::gui::SetTextReader({});
 }
 
 // A march of the player's that passes over the own settlement: its countdown band stands clear of every name
@@ -441,17 +456,19 @@ TEST_F(WorldMapOpeningTest, TagsAndPlatesKeepClearOfEachOther) {
 
 // A settlement's card stands clear of the header in every shape of the map, within the view: below the zoom
 // buttons and the live status on a tall screen, in its usual place on a wide one, and as the short card where the
-// guide's docked panel leaves too little room below the header for the whole card (short screens, tall or wide).
+// view, short or shortened by the guide's strip, leaves too little room below the header for the whole card.
 TEST_F(WorldMapOpeningTest, TheSettlementCardStandsClearOfTheHeaderInEveryShape) {
     struct Shape {
         const char* name;
         int w, h;
         bool lessons;
+        bool shortCard = false;
     };
     constexpr float kHeaderBottom = 179;  // the keeper's level badge, the header's lowest piece
     for (const Shape& shape : {Shape{"tall", 540, 960, false}, Shape{"wide", 960, 540, false},
-                               Shape{"short", 540, 700, false}, Shape{"tall under the guide", 540, 960, true},
-                               Shape{"short under the guide", 540, 700, true},
+                               Shape{"short", 540, 700, false}, Shape{"shortest", 540, 560, false, true},
+                               Shape{"tall under the guide", 540, 960, true},
+                               Shape{"short under the guide", 540, 700, true, true},
                                Shape{"wide under the guide", 960, 540, true}}) {
         host->Game->S->tutorialStep018 = shape.lessons ? 0 : 10;
         Open(shape.w, shape.h);
@@ -468,7 +485,7 @@ TEST_F(WorldMapOpeningTest, TheSettlementCardStandsClearOfTheHeaderInEveryShape)
             return overlap.width > 0 && overlap.height > 0;
         };
         EXPECT_FALSE(covers({W / 2 - 75, 155, 151, 21})) << "the live status, " << shape.name;
-        EXPECT_EQ(map.CampCardShort(), shape.lessons && shape.h < 960) << shape.name;
+        EXPECT_EQ(map.CampCardShort(), shape.shortCard) << shape.name;
         if (!shape.lessons && shape.w < shape.h && shape.h == 960) EXPECT_FALSE(covers(ui::WorldMapScreen::kZoomButtons));
         if (shape.w > shape.h)
             EXPECT_EQ(card.y, std::max({145.0f, H / 2 - 214, kHeaderBottom + 5})) << shape.name;
