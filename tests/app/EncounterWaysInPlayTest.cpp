@@ -5,6 +5,7 @@
 #include "base/Crypto.h"
 #include "base/Files.h"
 #include "engine/core/Messages.h"
+#include "server/GameServer.h"
 #include "ui/frame/TalloryUI.h"
 
 #include <fmt/format.h>
@@ -159,6 +160,84 @@ void WalkTheWaysIn(const std::filesystem::path& data) {
         p.Fail("the frontier page listing the shades' sites");
 }
 
+// Time passes on the server, and the game, back in front of the player, takes the realm's time again.
+void TimePasses(Player& p, double seconds) {
+    p.Game().LocalServer()->Clock().Skip(seconds);
+    p.LeaveAndReturn();
+    p.Until([&] { return p.Game().LoggedIn(); }, "the game taking the realm's time again", 30);
+}
+
+// A replay that has come to its result, and the result's way back.
+void WatchToTheEnd(Player& p, std::string_view back) {
+    p.Until([&] { return p.Sees(back); }, "the replay ending with " + std::string(back), 90);
+}
+
+void WalkTheReturnsAfterReplays(const std::filesystem::path& data) {
+    base::files::MakeFolders(data);
+    setenv("QUILLMOOR_DATA", data.c_str(), 1);
+    Player p(1.0 / 15, 360, 640);
+    p.SignUp("Returner", "returns-" + base::NewGuid().substr(0, 8) + "@example.com", "lanterns-at-dusk");
+    auto& ui = Interface(p);
+    const auto open = [&](const std::string& page, std::string_view title) {
+        engine::Messages::Post("Quillmoor Tallory", "OnNotificationRoute", page);
+        ExpectPage(p, page, title, "from a notification");
+    };
+    const auto home = [&] {
+        ui.Close();
+        p.Until([&] { return ui.Page().empty(); }, "the tallory showing again");
+    };
+
+    // A solo enemy of the frontier fought: the frontier page's reports list it, and its replay returns to them.
+    open("Frontier", "Explore the Realm");
+    p.TapText("Solo enemies", "the frontier page's solo enemies");
+    p.ScrollToAndTap("Attack", "a solo enemy's attack");
+    p.Until([&] { return ui.Page() == "Marches"; }, "the expedition shown among the marches");
+    home();
+    TimePasses(p, 180);
+    open("Frontier", "Explore the Realm");
+    p.TapText("Reports", "the frontier page's reports");
+    p.Until([&] { return ui.Page() == "Marches"; }, "the reports opening");
+    p.ScrollToAndTap("Watch Battle", "the expedition's replay");
+    WatchToTheEnd(p, "Back to Marches");
+    p.TapText("Back to Marches", "the result's way back");
+    p.Until([&] { return ui.Page() == "Marches" && p.Sees("Whisperwood shades", Match::Start); },
+            "the reports again after the replay");
+    home();
+
+    // The featured legend fought: its page lists the encounter, whose replay returns to the page, where the
+    // victory's shards show, in the creature's view and among the saved shards.
+    open("Legends", "Legendary Encounters");
+    p.ScrollToAndTap("Attack · 30s March", "the legend's attack");
+    p.Until([&] { return ui.Page() == "Marches"; }, "the march shown among the marches");
+    home();
+    TimePasses(p, 40);
+    open("Legends", "Legendary Encounters");
+    p.ScrollToAndTap("Watch Battle", "the encounter's replay");
+    WatchToTheEnd(p, "Back to Legendary Encounters");
+    if (!p.Sees("Victory! Capture progress is saved. Open Legendary Encounters to continue."))
+        p.Fail("the legendary victory's result");
+    p.TapText("Back to Legendary Encounters", "the result's way back");
+    ExpectPage(p, "Legends", "Legendary Encounters", "after the replay");
+    p.Until([&] { return p.Sees("2/50"); }, "the victory's shards on the legend's page");
+    p.TapText("Saved Shards", "the saved shards view");
+    p.Until([&] { return p.Sees("2 / 50 shards · Featured"); }, "the victory's shards among the saved shards");
+    home();
+
+    // The world boss attacked: its page replays the battle, by itself as the report comes or by its "Watch
+    // Battle", and the result returns to the page.
+    open("World boss", "World Boss");
+    p.ScrollToAndTap("Attack · 30s March", "the boss's attack");
+    p.Until([&] { return ui.Page() == "Marches"; }, "the march shown among the marches");
+    home();
+    TimePasses(p, 40);
+    open("World boss", "World Boss");
+    p.Until([&] { return p.Sees("Back to World Boss") || p.Sees("Watch Battle"); }, "the boss battle's report");
+    if (!p.Sees("Back to World Boss")) p.ScrollToAndTap("Watch Battle", "the boss battle's replay");
+    WatchToTheEnd(p, "Back to World Boss");
+    p.TapText("Back to World Boss", "the result's way back");
+    ExpectPage(p, "World boss", "World Boss", "after the replay");
+}
+
 // The seasonal event runs from yesterday for a month, so that its tasks can be followed.
 std::string EventWindowAroundToday() {
     using namespace std::chrono;
@@ -189,6 +268,10 @@ protected:
 
 TEST_F(EncounterWaysIn, EveryWayIntoLegendsWorldBossAndFrontierOpensItsPage) {
     EXPECT_EQ(playtest::InOwnProcess([this] { WalkTheWaysIn(folder / "player"); }), "");
+}
+
+TEST_F(EncounterWaysIn, AReplayReturnsToThePageItWasWatchedFrom) {
+    EXPECT_EQ(playtest::InOwnProcess([this] { WalkTheReturnsAfterReplays(folder / "player"); }), "");
 }
 
 }  // namespace
