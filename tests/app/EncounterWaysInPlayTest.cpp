@@ -5,6 +5,7 @@
 #include "base/Crypto.h"
 #include "base/Files.h"
 #include "engine/core/Messages.h"
+#include "online/frontier/FrontierClient.h"
 #include "server/GameServer.h"
 #include "ui/frame/TalloryUI.h"
 
@@ -101,6 +102,21 @@ void WalkTheWaysIn(const std::filesystem::path& data) {
     ExpectPage(p, "Legends", "Legendary Encounters", "from the frontier page");
     p.TapText("‹ Back", "the legendary page's Back button");
     p.Until([&] { return ui.Page() == "Frontier"; }, "Back returning to the frontier page");
+    // "Show on Map" centres the map on a site, whose marker opens its card, which leads back to the frontier
+    // page with that site alone.
+    p.ScrollToAndTap("Show on Map", "a site's map button");
+    p.Until([&] { return ui.Page() == "World"; }, "the map centred on the site");
+    const auto* frontier = p.Game().Find<online::FrontierClient>();
+    std::string label;
+    for (const auto& site : frontier->State->sites)
+        if (glm::vec2(site.x, site.y) == realm.realmCenter) label = site.name + " · " + std::to_string(site.tier);
+    if (label.empty()) p.Fail("the map centred on a frontier site");
+    const auto marker = Settled(p, label);
+    p.Tap({marker.Centre().x, marker.pixels.y - 30 * k});
+    p.Until([&] { return realm.mapTargetKind == 0; }, "the site's marker opening its card");
+    p.TapText("Explore the Realm", "the site card's page button");
+    ExpectPage(p, "Frontier", "Explore the Realm", "from the site's marker");
+    p.ScrollToAndTap("Show All Matching Sites", "the frontier page's way back to every site");
     BackToTheMap(p);
 
     // The world boss's button on the map, then its marker where "Locate on Map" centres the map.
