@@ -4,11 +4,17 @@
 
 #include "base/Crypto.h"
 #include "base/Files.h"
+#include "core/GameService.h"
+#include "core/MonsterCatalog.h"
 #include "engine/core/Messages.h"
 #include "online/frontier/FrontierClient.h"
+#include "online/legend/LegendClient.h"
 #include "server/GameServer.h"
 #include "ui/frame/TalloryUI.h"
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -188,6 +194,26 @@ void WatchToTheEnd(Player& p, std::string_view back) {
     p.Until([&] { return p.Sees(back); }, "the replay ending with " + std::string(back), 90);
 }
 
+// The featured legend attacked from its page and the encounter watched there to its victory, whose result leads
+// back to the page.
+void WinTheFeaturedLegend(Player& p) {
+    auto& ui = Interface(p);
+    engine::Messages::Post("Quillmoor Tallory", "OnNotificationRoute", "Legends");
+    ExpectPage(p, "Legends", "Legendary Encounters", "from a notification");
+    p.ScrollToAndTap("Attack · 30s March", "the legend's attack");
+    p.Until([&] { return ui.Page() == "Marches"; }, "the march shown among the marches");
+    ui.Close();
+    TimePasses(p, 40);
+    engine::Messages::Post("Quillmoor Tallory", "OnNotificationRoute", "Legends");
+    ExpectPage(p, "Legends", "Legendary Encounters", "again from a notification");
+    p.ScrollToAndTap("Watch Battle", "the encounter's replay");
+    WatchToTheEnd(p, "Back to Legendary Encounters");
+    if (!p.Sees("Victory! Capture progress is saved. Open Legendary Encounters to continue."))
+        p.Fail("the legendary victory's result");
+    p.TapText("Back to Legendary Encounters", "the result's way back");
+    ExpectPage(p, "Legends", "Legendary Encounters", "after the replay");
+}
+
 void WalkTheReturnsAfterReplays(const std::filesystem::path& data) {
     base::files::MakeFolders(data);
     setenv("QUILLMOOR_DATA", data.c_str(), 1);
@@ -222,18 +248,7 @@ void WalkTheReturnsAfterReplays(const std::filesystem::path& data) {
 
     // The featured legend fought: its page lists the encounter, whose replay returns to the page, where the
     // victory's shards show, in the creature's view and among the saved shards.
-    open("Legends", "Legendary Encounters");
-    p.ScrollToAndTap("Attack · 30s March", "the legend's attack");
-    p.Until([&] { return ui.Page() == "Marches"; }, "the march shown among the marches");
-    home();
-    TimePasses(p, 40);
-    open("Legends", "Legendary Encounters");
-    p.ScrollToAndTap("Watch Battle", "the encounter's replay");
-    WatchToTheEnd(p, "Back to Legendary Encounters");
-    if (!p.Sees("Victory! Capture progress is saved. Open Legendary Encounters to continue."))
-        p.Fail("the legendary victory's result");
-    p.TapText("Back to Legendary Encounters", "the result's way back");
-    ExpectPage(p, "Legends", "Legendary Encounters", "after the replay");
+    WinTheFeaturedLegend(p);
     p.Until([&] { return p.Sees("2/50"); }, "the victory's shards on the legend's page");
     p.TapText("Saved Shards", "the saved shards view");
     p.Until([&] { return p.Sees("2 / 50 shards · Featured"); }, "the victory's shards among the saved shards");
@@ -252,6 +267,54 @@ void WalkTheReturnsAfterReplays(const std::filesystem::path& data) {
     WatchToTheEnd(p, "Back to World Boss");
     p.TapText("Back to World Boss", "the result's way back");
     ExpectPage(p, "World boss", "World Boss", "after the replay");
+}
+
+// A keeper one victory short of a legend's capture: the victory fills its shards, the capture scene it offers leads
+// to the creature, whose capture spends them, and the legendary page counts them afresh.
+void WalkTheCaptureOfALegend(const std::filesystem::path& data) {
+    base::files::MakeFolders(data);
+    setenv("QUILLMOOR_DATA", data.c_str(), 1);
+    Player p(1.0 / 15, 360, 640);
+    p.SignUp("Befriender", "capture-" + base::NewGuid().substr(0, 8) + "@example.com", "lanterns-at-dusk");
+    auto& ui = Interface(p);
+    engine::Messages::Post("Quillmoor Tallory", "OnNotificationRoute", "Legends");
+    ExpectPage(p, "Legends", "Legendary Encounters", "from a notification");
+    const auto* legends = p.Game().Find<online::LegendClient>();
+    p.Until([&] { return legends->Featured() != nullptr; }, "the featured legend");
+    const int creature = legends->Featured()->creature;
+    const std::string name = core::MonsterCatalog::Definition(creature).name;
+    // Twenty-four earlier victories, as the server keeps them.
+    auto* local = p.Game().LocalServer();
+    local->Storage().Write([&](SQLite::Database& db) {
+        SQLite::Statement progress(db, "INSERT INTO legend_progress (account, creature, meter, shards, used, day, "
+                                       "last_win) VALUES (?, ?, 96, 48, 0, 0, 0)");
+        SQLite::bind(progress, p.Game().AccountId(), creature);
+        progress.exec();
+        SQLite::Statement shards(db, "INSERT INTO pact_shards (account, creature, amount) VALUES (?, ?, 48)");
+        SQLite::bind(shards, p.Game().AccountId(), creature);
+        shards.exec();
+    });
+    ui.Close();
+
+    WinTheFeaturedLegend(p);
+    p.Until([&] { return p.Sees("50/50"); }, "the fiftieth shard on the legend's page");
+    p.ScrollToAndTap("Meet " + name + " · 50 Shards", "the capture scene's button");
+    p.Until([&] { return ui.Page() == "Capture"; }, "the capture scene");
+    p.TapText("Skip", "the scene's Skip");
+    p.TapText("View Creature", "the scene's way to the creature");
+    p.Until([&] { return ui.Page() == "Creature"; }, "the creature's page");
+    p.ScrollToAndTap("Capture Creature", "the creature's capture");
+    p.Until([&] { return ui.Page() == "Capture" && p.Sees("Skip"); }, "the capture's scene");
+    p.TapText("Skip", "the scene's Skip");
+    p.Until([&] { return p.Sees("CAPTURE COMPLETE"); }, "the capture completed");
+    if (!(*p.Game().Game->S->monsters)[static_cast<std::size_t>(creature)].owned) p.Fail("the legend owned");
+
+    // The legendary page after the capture: the shards were spent, and the saved shards say so too.
+    engine::Messages::Post("Quillmoor Tallory", "OnNotificationRoute", "Legends");
+    ExpectPage(p, "Legends", "Legendary Encounters", "after the capture");
+    p.Until([&] { return p.Sees("0/50"); }, "the spent shards on the legend's page");
+    p.TapText("Saved Shards", "the saved shards view");
+    p.Until([&] { return p.Sees("0 / 50 shards · Featured"); }, "the spent shards among the saved shards");
 }
 
 // The seasonal event runs from yesterday for a month, so that its tasks can be followed.
@@ -288,6 +351,10 @@ TEST_F(EncounterWaysIn, EveryWayIntoLegendsWorldBossAndFrontierOpensItsPage) {
 
 TEST_F(EncounterWaysIn, AReplayReturnsToThePageItWasWatchedFrom) {
     EXPECT_EQ(playtest::InOwnProcess([this] { WalkTheReturnsAfterReplays(folder / "player"); }), "");
+}
+
+TEST_F(EncounterWaysIn, ALegendWonToItsFiftiethShardIsCapturedAndItsPageCountsTheShardsAfresh) {
+    EXPECT_EQ(playtest::InOwnProcess([this] { WalkTheCaptureOfALegend(folder / "player"); }), "");
 }
 
 }  // namespace
