@@ -75,6 +75,13 @@ struct ApiReply {
             if (record && !record->error.empty()) return record->error;
         return std::string(fallback);
     }
+    // The record of a reply that succeeded. Otherwise none, and a current reply leaves its failure text in
+    // `status`; a stale one, asked for an account that has gone, leaves `status` alone.
+    std::optional<T> RecordOr(const RequestRules& rules, std::string& status, std::string_view fallback) {
+        if (Succeeded(rules)) return std::move(record);
+        if (!stale) status = FailureText(fallback);
+        return std::nullopt;
+    }
 };
 
 // What every request needs to know and to tell, wired by the root and the clients that own these duties.

@@ -161,6 +161,32 @@ TEST(Journal, KeepsOrDropsARecordByTheFeaturesStatusTable) {
     std::filesystem::remove(file);
 }
 
+// A client's call hands on the record of a reply that succeeded and otherwise leaves the reason in its status
+// line, except for a stale reply: that one belongs to an account that has gone and must not overwrite the line.
+TEST(Request, AFailedReplyLeavesItsReasonInTheStatusAndAStaleOneLeavesItAlone) {
+    using Reply = online::ApiReply<ChatReply>;
+    const auto reply = [](long status, std::optional<ChatReply> record, bool stale = false) {
+        return Reply{.status = status, .record = std::move(record), .stale = stale, .exchanged = status == 200};
+    };
+    struct Case {
+        Reply reply;
+        bool record;
+        std::string status;
+    };
+    for (auto& c : std::vector<Case>{
+             {reply(200, ChatReply{.ok = true}), true, "before"},
+             {reply(409, ChatReply{.error = "That name is taken."}), false, "That name is taken."},
+             {reply(200, ChatReply{}), false, "fallback"},
+             {reply(0, std::nullopt), false, "fallback"},
+             {reply(200, ChatReply{.ok = true}, true), false, "before"},
+         }) {
+        SCOPED_TRACE(c.reply.status);
+        std::string status = "before";
+        EXPECT_EQ(c.reply.RecordOr(kFeatureRules, status, "fallback").has_value(), c.record);
+        EXPECT_EQ(status, c.status);
+    }
+}
+
 TEST(Request, QueryTextIsEscaped) { EXPECT_EQ(online::EscapeQuery("Moon & Star/?é"), "Moon%20%26%20Star%2F%3F%C3%A9"); }
 
 }  // namespace

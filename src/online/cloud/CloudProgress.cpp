@@ -195,12 +195,9 @@ base::Task<CloudProgress::Transferred> CloudProgress::Transfer(std::string path,
 
 base::Task<std::optional<ProgressReply>> CloudProgress::Call(std::string path, std::optional<std::string> body,
                                                              long& status) {
-    const ApiReply<ProgressReply> reply = co_await Parse<ProgressReply>(SendRequest(path, std::move(body), kRules));
-    if (reply.stale) co_return std::nullopt;
-    status = reply.status;
-    if (reply.Succeeded(kRules)) co_return reply.record;
-    Status = reply.FailureText(kUnavailable);
-    co_return std::nullopt;
+    auto reply = co_await Parse<ProgressReply>(SendRequest(path, std::move(body), kRules));
+    if (!reply.stale) status = reply.status;
+    co_return reply.RecordOr(kRules, Status, kUnavailable);
 }
 
 }  // namespace online

@@ -166,11 +166,9 @@ void CommunityClient::Update() {
 
 base::Task<std::optional<CommunityReply>> CommunityClient::Call(std::string path, std::optional<CommunityPost> body) {
     const int started = epoch;
-    const auto reply = co_await PostOrGet<CommunityReply>(std::move(path), std::move(body), kRules);
-    if (reply.stale || epoch != started) co_return std::nullopt;
-    if (reply.Succeeded(kRules)) co_return reply.record;
-    Status = reply.FailureText(kInterrupted);
-    co_return std::nullopt;
+    auto reply = co_await PostOrGet<CommunityReply>(std::move(path), std::move(body), kRules);
+    if (epoch != started) co_return std::nullopt;
+    co_return reply.RecordOr(kRules, Status, kInterrupted);
 }
 
 std::string CommunityClient::LivePath() const {

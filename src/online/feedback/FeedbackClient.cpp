@@ -120,11 +120,9 @@ void FeedbackClient::SaveDraft() {
 
 base::Task<std::optional<FeedbackReply>> FeedbackClient::Call(std::string path, std::optional<FeedbackPost> body) {
     const int started = owner;
-    const auto reply = co_await PostOrGet<FeedbackReply>(std::move(path), std::move(body), kRules);
-    if (reply.stale || owner != started) co_return std::nullopt;
-    if (reply.Succeeded(kRules)) co_return reply.record;
-    Status = reply.FailureText(kInterrupted);
-    co_return std::nullopt;
+    auto reply = co_await PostOrGet<FeedbackReply>(std::move(path), std::move(body), kRules);
+    if (owner != started) co_return std::nullopt;
+    co_return reply.RecordOr(kRules, Status, kInterrupted);
 }
 
 void FeedbackClient::Refresh(bool all, bool older) {

@@ -8,7 +8,7 @@
 #include "base/Json.h"
 #include "base/Routine.h"
 #include "engine/core/Time.h"
-#include "engine/core/Waits.h"
+#include "online/Answers.h"
 #include "online/GameHost.h"
 #include "online/RealmStateClient.h"
 #include "online/Request.h"
@@ -17,7 +17,6 @@
 #include "online/polling/ScreenPolling020.h"
 #include "online/raid/RaidClient.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,10 +32,7 @@ namespace online {
 inline base::Task<bool> SettlementBackedUp(GameHost* app) {
     auto* cloud = app->Find<CloudProgress>();
     if (!cloud) co_return true;
-    const auto answer = std::make_shared<std::optional<bool>>();
-    cloud->BeforeCommerce([answer](bool ready) { *answer = ready; });
-    co_await engine::Until([answer] { return answer->has_value(); });
-    co_return answer->value_or(false);
+    co_return co_await AwaitAnswer([cloud](Answer answer) { cloud->BeforeCommerce(std::move(answer)); });
 }
 
 // A client's constants that the shared march routines read.

@@ -81,11 +81,8 @@ void SafetyClient020::Update() {
 }
 
 base::Task<std::optional<SafetyReply020>> SafetyClient020::Call(std::string path, std::optional<SafetyPost020> body) {
-    const ApiReply<SafetyReply020> reply = co_await PostOrGet<SafetyReply020>(path, std::move(body), kRules);
-    if (reply.stale) co_return std::nullopt;
-    if (reply.Succeeded(kRules)) co_return reply.record;
-    Status = reply.FailureText(kUnreachable);
-    co_return std::nullopt;
+    auto reply = co_await PostOrGet<SafetyReply020>(path, std::move(body), kRules);
+    co_return reply.RecordOr(kRules, Status, kUnreachable);
 }
 
 base::Routine SafetyClient020::Poll() {
