@@ -89,6 +89,13 @@ protected:
         co_return reply;
     }
 
+    // The interface's revision as the player asks for a march; -1 without an interface.
+    int NavigationRevision() const { return app->UI ? app->UI->NavigationRevision() : -1; }
+    // Opens the marches for a march asked for at `navigation`, unless the player has moved on since.
+    void MarchStarted(int navigation) {
+        if (app->UI) app->UI->MarchStarted(navigation);
+    }
+
     // Hands a report's battle to the battle scene and starts it; false when the scene refuses it or is absent.
     bool PlayReport(const core::ArenaReply& report) {
         if (!app->Battle || !app->Battle->BeginArena(std::make_shared<const core::ArenaReply>(report))) return false;

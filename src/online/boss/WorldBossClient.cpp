@@ -84,7 +84,7 @@ void WorldBossClient::StartMarch(bool rally) {
     }
     BossAction action{.boss = State->boss->id, .slot = app->Game->ActivityFormation(), .rally = rally,
                       .nonce = base::NewGuid()};
-    StartRoutine(Send(action, app->UI ? app->UI->NavigationRevision() : -1));
+    StartRoutine(Send(action, NavigationRevision()));
 }
 
 void WorldBossClient::Join(int rallyMarch) {
@@ -94,7 +94,7 @@ void WorldBossClient::Join(int rallyMarch) {
         return;
     }
     BossAction action{.march = rallyMarch, .slot = app->Game->ActivityFormation(), .nonce = base::NewGuid()};
-    StartRoutine(Send(action, app->UI ? app->UI->NavigationRevision() : -1));
+    StartRoutine(Send(action, NavigationRevision()));
 }
 
 base::Routine WorldBossClient::Send(std::optional<BossAction> desired, int navigation) {
@@ -119,7 +119,7 @@ base::Routine WorldBossClient::Send(std::optional<BossAction> desired, int navig
     if (succeeded) {
         Accept(reply.record);
         Status = SentNotice(*action);
-        if (app->UI) app->UI->MarchStarted(navigation);
+        MarchStarted(navigation);
     } else {
         Status = reply.FailureText(kInterrupted);
     }

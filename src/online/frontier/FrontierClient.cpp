@@ -45,7 +45,7 @@ void FrontierClient::Act(const std::string& path, int site, int march, int slot)
 }
 
 void FrontierClient::Accepted(const FrontierAction&, int navigation) {
-    if (app->UI) app->UI->MarchStarted(navigation);
+    MarchStarted(navigation);
     app->Notice(std::string(kAssigned));
 }
 

@@ -55,7 +55,7 @@ bool LegendClient::NeedsSupplies(const LegendaryAction& action) const {
 
 void LegendClient::Accepted(const LegendaryAction& action, int navigation) {
     if (EndsWith(action.path, "start") || EndsWith(action.path, "join")) {
-        if (app->UI) app->UI->MarchStarted(navigation);
+        MarchStarted(navigation);
         app->Notice(std::string(kAssigned));
     } else {
         if (app->UI) app->UI->Open("Legends");

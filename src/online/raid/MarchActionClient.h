@@ -114,7 +114,7 @@ protected:
 
     // Sends a new action, remembering the interface's revision for the march's opening.
     void Dispatch(Action action) {
-        this->StartRoutine(RunAction(Send(std::move(action), app->UI ? app->UI->NavigationRevision() : -1)));
+        this->StartRoutine(RunAction(Send(std::move(action), Base::NavigationRevision())));
     }
 
     virtual bool NeedsSupplies(const Action&) const { return true; }

@@ -155,7 +155,7 @@ base::Task<> RealmClient::Call(std::string path, std::optional<RealmRequest> bod
         if (!mutation) co_return;
         ActionStatus = notice.empty() ? "Action complete." : notice;
         app->Notice(ActionStatus);
-        if ((path == kRally || path == kJoinRally) && app->UI) app->UI->MarchStarted(navigation);
+        if (path == kRally || path == kJoinRally) MarchStarted(navigation);
         co_return;
     }
     Online = reply.status >= 400 && reply.status < 500 && State.has_value();
@@ -194,7 +194,7 @@ void RealmClient::Act(const std::string& path, std::optional<RealmRequest> reque
     RealmRequest body = request.value_or(RealmRequest{});
     body.nonce = base::NewGuid();
     journal_.Store(app->AccountId(), base::ToJson(RealmPending{.path = path, .request = body}));
-    if (navigation < 0) navigation = app->UI ? app->UI->NavigationRevision() : -1;
+    if (navigation < 0) navigation = NavigationRevision();
     Busy = true;
     StartRoutine(ActionRoutine(path, std::move(body), navigation));
 }
@@ -285,7 +285,7 @@ base::Routine RealmClient::PrepareHunt(int tier, int rally) {
     const ClearOnExit done{HuntPreparing};
     HuntPreparing = true;
     const int slot = app->Game->ActivityFormation();
-    const int navigation = app->UI ? app->UI->NavigationRevision() : -1;
+    const int navigation = NavigationRevision();
     const int account = app->AccountId();
     ActionStatus = "Preparing your five-creature squad…";
     app->Notice(ActionStatus);
