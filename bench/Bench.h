@@ -21,5 +21,7 @@ void LiveFigures(Report& report);
 void HomeFigures(Report& report);
 void StartupFigure(Report& report);
 void MemoryFigure(Report& report);
+void SignInFigures(Report& report);
+void PageFigures(Report& report);
 
 }  // namespace bench

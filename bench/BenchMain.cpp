@@ -1,6 +1,7 @@
 // quillmoor-bench: the game's figures, one "name value unit" line each. With names as arguments, only those groups
-// run ("startup", "memory", "server", "battle", "realm", "live", "home"). The launch and the memory figures each run
-// in a process of their own, forked before anything else starts, so that they count from a fresh process.
+// run ("startup", "memory", "server", "battle", "realm", "live", "home", and "pages", which runs only when named).
+// The launch, the memory and the sign-in figures each run in a process of their own, forked before anything else
+// starts, so that they count from a fresh process.
 
 #include "Bench.h"
 
@@ -41,5 +42,10 @@ int main(int argc, char** argv) {
     if (wanted("realm")) bench::RealmFigures(report);
     if (wanted("live")) bench::LiveFigures(report);
     if (wanted("home")) bench::HomeFigures(report);
+    // Every page idle, a few seconds each, in a real window where there is a display: only when asked for.
+    if (argc >= 2 && wanted("pages")) {
+        InOwnProcess(report, bench::SignInFigures);
+        bench::PageFigures(report);
+    }
     return 0;
 }

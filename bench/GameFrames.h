@@ -35,6 +35,7 @@ public:
     void EndFrame() override { Timed([&] { inner_.EndFrame(); }); }
     bool Drawn() const override { return inner_.Drawn(); }
     void Invalidate() override { inner_.Invalidate(); }
+    const std::vector<engine::FrameRect>* ShownParts() const override { return inner_.ShownParts(); }
     double spent = 0;
 
 private:
@@ -53,15 +54,15 @@ inline double Mean(const std::vector<double>& values) {
     return values.empty() ? 0 : sum / static_cast<double>(values.size());
 }
 
-// A fresh data folder for one run, named after the process, with the offscreen video and the silent audio driver
-// chosen; it goes away with the run.
+// A fresh data folder for one run, named after the process, with the silent audio driver and (unless a real window
+// is asked for) the offscreen video chosen; it goes away with the run.
 class BenchData {
 public:
-    explicit BenchData(const std::string& prefix)
+    explicit BenchData(const std::string& prefix, bool window = false)
         : path_(std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()))) {
         std::filesystem::create_directories(path_);
         setenv("QUILLMOOR_DATA", path_.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (!window) setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     ~BenchData() { std::filesystem::remove_all(path_); }
@@ -72,11 +73,22 @@ private:
     std::filesystem::path path_;
 };
 
+// How the benchmark's game runs: in an offscreen window on a fixed step of 1/60 s, or in the display's real window
+// (the video driver the environment picks) on the clock, as a player runs it; on a fresh test state or, without the
+// test switch, from the sign-in.
+struct BenchGameOptions {
+    bool window = false;
+    bool testMode = true;
+};
+
 // The whole game with its real renderer and GUI, started and settled by its first 30 frames.
 class BenchGame {
 public:
-    explicit BenchGame(const std::string& dataPrefix)
-        : data_(dataPrefix), platform(2, Argv(), {.fixedStep = 1.0 / 60}), renderer(graphics), toolkit(graphics) {
+    explicit BenchGame(const std::string& dataPrefix, BenchGameOptions options = {})
+        : data_(dataPrefix, options.window),
+          platform(options.testMode ? 2 : 1, Argv(), {.fixedStep = options.window ? 0 : 1.0 / 60}),
+          renderer(graphics),
+          toolkit(graphics) {
         platform.GetRuntime().SetRenderer(&renderer);
         ui::Locale020::UseFonts(&toolkit.Fonts());
         platform.GetRuntime().SetGuiDriver(&toolkit);

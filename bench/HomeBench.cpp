@@ -21,11 +21,13 @@
 #include "ui/frame/TalloryUI.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -87,6 +89,16 @@ int Decorate(core::GameService& g, int count) {
     g.Changed();
     return static_cast<int>(garden.size());
 }
+
+// Every page the router opens by name.
+const char* const kPages[] = {
+    "Privacy & Safety", "Halloween", "VIP", "Climb", "Climb rewards", "Climb rankings", "Store", "Shop", "Building",
+    "Marches", "Join raid", "Quests", "Creature", "Settings", "Research", "Bag", "Speed-ups", "Tallory layouts",
+    "Creatures", "Formation", "Guild settings", "Guild members", "Guild directory", "Guild invitation",
+    "Player tallory", "Notifications", "Sentinels", "Infirmary", "Airship", "Guild", "Guild research", "Guild gifts",
+    "Guild shop", "Inbox", "Requests", "New request", "Request details", "Build", "Builders", "Expansions", "Legends",
+    "World boss", "Frontier", "Summoner", "Profile", "Power", "Residents", "Resident", "Private chat", "Chat", "World",
+    "Regions", "Admin / Testing", "Change password", "Chat language", "Arena", "Guild activities"};
 
 // The bare window's frames, finished by the card: the median milliseconds.
 double FrameFloor(BareWindow& bare, int frames) {
@@ -157,6 +169,50 @@ double PacedLoad(double seconds, Frame&& frame) {
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     return (ProcessSeconds() - before) / elapsed;
+}
+
+// What a stretch of the game's own paced loop cost: the process's processor use, the frames the loop ran and the
+// pictures it presented, a second each.
+struct IdleLoad {
+    double cpu = 0, frames = 0, pictures = 0;
+};
+
+// Runs the game's frames as its loop runs them (sleeping to the next 60th of a second, counting again from now when
+// it fell behind) for `seconds`.
+IdleLoad Idle(BenchGame& game, double seconds) {
+    const auto start = Clock::now();
+    const double before = ProcessSeconds();
+    auto next = start;
+    int frames = 0, pictures = 0;
+    while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
+        game.platform.RunFrame();
+        ++frames;
+        if (game.renderer.Drawn()) ++pictures;
+        next += std::chrono::microseconds(16667);
+        if (next < Clock::now() - std::chrono::milliseconds(250)) next = Clock::now();
+        std::this_thread::sleep_until(next);
+    }
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    return {(ProcessSeconds() - before) / elapsed, frames / elapsed, pictures / elapsed};
+}
+
+// A figure's name for a page: lower case, every run of other characters one underscore.
+std::string FigureName(std::string_view page) {
+    std::string name;
+    for (const char c : page) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
+void AddIdle(Report& report, const std::string& name, const IdleLoad& load) {
+    report.Add(name + "_cpu", load.cpu * 100, "%");
+    report.Add(name + "_fps", load.frames, "frames/s");
+    report.Add(name + "_pictures", load.pictures, "pictures/s");
 }
 
 // The median milliseconds of a whole save with the store's own durable writes: until the file and its folder are on
@@ -274,15 +330,6 @@ void MemoryFigure(Report& report) {
     if (!host || !host->Game || !ui) return;
     Develop(*host->Game);
     if (host->World) host->World->Rebuild(false);
-    static const char* const kPages[] = {
-        "Privacy & Safety", "Halloween", "VIP", "Climb", "Climb rewards", "Climb rankings", "Store", "Shop",
-        "Building", "Marches", "Join raid", "Quests", "Creature", "Settings", "Research", "Bag", "Speed-ups",
-        "Tallory layouts", "Creatures", "Formation", "Guild settings", "Guild members", "Guild directory",
-        "Guild invitation", "Player tallory", "Notifications", "Sentinels", "Infirmary", "Airship", "Guild",
-        "Guild research", "Guild gifts", "Guild shop", "Inbox", "Requests", "New request", "Request details", "Build",
-        "Builders", "Expansions", "Legends", "World boss", "Frontier", "Summoner", "Profile", "Power", "Residents",
-        "Resident", "Private chat", "Chat", "World", "Regions", "Admin / Testing", "Change password",
-        "Chat language", "Arena", "Guild activities"};
     for (const char* page : kPages) {
         ui->Open(page);
         game.Frames(20);
@@ -293,6 +340,40 @@ void MemoryFigure(Report& report) {
     std::string line;
     while (std::getline(status, line))
         if (line.starts_with("VmHWM:")) report.Add("peak_memory", std::stod(line.substr(6)) / 1024, "MB");
+}
+
+}  // namespace bench
+
+namespace bench {
+
+// The sign-in of a fresh game idle in the window the environment gives (a real one on a display), as the game's own
+// loop runs it.
+void SignInFigures(Report& report) {
+    BenchGame game("quillmoor-sign-in-bench-", {.window = true, .testMode = false});
+    Idle(game, 2);
+    AddIdle(report, "sign_in", Idle(game, 5));
+}
+
+// The same for the home of a fresh test state with its guide, then for the home and every page of a developed
+// settlement, each settled for a second and measured for three.
+void PageFigures(Report& report) {
+    BenchGame game("quillmoor-pages-bench-", {.window = true});
+    auto* host = game.root->GetComponent<online::GameHost>();
+    auto* ui = game.root->GetComponent<ui::TalloryUI>();
+    if (!host || !host->Game || !ui) return;
+    Idle(game, 2);
+    AddIdle(report, "guided_home", Idle(game, 5));
+    Develop(*host->Game);
+    if (host->World) host->World->Rebuild(false);
+    ui->Close();
+    Idle(game, 2);
+    AddIdle(report, "home", Idle(game, 5));
+    for (const char* page : kPages) {
+        ui->Open(page);
+        Idle(game, 1);
+        AddIdle(report, FigureName(page), Idle(game, 3));
+        ui->Close();
+    }
 }
 
 }  // namespace bench

@@ -9,6 +9,8 @@
 
 #include "engine/core/GuiEvent.h"
 
+#include <vector>
+
 namespace engine {
 
 class GuiDriver {
@@ -29,6 +31,15 @@ struct FrameSize {
     int windowHeight = 0;
     // The platform has a window of that drawable size, whose framebuffer the frame may be drawn into.
     bool window = false;
+    // The window can show parts of its back buffer without a swap, which leaves the picture in the buffer, so
+    // that the next frame can draw over it.
+    bool showsParts = false;
+};
+
+// A rectangle of the frame in whole pixels, rows from the bottom.
+struct FrameRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const FrameRect&) const = default;
 };
 
 class FrameRenderer {
@@ -43,6 +54,9 @@ public:
     virtual bool Drawn() const { return true; }
     // The window lost what it showed (exposed, resized): the next frame is drawn whatever it holds.
     virtual void Invalidate() {}
+    // For a drawn frame whose picture stays in the window's back buffer: the parts of it to show, copied into the
+    // window without a swap (none: nothing changed). Null: the frame is swapped in whole.
+    virtual const std::vector<FrameRect>* ShownParts() const { return nullptr; }
 };
 
 }  // namespace engine

@@ -107,8 +107,12 @@ void Runtime::RunFrame(double measuredSeconds) {
 
 FrameSize Runtime::CurrentFrameSize() const {
     const bool window = windowWidth_ > 0 && windowHeight_ > 0;
-    return {Screen::Width(), Screen::Height(), window ? windowWidth_ : Screen::Width(),
-            window ? windowHeight_ : Screen::Height(), window};
+    return {Screen::Width(),
+            Screen::Height(),
+            window ? windowWidth_ : Screen::Width(),
+            window ? windowHeight_ : Screen::Height(),
+            window,
+            window && windowShowsParts_};
 }
 
 void Runtime::DestroyPending() {

@@ -10,11 +10,13 @@
 #include "engine/platform/Http.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace engine {
@@ -108,6 +110,51 @@ void KeyEvent(const SDL_Event& event) {
 
 }  // namespace
 
+// Copying a part of a window's back buffer into the window without a swap, with the X window system's GL binding
+// where SDL's context is one of its own and the binding offers it. The buffer keeps its picture, so a frame that
+// changes a little draws only that over it and shows only that.
+struct App::PartCopier {
+    using CurrentDisplay = void* (*)();
+    using CurrentDrawable = unsigned long (*)();
+    using CopySubBuffer = void (*)(void*, unsigned long, int, int, int, int);
+    CurrentDisplay display = nullptr;
+    CurrentDrawable drawable = nullptr;
+    CopySubBuffer copy = nullptr;
+
+    static std::unique_ptr<PartCopier> ForCurrentContext() {
+        // Only a binding already loaded for the context counts; an EGL context leaves it unloaded or not current.
+        void* library = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        if (!library) return nullptr;
+        const auto find = [&](const char* name) { return dlsym(library, name); };
+        const auto currentContext = reinterpret_cast<void* (*)()>(find("glXGetCurrentContext"));
+        const auto extensions = reinterpret_cast<const char* (*)(void*, int)>(find("glXQueryExtensionsString"));
+        auto copier = std::make_unique<PartCopier>();
+        copier->display = reinterpret_cast<CurrentDisplay>(find("glXGetCurrentDisplay"));
+        copier->drawable = reinterpret_cast<CurrentDrawable>(find("glXGetCurrentDrawable"));
+        copier->copy = reinterpret_cast<CopySubBuffer>(find("glXCopySubBufferMESA"));
+        dlclose(library);  // still held by SDL, which loaded it
+        if (!currentContext || !extensions || !copier->display || !copier->drawable || !copier->copy) return nullptr;
+        if (!currentContext() || !copier->display() || !copier->drawable()) return nullptr;
+        const char* offered = extensions(copier->display(), 0);
+        if (!offered || !HasWord(offered, "GLX_MESA_copy_sub_buffer")) return nullptr;
+        return copier;
+    }
+
+    static bool HasWord(std::string_view list, std::string_view word) {
+        for (std::size_t at = list.find(word); at != std::string_view::npos; at = list.find(word, at + 1)) {
+            const std::size_t end = at + word.size();
+            if ((at == 0 || list[at - 1] == ' ') && (end == list.size() || list[end] == ' ')) return true;
+        }
+        return false;
+    }
+
+    void Show(const std::vector<FrameRect>& parts) const {
+        void* const d = display();
+        const unsigned long target = drawable();
+        for (const FrameRect& p : parts) copy(d, target, p.x, p.y, p.width, p.height);
+    }
+};
+
 App::App(int argc, char** argv, AppOptions options) : options_(std::move(options)) {
     Application::SetCommandLine(std::span<char* const>(argv, static_cast<std::size_t>(std::max(0, argc))));
     Application::SetTargetFrameRate(60);
@@ -158,6 +205,8 @@ void App::OpenWindow() {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     PinLoadedLibraries();
     SDL_GL_SetSwapInterval(0);  // the loop paces itself
+    partCopier_ = PartCopier::ForCurrentContext();
+    runtime_.SetWindowShowsParts(partCopier_ != nullptr);
     SDL_StartTextInput();
     FollowWindow();
     base::LogInfo("Window {} x {} on the '{}' video driver", Screen::Width(), Screen::Height(), driver_);
@@ -317,8 +366,15 @@ bool App::RunFrame() {
         firstFrame_ = false;
         runtime_.Focus(Application::Focused());  // every component hears the focus once, also without a display
     }
-    // A frame that would have shown the picture on screen again was not drawn: the window keeps it.
-    if (const auto* renderer = runtime_.Renderer(); !renderer || renderer->Drawn()) SDL_GL_SwapWindow(window_);
+    // A frame that would have shown the picture on screen again was not drawn: the window keeps it. A picture that
+    // stays in the back buffer has the parts drawn again copied into the window.
+    if (const auto* renderer = runtime_.Renderer(); !renderer || renderer->Drawn()) {
+        const auto* parts = renderer ? renderer->ShownParts() : nullptr;
+        if (parts && partCopier_)
+            partCopier_->Show(*parts);
+        else
+            SDL_GL_SwapWindow(window_);
+    }
     ++frames_;
     if (options_.maxFrames > 0 && frames_ >= options_.maxFrames) Application::Quit(Application::ExitCode());
     return !Application::QuitRequested();

@@ -67,6 +67,7 @@ private:
     void FollowWindow();
     std::pair<int, int> FitToDisplay(int width, int height) const;
     glm::vec2 ToSurface(float windowX, float windowY) const;
+    struct PartCopier;
 
     AppOptions options_;
     Runtime runtime_;
@@ -80,6 +81,7 @@ private:
     double lastFrame_ = 0;
     double nextFrame_ = 0;
     long long frames_ = 0;
+    std::unique_ptr<PartCopier> partCopier_;  // null where the window can only swap
 };
 
 }  // namespace engine

@@ -55,7 +55,8 @@ void Graphics::BeginFrame(FrameSize size) {
     size_ = size;
     const int width = std::max(size.width, 1), height = std::max(size.height, 1);
     if (size.window) {
-        if (frame_->Configure(width, height, antiAliasing_, size.windowWidth, size.windowHeight)) pictureHeld_ = false;
+        if (frame_->Configure(width, height, antiAliasing_, size.windowWidth, size.windowHeight, size.showsParts))
+            pictureHeld_ = false;
     } else {
         frame_->Configure(width, height, antiAliasing_);
         pictureHeld_ = false;
@@ -255,7 +256,20 @@ void Graphics::EndFrame() {
     }
     drawn_ = true;
     ++drawnFrames_;
-    if (present) frame_->Present(size_.windowWidth, size_.windowHeight, drawnParts_);
+    if (present) Present(drawnParts_);
+}
+
+void Graphics::Present(const std::vector<PixelRect>& parts) {
+    frame_->Present(size_.windowWidth, size_.windowHeight, parts);
+    shownParts_.clear();
+    if (parts.empty()) shownParts_.push_back({0, 0, frame_->Width(), frame_->Height()});
+    for (const PixelRect& p : parts)
+        if (p.width > 0 && p.height > 0) shownParts_.push_back({p.x, p.y, p.width, p.height});
+}
+
+const std::vector<FrameRect>* Graphics::ShownParts() const {
+    if (!drawn_ || !frame_->PresentedInPlace()) return nullptr;
+    return &shownParts_;
 }
 
 void Graphics::RenderOffscreen(const Scene& scene, const Camera& camera, RenderTarget& target) {
@@ -272,7 +286,7 @@ Image Graphics::Capture() {
         DrawRecorded();
         gui_->End();
         drawn_ = true;
-        if (size_.windowWidth > 0 && size_.windowHeight > 0) frame_->Present(size_.windowWidth, size_.windowHeight);
+        if (size_.windowWidth > 0 && size_.windowHeight > 0) Present({});
     }
     glFinish();
     return frame_->ReadBack();

@@ -42,6 +42,7 @@ public:
         shown_.reset();
         pictureHeld_ = false;
     }
+    const std::vector<FrameRect>* ShownParts() const override;
     // The parts of the frame that the last frame drew again (rows from the bottom); none when it drew all of it.
     const std::vector<PixelRect>& DrawnParts() const { return drawnParts_; }
 
@@ -88,6 +89,8 @@ private:
     // pass of its own that leaves out what cannot reach it.
     void DrawRecorded(const std::vector<PixelRect>& parts = {});
     void DrawRecordedWithin(std::optional<PixelRect> part);
+    // Shows the frame drawn (only `parts` of it drawn again; none: all of it) and notes what the window is to show.
+    void Present(const std::vector<PixelRect>& parts);
     // Also gathers the prints of what the views draw.
     std::uint64_t FrameFingerprint();
     // The parts of the frame where the picture in the window and this frame can differ, a few rectangles around
@@ -95,6 +98,7 @@ private:
     std::optional<std::vector<PixelRect>> ChangedParts() const;
     static constexpr int kWholeFramesBeforeDirect = 30;
     std::vector<PixelRect> drawnParts_;
+    std::vector<FrameRect> shownParts_;  // what the window is to show of a picture kept in its back buffer
 
     std::vector<View> views_;
     FrameSize size_;

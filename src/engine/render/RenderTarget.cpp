@@ -100,6 +100,7 @@ void FrameTarget::Release() {
     target_.reset();
     copy_.reset();
     copied_ = false;
+    inPlace_ = false;
     if (samplesFramebuffer_) glDeleteFramebuffers(1, &samplesFramebuffer_);
     if (samplesColour_) glDeleteRenderbuffers(1, &samplesColour_);
     if (samplesDepth_) glDeleteRenderbuffers(1, &samplesDepth_);
@@ -127,7 +128,8 @@ bool FrameTarget::WindowHasDepth() {
     return windowDepth_ >= 16;
 }
 
-bool FrameTarget::Configure(int width, int height, bool antiAliasing, int windowWidth, int windowHeight) {
+bool FrameTarget::Configure(int width, int height, bool antiAliasing, int windowWidth, int windowHeight,
+                            bool showsParts) {
     const bool direct =
         width == windowWidth && height == windowHeight && !(antiAliasing && windowRefusesResolve_) && WindowHasDepth();
     if (!direct) {
@@ -135,9 +137,10 @@ bool FrameTarget::Configure(int width, int height, bool antiAliasing, int window
         Configure(width, height, antiAliasing);
         return !same;
     }
-    if (direct_ && width == width_ && height == height_ && antiAliasing == antiAliasing_) {
-        // Without anti-aliasing the window's own buffer goes with each swap: a copy of it keeps the picture.
-        if (!keepPicture_ || antiAliasing) {
+    if (direct_ && width == width_ && height == height_ && antiAliasing == antiAliasing_ && showsParts == showsParts_) {
+        // Without anti-aliasing the window's own buffer goes with each swap: a copy of it keeps the picture, unless
+        // the window shows the picture without a swap and so keeps it itself.
+        if (!keepPicture_ || antiAliasing || showsParts) {
             const bool lost = copy_ != nullptr;
             copy_.reset();
             copied_ = false;
@@ -147,9 +150,9 @@ bool FrameTarget::Configure(int width, int height, bool antiAliasing, int window
         return false;
     }
     Release();
-    width_ = width, height_ = height, antiAliasing_ = antiAliasing, direct_ = true;
+    width_ = width, height_ = height, antiAliasing_ = antiAliasing, direct_ = true, showsParts_ = showsParts;
     if (!antiAliasing) {
-        if (keepPicture_) copy_ = std::make_unique<RenderTarget>(width, height);
+        if (keepPicture_ && !showsParts) copy_ = std::make_unique<RenderTarget>(width, height);
         return true;
     }
     GLint previous = 0, most = 1;
@@ -231,6 +234,7 @@ void FrameTarget::ResolveIntoWindow() {
 bool FrameTarget::HoldsPicture() const {
     if (target_) return true;
     if (samplesFramebuffer_) return keepPicture_;  // the multisampled buffer is the frame's own
+    if (showsParts_) return inPlace_;              // the window's back buffer still holds it
     return copy_ && copied_;
 }
 
@@ -249,6 +253,9 @@ void FrameTarget::Restore() {
 }
 
 void FrameTarget::Present(int windowWidth, int windowHeight, const std::vector<PixelRect>& parts) {
+    // A picture to be kept in a window that shows it without a swap stays in the window's back buffer: nothing is
+    // copied, and the next frame draws its parts over it.
+    inPlace_ = !target_ && !samplesFramebuffer_ && showsParts_ && keepPicture_;
     if (!target_) {
         ResolveIntoWindow();
         if (!copy_) return;

@@ -205,100 +205,123 @@ TEST(Graphics, KeepsWhatATextureShowedBeforeItChangedWithinTheFrame) {
 
 // Where little changes, only that part is drawn again into a picture kept from frame to frame, and the picture is
 // the one a whole redraw gives, pixel for pixel; once whole frames change, the frame goes into the window again.
+// A window that can show parts without a swap keeps the picture in its own back buffer and is told which parts to
+// show; any other window is swapped, the picture kept in a copy.
 TEST(Graphics, DrawsAgainOnlyThePartThatChanged) {
     ASSERT_TRUE(testing::EnsureGlContext());
-    Graphics graphics([](std::string_view) { return std::nullopt; });
-    Scene scene;
-    Camera camera;
-    camera.clearColor = {0.1f, 0.1f, 0.3f, 1};
-    camera.orthographicSize = 2;  // 16 pixels a unit
-    auto white = std::make_shared<Texture>(Image(1, 1, {255, 255, 255, 255}));
-    const NodeId walker = scene.Create("walker");
-    scene.Get(walker)->sprite = SpriteRenderer{.sprite = {.texture = white, .rect = {0, 0, 1, 1}, .pixelsPerUnit = 2},
-                                               .deform = SpriteDeform{.kind = 0}};
-    scene.Get(walker)->position = {-1, 0, 5};
-    const NodeId tree = scene.Create("tree");
-    scene.Get(tree)->sprite = SpriteRenderer{.sprite = {.texture = white, .rect = {0, 0, 1, 1}, .pixelsPerUnit = 1},
-                                             .color = {0, 0.6f, 0.2f, 0.7f}};
-    scene.Get(tree)->position = {1, 1, 5};
-    graphics.AddView(scene, camera);
-    float x = 4;
-    Color badge{1, 0.5f, 0, 0.8f};
-    const auto frame = [&] {
-        graphics.BeginFrame({.width = 64, .height = 64, .windowWidth = 64, .windowHeight = 64, .window = true});
-        auto& gui = graphics.Gui();
-        gui.DrawRect({0, 44, 64, 20}, {0.2f, 0.2f, 0.2f, 0.6f});  // a bar over the scene
-        gui.DrawRect({x, 48, 10, 10}, badge, 3);
-        gui.DrawRect({40, 2, 20, 8}, {1, 1, 1, 0.5f});
-        graphics.EndFrame();
-    };
-    const auto whole = [&] {
-        graphics.Invalidate();
-        frame();
-        return graphics.Capture();
-    };
-    frame();
-    frame();
-    const struct {
-        const char* change;
-        std::function<void()> make;
-    } changes[] = {
-        {"a GUI quad moves", [&] { x += 5; }},
-        {"it jumps to the other end", [&] { x = 50; }},
-        {"a bent sprite walks",
-         [&] {
-             scene.Get(walker)->position.x += 0.1f;
-             scene.Get(walker)->sprite->deform->time += 0.7f;
-         }},
-        {"a sprite behind the bar fades", [&] { scene.Get(tree)->sprite->color.a -= 0.15f; }},
-        {"a quad changes colour", [&] { badge.r = 1 - badge.r; }},
-        {"two things far apart change at once",
-         [&] {
-             badge.b = 1 - badge.b;
-             scene.Get(walker)->sprite->deform->time += 0.7f;
-         }},
-    };
-    bool partly = false;
-    for (const auto& [change, make] : changes)
-        for (int step = 0; step < 3; ++step) {
-            SCOPED_TRACE(change);
-            make();
-            if (step == 1) x += 1;  // keep changing, so the kept picture is drawn into in parts
+    for (const bool showsParts : {false, true}) {
+        SCOPED_TRACE(showsParts ? "shown in parts" : "swapped");
+        Graphics graphics([](std::string_view) { return std::nullopt; });
+        Scene scene;
+        Camera camera;
+        camera.clearColor = {0.1f, 0.1f, 0.3f, 1};
+        camera.orthographicSize = 2;  // 16 pixels a unit
+        auto white = std::make_shared<Texture>(Image(1, 1, {255, 255, 255, 255}));
+        const NodeId walker = scene.Create("walker");
+        scene.Get(walker)->sprite = SpriteRenderer{
+            .sprite = {.texture = white, .rect = {0, 0, 1, 1}, .pixelsPerUnit = 2}, .deform = SpriteDeform{.kind = 0}};
+        scene.Get(walker)->position = {-1, 0, 5};
+        const NodeId tree = scene.Create("tree");
+        scene.Get(tree)->sprite = SpriteRenderer{.sprite = {.texture = white, .rect = {0, 0, 1, 1}, .pixelsPerUnit = 1},
+                                                 .color = {0, 0.6f, 0.2f, 0.7f}};
+        scene.Get(tree)->position = {1, 1, 5};
+        graphics.AddView(scene, camera);
+        float x = 4;
+        Color badge{1, 0.5f, 0, 0.8f};
+        const auto frame = [&] {
+            graphics.BeginFrame({.width = 64,
+                                 .height = 64,
+                                 .windowWidth = 64,
+                                 .windowHeight = 64,
+                                 .window = true,
+                                 .showsParts = showsParts});
+            auto& gui = graphics.Gui();
+            gui.DrawRect({0, 44, 64, 20}, {0.2f, 0.2f, 0.2f, 0.6f});  // a bar over the scene
+            gui.DrawRect({x, 48, 10, 10}, badge, 3);
+            gui.DrawRect({40, 2, 20, 8}, {1, 1, 1, 0.5f});
+            graphics.EndFrame();
+        };
+        const auto whole = [&] {
+            graphics.Invalidate();
             frame();
-            ASSERT_TRUE(graphics.Drawn());
-            partly = partly || !graphics.DrawnParts().empty();
-            int drawn = 0;
-            for (const PixelRect& part : graphics.DrawnParts()) drawn += part.width * part.height;
-            EXPECT_LT(drawn, 64 * 64 / 2);
-            // Each in a part of its own, rather than the rectangle around both.
-            if (std::string_view(change).starts_with("two") && step == 0) EXPECT_GE(graphics.DrawnParts().size(), 2u);
-            const Image shot = graphics.Capture();
-            const Image full = whole();
-            EXPECT_EQ(shot, full);
-            if (shot != full) {
-                testing::SavePicture(shot, "part");
-                testing::SavePicture(full, "whole");
+            return graphics.Capture();
+        };
+        frame();
+        frame();
+        const struct {
+            const char* change;
+            std::function<void()> make;
+        } changes[] = {
+            {"a GUI quad moves", [&] { x += 5; }},
+            {"it jumps to the other end", [&] { x = 50; }},
+            {"a bent sprite walks",
+             [&] {
+                 scene.Get(walker)->position.x += 0.1f;
+                 scene.Get(walker)->sprite->deform->time += 0.7f;
+             }},
+            {"a sprite behind the bar fades", [&] { scene.Get(tree)->sprite->color.a -= 0.15f; }},
+            {"a quad changes colour", [&] { badge.r = 1 - badge.r; }},
+            {"two things far apart change at once",
+             [&] {
+                 badge.b = 1 - badge.b;
+                 scene.Get(walker)->sprite->deform->time += 0.7f;
+             }},
+        };
+        bool partly = false;
+        for (const auto& [change, make] : changes)
+            for (int step = 0; step < 3; ++step) {
+                SCOPED_TRACE(change);
+                make();
+                if (step == 1) x += 1;  // keep changing, so the kept picture is drawn into in parts
+                frame();
+                ASSERT_TRUE(graphics.Drawn());
+                partly = partly || !graphics.DrawnParts().empty();
+                int drawn = 0;
+                for (const PixelRect& part : graphics.DrawnParts()) drawn += part.width * part.height;
+                EXPECT_LT(drawn, 64 * 64 / 2);
+                // What the window is told to show is what was drawn again, and no copy of the picture is made for it.
+                const auto* shown = graphics.ShownParts();
+                ASSERT_EQ(shown != nullptr, showsParts);
+                if (shown) {
+                    std::vector<FrameRect> drawnAgain;
+                    for (const PixelRect& p : graphics.DrawnParts())
+                        if (p.width > 0 && p.height > 0) drawnAgain.push_back({p.x, p.y, p.width, p.height});
+                    if (graphics.DrawnParts().empty()) drawnAgain.push_back({0, 0, 64, 64});
+                    EXPECT_EQ(*shown, drawnAgain);
+                }
+                // Each in a part of its own, rather than the rectangle around both.
+                if (std::string_view(change).starts_with("two") && step == 0)
+                    EXPECT_GE(graphics.DrawnParts().size(), 2u);
+                const Image shot = graphics.Capture();
+                const Image full = whole();
+                EXPECT_EQ(shot, full);
+                if (shot != full) {
+                    testing::SavePicture(shot, "part");
+                    testing::SavePicture(full, "whole");
+                }
             }
+        EXPECT_TRUE(partly);
+        // Frame after frame drawn in parts over the picture kept, each part over the last ones, add up to a whole
+        // redraw.
+        for (int step = 0; step < 6; ++step) {
+            x = 4 + 9 * static_cast<float>(step);
+            scene.Get(walker)->position.x -= 0.05f;
+            frame();
+            EXPECT_FALSE(graphics.DrawnParts().empty());
         }
-    EXPECT_TRUE(partly);
-    // Frame after frame drawn in parts over the picture kept, each part over the last ones, add up to a whole redraw.
-    for (int step = 0; step < 6; ++step) {
-        x = 4 + 9 * static_cast<float>(step);
-        scene.Get(walker)->position.x -= 0.05f;
-        frame();
-        EXPECT_FALSE(graphics.DrawnParts().empty());
+        const Image walked = graphics.Capture();
+        EXPECT_EQ(walked, whole());
+        // A camera that moves changes every pixel of the view: the frame is drawn whole, and after a while straight
+        // into the window again.
+        for (int i = 0; i < 40; ++i) {
+            camera.position.x = 0.01f * static_cast<float>(i);
+            frame();
+            EXPECT_TRUE(graphics.DrawnParts().empty());
+        }
+        EXPECT_TRUE(graphics.Frame().Direct());
+        EXPECT_EQ(graphics.ShownParts(), nullptr);  // swapped in whole
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
-    const Image walked = graphics.Capture();
-    EXPECT_EQ(walked, whole());
-    // A camera that moves changes every pixel of the view: the frame is drawn whole, and after a while straight
-    // into the window again.
-    for (int i = 0; i < 40; ++i) {
-        camera.position.x = 0.01f * static_cast<float>(i);
-        frame();
-        EXPECT_TRUE(graphics.DrawnParts().empty());
-    }
-    EXPECT_TRUE(graphics.Frame().Direct());
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
