@@ -7,13 +7,14 @@ Sources, all in src/:
   its parameters on to such a routine (a label helper `Row(rect, std::string_view label)` calling `T(label)` makes
   the second argument of each `Row(...)` call in its file a key);
 - texts that the rules, the clients and the server hand to the player: `Message(...)`, `Notice(...)`,
-  `ApiError(status, ...)`, `Refusal(status, ...)` and assignments to (or initialisers of) `Status`, `...Status`,
+  `ApiError(status, ...)`, `Refusal(status, ...)`, the fallback of a reply's `FailureText(...)` and
+  `RecordOr(rules, status, ...)`, and assignments to (or initialisers of) `Status`, `...Status`,
   `Toast` and `...Notice` (a routine that sets one of them from a parameter, `Refuse(text)`, is followed like a
   translating routine).
 
 A key argument is followed to the texts it can hold: both branches of `c ? a : b`, the constant it names
 (`static constexpr std::string_view kConnecting = "..."`, every element of a constant array indexed by `[i]`), a
-local variable's initialiser, a client's public field (`chat->GuildNotice`) through its assignments, the field of a
+local variable's initialiser, a record's field through the text its declaration gives it by default, a client's public field (`chat->GuildNotice`) through its assignments, the field of a
 constant table of records (`T(Catalog::Buildings[id].name)`, `tab.label`: that field in every element of the table
 the expression names, else of every such table), and the `return` texts of a routine it calls (with the call's
 arguments in place of the parameters). A routine that hands a parameter on to a translating routine translates in
@@ -46,7 +47,8 @@ CATALOGUES = [(RESOURCES / "ContentDefault.json", {"areas": ["name"], "creatures
               (RESOURCES / "GuildAdvancement.json", {"technologies": ["name", "description"], "shop": ["name"]})]
 # routine name -> index of the argument that holds the key
 CALLS = {"T": 0, "F": 0, "Action018": 1, "GoldAction018": 1, "Btn": 0, "Heading018": 1, "PictureButton018": 2,
-         "GameIconButton": 1, "Message": 0, "Notice": 0, "ApiError": 1, "Refusal": 1}
+         "GameIconButton": 1, "Message": 0, "Notice": 0, "ApiError": 1, "Refusal": 1, "FailureText": 0,
+         "RecordOr": 2}
 ASSIGNED = re.compile(r"\w*Status|Toast|\w*Notice")
 KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype", "static_assert", "alignof"}
 IDENT = re.compile(r"[A-Za-z_]\w*")
@@ -150,7 +152,7 @@ def unwrap(expression):
     """The expression without outer parentheses and string conversions that keep its text."""
     while True:
         expression = expression.strip()
-        m = re.match(r"(?:std::string(?:_view)?|static_cast<[^>]*>)\s*[({]", expression)
+        m = re.match(r"(?:std::string(?:_view)?|std::move|static_cast<[^>]*>)\s*[({]", expression)
         if expression.startswith("(") and balanced(expression, 1, ")") == len(expression) - 1:
             expression = expression[1:-1]
         elif m and balanced(expression, m.end(), ")}") == len(expression) - 1:
@@ -551,6 +553,10 @@ class Gatherer:
             # gathered where the server raises it
             chosen = [d for d in self.fields.get(ident, []) if d[0] is source or
                       d[0].path.relative_to(ROOT).parts[1] in ("server", "online", "core")]
+            # and the text a record gives the field by default (`std::string_view noSync = "..."` in its body)
+            chosen += [d for d in self.definitions.get(ident, []) if d[0].body_at(d[3]) is None and
+                       literal_value(d[1]) is not None and
+                       d[0].path.relative_to(ROOT).parts[1] in ("server", "online", "core")]
         else:
             chosen = []
         for dsource, value, _, position in chosen:
