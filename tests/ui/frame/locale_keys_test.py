@@ -216,6 +216,31 @@ class Routines(unittest.TestCase):
                                 "Complete {0}. Supplies come from your Journal.", "Targets: 2 at levels 0–3 à {0}"})
 
 
+    def test_a_rules_records_texts_and_a_replys_fallback_reach_the_table(self):
+        keys = Tree({
+            "online/March.h": """
+                struct MarchRules {
+                    std::string_view inProgress;
+                    std::string_view noSync = "Your squad could not sync.";
+                    double spacing = 4;
+                };
+                template <class R> class March {
+                    void Tell(std::string text) { Status = std::move(text); }
+                    void Send() { if (busy) Tell(std::string(rules_.noSync)); app->Notice(std::string(rules_.inProgress)); }
+                    MarchRules rules_;
+                };
+            """,
+            "online/Legend.h": """
+                #include "online/March.h"
+                constexpr MarchRules kLegend{.inProgress = "Your encounter is in progress."};
+                constexpr std::string_view kLost = "Connection lost.";
+                void Call() { co_return reply.RecordOr(kRules, Status, kLost); }
+                void Other() { text = reply.FailureText("The report is unavailable."); label = "Not shown"; }
+            """,
+        }).keys()
+        self.assertEqual(keys, {"Your squad could not sync.", "Your encounter is in progress.", "Connection lost.",
+                                "The report is unavailable."})
+
 class Depth(unittest.TestCase):
     def test_a_constant_first_reached_beyond_the_depth_limit_is_still_found_directly(self):
         chain = "".join(f"std::string Step{i}() {{ return Step{i + 1}(); }}\n" for i in range(1, 6))
