@@ -270,7 +270,8 @@ void WalkTheReturnsAfterReplays(const std::filesystem::path& data) {
 }
 
 // A keeper one victory short of a legend's capture: the victory fills its shards, the capture scene it offers leads
-// to the creature, whose capture spends them, and the legendary page counts them afresh.
+// to the creature, whose capture spends them and the victory, and the legendary page counts them afresh and offers
+// the scene no more.
 void WalkTheCaptureOfALegend(const std::filesystem::path& data) {
     base::files::MakeFolders(data);
     setenv("QUILLMOOR_DATA", data.c_str(), 1);
@@ -315,6 +316,17 @@ void WalkTheCaptureOfALegend(const std::filesystem::path& data) {
     p.Until([&] { return p.Sees("0/50"); }, "the spent shards on the legend's page");
     p.TapText("Saved Shards", "the saved shards view");
     p.Until([&] { return p.Sees("0 / 50 shards · Featured"); }, "the spent shards among the saved shards");
+    // The victory that the capture used up offers its scene no more.
+    p.Until([&] { return legends->Progress(creature) && legends->Progress(creature)->last_win == 0; },
+            "the server spending the legend's won encounter");
+    p.TapText("Featured", "the featured view again, from its top");
+    for (int turn = 0; turn < 60 && !p.Sees("Open Creature Collection"); ++turn) {
+        if (p.Sees("Meet " + name, Match::Start)) p.Fail("the scene offered again for a legend already captured");
+        p.Wheel({180, 320}, -1);
+        p.Frames(2);
+    }
+    if (!p.Sees("Open Creature Collection") || p.Sees("Meet " + name, Match::Start))
+        p.Fail("the legend's page without the capture scene's button");
 }
 
 // The seasonal event runs from yesterday for a month, so that its tasks can be followed.
@@ -353,7 +365,7 @@ TEST_F(EncounterWaysIn, AReplayReturnsToThePageItWasWatchedFrom) {
     EXPECT_EQ(playtest::InOwnProcess([this] { WalkTheReturnsAfterReplays(folder / "player"); }), "");
 }
 
-TEST_F(EncounterWaysIn, ALegendWonToItsFiftiethShardIsCapturedAndItsPageCountsTheShardsAfresh) {
+TEST_F(EncounterWaysIn, ALegendWonToItsFiftiethShardIsCapturedOnceAndItsPageCountsTheShardsAfresh) {
     EXPECT_EQ(playtest::InOwnProcess([this] { WalkTheCaptureOfALegend(folder / "player"); }), "");
 }
 

@@ -9,6 +9,7 @@
 #include "protocol/Community.h"
 #include "protocol/Frontier.h"
 #include "protocol/Legend.h"
+#include "protocol/Pact.h"
 #include "protocol/Raid.h"
 #include "protocol/Realm.h"
 #include "protocol/SeasonalEvent.h"
@@ -19,11 +20,15 @@
 #include "server/campaign/Campaigns.h"
 #include "server/halloween/SeasonalEvent.h"
 #include "server/march/Realm.h"
+#include "server/pact/Pacts.h"
 #include "server/safety/Safety.h"
 #include "server/sentinel/Sentinels.h"
 #include "server/settlement/Settlements.h"
 
+#include <SQLiteCpp/VariadicBind.h>
+
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace {
@@ -548,6 +553,78 @@ TEST_F(RaidTest, TheFeaturedLegendIsInTheCollectionAndCountsFourEncountersADay) 
     const auto replay = Get("/legends/report?id=" + std::to_string(state.reports[0].id), mira.token);
     ASSERT_EQ(replay.status, 200);
     EXPECT_TRUE(base::FromJson<core::ArenaReply>(replay.body).legend);
+}
+
+// A full bond with a won encounter is one creature, whichever way it is taken: a capture with the shards or the
+// claim spends the shards, the bond and the win together, so the other way finds nothing left and the legend
+// offers no scene until a new victory.
+TEST_F(RaidTest, ALegendCapturedEitherWaySpendsItsShardsBondAndWinOnce) {
+    const int featured =
+        base::FromJson<protocol::LegendaryReply>(Get("/legends", mira.token).body).sites.at(0).creature;
+    const auto legend = [&](const Who& who) {
+        const auto state = base::FromJson<protocol::LegendaryReply>(Get("/legends", who.token).body);
+        return state.collection.value();
+    };
+    const auto creatures = [&](const Who& who) {
+        return *base::FromJson<protocol::TalloryEnvelope020>(Get("/tallory", who.token).body).tallory->state->monsters;
+    };
+    const auto shards = [&](const Who& who, int creature) {
+        const auto pacts = base::FromJson<protocol::PactReply>(Get("/pacts?through=0", who.token).body);
+        for (const auto& s : pacts.shards)
+            if (s.creature == creature) return s.amount;
+        return 0;
+    };
+    const auto capture = [&](const Who& who, const std::string& nonce) {
+        return Send("/pacts/capture", base::ToJson(protocol::PactAction{.nonce = nonce, .creature = featured}), who);
+    };
+    const auto claim = [&](const Who& who, const std::string& nonce) {
+        protocol::LegendaryAction a{.creature = featured, .nonce = nonce, .path = "/legends/catch"};
+        return Send("/legends/catch", base::ToJson(a), who);
+    };
+    game->Storage().Write([&](SQLite::Database& db) {
+        for (const auto* who : {&mira, &oren}) {
+            SQLite::Statement won(db,
+                                  "INSERT INTO legend_progress (account, creature, meter, shards, used, day, "
+                                  "last_win) VALUES (?, ?, 100, 50, 0, 0, 9)");
+            SQLite::bind(won, who->id, featured);
+            won.exec();
+            server::Pacts::Credit(db, who->id, featured, 50);
+        }
+    });
+
+    using Way = std::function<LoopbackReply(const Who&, const std::string&)>;
+    const struct {
+        const Who& who;
+        Way first, second;
+        const char* name;
+    } ways[] = {{mira, capture, claim, "captured with shards, then claimed"},
+                {oren, claim, capture, "claimed, then captured with shards"}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const std::string nonce = base::NewGuid();
+        const auto taken = way.first(way.who, nonce);
+        ASSERT_EQ(taken.status, 200) << taken.body;
+        const auto owned = creatures(way.who)[static_cast<std::size_t>(featured)];
+        EXPECT_TRUE(owned.owned);
+        EXPECT_EQ(owned.copies, 0);
+        EXPECT_EQ(shards(way.who, featured), 0);
+        const auto site = legend(way.who).at(0);
+        EXPECT_EQ(site.last_win, 0) << "no scene is offered for a capture already made";
+        EXPECT_EQ(site.meter, 0) << "the bond starts again";
+        EXPECT_EQ(site.shards, 0);
+
+        EXPECT_EQ(way.first(way.who, nonce).status, 200) << "a re-sent capture answers again";
+        EXPECT_EQ(way.second(way.who, base::NewGuid()).status, 409) << "the other way has nothing left to take";
+        EXPECT_EQ(creatures(way.who)[static_cast<std::size_t>(featured)].copies, 0);
+    }
+
+    // A legend captured from summoned shards, never met, stays out of the legends met so far.
+    const int unmet = core::MonsterCatalog::Starts[3] + (featured - core::MonsterCatalog::Starts[3] + 1) % 5;
+    game->Storage().Write([&](SQLite::Database& db) { server::Pacts::Credit(db, mira.id, unmet, 50); });
+    const auto summoned =
+        Send("/pacts/capture", base::ToJson(protocol::PactAction{.nonce = base::NewGuid(), .creature = unmet}), mira);
+    ASSERT_EQ(summoned.status, 200) << summoned.body;
+    EXPECT_EQ(legend(mira).size(), 1u);
 }
 
 TEST_F(RaidTest, TheWorldBossAppearsOnCentralTimeAndKeepsItsDamage) {

@@ -66,6 +66,16 @@ int Legends::Featured(double now) {
     return kFirst + static_cast<int>(static_cast<long long>(std::floor(now / kRotation)) % kCount);
 }
 
+void Legends::Captured(SQLite::Database& db, int account, int creature) {
+    if (creature < kFirst || creature >= kFirst + kCount) return;
+    // Only a creature already met has a row; one captured from summoned shards is not met by it.
+    SQLite::Statement spend(db,
+                            "UPDATE legend_progress SET shards = max(0, shards - ?), meter = max(0, shards - ?) "
+                            "* 100 / ?, last_win = 0 WHERE account = ? AND creature = ?");
+    SQLite::bind(spend, kCaptureShards, kCaptureShards, kCaptureShards, account, creature);
+    spend.exec();
+}
+
 Legends::Legends(const Store& store, Marches& marches)
     : store_(store), marches_(marches), settlements_(marches.Settlement()) {
     marches_.Resolve(march::kLegend, [this](SQLite::Database& db, const MarchRecord& m, double now) {
@@ -129,13 +139,11 @@ HttpReply Legends::Act(const Call& call, std::string_view path) const {
             if (creature < kFirst || creature >= kFirst + kCount) throw ApiError(404, "That creature is not legendary.");
             if (progress.meter < 100 || progress.lastWin <= 0)
                 throw ApiError(409, "Win an encounter with a full bond first.");
-            settlements_.RunRules(db, call.account, call.now, [&](core::GameService& game) {
-                if (!game.S->monsters || creature >= static_cast<int>(game.S->monsters->size())) return false;
-                (*game.S->monsters)[static_cast<std::size_t>(creature)].owned = true;
+            const bool captured = settlements_.RunRules(db, call.account, call.now, [&](core::GameService& game) {
+                Pacts::Capture(db, call.account, creature, *game.S);
                 return true;
             });
-            progress.lastWin = 0;
-            Save(db, call.account, creature, progress);
+            if (!captured) throw ApiError(404, "Your tallory is not saved on this server yet.");
             return State(db, call.account, call.now);
         }
         if (creature != Featured(call.now)) throw ApiError(409, "That creature is no longer featured.");

@@ -2,6 +2,7 @@
 // The legendary encounters: one legendary creature featured on the realm at a time, changing every 48 hours,
 // fought alone or as a guild rally on the shared march model, four encounters a creature a day (reset at midnight
 // UTC). A victory adds 2 shards; at 50 shards the bond is full and a won encounter lets the player claim it.
+// Capturing the creature, by that claim or with its shards, spends both the bond and the won encounter.
 
 #include "protocol/Legend.h"
 #include "server/Api.h"
@@ -24,6 +25,9 @@ public:
     void Register(Api& api) const;
 
     static int Featured(double now);
+    // A legendary creature was captured: its bond starts again and its won encounter is used up, so nothing offers
+    // a scene that the capture has already played.
+    static void Captured(SQLite::Database& db, int account, int creature);
     protocol::LegendaryReply State(SQLite::Database& db, int account, double now) const;
 
 private:

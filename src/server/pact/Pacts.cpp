@@ -6,6 +6,7 @@
 #include "server/SettlementEdit.h"
 #include "server/Store.h"
 #include "server/halloween/SeasonalEvent.h"
+#include "server/legend/Legends.h"
 
 #include <SQLiteCpp/VariadicBind.h>
 
@@ -128,29 +129,6 @@ void Summon(SQLite::Database& db, int account, int count, core::GameState& state
     state.wallet[6] -= count;
 }
 
-// Turns a creature's shards into the creature, or into a spare copy of one already held.
-void Capture(SQLite::Database& db, int account, int id, core::GameState& state, PactReceipt& receipt) {
-    const int held = state.monsters ? static_cast<int>(state.monsters->size()) : 0;
-    if (id < 0 || id >= held || id >= MonsterCatalog::Count()) throw ApiError(404, "That creature is unknown.");
-    const int needed = id == MonsterCatalog::UltraId || id == MonsterCatalog::WrennaId
-                           ? 0
-                           : Pacts::Required(MonsterCatalog::Definition(id).rarity);
-    if (needed == 0) throw ApiError(409, "This creature cannot be captured with shards.");
-    if (Shards(db, account, id) < needed)
-        throw ApiError(409, "Collect " + std::to_string(needed) + " shards to capture this creature.");
-    SQLite::Statement take(db, "UPDATE pact_shards SET amount = amount - ? WHERE account = ? AND creature = ?");
-    SQLite::bind(take, needed, account, id);
-    take.exec();
-    auto& creature = (*state.monsters)[static_cast<std::size_t>(id)];
-    if (creature.owned)
-        creature.copies = std::min(creature.copies + 1, 1000000);
-    else
-        creature.owned = true;
-    receipt.cost = 0;
-    receipt.creature = id;
-    receipt.kind = "capture";
-}
-
 }  // namespace
 
 int Pacts::Required(int rarity) {
@@ -164,6 +142,26 @@ void Pacts::Credit(SQLite::Database& db, int account, int creature, int amount) 
                               "1000000)");
     SQLite::bind(add, account, creature, amount);
     add.exec();
+}
+
+void Pacts::Capture(SQLite::Database& db, int account, int id, core::GameState& state) {
+    const int held = state.monsters ? static_cast<int>(state.monsters->size()) : 0;
+    if (id < 0 || id >= held || id >= MonsterCatalog::Count()) throw ApiError(404, "That creature is unknown.");
+    const int needed = id == MonsterCatalog::UltraId || id == MonsterCatalog::WrennaId
+                           ? 0
+                           : Required(MonsterCatalog::Definition(id).rarity);
+    if (needed == 0) throw ApiError(409, "This creature cannot be captured with shards.");
+    if (Shards(db, account, id) < needed)
+        throw ApiError(409, "Collect " + std::to_string(needed) + " shards to capture this creature.");
+    SQLite::Statement take(db, "UPDATE pact_shards SET amount = amount - ? WHERE account = ? AND creature = ?");
+    SQLite::bind(take, needed, account, id);
+    take.exec();
+    auto& creature = (*state.monsters)[static_cast<std::size_t>(id)];
+    if (creature.owned)
+        creature.copies = std::min(creature.copies + 1, 1000000);
+    else
+        creature.owned = true;
+    Legends::Captured(db, account, id);
 }
 
 void Pacts::Register(Api& api) const {
@@ -203,7 +201,10 @@ HttpReply Pacts::Act(const Call& call, bool summon) const {
             Summon(db, call.account, action.count, state, receipt);
             event_.Count(db, call.account, "summons", action.count, call.now);
         } else {
-            Capture(db, call.account, action.creature, state, receipt);
+            Capture(db, call.account, action.creature, state);
+            receipt.cost = 0;
+            receipt.creature = action.creature;
+            receipt.kind = "capture";
             event_.Count(db, call.account, "captures", 1, call.now);
         }
         state.pactReceiptThrough = receipt.id;

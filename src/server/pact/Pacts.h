@@ -8,6 +8,10 @@
 
 #include <SQLiteCpp/Database.h>
 
+namespace core {
+struct GameState;
+}
+
 namespace server {
 
 class SeasonalEvent;
@@ -26,6 +30,10 @@ public:
     static int Required(int rarity);
     // Credits shards of a creature (legendary wins pay this way).
     static void Credit(SQLite::Database& db, int account, int creature, int amount);
+    // Turns a creature's shards into the creature, or into a spare copy of one already held, and spends a
+    // legendary creature's won encounter with them; refuses when the shards are short. A legendary claim captures
+    // through here too, so one set of shards is one creature whichever way it is taken.
+    static void Capture(SQLite::Database& db, int account, int creature, core::GameState& state);
 
 private:
     HttpReply Read(const Call& call) const;
