@@ -81,6 +81,19 @@ void main() {
 }
 )";
 
+// The same for quads of neither shape (most of them): the shaped program's colour where neither shape applies,
+// without the shapes' work at every pixel.
+constexpr const char* kPlainFragment = R"(
+uniform sampler2D uTexture;
+in vec2 vUv;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+// Whether a quad's corners ask for a row of dots or rounded corners.
+bool Shaped(const Vertex2D* corners) { return corners[0].halfWidth < 0 || corners[0].radius > 0; }
+
 std::uint8_t Channel(float v) {
     if (!(v > 0)) return 0;
     if (v >= 1) return 255;
@@ -91,8 +104,11 @@ std::uint8_t Channel(float v) {
 
 Batch2D::Batch2D() {
     program_ = std::make_unique<gl::Program>(kVertex, kFragment);
+    plainProgram_ = std::make_unique<gl::Program>(kVertex, kPlainFragment);
     uScreen_ = program_->Uniform("uScreen");
     uTexture_ = program_->Uniform("uTexture");
+    uPlainScreen_ = plainProgram_->Uniform("uScreen");
+    uPlainTexture_ = plainProgram_->Uniform("uTexture");
     white_ = std::make_unique<Texture>(Image(1, 1, {255, 255, 255, 255}));
     white_->SetName("white");
 
@@ -517,6 +533,10 @@ void Batch2D::Issue(const Vertex2D* vertices, std::size_t count, const Run* runs
     glUseProgram(program_->Id());
     glUniform2f(uScreen_, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
     glUniform1i(uTexture_, 0);
+    glUseProgram(plainProgram_->Id());
+    glUniform2f(uPlainScreen_, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
+    glUniform1i(uPlainTexture_, 0);
+    bool shapedBound = false;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -525,8 +545,20 @@ void Batch2D::Issue(const Vertex2D* vertices, std::size_t count, const Run* runs
     for (const Run& run : std::span(runs, runCount)) {
         if (!previous || previous->clipped != run.clipped || previous->clip != run.clip) ApplyClip(run);
         if (!previous || previous->texture != run.texture) glBindTexture(GL_TEXTURE_2D, run.texture);
-        const auto firstIndex = static_cast<std::uintptr_t>(run.start) * 6 * sizeof(std::uint16_t);
-        glDrawElements(GL_TRIANGLES, run.quads * 6, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(firstIndex));
+        // A run's quads in their order, each stretch of shaped or plain ones drawn by the program for it.
+        for (int q = 0; q < run.quads;) {
+            const int first = run.start + q;
+            const bool shaped = Shaped(vertices + static_cast<std::size_t>(first) * 4);
+            int end = q + 1;
+            while (end < run.quads && Shaped(vertices + static_cast<std::size_t>(run.start + end) * 4) == shaped) ++end;
+            if (shaped != shapedBound) {
+                glUseProgram(shaped ? program_->Id() : plainProgram_->Id());
+                shapedBound = shaped;
+            }
+            const auto firstIndex = static_cast<std::uintptr_t>(first) * 6 * sizeof(std::uint16_t);
+            glDrawElements(GL_TRIANGLES, (end - q) * 6, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(firstIndex));
+            q = end;
+        }
         previous = &run;
     }
     bound_ = true;

@@ -6,7 +6,8 @@
 // and shape are the same at a quad's four corners.
 //
 // Quads are queued, not drawn: the card gets them all in one upload at Flush or End, as one draw call for each run of
-// one texture and clip. A quad joins the latest run of its texture and clip when no quad queued after that run
+// one texture and clip (split where its quads change between plain ones and ones with rounded corners or dots, which
+// a program of their own draws). A quad joins the latest run of its texture and clip when no quad queued after that run
 // overlaps it, so that a row of icons with their labels takes two draw calls rather than two a button, while every
 // overlap keeps the order it was drawn in. A texture that is about to change or go, and a framebuffer about to be
 // bound (RenderTarget::Bind), first sends what is queued, so that the queue never outlives what it draws with.
@@ -161,10 +162,10 @@ private:
     void Issue(const Vertex2D* vertices, std::size_t count, const Run* runs, std::size_t runCount);
     void ApplyClip(const Run& run);
 
-    std::unique_ptr<gl::Program> program_;
+    std::unique_ptr<gl::Program> program_, plainProgram_;  // quads with shapes, and quads without
     std::unique_ptr<Texture> white_;
     unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
-    int uScreen_ = -1, uTexture_ = -1;
+    int uScreen_ = -1, uTexture_ = -1, uPlainScreen_ = -1, uPlainTexture_ = -1;
     std::vector<Vertex2D> vertices_;  // four a quad, in the order they came
     std::vector<Rect> quadBounds_;     // screen pixels
     std::vector<int> nextQuad_;        // the next quad of the same run, or -1

@@ -5,7 +5,9 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 
 namespace engine {
@@ -25,6 +27,7 @@ void Mesh::Set(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indi
     for (std::uint32_t& index : indices_)
         if (index >= vertices_.size()) index = 0;
     bounds_ = {};
+    stretchesStale_ = true;
     if (!vertices_.empty()) {
         bounds_ = {vertices_[0].position, vertices_[0].position};
         for (const MeshVertex& v : vertices_) {
@@ -47,6 +50,7 @@ void Mesh::RecalculateNormals() {
     for (std::size_t i = 0; i < vertices_.size(); ++i)
         vertices_[i].normal = glm::length(sums[i]) > 0 ? glm::normalize(sums[i]) : glm::vec3(0, 1, 0);
     dirty_ = true;
+    stretchesStale_ = true;
     revision_ = NewRevision();
 }
 
@@ -82,6 +86,32 @@ void Mesh::Draw() const {
     glBindVertexArray(vertexArray_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
+}
+
+void Mesh::DrawTriangles(std::uint32_t first, std::uint32_t count) const {
+    const std::size_t triangles = indices_.size() / 3;
+    if (first >= triangles || count == 0) return;
+    count = static_cast<std::uint32_t>(std::min<std::size_t>(count, triangles - first));
+    if (dirty_) Upload();
+    glBindVertexArray(vertexArray_);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count) * 3, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * 3 * sizeof(std::uint32_t)));
+    glBindVertexArray(0);
+}
+
+const std::vector<Mesh::Stretch>& Mesh::Stretches() const {
+    if (!stretchesStale_) return stretches_;
+    stretchesStale_ = false;
+    stretches_.clear();
+    if (vertices_.empty()) return stretches_;
+    for (std::size_t t = 0; t + 2 < indices_.size(); t += 3) {
+        const glm::vec3& a = vertices_[indices_[t]].normal;
+        const bool flat = a == vertices_[indices_[t + 1]].normal && a == vertices_[indices_[t + 2]].normal;
+        if (stretches_.empty() || stretches_.back().flat != flat)
+            stretches_.push_back({static_cast<std::uint32_t>(t / 3), 0, flat});
+        ++stretches_.back().count;
+    }
+    return stretches_;
 }
 
 namespace {

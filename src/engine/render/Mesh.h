@@ -47,6 +47,16 @@ public:
     // Draws the triangles with the bound program (position 0, normal 1, uv 2), uploading changes first.
     void Draw() const;
 
+    // A stretch of triangles in index order whose triangles all have three equal vertex normals (`flat`: lighting is
+    // the same all over each of them) or none of which has. Together the stretches cover the mesh in order.
+    struct Stretch {
+        std::uint32_t first = 0, count = 0;  // in triangles
+        bool flat = false;
+    };
+    const std::vector<Stretch>& Stretches() const;
+    // Draws `count` triangles from triangle `first` on, like Draw.
+    void DrawTriangles(std::uint32_t first, std::uint32_t count) const;
+
 private:
     void Upload() const;
 
@@ -54,6 +64,8 @@ private:
     std::vector<std::uint32_t> indices_;
     Bounds bounds_;
     mutable bool dirty_ = true;
+    mutable bool stretchesStale_ = true;
+    mutable std::vector<Stretch> stretches_;
     std::uint64_t revision_ = NewRevision();
     mutable unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
 };

@@ -55,6 +55,51 @@ void main() {
 }
 )";
 
+// The same light for triangles whose three normals are equal: each point of such a triangle has the same normal, so
+// the light is worked out once a vertex, with the same steps, and handed on unchanged.
+constexpr const char* kFlatLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform vec4 uTilingOffset;
+uniform vec3 uAmbient;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uViewDirection;
+uniform float uGloss;
+flat out vec3 vLit;
+flat out vec3 vHighlight;
+out vec2 vUv;
+void main() {
+    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vec3 toLight = -uLightDirection;
+    float diffuse = max(dot(n, toLight), 0.0);
+    vec3 halfway = normalize(toLight - uViewDirection);
+    float highlight = pow(max(dot(n, halfway), 0.0), exp2(1.0 + 10.0 * uGloss)) * uGloss * 0.4;
+    vLit = uAmbient + uLightColor * diffuse;
+    vHighlight = uLightColor * highlight * step(0.0, diffuse);
+    vUv = aUv * uTilingOffset.xy + uTilingOffset.zw;
+}
+)";
+
+constexpr const char* kFlatLitFragment = R"(
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+flat in vec3 vLit;
+flat in vec3 vHighlight;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    vec4 albedo = texture(uTexture, vUv) * uColor;
+    fragColor = vec4(albedo.rgb * vLit + vHighlight + uEmission, 1.0);
+}
+)";
+
 constexpr const char* kUnlitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
@@ -236,6 +281,7 @@ struct WorldRenderer::Item {
 
 WorldRenderer::WorldRenderer() {
     lit_ = std::make_unique<gl::Program>(kLitVertex, kLitFragment);
+    flatLit_ = std::make_unique<gl::Program>(kFlatLitVertex, kFlatLitFragment);
     unlit_ = std::make_unique<gl::Program>(kUnlitVertex, kUnlitFragment);
     sprite_ = std::make_unique<gl::Program>(kSpriteVertex, kSpriteFragment);
     white_ = std::make_unique<Texture>(Image(1, 1, {255, 255, 255, 255}));
@@ -561,34 +607,49 @@ void WorldRenderer::DrawOpaque(const Scene& scene, const std::vector<Item>& item
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glUseProgram(lit_->Id());
-    SetMatrix(*lit_, "uViewProjection", vp);
     const Color ambient = scene.ambient;
-    glUniform3f(lit_->Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
     const glm::vec3 light = glm::normalize(scene.sun.Direction());
-    glUniform3f(lit_->Uniform("uLightDirection"), light.x, light.y, light.z);
     const Color sun = scene.sun.color;
     const float intensity = scene.sun.intensity;
-    glUniform3f(lit_->Uniform("uLightColor"), sun.r * intensity, sun.g * intensity, sun.b * intensity);
     const glm::vec3 forward = camera.Forward();
-    glUniform3f(lit_->Uniform("uViewDirection"), forward.x, forward.y, forward.z);
-    glUniform1i(lit_->Uniform("uTexture"), 0);
+    for (const gl::Program* program : {flatLit_.get(), lit_.get()}) {
+        glUseProgram(program->Id());
+        SetMatrix(*program, "uViewProjection", vp);
+        glUniform3f(program->Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+        glUniform3f(program->Uniform("uLightDirection"), light.x, light.y, light.z);
+        glUniform3f(program->Uniform("uLightColor"), sun.r * intensity, sun.g * intensity, sun.b * intensity);
+        glUniform3f(program->Uniform("uViewDirection"), forward.x, forward.y, forward.z);
+        glUniform1i(program->Uniform("uTexture"), 0);
+    }
     glActiveTexture(GL_TEXTURE0);
+    const gl::Program* bound = lit_.get();
     for (const Item& item : items) {
         const MeshRenderer& renderer = *scene.Get(item.id)->mesh;
         const Material& material = *renderer.material;
-        SetMatrix(*lit_, "uModel", item.world);
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.world)));
-        glUniformMatrix3fv(lit_->Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
-        glUniform4f(lit_->Uniform("uTilingOffset"), material.tiling.x, material.tiling.y, material.offset.x,
-                    material.offset.y);
-        SetColor(*lit_, "uColor", material.color);
-        glUniform1f(lit_->Uniform("uGloss"), material.gloss);
         const Color e = material.emission ? material.emissionColor : Color::Clear();
-        glUniform3f(lit_->Uniform("uEmission"), e.r, e.g, e.b);
-        glBindTexture(GL_TEXTURE_2D, material.texture ? material.texture->Id() : white_->Id());
-        renderer.mesh->Draw();
-        ++drawCalls_;
+        const std::vector<Mesh::Stretch>& stretches = renderer.mesh->Stretches();
+        // Where every triangle is flat, the light of each is worked out at its corners; elsewhere at each pixel.
+        // Stretches are drawn in index order, so that triangles of the mesh that meet at one depth keep their order.
+        bool set[2] = {false, false};
+        for (const Mesh::Stretch& stretch : stretches) {
+            const gl::Program& program = stretch.flat ? *flatLit_ : *lit_;
+            if (&program != bound) glUseProgram(program.Id()), bound = &program;
+            if (!set[stretch.flat]) {
+                set[stretch.flat] = true;
+                SetMatrix(program, "uModel", item.world);
+                glUniformMatrix3fv(program.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
+                glUniform4f(program.Uniform("uTilingOffset"), material.tiling.x, material.tiling.y,
+                            material.offset.x, material.offset.y);
+                SetColor(program, "uColor", material.color);
+                glUniform1f(program.Uniform("uGloss"), material.gloss);
+                glUniform3f(program.Uniform("uEmission"), e.r, e.g, e.b);
+                glBindTexture(GL_TEXTURE_2D, material.texture ? material.texture->Id() : white_->Id());
+            }
+            if (stretches.size() == 1) renderer.mesh->Draw();
+            else renderer.mesh->DrawTriangles(stretch.first, stretch.count);
+            ++drawCalls_;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a scene as a camera sees it, in two passes: first the lit meshes, opaque and depth-tested, under the scene's
-// ambient colour and its one directional light (nearest first, where that keeps the picture); then, by sorting order
+// ambient colour and its one directional light (nearest first, where that keeps the picture; a stretch of flat
+// triangles has its light worked out at its corners, the rest at each pixel); then, by sorting order
 // (stable on ties), the alpha-blended things: sprites (flat or bent as a 19 x 25 grid in the vertex shader), unlit
 // meshes and trail ribbons. Sprites of one texture that follow each other in that order share one instanced draw
 // call.
@@ -56,7 +57,7 @@ private:
     void FlushSprites();
     void DrawTrail(const TrailRenderer& trail, const Camera& camera, const glm::mat4& vp);
 
-    std::unique_ptr<gl::Program> lit_, unlit_, sprite_;
+    std::unique_ptr<gl::Program> lit_, flatLit_, unlit_, sprite_;
     std::unique_ptr<Texture> white_;
     unsigned quadVertices_ = 0, gridVertices_ = 0, quadIndices_ = 0, gridIndices_ = 0, instances_ = 0;
     unsigned quadArray_ = 0, gridArray_ = 0, trailArray_ = 0, trailBuffer_ = 0;

@@ -142,6 +142,42 @@ TEST(Mesh, PrimitivesHaveTheirBaseSizes) {
     }
 }
 
+// Lighting is worked out once a vertex for stretches of flat triangles (three equal normals), at each pixel for the
+// rest; the stretches keep the index order.
+TEST(Mesh, StretchesPartFlatTrianglesFromCurvedOnesInIndexOrder) {
+    struct Case {
+        PrimitiveKind kind;
+        std::vector<bool> flat;  // of each stretch, in order
+    };
+    const Case cases[] = {{PrimitiveKind::Plane, {true}},
+                          {PrimitiveKind::Cube, {true}},
+                          {PrimitiveKind::Sphere, {false}},
+                          {PrimitiveKind::Cylinder, {false, true}}};  // the side, then both caps
+    for (const Case& c : cases) {
+        const auto mesh = MakePrimitive(c.kind);
+        std::vector<bool> flat;
+        std::uint32_t next = 0;
+        for (const Mesh::Stretch& stretch : mesh->Stretches()) {
+            flat.push_back(stretch.flat);
+            EXPECT_EQ(stretch.first, next) << mesh->name;
+            next += stretch.count;
+        }
+        EXPECT_EQ(flat, c.flat) << mesh->name;
+        EXPECT_EQ(next, mesh->Indices().size() / 3) << mesh->name;
+    }
+    // One bent normal makes its triangles curved, and new geometry is parted again.
+    const auto mesh = MakePrimitive(PrimitiveKind::Quad);
+    auto vertices = mesh->Vertices();
+    const auto indices = mesh->Indices();
+    vertices[indices[0]].normal = glm::normalize(glm::vec3(0.1f, 0, -1));
+    mesh->Set(vertices, indices);
+    ASSERT_EQ(mesh->Stretches().size(), 2u);
+    EXPECT_FALSE(mesh->Stretches()[0].flat);
+    EXPECT_TRUE(mesh->Stretches()[1].flat);
+    mesh->Set({}, {});
+    EXPECT_TRUE(mesh->Stretches().empty());
+}
+
 // Renders into a 64 x 64 picture through a camera looking along +z at the x-y plane: one unit is 32 pixels.
 class WorldRenderTest : public ::testing::Test {
 protected:
@@ -261,6 +297,49 @@ TEST_F(WorldRenderTest, LitMeshesTakeAmbientSunGlossAndEmissionAndHideSpritesBeh
     EXPECT_NEAR(lit.b, 255 * 0.5f * (ambient.b + 0.5f), 2);
     EXPECT_EQ(lit.a, 255);
     EXPECT_EQ(At(56, 56), (Rgba8{255, 0, 255, 255}));  // emission above 1 saturates
+}
+
+// A flat triangle's light is worked out at its corners: the picture is the one that working it out at each pixel
+// gives, shown here by a copy of the same cube whose normals have other lengths (the light normalises them), so
+// that none of its triangles counts as flat.
+TEST_F(WorldRenderTest, FlatTrianglesAreLitAsTheyAreAtEachPixel) {
+    camera.SetEuler({35, 20, 0});
+    camera.position = {0, 0, 0};
+    camera.position -= camera.Forward() * 10.0f;
+    camera.orthographicSize = 1;
+    scene.sun.rotation = EulerDegrees({50, -30, 0});
+    scene.sun.intensity = 0.8f;
+    auto checker = Image(2, 2, {250, 200, 120, 255});
+    checker.Set(1, 0, {90, 160, 230, 255});
+    const auto texture = std::make_shared<Texture>(checker);
+    const auto cube = MakePrimitive(PrimitiveKind::Cube);
+    const NodeId id = scene.Create("cube");
+    scene.Get(id)->SetEuler({10, 30, 5});
+    scene.Get(id)->scale = {1.2f, 0.9f, 1.1f};
+    const Material material{.color = {0.9f, 0.8f, 1, 1},
+                            .texture = texture,
+                            .gloss = 0.2f,
+                            .emission = true,
+                            .emissionColor = {0.1f, 0, 0.05f, 1}};
+    scene.Get(id)->mesh = MeshRenderer{cube, std::make_shared<Material>(material)};
+    ASSERT_TRUE(cube->Stretches().size() == 1 && cube->Stretches()[0].flat);
+    Render();
+    const Image flat = pixels;
+
+    auto vertices = cube->Vertices();
+    for (std::size_t i = 0; i < vertices.size(); ++i) vertices[i].normal *= 1.0f + static_cast<float>(i % 4);
+    cube->Set(vertices, cube->Indices());
+    ASSERT_FALSE(cube->Stretches()[0].flat);
+    Render();
+    int covered = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const Rgba8 a = flat.Get(x, y), b = pixels.Get(x, y);
+            ASSERT_EQ(a.a, b.a) << x << "," << y;
+            covered += a.a == 255;
+            for (const int d : {a.r - b.r, a.g - b.g, a.b - b.b}) ASSERT_LE(std::abs(d), 1) << x << "," << y;
+        }
+    EXPECT_GT(covered, 64 * 64 / 4);
 }
 
 // Lit meshes are drawn nearest first where one lies wholly in front of another, and in scene order where they can
