@@ -18,18 +18,30 @@ namespace {
 
 std::atomic<unsigned> nextStoreId{1};
 
-// Beyond this many kept statements a connection prepares each further text afresh every time.
+// Beyond this many kept statements a connection prepares each further text afresh every time. The writing
+// connection runs the writes of every feature, and so keeps more.
 constexpr std::size_t kKeptStatements = 128;
+constexpr std::size_t kWriterKeptStatements = 1024;
 
-struct KeptStatement {
-    std::unique_ptr<SQLite::Statement> statement;
-    bool inUse = false;
-};
+// The writing connection keeps this much of the file in its cache (KiB): the rows that the turns read and
+// change stay there from one turn to the next. A thread's own connection keeps SQLite's default.
+constexpr std::size_t kWriterCacheKiB = 64 * 1024;
 
-struct Link {
+}  // namespace
+
+struct Store::Link {
+    struct Kept {
+        std::unique_ptr<SQLite::Statement> statement;
+        bool inUse = false;
+    };
     std::unique_ptr<SQLite::Database> db;
-    std::unordered_map<std::string, KeptStatement> statements;  // declared after `db`: finalised before it closes
+    std::unordered_map<std::string, Kept> statements;  // declared after `db`: finalised before it closes
+    std::size_t keeps = kKeptStatements;
 };
+
+namespace {
+
+using Link = Store::Link;
 
 struct Connection {
     std::weak_ptr<const bool> store;
@@ -39,6 +51,7 @@ struct Connection {
     // time the flag changes.
     Link readOnly;
     bool reading = false;  // a look runs on `readOnly`, and so does every statement of this thread until it ends
+    Link* writer = nullptr;  // the store's writing connection while this thread holds the writer's turn
 };
 
 // This thread's connections, by store. A thread that outlives a store (the one that opened it, or a caller's) closes
@@ -73,12 +86,12 @@ Prepared::~Prepared() {
 
 Prepared Store::Prepare(SQLite::Database& db, const std::string& sql) {
     for (auto& [id, connection] : connections)
-        for (Link* link : {&connection.writable, &connection.readOnly}) {
-            if (link->db.get() != &db) continue;
+        for (Link* link : {&connection.writable, &connection.readOnly, connection.writer}) {
+            if (!link || link->db.get() != &db) continue;
             auto& statements = link->statements;
             auto kept = statements.find(sql);
-            if (kept == statements.end() && statements.size() < kKeptStatements)
-                kept = statements.emplace(sql, KeptStatement{std::make_unique<SQLite::Statement>(db, sql)}).first;
+            if (kept == statements.end() && statements.size() < link->keeps)
+                kept = statements.emplace(sql, Link::Kept{std::make_unique<SQLite::Statement>(db, sql)}).first;
             if (kept == statements.end() || kept->second.inUse) break;  // one made for this call alone
             kept->second.inUse = true;
             return Prepared(*kept->second.statement, kept->second.inUse);
@@ -817,6 +830,38 @@ Store::Transaction::Transaction(SQLite::Database& db) : db(db) {
     Prepare(db, "BEGIN IMMEDIATE")->exec();
 }
 
+void Store::RefuseOpenLooks() const {
+    const auto connection = connections.find(id_);
+    if (connection == connections.end()) return;
+    for (const Link* link : {&connection->second.writable, &connection->second.readOnly}) {
+        if (!link->db) continue;
+        sqlite3* handle = link->db->getHandle();
+        if (sqlite3_get_autocommit(handle) == 0)
+            throw std::logic_error("a write was begun inside an open transaction of the same thread");
+        for (sqlite3_stmt* statement = sqlite3_next_stmt(handle, nullptr); statement;
+             statement = sqlite3_next_stmt(handle, statement))
+            if (sqlite3_stmt_busy(statement))
+                throw std::logic_error(std::string("a write was begun while this statement still stands on a row: ") +
+                                       sqlite3_sql(statement));
+    }
+}
+
+namespace {
+
+// This thread's entry for `store`, marked with it so that it stays while the store lives.
+Connection& ConnectionOf(unsigned id, const std::shared_ptr<const bool>& open) {
+    auto& connection = connections[id];
+    connection.store = open;
+    return connection;
+}
+
+}  // namespace
+
+Store::Holding::Holding(const Store& store)
+    : held(ConnectionOf(store.id_, store.open_).writer), before(std::exchange(held, store.writer_.get())) {}
+
+Store::Holding::~Holding() { held = before; }
+
 Store::Transaction::~Transaction() {
     if (done) return;
     try {
@@ -883,6 +928,9 @@ private:
 Store::Store(std::string file, LogSync syncLog)
     : file_(std::move(file)), id_(nextStoreId++), durable_(std::make_unique<Durability>(file_ + "-wal", std::move(syncLog))) {
     StopMemoryCounts();
+    writer_ = std::make_unique<Link>();
+    writer_->db = OpenWritable(kWriterCacheKiB);
+    writer_->keeps = kWriterKeptStatements;
     Migrate();
     // The log and the database file are new names in the folder only once.
     const auto folder = base::Path(file_).parent_path();
@@ -965,26 +1013,32 @@ bool Store::TryRead(const std::function<void(SQLite::Database&)>& work) const {
     }
 }
 
+std::unique_ptr<SQLite::Database> Store::OpenWritable(std::size_t cacheKiB) const {
+    auto db = std::make_unique<SQLite::Database>(file_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db->setBusyTimeout(10000);
+    // Commits are synced by Write, which lets commits that end together share one sync of the log.
+    db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    if (cacheKiB > 0) db->exec("PRAGMA cache_size=-" + std::to_string(cacheKiB));
+    // The log is copied back by the store's own checkpoint thread, not by the commit that finds it long.
+    sqlite3_wal_hook(
+        db->getHandle(),
+        [](void* store, sqlite3*, const char*, int frames) {
+            const auto* self = static_cast<const Store*>(store);
+            if (self->checkpoints_) self->checkpoints_->Grown(frames);
+            return SQLITE_OK;
+        },
+        const_cast<Store*>(this));
+    return db;
+}
+
 SQLite::Database& Store::Db() const {
     std::erase_if(connections, [](const auto& entry) { return entry.second.store.expired(); });
     auto& connection = connections[id_];
     if (connection.reading) return *connection.readOnly.db;
+    if (connection.writer) return *connection.writer->db;
     if (!connection.writable.db) {
         connection.store = open_;
-        auto& db = connection.writable.db;
-        db = std::make_unique<SQLite::Database>(file_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db->setBusyTimeout(10000);
-        // Commits are synced by Write, which lets commits that end together share one sync of the log.
-        db->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
-        // The log is copied back by the store's own checkpoint thread, not by the commit that finds it long.
-        sqlite3_wal_hook(
-            db->getHandle(),
-            [](void* store, sqlite3*, const char*, int frames) {
-                const auto* self = static_cast<const Store*>(store);
-                if (self->checkpoints_) self->checkpoints_->Grown(frames);
-                return SQLITE_OK;
-            },
-            const_cast<Store*>(this));
+        connection.writable.db = OpenWritable(0);
     }
     return *connection.writable.db;
 }
@@ -992,7 +1046,7 @@ SQLite::Database& Store::Db() const {
 void Store::Migrate() const {
     // A step that rebuilds a table drops the old one, and with foreign keys on, that drop would first delete every
     // row that refers to it. Steps therefore run with them off (which only works outside a transaction).
-    auto& connection = Db();
+    auto& connection = *writer_->db;
     connection.exec("PRAGMA foreign_keys=OFF");
     try {
         Write([](SQLite::Database& db) {

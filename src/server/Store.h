@@ -43,6 +43,9 @@ private:
 
 class Store {
 public:
+    // A connection and the statements kept with it.
+    struct Link;
+
     // Flushes the write-ahead log file named to the disk.
     using LogSync = std::function<void(const std::string& log)>;
 
@@ -85,8 +88,10 @@ public:
 
     // Runs `work` inside one immediate transaction; commits when it returns, rolls back when it throws, and
     // returns once the commit is on disk. Writers of this process queue in arrival order, so none waits in SQLite's
-    // sleeping retry loop; they wait for the disk after their turn. Every look of this connection must have ended
-    // first (see Store::Transaction): a write begun while a statement stands on a row, or inside Read, throws
+    // sleeping retry loop; they wait for the disk after their turn. Each turn's transaction runs on the store's one
+    // writing connection, whose cache of the file therefore stays valid from one turn to the next, and every
+    // statement of the thread goes to it until the turn ends. Every look of this thread must have ended first
+    // (see Store::Transaction): a write begun while a statement stands on a row, or inside Read, throws
     // std::logic_error before it touches the file.
     template <class F>
     auto Write(F&& work) const {
@@ -174,11 +179,23 @@ private:
         bool syncing_ = false;
     };
 
+    // While it lives, the statements of this thread go to the writing connection: the thread holds the turn.
+    struct Holding {
+        explicit Holding(const Store& store);
+        ~Holding();
+        Holding(const Holding&) = delete;
+        Holding& operator=(const Holding&) = delete;
+        Link*& held;
+        Link* before;
+    };
+
     // The turn, the transaction and its commit; the commit's number. A transaction that changed no row wrote
     // nothing to sync: it waits only for the commits that it may have read.
     template <class F>
     std::uint64_t Commit(F&& work) const {
+        RefuseOpenLooks();
         const WriterTurn turn(*writers_);
+        const Holding holding(*this);
         Transaction transaction(Db());
         const int before = transaction.db.getTotalChanges();
         work(transaction.db);
@@ -195,12 +212,19 @@ private:
     // that no writer's turn, and so no other writer, waits for that copy and its syncs.
     class Checkpoints;
 
+    // Throws std::logic_error when this thread's own connections are inside a transaction or on a row: a write
+    // begun there would not see what they read, nor they what it wrote.
+    void RefuseOpenLooks() const;
+    // A writable connection to the file, with the store's settings.
+    std::unique_ptr<SQLite::Database> OpenWritable(std::size_t cachePages) const;
+
     void Migrate() const;
     std::string file_;
     unsigned id_;
     std::shared_ptr<const bool> open_ = std::make_shared<const bool>(true);  // expires with the store
     std::unique_ptr<WriterQueue> writers_ = std::make_unique<WriterQueue>();
     std::unique_ptr<Durability> durable_;
+    std::unique_ptr<Link> writer_;  // the turn's connection, used by one thread at a time
     std::unique_ptr<Checkpoints> checkpoints_;
 };
 
