@@ -51,7 +51,7 @@ struct Connection {
     // time the flag changes.
     Link readOnly;
     bool reading = false;  // a look runs on `readOnly`, and so does every statement of this thread until it ends
-    Link* writer = nullptr;  // the store's writing connection while this thread holds the writer's turn
+    Link* writer = nullptr;  // on the store's writer thread: its writing connection, for every statement
 };
 
 // This thread's connections, by store. A thread that outlives a store (the one that opened it, or a caller's) closes
@@ -783,53 +783,11 @@ const std::vector<std::string>& Store::Schema() {
     return steps;
 }
 
-Store::WriterTurn::WriterTurn(WriterQueue& writers) : queue(writers) {
-    std::unique_lock lock(queue.mutex);
-    if (queue.depth > 0 && queue.holder == std::this_thread::get_id()) {
-        ++queue.depth;
-        return;
-    }
-    if (queue.busy) {
-        WriterQueue::Waiter waiter;
-        queue.waiting.push_back(&waiter);
-        waiter.turn.wait(lock, [&] { return waiter.granted; });
-    }
-    queue.busy = true;
-    queue.holder = std::this_thread::get_id();
-    queue.depth = 1;
-}
-
-Store::WriterTurn::~WriterTurn() {
-    const std::lock_guard lock(queue.mutex);
-    if (--queue.depth > 0) return;
-    queue.holder = {};
-    if (queue.waiting.empty()) {
-        queue.busy = false;
-        return;
-    }
-    // Woken while the lock is held: the waiter, and with it its condition, lives until it has the lock again.
-    WriterQueue::Waiter* next = queue.waiting.front();
-    queue.waiting.pop_front();
-    next->granted = true;
-    next->turn.notify_one();
-}
-
-// A statement of this connection that stands on a row holds the read snapshot it began with, and so does an open
-// Read. A write begun from that snapshot is refused at once ("database is locked", with no busy wait) whenever
-// another connection committed after it began, so it works only while nothing else writes. The store refuses it
-// always, naming the statement, so that the fault shows in the first test that runs it and not under load.
-Store::Transaction::Transaction(SQLite::Database& db) : db(db) {
-    sqlite3* handle = db.getHandle();
-    if (sqlite3_get_autocommit(handle) == 0)
-        throw std::logic_error("a write was begun inside an open transaction of the same connection");
-    for (sqlite3_stmt* statement = sqlite3_next_stmt(handle, nullptr); statement;
-         statement = sqlite3_next_stmt(handle, statement))
-        if (sqlite3_stmt_busy(statement))
-            throw std::logic_error(std::string("a write was begun while this statement still stands on a row: ") +
-                                   sqlite3_sql(statement));
-    Prepare(db, "BEGIN IMMEDIATE")->exec();
-}
-
+// A statement of a connection that stands on a row holds the read snapshot it began with, and so does an open Read.
+// A write begun on that connection from that snapshot would be refused at once ("database is locked", with no busy
+// wait) whenever another connection had committed after it began, and a write on the writer's connection would
+// not see what the look read. The store refuses it always, naming the statement, so that the fault shows in the
+// first test that runs it and not under load.
 void Store::RefuseOpenLooks() const {
     const auto connection = connections.find(id_);
     if (connection == connections.end()) return;
@@ -855,20 +813,144 @@ Connection& ConnectionOf(unsigned id, const std::shared_ptr<const bool>& open) {
     return connection;
 }
 
+void Rollback(SQLite::Database& db) {
+    if (sqlite3_get_autocommit(db.getHandle()) != 0) return;
+    try {
+        Store::Prepare(db, "ROLLBACK")->exec();
+    } catch (const SQLite::Exception&) {
+        // a failed statement already ended the transaction
+    }
+}
+
 }  // namespace
 
-Store::Holding::Holding(const Store& store)
-    : held(ConnectionOf(store.id_, store.open_).writer), before(std::exchange(held, store.writer_.get())) {}
+class Store::Writer {
+public:
+    // Writes after which a transaction commits even while more wait, so that the first of them does not wait for
+    // a long queue before its sync.
+    static constexpr std::size_t kGroup = 64;
 
-Store::Holding::~Holding() { held = before; }
-
-Store::Transaction::~Transaction() {
-    if (done) return;
-    try {
-        Prepare(db, "ROLLBACK")->exec();
-    } catch (const SQLite::Exception&) {
-        // the failed statement already ended the transaction
+    explicit Writer(const Store& store) : store_(store), thread_([this] { Run(); }) {}
+    ~Writer() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
     }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    std::uint64_t Submit(const std::function<void(SQLite::Database&)>& work) {
+        if (std::this_thread::get_id() == thread_.get_id())
+            throw std::logic_error("a write was begun inside another write");
+        Job job{.work = work, .failure = {}, .commit = 0, .done = false, .finished = {}};
+        std::unique_lock lock(mutex_);
+        waiting_.push_back(&job);
+        wake_.notify_one();
+        job.finished.wait(lock, [&] { return job.done; });
+        lock.unlock();
+        if (job.failure) std::rethrow_exception(job.failure);
+        return job.commit;
+    }
+
+private:
+    struct Job {
+        const std::function<void(SQLite::Database&)>& work;
+        std::exception_ptr failure;
+        std::uint64_t commit = 0;
+        bool done = false;
+        std::condition_variable finished;
+    };
+
+    void Run() {
+        // Every statement of this thread goes to the writing connection.
+        ConnectionOf(store_.id_, store_.open_).writer = store_.writing_.get();
+        std::vector<Job*> group;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return !waiting_.empty() || stopping_; });
+            if (waiting_.empty()) return;
+            group.clear();
+            while (!waiting_.empty() && group.size() < kGroup) {
+                group.push_back(waiting_.front());
+                waiting_.pop_front();
+            }
+            lock.unlock();
+            Commit(group);
+            lock.lock();
+            // Woken while the lock is held: each job, and with it its condition, lives until it has the lock again.
+            for (Job* job : group) {
+                job->done = true;
+                job->finished.notify_one();
+            }
+        }
+    }
+
+    // The jobs in order inside one transaction, each under a savepoint, and the commit.
+    void Commit(const std::vector<Job*>& group) {
+        SQLite::Database& db = *store_.writing_->db;
+        std::vector<Job*> done;  // jobs whose work stands in the transaction open now
+        std::uint64_t writes = 0;
+        const auto failAll = [&](const std::exception_ptr& failure) {
+            for (Job* job : done) job->failure = failure;
+            done.clear();
+            writes = 0;
+        };
+        for (Job* job : group) {
+            try {
+                if (sqlite3_get_autocommit(db.getHandle()) != 0) Prepare(db, "BEGIN IMMEDIATE")->exec();
+                Prepare(db, "SAVEPOINT write")->exec();
+            } catch (...) {
+                job->failure = std::current_exception();
+                continue;
+            }
+            const int before = db.getTotalChanges();
+            try {
+                job->work(db);
+                Prepare(db, "RELEASE write")->exec();
+                if (db.getTotalChanges() != before) ++writes;
+                done.push_back(job);
+            } catch (...) {
+                job->failure = std::current_exception();
+                if (sqlite3_get_autocommit(db.getHandle()) != 0) {
+                    // SQLite ended the whole transaction (the disk took no write): nothing done in it stands.
+                    failAll(job->failure);
+                    continue;
+                }
+                try {
+                    Prepare(db, "ROLLBACK TO write")->exec();
+                    Prepare(db, "RELEASE write")->exec();
+                } catch (...) {
+                    failAll(std::current_exception());
+                    Rollback(db);
+                }
+            }
+        }
+        if (sqlite3_get_autocommit(db.getHandle()) != 0) return;
+        try {
+            Prepare(db, "COMMIT")->exec();
+        } catch (...) {
+            failAll(std::current_exception());
+            Rollback(db);
+            return;
+        }
+        const std::uint64_t commit = writes > 0 ? store_.durable_->Committed(writes) : store_.durable_->Last();
+        for (Job* job : done) job->commit = commit;
+    }
+
+    const Store& store_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job*> waiting_;
+    bool stopping_ = false;
+    std::thread thread_;  // last: starts once the rest is ready
+};
+
+std::uint64_t Store::Submit(const std::function<void(SQLite::Database&)>& work) const {
+    RefuseOpenLooks();
+    return writer_->Submit(work);
 }
 
 bool ClaimNonce(SQLite::Database& db, int account, const std::string& kind, const std::string& nonce, double now) {
@@ -928,9 +1010,10 @@ private:
 Store::Store(std::string file, LogSync syncLog)
     : file_(std::move(file)), id_(nextStoreId++), durable_(std::make_unique<Durability>(file_ + "-wal", std::move(syncLog))) {
     StopMemoryCounts();
-    writer_ = std::make_unique<Link>();
-    writer_->db = OpenWritable(kWriterCacheKiB);
-    writer_->keeps = kWriterKeptStatements;
+    writing_ = std::make_unique<Link>();
+    writing_->db = OpenWritable(kWriterCacheKiB);
+    writing_->keeps = kWriterKeptStatements;
+    writer_ = std::make_unique<Writer>(*this);
     Migrate();
     // The log and the database file are new names in the folder only once.
     const auto folder = base::Path(file_).parent_path();
@@ -939,19 +1022,27 @@ Store::Store(std::string file, LogSync syncLog)
 }
 
 Store::~Store() {
-    checkpoints_.reset();  // before the store's connections expire
+    // The writes end first, then the copies of the log, both before the store's connections close.
+    writer_.reset();
+    checkpoints_.reset();
 }
 
 void Store::SyncLogFile(const std::string& log) { base::files::SyncFile(log); }
 
-std::uint64_t Store::Durability::Committed() {
+std::uint64_t Store::Durability::Committed(std::uint64_t writes) {
     const std::lock_guard lock(mutex_);
+    writes_ += writes;
     return ++committed_;
+}
+
+std::uint64_t Store::Durability::Last() {
+    const std::lock_guard lock(mutex_);
+    return committed_;
 }
 
 std::uint64_t Store::Durability::Commits() {
     const std::lock_guard lock(mutex_);
-    return committed_;
+    return writes_;
 }
 
 std::uint64_t Store::Durability::Syncs() {
@@ -1046,7 +1137,7 @@ SQLite::Database& Store::Db() const {
 void Store::Migrate() const {
     // A step that rebuilds a table drops the old one, and with foreign keys on, that drop would first delete every
     // row that refers to it. Steps therefore run with them off (which only works outside a transaction).
-    auto& connection = *writer_->db;
+    auto& connection = *writing_->db;
     connection.exec("PRAGMA foreign_keys=OFF");
     try {
         Write([](SQLite::Database& db) {

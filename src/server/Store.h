@@ -87,26 +87,28 @@ public:
     }
 
     // Runs `work` inside one immediate transaction; commits when it returns, rolls back when it throws, and
-    // returns once the commit is on disk. Writers of this process queue in arrival order, so none waits in SQLite's
-    // sleeping retry loop; they wait for the disk after their turn. Each turn's transaction runs on the store's one
-    // writing connection, whose cache of the file therefore stays valid from one turn to the next, and every
-    // statement of the thread goes to it until the turn ends. Every look of this thread must have ended first
-    // (see Store::Transaction): a write begun while a statement stands on a row, or inside Read, throws
-    // std::logic_error before it touches the file.
+    // returns once the commit is on disk. Writes run one at a time and in arrival order on the store's writer, a
+    // thread with the one writing connection, so none waits in SQLite's sleeping retry loop and the connection's
+    // cache of the file stays valid from one write to the next. The writes that arrive while one runs run next,
+    // one after another inside one transaction, each under a savepoint of its own: a write that throws undoes
+    // only what it did, and the others commit together and share a sync of the log. Every look of this thread
+    // must have ended first: a write begun while a statement stands on a row, inside Read or inside another
+    // write throws std::logic_error before it touches the file.
     template <class F>
     auto Write(F&& work) const {
         using Result = std::invoke_result_t<F&, SQLite::Database&>;
         if constexpr (std::is_void_v<Result>) {
-            durable_->Await(Commit([&](SQLite::Database& db) { work(db); }));
+            durable_->Await(Submit([&](SQLite::Database& db) { work(db); }));
         } else {
             std::optional<Result> result;
-            durable_->Await(Commit([&](SQLite::Database& db) { result.emplace(work(db)); }));
+            durable_->Await(Submit([&](SQLite::Database& db) { result.emplace(work(db)); }));
             return std::move(*result);
         }
     }
 
     const std::string& File() const { return file_; }
-    // Transactions committed since the store opened; a request that changes nothing adds none.
+    // Writes committed since the store opened, also those that shared a transaction; a request that changes
+    // nothing adds none.
     std::uint64_t Commits() const { return durable_->Commits(); }
     // Syncs of the log since the store opened; commits that share a sync count once.
     std::uint64_t Syncs() const { return durable_->Syncs(); }
@@ -119,27 +121,6 @@ public:
     static const std::vector<std::string>& Schema();
 
 private:
-    // A first-come, first-served lock that the thread holding it may take again. Each waiter waits on its own
-    // condition, and a turn that ends wakes the next waiter alone, so that a queue of writers costs each handover
-    // one wake-up and not one for every thread in the queue.
-    struct WriterQueue {
-        struct Waiter {
-            std::condition_variable turn;
-            bool granted = false;
-        };
-        std::mutex mutex;
-        bool busy = false;
-        std::deque<Waiter*> waiting;
-        std::thread::id holder;
-        int depth = 0;
-    };
-    struct WriterTurn {
-        explicit WriterTurn(WriterQueue& queue);
-        ~WriterTurn();
-        WriterTurn(const WriterTurn&) = delete;
-        WriterTurn& operator=(const WriterTurn&) = delete;
-        WriterQueue& queue;
-    };
     struct ReadTransaction {
         explicit ReadTransaction(SQLite::Database& db);
         ~ReadTransaction();
@@ -148,23 +129,15 @@ private:
         SQLite::Database& db;
         bool began = false;
     };
-    struct Transaction {
-        explicit Transaction(SQLite::Database& db);
-        ~Transaction();
-        void Commit() {
-            Prepare(db, "COMMIT")->exec();
-            done = true;
-        }
-        SQLite::Database& db;
-        bool done = false;
-    };
     // Commits counted in order, and how far the log has been synced. One waiting writer at a time syncs the log for
     // every commit made so far; the others wait for it.
     class Durability {
     public:
         Durability(std::string log, LogSync sync) : log_(std::move(log)), sync_(std::move(sync)) {}
-        // Counts a commit, in the writer's turn; its number.
-        std::uint64_t Committed();
+        // Counts a commit of `writes` writes, on the writer; its number.
+        std::uint64_t Committed(std::uint64_t writes);
+        // The number of the last commit.
+        std::uint64_t Last();
         std::uint64_t Commits();
         std::uint64_t Syncs();
         // Returns once the commit of that number is on disk.
@@ -175,42 +148,23 @@ private:
         LogSync sync_;
         std::mutex mutex_;
         std::condition_variable done_;
-        std::uint64_t committed_ = 0, synced_ = 0, syncs_ = 0;
+        std::uint64_t committed_ = 0, synced_ = 0, syncs_ = 0, writes_ = 0;
         bool syncing_ = false;
     };
 
-    // While it lives, the statements of this thread go to the writing connection: the thread holds the turn.
-    struct Holding {
-        explicit Holding(const Store& store);
-        ~Holding();
-        Holding(const Holding&) = delete;
-        Holding& operator=(const Holding&) = delete;
-        Link*& held;
-        Link* before;
-    };
-
-    // The turn, the transaction and its commit; the commit's number. A transaction that changed no row wrote
-    // nothing to sync: it waits only for the commits that it may have read.
-    template <class F>
-    std::uint64_t Commit(F&& work) const {
-        RefuseOpenLooks();
-        const WriterTurn turn(*writers_);
-        const Holding holding(*this);
-        Transaction transaction(Db());
-        const int before = transaction.db.getTotalChanges();
-        work(transaction.db);
-        const bool changed = transaction.db.getTotalChanges() != before;
-        transaction.Commit();
-        return changed ? durable_->Committed() : durable_->Commits();
-    }
+    // Runs `work` on the writer with the writes that arrive beside it; the number of the commit to wait for. A
+    // write that changed no row wrote nothing to sync: it waits only for the commits that it may have read.
+    std::uint64_t Submit(const std::function<void(SQLite::Database&)>& work) const;
 
     // Runs `work` on a read snapshot of this thread's read-only connection, which every statement of the thread
     // uses until it returns; false when `work` tried to write.
     bool TryRead(const std::function<void(SQLite::Database&)>& work) const;
 
     // Copies the log back into the database file on a thread of its own once the log has grown by a stretch, so
-    // that no writer's turn, and so no other writer, waits for that copy and its syncs.
+    // that no write, and so no other writer, waits for that copy and its syncs.
     class Checkpoints;
+    // The thread that runs the writes, and the writes waiting for it.
+    class Writer;
 
     // Throws std::logic_error when this thread's own connections are inside a transaction or on a row: a write
     // begun there would not see what they read, nor they what it wrote.
@@ -222,10 +176,10 @@ private:
     std::string file_;
     unsigned id_;
     std::shared_ptr<const bool> open_ = std::make_shared<const bool>(true);  // expires with the store
-    std::unique_ptr<WriterQueue> writers_ = std::make_unique<WriterQueue>();
     std::unique_ptr<Durability> durable_;
-    std::unique_ptr<Link> writer_;  // the turn's connection, used by one thread at a time
+    std::unique_ptr<Link> writing_;  // the writer's connection
     std::unique_ptr<Checkpoints> checkpoints_;
+    std::unique_ptr<Writer> writer_;
 };
 
 // Records that `account` used `nonce` for `kind`; false when it was used before (the action is a repeat).
