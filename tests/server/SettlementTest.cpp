@@ -135,6 +135,22 @@ TEST_F(SettlementTest, AnActionIsWorkedOutAgainWhenWhatItReadChangesBeforeItIsSt
     }
 }
 
+// After an action the server keeps the settlement it stored as parsed, for the next request; a server that reads
+// the stored text afresh must answer the same state.
+TEST_F(SettlementTest, ASettlementKeptAfterAnActionReadsTheSameAsItsStoredText) {
+    ASSERT_EQ(Act({.kind = "tutorial", .advance = true}).status, 200);  // made by this action: not kept
+    ASSERT_EQ(Act({.kind = "gather", .target = "0-node-0"}).status, 200);
+    ASSERT_EQ(Act({.kind = "selectFormation", .index = 0}).status, 200);
+    const auto kept = Get("/tallory", token);
+    ASSERT_EQ(kept.status, 200) << kept.body;
+    game->Stop();
+    Start();
+    game->Clock().Set(1'790'000'000);
+    const auto read = Get("/tallory", token);
+    ASSERT_EQ(read.status, 200) << read.body;
+    EXPECT_EQ(kept.body, read.body);
+}
+
 TEST_F(SettlementTest, ConcurrentActionsOfOneKeeperAreEachStoredOnceUnderARevisionOfTheirOwn) {
     ASSERT_EQ(Get("/tallory", token).status, 200);
     constexpr int kThreads = 8, kEach = 6;

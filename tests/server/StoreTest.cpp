@@ -71,6 +71,63 @@ TEST_F(StoreTest, WritesReturnAfterASyncThatCoversThemAndShareSyncs) {
     EXPECT_EQ(count.getColumn(0).getInt(), kThreads * kWrites);
 }
 
+// Writes that arrive while another one runs commit together after it, each under a savepoint of its own: one that
+// throws undoes only its own rows, and the others' rows are stored, counted as writes and share a sync.
+TEST_F(StoreTest, WritesThatArriveTogetherCommitTogetherAndAFailedOneUndoesOnlyItsOwn) {
+    std::atomic<int> syncs{0};
+    const Store store(File(), [&](const std::string&) { ++syncs; });
+    store.Write([](SQLite::Database& db) { db.exec("CREATE TABLE probe (id INTEGER PRIMARY KEY, writer INTEGER)"); });
+    const auto insert = [](SQLite::Database& db, int writer) {
+        SQLite::Statement row(db, "INSERT INTO probe (writer) VALUES (?)");
+        row.bind(1, writer);
+        row.exec();
+    };
+    std::atomic<bool> running{false}, release{false};
+    std::thread first([&] {
+        store.Write([&](SQLite::Database& db) {
+            insert(db, -1);
+            running = true;
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    });
+    while (!running) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto syncsBefore = syncs.load();
+    const auto commitsBefore = store.Commits();
+
+    constexpr int kThreads = 12;
+    const auto refuses = [](int writer) { return writer % 3 == 1; };
+    std::atomic<int> refused{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([&, t] {
+            try {
+                store.Write([&](SQLite::Database& db) {
+                    insert(db, t);
+                    insert(db, t);
+                    if (refuses(t)) throw std::runtime_error("refused");
+                });
+            } catch (const std::runtime_error&) {
+                ++refused;
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // they queue behind the first
+    release = true;
+    first.join();
+    for (auto& writer : writers) writer.join();
+
+    int refusing = 0;
+    for (int t = 0; t < kThreads; ++t) refusing += refuses(t) ? 1 : 0;
+    EXPECT_EQ(refused, refusing);
+    for (int t = -1; t < kThreads; ++t) {
+        SQLite::Statement rows(store.Db(), "SELECT COUNT(*) FROM probe WHERE writer = ?");
+        rows.bind(1, t);
+        ASSERT_TRUE(rows.executeStep());
+        EXPECT_EQ(rows.getColumn(0).getInt(), t < 0 ? 1 : refuses(t) ? 0 : 2) << "writer " << t;
+    }
+    EXPECT_EQ(store.Commits() - commitsBefore, static_cast<std::uint64_t>(1 + kThreads - refusing));
+    EXPECT_LE(syncs - syncsBefore, 3) << "the writes that waited shared their commit and its sync";
+}
+
 // A failed sync fails the write that waited for it; the next write syncs again, and what was committed is kept.
 TEST_F(StoreTest, AFailedSyncFailsItsWriteAndTheNextWriteSyncsAgain) {
     bool fail = false;

@@ -334,6 +334,11 @@ HttpReply Settlements::Act(const Call& call) const {
         claim->exec();
         Record(db, call.account, action, call.now, outcome);
     });
+    // The next action of this player finds its settlement parsed: the state just stored is what its text reads
+    // as. A settlement made by this very action is not kept, as it never came from a stored text: reading its text
+    // back gives defaults where it has nothing.
+    if (!outcome.repeat && outcome.basis.stored.found)
+        parsed_->Keep(call.account, outcome.row.text, *outcome.envelope.tallory->state);
     return ReplyOf(outcome);
 }
 
