@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -826,9 +827,11 @@ void Rollback(SQLite::Database& db) {
 
 class Store::Writer {
 public:
-    // Writes after which a transaction commits even while more wait, so that the first of them does not wait for
-    // a long queue before its sync.
+    // Writes after which a transaction commits even while more wait, and the time after which it takes no further
+    // write, so that the first of them does not wait long for the others before its sync. What is left waits for
+    // the next transaction, first in line.
     static constexpr std::size_t kGroup = 64;
+    static constexpr std::chrono::microseconds kGroupTime{1000};
 
     explicit Writer(const Store& store) : store_(store), thread_([this] { Run(); }) {}
     ~Writer() {
@@ -878,8 +881,10 @@ private:
                 waiting_.pop_front();
             }
             lock.unlock();
-            Commit(group);
+            const std::size_t ran = Commit(group);
             lock.lock();
+            waiting_.insert(waiting_.begin(), group.begin() + static_cast<std::ptrdiff_t>(ran), group.end());
+            group.resize(ran);
             // Woken while the lock is held: each job, and with it its condition, lives until it has the lock again.
             for (Job* job : group) {
                 job->done = true;
@@ -888,9 +893,11 @@ private:
         }
     }
 
-    // The jobs in order inside one transaction, each under a savepoint, and the commit.
-    void Commit(const std::vector<Job*>& group) {
+    // The jobs in order inside one transaction, each under a savepoint, and the commit; how many of them ran.
+    std::size_t Commit(const std::vector<Job*>& group) {
         SQLite::Database& db = *store_.writing_->db;
+        const auto began = std::chrono::steady_clock::now();
+        std::size_t ran = 0;
         std::vector<Job*> done;  // jobs whose work stands in the transaction open now
         std::uint64_t writes = 0;
         const auto failAll = [&](const std::exception_ptr& failure) {
@@ -899,6 +906,8 @@ private:
             writes = 0;
         };
         for (Job* job : group) {
+            if (ran > 0 && std::chrono::steady_clock::now() - began > kGroupTime) break;
+            ++ran;
             try {
                 if (sqlite3_get_autocommit(db.getHandle()) != 0) Prepare(db, "BEGIN IMMEDIATE")->exec();
                 Prepare(db, "SAVEPOINT write")->exec();
@@ -928,16 +937,17 @@ private:
                 }
             }
         }
-        if (sqlite3_get_autocommit(db.getHandle()) != 0) return;
+        if (sqlite3_get_autocommit(db.getHandle()) != 0) return ran;
         try {
             Prepare(db, "COMMIT")->exec();
         } catch (...) {
             failAll(std::current_exception());
             Rollback(db);
-            return;
+            return ran;
         }
         const std::uint64_t commit = writes > 0 ? store_.durable_->Committed(writes) : store_.durable_->Last();
         for (Job* job : done) job->commit = commit;
+        return ran;
     }
 
     const Store& store_;
