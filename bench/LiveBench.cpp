@@ -2,8 +2,9 @@
 // every revision held) while the realm holds 100 and then 10,000 settlements, with one march in flight for every
 // ten settlements. Every account has its server-owned settlement and its tile on the realm; the polling players
 // are the first ones placed, in the middle of the land where the settlements stand closest. Each poll is answered
-// in the server's own process, so the figure is the server's work a poll and not the loopback's. Its median over
-// the polls is printed for each size, and `realm_live_growth` is the larger realm's median over the smaller's.
+// in the server's own process, so the figure is the server's work a poll and not the loopback's. Both realms are
+// built first and polled in turns. Its median over the polls is printed for each size, and `realm_live_growth` is
+// the larger realm's median over the smaller's.
 
 #include "Bench.h"
 #include "base/Crypto.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPollers = 16;
-constexpr int kPollRounds = 25;
+constexpr int kPollRounds = 50;
 
 struct Poller {
     std::string token;
@@ -41,12 +43,13 @@ server::HttpRequest Request(const std::string& path, const std::string& token) {
     return request;
 }
 
-// The median time of a delta poll, in milliseconds, on a realm of `settlements`.
-double MedianPoll(int settlements) {
-    const auto folder = std::filesystem::temp_directory_path() / ("quillmoor-bench-live-" + base::NewGuid());
-    double median = 0;
-    {
-        server::GameServer game(folder);
+// A realm of `settlements` on a server of its own, with its polling players, each holding its first full reply.
+class Realm {
+public:
+    explicit Realm(int settlements)
+        : folder_(std::filesystem::temp_directory_path() / ("quillmoor-bench-live-" + base::NewGuid())),
+          game_(std::make_unique<server::GameServer>(folder_)) {
+        auto& game = *game_;
         const double now = game.Clock().Now();
         std::vector<std::pair<int, std::string>> accounts;
         for (int i = 0; i < settlements; ++i)
@@ -69,42 +72,62 @@ double MedianPoll(int settlements) {
                 march.exec();
             }
         });
-        std::vector<Poller> pollers;
         for (int i = 0; i < kPollers && i < settlements; ++i) {
             Poller p{accounts[static_cast<std::size_t>(i)].second, {}};
             p.held = base::FromJson<protocol::CommunityReply>(game.Handle(Request("/live", p.token)).body);
-            pollers.push_back(std::move(p));
+            pollers_.push_back(std::move(p));
         }
-        std::vector<double> times;
-        for (int round = 0; round < kPollRounds; ++round)
-            for (const auto& p : pollers) {
-                auto request = Request("/live", p.token);
-                request.query = {{"delta", "1"},
-                                 {"realmRevision", p.held.realmRevision},
-                                 {"raidsRevision", p.held.raidsRevision},
-                                 {"worldBossRevision", p.held.worldBossRevision},
-                                 {"notificationsRevision", p.held.notificationsRevision}};
-                const auto began = Clock::now();
-                game.Handle(request);
-                times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
-            }
-        std::sort(times.begin(), times.end());
-        median = times[times.size() / 2];
     }
-    base::files::DeleteTree(folder);
-    return median;
+    ~Realm() {
+        game_.reset();
+        base::files::DeleteTree(folder_);
+    }
+    Realm(const Realm&) = delete;
+    Realm& operator=(const Realm&) = delete;
+
+    // One delta poll of each player, in milliseconds each.
+    void PollRound(std::vector<double>& times) {
+        for (const auto& p : pollers_) {
+            auto request = Request("/live", p.token);
+            request.query = {{"delta", "1"},
+                             {"realmRevision", p.held.realmRevision},
+                             {"raidsRevision", p.held.raidsRevision},
+                             {"worldBossRevision", p.held.worldBossRevision},
+                             {"notificationsRevision", p.held.notificationsRevision}};
+            const auto began = Clock::now();
+            game_->Handle(request);
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
+        }
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::unique_ptr<server::GameServer> game_;
+    std::vector<Poller> pollers_;
+};
+
+double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 }  // namespace
 
 void LiveFigures(Report& report) {
     base::Log::SetTerminal(false);
-    const double small = MedianPoll(100);
-    const double large = MedianPoll(10000);
+    // Both realms stand at once and their polls take turns, a round of each at a time, so that whatever else the
+    // machine runs slows both medians alike and the growth compares like with like.
+    Realm small(100), large(10000);
+    std::vector<double> smallTimes, largeTimes;
+    for (int round = 0; round < kPollRounds; ++round) {
+        small.PollRound(smallTimes);
+        large.PollRound(largeTimes);
+    }
     base::Log::SetTerminal(true);
-    report.Add("realm_live_ms_100", small, "ms");
-    report.Add("realm_live_ms_10k", large, "ms");
-    report.Add("realm_live_growth", small > 0 ? large / small : 0, "x");
+    const double smallMedian = Median(smallTimes), largeMedian = Median(largeTimes);
+    report.Add("realm_live_ms_100", smallMedian, "ms");
+    report.Add("realm_live_ms_10k", largeMedian, "ms");
+    report.Add("realm_live_growth", smallMedian > 0 ? largeMedian / smallMedian : 0, "x");
 }
 
 }  // namespace bench

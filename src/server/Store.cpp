@@ -51,7 +51,7 @@ struct Connection {
     // writable connection instead (query_only) would make every statement kept with it be prepared afresh each
     // time the flag changes.
     Link readOnly;
-    bool reading = false;  // a look runs on `readOnly`, and so does every statement of this thread until it ends
+    bool reading = false;    // a look runs on `readOnly`, and so does every statement of this thread until it ends
     Link* writer = nullptr;  // on the store's writer thread: its writing connection, for every statement
 };
 

@@ -1,8 +1,10 @@
 #pragma once
-// The server's storage: one SQLite file in WAL mode, a connection per thread, a versioned schema, and one
-// transaction a request. Every statement binds its parameters; the ones that every request runs are prepared once a
-// connection and kept. A write returns only once its commit is on disk; commits that end while the log is being
-// synced share the next sync, so the disk's sync time is not paid once a request while many wait.
+// The server's storage: one SQLite file in WAL mode, connections of each thread for its reads, one writer thread
+// with the one writing connection for every write, a versioned schema, and one transaction or savepoint a request.
+// Every statement binds its parameters; the ones that every request runs are prepared once a connection and kept. A
+// write returns only once its commit is on disk; writes that arrive together share a commit, and commits that end
+// while the log is being synced share the next sync, so the disk's sync time is not paid once a request while many
+// wait.
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -55,7 +57,7 @@ public:
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    // This thread's connection.
+    // This thread's connection (on the writer's thread, inside a write: the writing connection).
     SQLite::Database& Db() const;
 
     // `sql` prepared on `db`, kept with a connection of a store for the next call. Give it fixed text only: a text
@@ -169,8 +171,8 @@ private:
     // Throws std::logic_error when this thread's own connections are inside a transaction or on a row: a write
     // begun there would not see what they read, nor they what it wrote.
     void RefuseOpenLooks() const;
-    // A writable connection to the file, with the store's settings.
-    std::unique_ptr<SQLite::Database> OpenWritable(std::size_t cachePages) const;
+    // A writable connection to the file, with the store's settings and a cache of `cacheKiB` (0: SQLite's own).
+    std::unique_ptr<SQLite::Database> OpenWritable(std::size_t cacheKiB) const;
 
     void Migrate() const;
     std::string file_;
