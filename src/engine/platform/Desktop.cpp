@@ -60,7 +60,7 @@ std::optional<std::string> Desktop::FindProgram(std::string_view name) {
     return std::nullopt;
 }
 
-bool Desktop::OpenLink(std::string_view url) {
+bool Desktop::OpenLink(std::string_view url, std::shared_ptr<std::atomic<bool>> failedLater) {
     const bool scheme = url.starts_with("https://") || url.starts_with("http://") || url.starts_with("mailto:");
     if (!scheme || !SafeLinkCharacters(url) || url.size() > 8192) {
         base::LogWarning("Link refused: only http, https and mailto links open");
@@ -85,10 +85,13 @@ bool Desktop::OpenLink(std::string_view url) {
         base::LogWarning("The link opener could not be started");
         return false;
     }
-    std::thread([pid] {
+    std::thread([pid, failed = std::move(failedLater)] {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        const bool opened = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!opened) base::LogWarning("Nothing could open the link (xdg-open reported a failure)");
+        if (!opened && failed) failed->store(true);
     }).detach();
     return true;
 }

@@ -45,8 +45,8 @@ void AdminPage::Draw() {
         ui.kit.Text(Locale020::T("Unavailable in this build."));
         return;
     }
-    const std::string shown = linkNotice_;  // the button below may change it after this pass was measured
-    if (ui.kit.Btn("OPEN SERVER ADMIN PANEL")) linkNotice_ = OpenOperatorPage(kAdminPage);
+    const std::string shown = pageLink_.Notice();  // the button below may change it after this pass was measured
+    if (ui.kit.Btn("OPEN SERVER ADMIN PANEL")) pageLink_.Open(kAdminPage);
     if (!shown.empty()) ui.kit.Text(Locale020::T(shown), ui.styles.small);
     ui.kit.Text(Locale020::T("ADMIN TOOLS"), ui.styles.subtitle);
     ui.kit.Text(Locale020::T("Tools apply to the currently signed-in tallory."), ui.styles.small);

@@ -3,6 +3,7 @@
 // server's administration panel, for administrator accounts only. The two destructive commands only ask; the
 // shared page frame shows their confirmation card.
 
+#include "ui/frame/OperatorLinks.h"
 #include "ui/frame/Screen.h"
 
 #include <string>
@@ -24,7 +25,7 @@ public:
     std::string level = "5";
 
 private:
-    std::string linkNotice_;  // why the administration page did not open; empty when it did
+    OperatorPageLink pageLink_;  // the administration page last asked for
     void Run(const std::string& command, int index = 0, const std::string& value = {});
     // A button "<caption><True|False>" that runs the command.
     void Toggle(const char* caption, bool flag, const char* command);

@@ -12,13 +12,15 @@ std::string OperatorPage(std::string_view path) {
     return origin.empty() ? std::string() : origin + std::string(path);
 }
 
-std::string OpenOperatorPage(std::string_view path) {
+void OperatorPageLink::Open(std::string_view path) {
+    failed_ = std::make_shared<std::atomic<bool>>(false);
     const std::string url = OperatorPage(path);
-    if (url.empty()) {
-        base::LogWarning("No game server is known yet; the page {} cannot open.", path);
-        return std::string(kPageNotOpened);
-    }
-    return engine::Desktop::OpenLink(url) ? std::string() : std::string(kPageNotOpened);
+    if (url.empty()) base::LogWarning("No game server is known yet; the page {} cannot open.", path);
+    refused_ = url.empty() || !engine::Desktop::OpenLink(url, failed_);
+}
+
+std::string OperatorPageLink::Notice() const {
+    return refused_ || (failed_ && failed_->load()) ? std::string(kPageNotOpened) : std::string();
 }
 
 std::string SupportAddress() { return online::AuthorityClient020::SupportContact; }

@@ -3,6 +3,8 @@
 // server's web host, and the support address
 // (which the root takes from `QUILLMOOR_SUPPORT` when it is set).
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,9 +18,18 @@ inline constexpr std::string_view kAdminPage = "/quillmoor/admin.html";
 std::string OperatorPage(std::string_view path);
 inline constexpr std::string_view kPageNotOpened = "This page could not be opened.";
 
-// Opens the operator's page in the system browser. Returns what to tell the player: empty when the page was handed
-// to the browser, else why nothing opens (no server is known yet, or no browser could be started).
-std::string OpenOperatorPage(std::string_view path);
+// The operator's page that a button last opened in the system browser, and what to tell the player about it.
+class OperatorPageLink {
+public:
+    void Open(std::string_view path);
+    // Empty while the page opens or once it has; else that it could not open: no server is known yet, no browser
+    // could be started, or the system found nothing to open it with.
+    std::string Notice() const;
+
+private:
+    bool refused_ = false;
+    std::shared_ptr<std::atomic<bool>> failed_;
+};
 std::string SupportAddress();
 
 }  // namespace ui

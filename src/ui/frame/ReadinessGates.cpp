@@ -119,8 +119,8 @@ void ReadinessGates::CloudSettings() {
     if (ui.kit.Btn("EXPLORE REGIONS")) ui.Open("Regions");
     const auto* chat = ui.app->Chat;
     if (chat && chat->Profile && chat->Profile->role == "admin") {
-        const std::string shown = linkNotice_;  // the button below may change it after this pass was measured
-        if (ui.kit.Btn("SERVER ADMIN PANEL")) linkNotice_ = OpenOperatorPage(kAdminPage);
+        const std::string shown = pageLink_.Notice();  // the button below may change it after this pass was measured
+        if (ui.kit.Btn("SERVER ADMIN PANEL")) pageLink_.Open(kAdminPage);
         if (!shown.empty()) ui.kit.Text(Locale020::T(shown), ui.styles.small);
     }
 }

@@ -6,6 +6,7 @@
 // its condition clears. The saved-progress block of the settings belongs here too.
 
 #include "engine/render/Batch2D.h"
+#include "ui/frame/OperatorLinks.h"
 
 #include <string>
 
@@ -26,7 +27,7 @@ public:
     void CloudSettings();
 
 private:
-    std::string linkNotice_;  // why the administration page did not open; empty when it did
+    OperatorPageLink pageLink_;  // the administration page last asked for
     void MigrationReview();
     void BackupConnection();
     // A centred status text in the content rectangle's column, `top` below its top.

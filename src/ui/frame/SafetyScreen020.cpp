@@ -213,9 +213,9 @@ void SafetyScreen020::AnalyticsChoice020(online::SafetyClient020& c) {
 }
 
 void SafetyScreen020::PolicyLinks020() {
-    const std::string shown = linkNotice_;  // a button below may change it after this pass was measured
-    if (ui.kit.Btn("READ PRIVACY POLICY")) linkNotice_ = OpenOperatorPage(kPrivacyPage);
-    if (ui.kit.Btn("READ TERMS & COMMUNITY RULES")) linkNotice_ = OpenOperatorPage(kTermsPage);
+    const std::string shown = pageLink_.Notice();  // a button below may change it after this pass was measured
+    if (ui.kit.Btn("READ PRIVACY POLICY")) pageLink_.Open(kPrivacyPage);
+    if (ui.kit.Btn("READ TERMS & COMMUNITY RULES")) pageLink_.Open(kTermsPage);
     if (!shown.empty()) ui.kit.Text(Locale020::T(shown), ui.styles.small);
 }
 

@@ -5,6 +5,7 @@
 // warnings, blocks, reports and the two-step account deletion) and "Player safety" (block, report and
 // conversation deletion for one chosen player).
 
+#include "ui/frame/OperatorLinks.h"
 #include "ui/frame/Screen.h"
 
 #include <functional>
@@ -55,7 +56,7 @@ public:
     PrivateConversationLink privateChats;
 
 private:
-    std::string linkNotice_;  // why the last policy link did not open; empty when it did
+    OperatorPageLink pageLink_;  // the policy page last asked for
     void Draw(bool required);
     void Frame(const std::string& heading, bool required, online::SafetyClient020& c);
     void Waiting(online::SafetyClient020& c);

@@ -2,15 +2,19 @@
 #include "base/Files.h"
 #include "base/Json.h"
 #include "engine/core/Messages.h"
+#include "engine/platform/Desktop.h"
 #include "engine/platform/PhoneBridge.h"
 #include "engine/render/Image.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -214,6 +218,30 @@ TEST_F(PickerTest, ACancelAndNoDisplayAnswerWithNothingAMissingChooserSaysWhy) {
     EXPECT_EQ(missing.error, "This computer has no photo chooser. Install zenity or kdialog to pick photos.")
         << "the player learns why no dialog opened";
     EXPECT_EQ(Pick("open", {std::string(kReceiver), "42", 3}).error, missing.error) << "for screenshots too";
+}
+
+// The link opener runs as long as the browser it starts, so its failure ("no method available") is heard later.
+TEST_F(PickerTest, AnOpenerThatFindsNoBrowserIsHeardAsAFailedLink) {
+    const std::string url = "https://x.example/quillmoor/terms.html";
+    const auto wait = [](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+
+    Chooser("xdg-open", {}, 0);
+    auto opened = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(Desktop::OpenLink(url, opened));
+    wait([&] { return ArgumentsOf("xdg-open") == url + "\n"; });
+    EXPECT_EQ(ArgumentsOf("xdg-open"), url + "\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(opened->load()) << "an opener that ends well leaves the link opened";
+
+    Chooser("xdg-open", {}, 3);
+    auto failed = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(Desktop::OpenLink(url, failed)) << "the opener starts";
+    wait([&] { return failed->load(); });
+    EXPECT_TRUE(failed->load()) << "its failing exit is reported";
 }
 
 }  // namespace
