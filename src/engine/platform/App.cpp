@@ -369,8 +369,15 @@ bool App::RunFrame() {
     // A frame that would have shown the picture on screen again was not drawn: the window keeps it. A picture that
     // stays in the back buffer has the parts drawn again copied into the window.
     if (const auto* renderer = runtime_.Renderer(); !renderer || renderer->Drawn()) {
+        // Parts are copied only into a drawable of the size the last picture was shown at: after a resize the back
+        // buffer and the window disagree until a whole picture is swapped in.
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        const bool sameSize = w == shownWidth_ && h == shownHeight_;
+        shownWidth_ = w;
+        shownHeight_ = h;
         const auto* parts = renderer ? renderer->ShownParts() : nullptr;
-        if (parts && partCopier_)
+        if (parts && partCopier_ && sameSize)
             partCopier_->Show(*parts);
         else
             SDL_GL_SwapWindow(window_);

@@ -82,6 +82,7 @@ private:
     double nextFrame_ = 0;
     long long frames_ = 0;
     std::unique_ptr<PartCopier> partCopier_;  // null where the window can only swap
+    int shownWidth_ = 0, shownHeight_ = 0;    // the drawable's size when a picture was last shown
 };
 
 }  // namespace engine
