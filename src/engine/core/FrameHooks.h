@@ -31,9 +31,9 @@ struct FrameSize {
     int windowHeight = 0;
     // The platform has a window of that drawable size, whose framebuffer the frame may be drawn into.
     bool window = false;
-    // The window can show parts of its back buffer without a swap, which leaves the picture in the buffer, so
-    // that the next frame can draw over it.
-    bool showsParts = false;
+    // The window's back buffer keeps the picture once shown: the platform shows parts of it without a swap, or its
+    // swap leaves the buffer as it is. The next frame can then draw over the picture.
+    bool keepsBuffer = false;
 };
 
 // A rectangle of the frame in whole pixels, rows from the bottom.
@@ -54,8 +54,8 @@ public:
     virtual bool Drawn() const { return true; }
     // The window lost what it showed (exposed, resized): the next frame is drawn whatever it holds.
     virtual void Invalidate() {}
-    // For a drawn frame whose picture stays in the window's back buffer: the parts of it to show, copied into the
-    // window without a swap (none: nothing changed). Null: the frame is swapped in whole.
+    // For a drawn frame whose picture stays in the window's back buffer: the parts of it to show, which a window
+    // that shows parts copies in without a swap (none: nothing changed). Null: the frame is swapped in whole.
     virtual const std::vector<FrameRect>* ShownParts() const { return nullptr; }
 };
 

@@ -112,7 +112,7 @@ FrameSize Runtime::CurrentFrameSize() const {
             window ? windowWidth_ : Screen::Width(),
             window ? windowHeight_ : Screen::Height(),
             window,
-            window && windowShowsParts_};
+            window && windowKeepsBuffer_};
 }
 
 void Runtime::DestroyPending() {

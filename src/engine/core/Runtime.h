@@ -46,8 +46,8 @@ public:
 
     // The window's drawable size in pixels, which the platform sets; without a window it is the Screen's size.
     void SetWindowSize(int width, int height) { windowWidth_ = width, windowHeight_ = height; }
-    // Whether the platform's window can show parts of its back buffer without a swap (FrameSize::showsParts).
-    void SetWindowShowsParts(bool can) { windowShowsParts_ = can; }
+    // Whether the platform's window keeps the picture in its back buffer once shown (FrameSize::keepsBuffer).
+    void SetWindowKeepsBuffer(bool can) { windowKeepsBuffer_ = can; }
     // What the renderer is told at BeginFrame: Screen's size and the window's.
     FrameSize CurrentFrameSize() const;
 
@@ -70,7 +70,7 @@ private:
     Runtime* previous_ = nullptr;
     int windowWidth_ = 0;
     int windowHeight_ = 0;
-    bool windowShowsParts_ = false;
+    bool windowKeepsBuffer_ = false;
     bool paused_ = false;
     bool focused_ = true;
 };

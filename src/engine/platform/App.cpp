@@ -206,7 +206,9 @@ void App::OpenWindow() {
     PinLoadedLibraries();
     SDL_GL_SetSwapInterval(0);  // the loop paces itself
     partCopier_ = PartCopier::ForCurrentContext();
-    runtime_.SetWindowShowsParts(partCopier_ != nullptr);
+    // A window that shows parts of its back buffer keeps its picture there; so does an off-screen one, whose
+    // single buffer its swap leaves as it is.
+    runtime_.SetWindowKeepsBuffer(partCopier_ != nullptr || driver_ == "offscreen");
     SDL_StartTextInput();
     FollowWindow();
     base::LogInfo("Window {} x {} on the '{}' video driver", Screen::Width(), Screen::Height(), driver_);

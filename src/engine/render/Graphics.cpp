@@ -55,7 +55,7 @@ void Graphics::BeginFrame(FrameSize size) {
     size_ = size;
     const int width = std::max(size.width, 1), height = std::max(size.height, 1);
     if (size.window) {
-        if (frame_->Configure(width, height, antiAliasing_, size.windowWidth, size.windowHeight, size.showsParts))
+        if (frame_->Configure(width, height, antiAliasing_, size.windowWidth, size.windowHeight, size.keepsBuffer))
             pictureHeld_ = false;
     } else {
         frame_->Configure(width, height, antiAliasing_);

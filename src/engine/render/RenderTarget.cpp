@@ -129,7 +129,7 @@ bool FrameTarget::WindowHasDepth() {
 }
 
 bool FrameTarget::Configure(int width, int height, bool antiAliasing, int windowWidth, int windowHeight,
-                            bool showsParts) {
+                            bool keepsBuffer) {
     const bool direct =
         width == windowWidth && height == windowHeight && !(antiAliasing && windowRefusesResolve_) && WindowHasDepth();
     if (!direct) {
@@ -137,10 +137,11 @@ bool FrameTarget::Configure(int width, int height, bool antiAliasing, int window
         Configure(width, height, antiAliasing);
         return !same;
     }
-    if (direct_ && width == width_ && height == height_ && antiAliasing == antiAliasing_ && showsParts == showsParts_) {
+    if (direct_ && width == width_ && height == height_ && antiAliasing == antiAliasing_ &&
+        keepsBuffer == keepsBuffer_) {
         // Without anti-aliasing the window's own buffer goes with each swap: a copy of it keeps the picture, unless
-        // the window shows the picture without a swap and so keeps it itself.
-        if (!keepPicture_ || antiAliasing || showsParts) {
+        // the window's buffer keeps the picture once shown.
+        if (!keepPicture_ || antiAliasing || keepsBuffer) {
             const bool lost = copy_ != nullptr;
             copy_.reset();
             copied_ = false;
@@ -150,9 +151,9 @@ bool FrameTarget::Configure(int width, int height, bool antiAliasing, int window
         return false;
     }
     Release();
-    width_ = width, height_ = height, antiAliasing_ = antiAliasing, direct_ = true, showsParts_ = showsParts;
+    width_ = width, height_ = height, antiAliasing_ = antiAliasing, direct_ = true, keepsBuffer_ = keepsBuffer;
     if (!antiAliasing) {
-        if (keepPicture_ && !showsParts) copy_ = std::make_unique<RenderTarget>(width, height);
+        if (keepPicture_ && !keepsBuffer) copy_ = std::make_unique<RenderTarget>(width, height);
         return true;
     }
     GLint previous = 0, most = 1;
@@ -234,7 +235,7 @@ void FrameTarget::ResolveIntoWindow() {
 bool FrameTarget::HoldsPicture() const {
     if (target_) return true;
     if (samplesFramebuffer_) return keepPicture_;  // the multisampled buffer is the frame's own
-    if (showsParts_) return inPlace_;              // the window's back buffer still holds it
+    if (keepsBuffer_) return inPlace_;              // the window's back buffer still holds it
     return copy_ && copied_;
 }
 
@@ -253,9 +254,9 @@ void FrameTarget::Restore() {
 }
 
 void FrameTarget::Present(int windowWidth, int windowHeight, const std::vector<PixelRect>& parts) {
-    // A picture to be kept in a window that shows it without a swap stays in the window's back buffer: nothing is
-    // copied, and the next frame draws its parts over it.
-    inPlace_ = !target_ && !samplesFramebuffer_ && showsParts_ && keepPicture_;
+    // A picture to be kept in a window whose buffer keeps it stays in the window's back buffer: nothing is copied,
+    // and the next frame draws its parts over it.
+    inPlace_ = !target_ && !samplesFramebuffer_ && keepsBuffer_ && keepPicture_;
     if (!target_) {
         ResolveIntoWindow();
         if (!copy_) return;

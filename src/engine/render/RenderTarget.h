@@ -74,11 +74,11 @@ public:
     // Changes size or anti-aliasing of an off-screen frame; the picture is lost.
     void Configure(int width, int height, bool antiAliasing);
     // Chooses for a frame shown in a window of that drawable size: straight into the window when both have one
-    // size and the window's framebuffer has a depth buffer, off-screen otherwise. A window that shows parts of its
-    // back buffer without a swap (`showsParts`) keeps the picture itself; other windows' pictures are kept in a
-    // copy. The picture is lost on a change, and then it returns true.
+    // size and the window's framebuffer has a depth buffer, off-screen otherwise. A window whose back buffer keeps
+    // the picture once shown (`keepsBuffer`) holds the picture itself; other windows' pictures are kept in a copy.
+    // The picture is lost on a change, and then it returns true.
     bool Configure(int width, int height, bool antiAliasing, int windowWidth, int windowHeight,
-                   bool showsParts = false);
+                   bool keepsBuffer = false);
     // Asks for the frame to be kept from one to the next from the next Configure on (so that parts of it can be
     // drawn again), or lets it go.
     void KeepPicture(bool keep) { keepPicture_ = keep; }
@@ -95,7 +95,7 @@ public:
     // Shows the finished frame in the window: resolves it into the window, or copies it scaled to fit. `parts` (rows
     // from the bottom) are what was drawn again over the picture kept; none: all of it.
     void Present(int windowWidth, int windowHeight, const std::vector<PixelRect>& parts = {});
-    // Whether the frame last presented stays in the window's back buffer, to be shown without a swap.
+    // Whether the frame last presented stays in the window's back buffer, for the next frame to draw over.
     bool PresentedInPlace() const { return inPlace_; }
     // The finished frame with every pixel opaque, row 0 at the bottom (EncodePng writes it top row first); for a
     // frame drawn into the window, read from its back buffer, so before the swap.
@@ -117,7 +117,7 @@ private:
     std::unique_ptr<RenderTarget> target_;  // off-screen
     std::unique_ptr<RenderTarget> copy_;    // direct: the window's picture, copied before the swap
     bool copied_ = false;                   // the copy holds the picture last presented
-    bool showsParts_ = false;               // direct: the window shows parts without a swap
+    bool keepsBuffer_ = false;               // direct: the window's buffer keeps its picture
     bool inPlace_ = false;                  // the picture last presented stays in the window's back buffer
     unsigned samplesFramebuffer_ = 0, samplesColour_ = 0, samplesDepth_ = 0;  // direct with anti-aliasing
 };

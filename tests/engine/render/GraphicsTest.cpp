@@ -205,12 +205,12 @@ TEST(Graphics, KeepsWhatATextureShowedBeforeItChangedWithinTheFrame) {
 
 // Where little changes, only that part is drawn again into a picture kept from frame to frame, and the picture is
 // the one a whole redraw gives, pixel for pixel; once whole frames change, the frame goes into the window again.
-// A window that can show parts without a swap keeps the picture in its own back buffer and is told which parts to
-// show; any other window is swapped, the picture kept in a copy.
+// A window whose back buffer keeps its picture holds the picture itself and is told which parts to show; any other
+// window is swapped, the picture kept in a copy.
 TEST(Graphics, DrawsAgainOnlyThePartThatChanged) {
     ASSERT_TRUE(testing::EnsureGlContext());
-    for (const bool showsParts : {false, true}) {
-        SCOPED_TRACE(showsParts ? "shown in parts" : "swapped");
+    for (const bool keepsBuffer : {false, true}) {
+        SCOPED_TRACE(keepsBuffer ? "kept by the window" : "kept in a copy");
         Graphics graphics([](std::string_view) { return std::nullopt; });
         Scene scene;
         Camera camera;
@@ -234,7 +234,7 @@ TEST(Graphics, DrawsAgainOnlyThePartThatChanged) {
                                  .windowWidth = 64,
                                  .windowHeight = 64,
                                  .window = true,
-                                 .showsParts = showsParts});
+                                 .keepsBuffer = keepsBuffer});
             auto& gui = graphics.Gui();
             gui.DrawRect({0, 44, 64, 20}, {0.2f, 0.2f, 0.2f, 0.6f});  // a bar over the scene
             gui.DrawRect({x, 48, 10, 10}, badge, 3);
@@ -281,7 +281,7 @@ TEST(Graphics, DrawsAgainOnlyThePartThatChanged) {
                 EXPECT_LT(drawn, 64 * 64 / 2);
                 // What the window is told to show is what was drawn again, and no copy of the picture is made for it.
                 const auto* shown = graphics.ShownParts();
-                ASSERT_EQ(shown != nullptr, showsParts);
+                ASSERT_EQ(shown != nullptr, keepsBuffer);
                 if (shown) {
                     std::vector<FrameRect> drawnAgain;
                     for (const PixelRect& p : graphics.DrawnParts())
