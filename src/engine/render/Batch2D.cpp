@@ -355,10 +355,10 @@ void Batch2D::Quad(const Rect& rect, const Texture& texture, const Rect& uv, Col
         {p2.x, p2.y, uv.XMax(), uv.y, r, g, b, a, hw, hh, hw, hh, rad},
         {p3.x, p3.y, uv.x, uv.y, r, g, b, a, -hw, hh, hw, hh, rad},
     };
-    Push(texture, corners);
+    Push(texture, corners, &texture == white_.get() && a == 255 && rad == 0);
 }
 
-void Batch2D::Push(const Texture& texture, const Vertex2D (&corners)[4]) {
+void Batch2D::Push(const Texture& texture, const Vertex2D (&corners)[4], bool opaque) {
     const unsigned id = texture.Id();  // uploads pending edits, which sends what is queued with it first
     if (vertices_.size() >= static_cast<std::size_t>(kMaxQuads) * 4) Draw();
     float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
@@ -378,7 +378,10 @@ void Batch2D::Push(const Texture& texture, const Vertex2D (&corners)[4]) {
         quad.Add(clip);
         fingerprint_.Add(quad.Value());
         const Rect shown = clips_.empty() ? bounds : Intersect(bounds, clips_.back());
-        if (shown.width > 0 && shown.height > 0) prints_.push_back({quad.Value(), shown});
+        // An opaque quad along the frame's axes hides what lies under it.
+        const bool upright = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
+                             corners[2].y == corners[3].y && corners[3].x == corners[0].x;
+        if (shown.width > 0 && shown.height > 0) prints_.push_back({quad.Value(), shown, opaque && upright});
     }
     if (!watches_.empty()) {
         const Rect shown = clips_.empty() ? bounds : Intersect(bounds, clips_.back());

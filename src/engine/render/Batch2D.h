@@ -150,7 +150,8 @@ private:
     };
 
     void Quad(const Rect& rect, const Texture& texture, const Rect& uv, Color color, float radius);
-    void Push(const Texture& texture, const Vertex2D (&corners)[4]);
+    // `opaque`: the quad's every pixel is its colour alone (solid, fully opaque, square corners).
+    void Push(const Texture& texture, const Vertex2D (&corners)[4], bool opaque = false);
     // The run a quad of that texture and clip covering `bounds` may join: the latest one of them with no later run's
     // quad overlapping it; -1 for a new run.
     int RunFor(unsigned texture, const Rect& bounds) const;

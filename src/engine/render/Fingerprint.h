@@ -52,6 +52,7 @@ private:
 struct DrawnPrint {
     std::uint64_t print;
     Rect pixels;
+    bool covers = false;  // paints every pixel wholly within `pixels` opaquely, whatever lies under it
 };
 
 // A number no texture or mesh has had before.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace engine {
 
@@ -137,20 +138,57 @@ void AddPart(std::vector<Box>& parts, Box box, long long passCost) {
     AddPart(parts, both, passCost);
 }
 
+// An opaque rectangle that both frames draw, and where it stands in either's list: what the frames draw before it
+// within its pixels is hidden in both.
+struct Cover {
+    Box box;
+    std::size_t before, now;
+    bool Hides(const Box& b) const { return b.x0 >= box.x0 && b.y0 >= box.y0 && b.x1 <= box.x1 && b.y1 <= box.y1; }
+};
+
+// The opaque quads that the GUI lists of both frames draw, the n-th of one print in one list paired with its n-th in
+// the other.
+std::vector<Cover> Covers(const std::vector<DrawnPrint>& before, const std::vector<DrawnPrint>& now) {
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> earlier;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i].covers) earlier[before[i].print].push_back(i);
+    std::unordered_map<std::uint64_t, std::size_t> used;
+    std::vector<Cover> covers;
+    for (std::size_t j = 0; j < now.size(); ++j) {
+        if (!now[j].covers) continue;
+        const auto found = earlier.find(now[j].print);
+        if (found == earlier.end()) continue;
+        std::size_t& n = used[now[j].print];
+        if (n >= found->second.size()) continue;
+        const Rect& p = now[j].pixels;
+        // Only the pixels wholly inside the quad.
+        const Box box{static_cast<int>(std::ceil(p.x)), static_cast<int>(std::ceil(p.y)),
+                      static_cast<int>(std::floor(p.XMax())), static_cast<int>(std::floor(p.YMax()))};
+        if (box.x1 > box.x0 && box.y1 > box.y0) covers.push_back({box, found->second[n], j});
+        ++n;
+    }
+    return covers;
+}
+
 // Adds to `parts` what either list draws that the other does not, pairing equal prints in their order: where no
 // unpaired print reaches, both lists draw the same things in the same order, so the pixels are the same. Each box
-// has whole pixels around the print, and one more for filtering and soft edges, within the frame.
+// has whole pixels around the print, and one more for filtering and soft edges, within the frame. A box that an
+// opaque quad of both frames hides, drawn over it later (`covers`; all of them for the world's list, which
+// `gui` false says), is left out.
 void Unpaired(const std::vector<DrawnPrint>& before, const std::vector<DrawnPrint>& now, int width, int height,
-              std::vector<Box>& parts) {
+              const std::vector<Cover>& covers, bool gui, std::vector<Box>& parts) {
     constexpr std::size_t kLookAhead = 48;
-    const auto add = [&](const DrawnPrint& p) {
+    const auto add = [&](const DrawnPrint& p, bool inNow, std::size_t index) {
         if (p.pixels.width <= 0 || p.pixels.height <= 0) return;
         const Box box{std::max(0, static_cast<int>(std::floor(p.pixels.x)) - 1),
                       std::max(0, static_cast<int>(std::floor(p.pixels.y)) - 1),
                       std::min(width, static_cast<int>(std::ceil(p.pixels.XMax())) + 1),
                       std::min(height, static_cast<int>(std::ceil(p.pixels.YMax())) + 1)};
+        if (box.x1 <= box.x0 || box.y1 <= box.y0) return;
+        for (const Cover& cover : covers)
+            if ((!gui || (inNow ? cover.now : cover.before) > index) && cover.Hides(box)) return;
         // A pass costs about as much as drawing a 128th of the frame's pixels.
-        if (box.x1 > box.x0 && box.y1 > box.y0) AddPart(parts, box, static_cast<long long>(width) * height / 128);
+        AddPart(parts, box, static_cast<long long>(width) * height / 128);
     };
     std::size_t i = 0, j = 0;
     while (i < before.size() && j < now.size()) {
@@ -164,18 +202,19 @@ void Unpaired(const std::vector<DrawnPrint>& before, const std::vector<DrawnPrin
         for (std::size_t k = 1; k <= kLookAhead && !skipNow && j + k < now.size(); ++k)
             if (now[j + k].print == before[i].print) skipNow = k;
         if (skipBefore && (!skipNow || skipBefore <= skipNow)) {
-            for (std::size_t k = 0; k < skipBefore; ++k) add(before[i + k]);
+            for (std::size_t k = 0; k < skipBefore; ++k) add(before[i + k], false, i + k);
             i += skipBefore;
         } else if (skipNow) {
-            for (std::size_t k = 0; k < skipNow; ++k) add(now[j + k]);
+            for (std::size_t k = 0; k < skipNow; ++k) add(now[j + k], true, j + k);
             j += skipNow;
         } else {
-            add(before[i++]);
-            add(now[j++]);
+            add(before[i], false, i);
+            add(now[j], true, j);
+            ++i, ++j;
         }
     }
-    for (; i < before.size(); ++i) add(before[i]);
-    for (; j < now.size(); ++j) add(now[j]);
+    for (; i < before.size(); ++i) add(before[i], false, i);
+    for (; j < now.size(); ++j) add(now[j], true, j);
 }
 
 }  // namespace
@@ -184,8 +223,9 @@ std::optional<std::vector<PixelRect>> Graphics::ChangedParts() const {
     if (!shownPrints_ || shownViews_ != viewPrints_) return std::nullopt;
     const int width = std::max(size_.width, 1), height = std::max(size_.height, 1);
     std::vector<Box> boxes;
-    Unpaired(shownWorld_, world_prints_, width, height, boxes);
-    Unpaired(shownGui_, gui_->Prints(), width, height, boxes);
+    const std::vector<Cover> covers = Covers(shownGui_, gui_->Prints());
+    Unpaired(shownWorld_, world_prints_, width, height, covers, false, boxes);
+    Unpaired(shownGui_, gui_->Prints(), width, height, covers, true, boxes);
     std::vector<PixelRect> parts;
     // Rows from the bottom.
     for (const Box& b : boxes) parts.push_back(PixelRect{b.x0, height - b.y1, b.x1 - b.x0, b.y1 - b.y0});

@@ -324,5 +324,80 @@ TEST(Graphics, DrawsAgainOnlyThePartThatChanged) {
     }
 }
 
+// What changes under an opaque rectangle that both frames draw over it is not drawn again: a page over the moving
+// world, or a badge under the page. What is drawn over the rectangle, or under a see-through or rounded one, is.
+TEST(Graphics, LeavesHiddenChangesUnderAnOpaqueRectangleUndrawn) {
+    ASSERT_TRUE(testing::EnsureGlContext());
+    Graphics graphics([](std::string_view) { return std::nullopt; });
+    Scene scene;
+    Camera camera;
+    camera.clearColor = {0.1f, 0.1f, 0.3f, 1};
+    camera.orthographicSize = 2;  // 16 pixels a unit
+    auto white = std::make_shared<Texture>(Image(1, 1, {255, 255, 255, 255}));
+    const NodeId walker = scene.Create("walker");
+    scene.Get(walker)->sprite = SpriteRenderer{.sprite = {.texture = white, .rect = {0, 0, 1, 1}, .pixelsPerUnit = 2}};
+    scene.Get(walker)->position = {-0.5f, 0, 5};
+    graphics.AddView(scene, camera);
+    Color page{0.2f, 0.3f, 0.4f, 1};
+    float radius = 0, under = 20, over = 20;
+    const auto frame = [&] {
+        graphics.BeginFrame(
+            {.width = 64, .height = 64, .windowWidth = 64, .windowHeight = 64, .window = true, .keepsBuffer = true});
+        auto& gui = graphics.Gui();
+        gui.DrawRect({under, 4, 6, 6}, {1, 0.5f, 0, 1});  // a badge under the page
+        gui.DrawRect({0, 0, 64, 48}, page, radius);       // the page, over the world's upper three quarters
+        gui.DrawRect({over, 40, 6, 6}, {0, 1, 0, 1});     // on the page
+        graphics.EndFrame();
+    };
+    frame();
+    over += 1;
+    frame();  // the first small change keeps the picture, drawn whole
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        bool drawn;  // anything drawn again
+    } changes[] = {
+        {"the world moves under the page", [&] { scene.Get(walker)->position.x += 0.2f; }, false},
+        {"a badge under the page moves", [&] { under += 7; }, false},
+        {"a quad on the page moves", [&] { over += 7; }, true},
+        {"the page is see-through",
+         [&] {
+             page.a = 0.9f;
+             scene.Get(walker)->position.x += 0.2f;
+         },
+         true},
+        {"the world moves under it", [&] { scene.Get(walker)->position.x += 0.2f; }, true},
+        {"the page is opaque again", [&] { page.a = 1; }, true},
+        {"its corners are rounded",
+         [&] {
+             radius = 6;
+             scene.Get(walker)->position.x += 0.2f;
+         },
+         true},
+        {"the world moves under them", [&] { scene.Get(walker)->position.x -= 0.6f; }, true},
+    };
+    for (const auto& [change, make, drawn] : changes) {
+        SCOPED_TRACE(change);
+        make();
+        frame();
+        ASSERT_TRUE(graphics.Drawn());
+        int pixels = 0;
+        for (const PixelRect& part : graphics.DrawnParts()) pixels += part.width * part.height;
+        EXPECT_EQ(graphics.DrawnParts().empty() || pixels > 0, drawn);  // no parts: drawn whole
+        const Image shot = graphics.Capture();
+        const Image whole = [&] {
+            graphics.Invalidate();
+            frame();
+            return graphics.Capture();
+        }();
+        EXPECT_EQ(shot, whole);
+        if (shot != whole) {
+            testing::SavePicture(shot, "part");
+            testing::SavePicture(whole, "whole");
+        }
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
 }  // namespace engine
