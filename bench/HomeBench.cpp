@@ -187,7 +187,9 @@ IdleLoad Idle(BenchGame& game, double seconds) {
     while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
         game.platform.RunFrame();
         ++frames;
-        if (game.renderer.Drawn()) ++pictures;
+        // A frame drawn over the picture kept, where nothing it shows changed, shows nothing new.
+        const auto* shown = game.renderer.ShownParts();
+        if (game.renderer.Drawn() && (!shown || !shown->empty())) ++pictures;
         next += std::chrono::microseconds(16667);
         if (next < Clock::now() - std::chrono::milliseconds(250)) next = Clock::now();
         std::this_thread::sleep_until(next);
