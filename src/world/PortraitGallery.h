@@ -1,7 +1,9 @@
 #pragma once
 // Animated resident portraits for the interface: the nine figures of the residents sheet stand in a scene of their
 // own, bent like the world's living figures, and a disabled camera renders them into one shared off-screen picture
-// on demand, at most once a frame and only in frames in which a page draws a portrait.
+// on demand, at most once a frame and only in frames in which a page draws a portrait. Only the cells of the
+// figures shown are rendered (those of the frame before, at its start, and any other as it is asked for), so a
+// page with one portrait does not pay for nine.
 
 #include "engine/render/Camera.h"
 #include "engine/render/Geometry.h"
@@ -30,7 +32,9 @@ public:
 
 private:
     PortraitGallery();
-    void RenderOnce();
+    void RenderOnce(int id);
+    // Renders the rectangle of cells around the figures (bits), every other pixel left as it was.
+    void RenderCells(unsigned figures);
 
     engine::Scene scene_;
     engine::Camera cameraView_;
@@ -38,6 +42,8 @@ private:
     std::array<engine::NodeId, kFigures> figures_{};
     std::array<float, kFigures> phases_{};
     long long rendered_ = -1;
+    unsigned current_ = 0;  // the figures whose cells hold this frame's picture
+    unsigned shown_ = 0;    // the figures drawn in the frame of `rendered_`
 };
 
 }  // namespace world
