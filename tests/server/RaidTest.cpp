@@ -484,26 +484,60 @@ TEST_F(RaidTest, AGuildRallyGathersFiveSquadsAndClosesAtDeparture) {
     EXPECT_EQ(base::FromJson<RaidReply>(resent.body).reports.size(), 1u);
 }
 
-// Settlements stand on even tiles and the frontier sites between them, on odd ones, a site to a tile: no site is
-// drawn over a settlement. A realm seeded with sites on settlements' tiles moves them there on its next start.
-TEST_F(RaidTest, FrontierSitesStandBetweenTheSettlementsATileEach) {
+// Settlements stand on even tiles and the frontier sites between them, on odd ones, each with the four settlement
+// tiles round it left open and four tiles or more from every other site and legendary creature: no site's picture
+// or name meets a settlement's. Newcomers settle round the sites; a realm whose settlements stood beside a site, or
+// whose sites stood on settlements' tiles, moves those sites on its next start.
+TEST_F(RaidTest, FrontierSitesStandBetweenTheSettlementsWithTheTilesRoundThemOpen) {
     const auto tiles = [&] {
         std::set<std::pair<int, int>> seen;
+        std::vector<std::pair<int, int>> settled;
+        game->Storage().Write([&](SQLite::Database& db) {
+            SQLite::Statement bases(db, "SELECT x, y FROM realm_bases");
+            while (bases.executeStep()) settled.emplace_back(bases.getColumn(0).getInt(), bases.getColumn(1).getInt());
+        });
+        std::vector<std::pair<int, int>> markers;
+        for (const auto t : server::realm::LegendTiles()) markers.emplace_back(t.x, t.y);
         for (const auto& s : base::FromJson<protocol::FrontierReply>(Get("/frontier", mira.token).body).sites) {
             EXPECT_TRUE(s.x % 2 == 1 && s.y % 2 == 1) << s.name << " at " << s.x << "," << s.y;
-            EXPECT_TRUE(seen.insert({s.x, s.y}).second) << "two sites at " << s.x << "," << s.y;
+            for (const auto& [x, y] : settled)
+                EXPECT_FALSE(std::abs(x - s.x) == 1 && std::abs(y - s.y) == 1)
+                    << "a settlement at " << x << "," << y << " beside " << s.name << " at " << s.x << "," << s.y;
+            for (const auto& [x, y] : markers)
+                EXPECT_GE(std::max(std::abs(x - s.x), std::abs(y - s.y)), 4)
+                    << s.name << " at " << s.x << "," << s.y << " beside another marker at " << x << "," << y;
+            markers.emplace_back(s.x, s.y);
+            seen.insert({s.x, s.y});
         }
         return seen;
     };
+    // Newcomers take their tiles as they first look at the realm, Mira first.
+    for (const auto& who : {mira, oren}) ASSERT_EQ(Get("/world", who.token).status, 200);
+    for (int n = 0; n < 12; ++n) {
+        const auto who = Player("Newcomer" + std::to_string(n), "newcomer" + std::to_string(n) + "@example.org");
+        ASSERT_EQ(Get("/world", who.token).status, 200);
+    }
     const auto first = tiles();
     EXPECT_GE(first.size(), 30u);
-    for (const auto& b : base::FromJson<protocol::RealmReply>(Get("/world", mira.token).body).bases)
-        EXPECT_FALSE(first.contains({b.x, b.y})) << b.name << " shares a site's tile";
+    const auto mine = base::FromJson<protocol::RealmReply>(Get("/world", mira.token).body);
+    const auto own =
+        std::find_if(mine.bases.begin(), mine.bases.end(), [&](const auto& b) { return b.id == mine.self; });
+    ASSERT_NE(own, mine.bases.end());
+    EXPECT_EQ(std::make_pair(own->x, own->y), std::make_pair(62, 62)) << "the first newcomer still settles the middle";
 
-    game->Storage().Write([&](SQLite::Database& db) { db.exec("UPDATE frontier_sites SET x = x + 1 WHERE id % 2 = 0"); });
+    // A settlement placed beside a site, as an older realm may hold one, and sites moved onto even tiles.
+    const auto beside = *first.begin();
+    game->Storage().Write([&](SQLite::Database& db) {
+        SQLite::Statement move(db, "UPDATE realm_bases SET x = ?, y = ? WHERE account = ?");
+        SQLite::bind(move, beside.first + 1, beside.second + 1, oren.id);
+        move.exec();
+        db.exec("UPDATE frontier_sites SET x = x + 1 WHERE id % 2 = 0");
+    });
     game.reset();
     Start();
-    EXPECT_EQ(tiles(), first);
+    const auto moved = tiles();
+    EXPECT_FALSE(moved.contains(beside)) << "the site beside a settlement moved";
+    EXPECT_EQ(moved.size(), first.size());
 }
 
 TEST_F(RaidTest, AHarvestTakesThreeLegsHoldsItsSiteAndCarriesWhatTheSiteHas) {
@@ -1131,7 +1165,10 @@ TEST_F(RaidTest, ACrowdedRealmWidensItsLandAndAPollWithoutAWindowShowsTheOpening
     }
     EXPECT_EQ(distinct.size(), tiles.size());
     const int population = kCrowd + 6 + 1;  // the crowd, the practice keepers and Mira
-    EXPECT_EQ(beyond, population - 48 * 48);
+    // The land holds a settlement on every even tile but the four round each frontier site and legendary creature.
+    const auto sites = base::FromJson<protocol::FrontierReply>(Get("/frontier", mira.token).body).sites.size();
+    const int markers = static_cast<int>(sites + server::realm::LegendTiles().size());
+    EXPECT_EQ(beyond, population - (48 * 48 - 4 * markers));
     auto world = base::FromJson<protocol::RealmReply>(Get("/world", mira.token).body);
     EXPECT_EQ(world.population, population);
     EXPECT_GT(world.landMax, server::realm::kLandMax);

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace server {
@@ -184,28 +186,73 @@ std::vector<SeedSite> SeedSites() {
     return sites;
 }
 
+// A site has room when no settlement stands on the four settlement tiles round it, the middle tile where the first
+// newcomer settles is not one of them, and no other site or legendary creature stands within three tiles of it: then
+// its picture and its name stand clear of every settlement's picture and name plate, and of one another.
+bool Roomy(SQLite::Database& db, int x, int y, const std::vector<realm::Tile>& others) {
+    if (x <= realm::kLandMin || y <= realm::kLandMin || x >= realm::kLandMax || y >= realm::kLandMax) return false;
+    if (std::abs(x - realm::kMiddle) == 1 && std::abs(y - realm::kMiddle) == 1) return false;
+    const auto near = [&](realm::Tile t) { return std::max(std::abs(t.x - x), std::abs(t.y - y)) < 4; };
+    if (std::any_of(others.begin(), others.end(), near)) return false;
+    SQLite::Statement settled(db, "SELECT 1 FROM realm_bases WHERE x IN (?, ?) AND y IN (?, ?)");
+    SQLite::bind(settled, x - 1, x + 1, y - 1, y + 1);
+    return !settled.executeStep();
+}
+
+// Moves each site that has no room to the nearest odd tile that has, so that a realm settled before the sites
+// kept their room gives it to them on its next start.
+void MakeRoom(SQLite::Database& db) {
+    auto sites = Sites(db);
+    std::vector<realm::Tile> placed = realm::LegendTiles();
+    const std::size_t legends = placed.size();
+    for (const auto& s : sites) placed.push_back({s.x, s.y});
+    SQLite::Statement move(db, "UPDATE frontier_sites SET x = ?, y = ? WHERE id = ?");
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        std::vector<realm::Tile> others = placed;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(legends + i));
+        const realm::Tile at = placed[legends + i];
+        if (Roomy(db, at.x, at.y, others)) continue;
+        const auto found = [&]() -> std::optional<realm::Tile> {
+            for (int ring = 1; ring <= realm::kLandMax / 2; ++ring)
+                for (int dy = -ring; dy <= ring; ++dy)
+                    for (int dx = -ring; dx <= ring; ++dx)
+                        if (std::max(std::abs(dx), std::abs(dy)) == ring &&
+                            Roomy(db, at.x + 2 * dx, at.y + 2 * dy, others))
+                            return realm::Tile{at.x + 2 * dx, at.y + 2 * dy};
+            return std::nullopt;
+        }();
+        if (!found) continue;
+        placed[legends + i] = *found;
+        SQLite::bind(move, found->x, found->y, sites[i].id);
+        move.exec();
+        move.reset();
+    }
+}
+
 }  // namespace
 
 void Frontier::Seed(SQLite::Database& db) {
     const auto sites = SeedSites();
-    if (db.execAndGet("SELECT COUNT(*) FROM frontier_sites").getInt() > 0) {
-        // A realm seeded when some sites stood on a settlement's tile moves them between the settlements.
+    if (db.execAndGet("SELECT COUNT(*) FROM frontier_sites").getInt() == 0) {
+        SQLite::Statement insert(db,
+                                 "INSERT INTO frontier_sites (id, kind, tier, x, y, stock) VALUES (?, ?, ?, ?, ?, ?)");
+        for (std::size_t i = 0; i < sites.size(); ++i) {
+            const auto& site = sites[i];
+            SQLite::bind(insert, static_cast<int>(i) + 1, site.kind, site.tier, site.x, site.y,
+                         site.kind >= kShades ? 1 : site.tier * 3000);
+            insert.exec();
+            insert.reset();
+        }
+    } else {
+        // A realm seeded when some sites stood on a settlement's tile moves them between the settlements first.
         SQLite::Statement move(db, "UPDATE frontier_sites SET x = ?, y = ? WHERE id = ? AND (x % 2 = 0 OR y % 2 = 0)");
         for (std::size_t i = 0; i < sites.size(); ++i) {
             SQLite::bind(move, sites[i].x, sites[i].y, static_cast<int>(i) + 1);
             move.exec();
             move.reset();
         }
-        return;
     }
-    SQLite::Statement insert(db, "INSERT INTO frontier_sites (id, kind, tier, x, y, stock) VALUES (?, ?, ?, ?, ?, ?)");
-    for (std::size_t i = 0; i < sites.size(); ++i) {
-        const auto& site = sites[i];
-        SQLite::bind(insert, static_cast<int>(i) + 1, site.kind, site.tier, site.x, site.y,
-                     site.kind >= kShades ? 1 : site.tier * 3000);
-        insert.exec();
-        insert.reset();
-    }
+    MakeRoom(db);
 }
 
 void Frontier::Respawn(SQLite::Database& db, double now) const {

@@ -24,8 +24,6 @@ constexpr int kCount = core::MonsterCatalog::Counts[3];
 
 int Day(double now) { return static_cast<int>(std::floor(now / 86400)); }
 
-realm::Tile Place(int creature) { return {31 + 2 * ((creature * 13) % 30), 33 + 2 * ((creature * 7) % 28)}; }
-
 struct Progress {
     int meter = 0, shards = 0, used = 0, day = 0, lastWin = 0;
 };
@@ -56,7 +54,7 @@ int Remaining(const Progress& p, double now) {
 }
 
 protocol::LegendarySite Site(int creature, const Progress& p, double now) {
-    const auto tile = Place(creature);
+    const auto tile = realm::LegendTile(creature);
     return {creature, tile.x, tile.y, p.meter, p.shards, Remaining(p, now), p.lastWin};
 }
 
@@ -152,7 +150,7 @@ HttpReply Legends::Act(const Call& call, std::string_view path) const {
         if (action.rally && guild <= 0) throw ApiError(409, "Join a guild to open a rally.");
         auto squad = marches_.TakeSquad(db, call.account, action.slot, call.now);
         const auto from = realm::BaseTile(db, call.account);
-        const auto to = Place(creature);
+        const auto to = realm::LegendTile(creature);
         MarchRecord m;
         m.kind = march::kLegend;
         m.owner = call.account;

@@ -72,9 +72,29 @@ bool SettlementTile(int x, int y) {
 }
 
 bool TileTaken(SQLite::Database& db, int x, int y, int except) {
-    auto q = Store::Prepare(db, "SELECT 1 FROM realm_bases WHERE x = ? AND y = ? AND account <> ?");
-    SQLite::bind(*q, x, y, except);
-    return q->executeStep();
+    {
+        auto q = Store::Prepare(db, "SELECT 1 FROM realm_bases WHERE x = ? AND y = ? AND account <> ?");
+        SQLite::bind(*q, x, y, except);
+        if (q->executeStep()) return true;
+    }
+    for (const Tile legend : LegendTiles())
+        if (std::abs(legend.x - x) == 1 && std::abs(legend.y - y) == 1) return true;
+    auto site = Store::Prepare(db, "SELECT 1 FROM frontier_sites WHERE x IN (?, ?) AND y IN (?, ?)");
+    SQLite::bind(*site, x - 1, x + 1, y - 1, y + 1);
+    return site->executeStep();
+}
+
+Tile LegendTile(int creature) { return {31 + 2 * ((creature * 13) % 30), 33 + 2 * ((creature * 7) % 28)}; }
+
+const std::vector<Tile>& LegendTiles() {
+    static const std::vector<Tile> tiles = [] {
+        std::vector<Tile> all;
+        const int first = core::MonsterCatalog::Starts[3];
+        for (int creature = first; creature < first + core::MonsterCatalog::Counts[3]; ++creature)
+            all.push_back(LegendTile(creature));
+        return all;
+    }();
+    return tiles;
 }
 
 Tile BaseTile(SQLite::Database& db, int account) {

@@ -47,7 +47,13 @@ Tile BaseTile(SQLite::Database& db, int account);
 int LandMax(SQLite::Database& db);
 int Size(int landMax);
 int Population(SQLite::Database& db);
+// A settlement of another account stands on the tile, or the tile is one of the four settlement tiles round a
+// frontier site or a legendary creature, which stay open so that no settlement stands under its picture or name.
 bool TileTaken(SQLite::Database& db, int x, int y, int except);
+// Where a legendary creature stands while featured: an odd tile, between the settlements.
+Tile LegendTile(int creature);
+// The odd tiles of the legendary creatures.
+const std::vector<Tile>& LegendTiles();
 
 struct GuildFacts {
     int id = 0;  // 0: no guild

@@ -181,6 +181,7 @@ void WorldMapScreen::WorldMapPage() {
     labelBottom_ = LabelBottom();
     buttonFootprints_ = ButtonFootprints();
     markerLabels_.clear();
+    markerArt_.clear();
     const protocol::RealmReply* s = RealmState();
     LoadArt();
     FirstPlacement(s);

@@ -511,6 +511,7 @@ void WorldMapScreen::DrawWorldBoss() {
     const float sway = 0.013f * a * static_cast<float>(std::sin(1.5 * engine::Time::Unscaled()));
     const Rect portrait{p.x - a / 2, p.y - 0.8f * a + sway, a, a};
     BossPortrait(ui, portrait);
+    markerArt_.push_back({p.x - a / 2, p.y - 0.8f * a, a, a});
     if (Sel().realmZoom > 0.2f && RealmLabelVisible018(p.y + 0.2f * a, 34)) {
         if (const auto label = MarkerLabelClear({p.x - 91, p.y + 0.2f * a, 182, 34}, p.x)) {
             const Rect ribbon{label->x, label->y, 182, 25};
@@ -539,6 +540,7 @@ void WorldMapScreen::DrawLegendTargets() {
         if (OffScreen(p, a, W(), H())) continue;
         const float e = a * 0.014f * static_cast<float>(std::sin(2 * time + L.creature));
         ui.kit.CreaturePicture({p.x - a / 2 - 0.2f * e, p.y - 0.8f * a - e, a + 0.4f * e, a + e}, L.creature, 0);
+        markerArt_.push_back({p.x - a / 2, p.y - 0.8f * a, a, a});
         if (Sel().realmZoom > 0.24f && RealmLabelVisible018(p.y + 0.2f * a, 39))
             if (const auto ribbon = MarkerLabelClear({p.x - 90, p.y + 0.2f * a, 180, 39}, p.x)) {
                 const float x = ribbon->x, y = ribbon->y;
@@ -562,6 +564,7 @@ void WorldMapScreen::DrawFrontierTargets() {
         if (OffScreen(p, size, W(), H())) continue;
         const Rect art{p.x - 0.5f * size, p.y - 0.8f * size, size, size};
         FrontierArt(ui, art, f.kind);
+        markerArt_.push_back(art);
         if (Sel().realmZoom > 0.3f && RealmLabelVisible018(p.y + 0.23f * size, 22)) {
             const std::string label = FrontierSiteName(f.name) + " · " + std::to_string(f.tier);
             const float y = p.y + 0.23f * size, width = std::min(130.0f, LabelTextWidth(label, 11) + 4);
@@ -691,8 +694,12 @@ void WorldMapScreen::DrawRealmBaseLabels018(const protocol::RealmReply* s) {
     if (!s || Sel().realmZoom < 0.24f) return;
     // The plates draw in layers, ribbons, badges and then every text, so that each layer is one batch.
     std::vector<Rect> ribbons;
-    std::vector<ShownPlate> shown = LayPlates(*s, buttonFootprints_, ribbons);
-    SettleBadges(shown, ribbons, buttonFootprints_);
+    // The plates keep clear of the markers' pictures as of the HUD's buttons, so that a site or a legend beside a
+    // settlement stays in sight and answers a tap.
+    std::vector<Rect> blockers = buttonFootprints_;
+    blockers.insert(blockers.end(), markerArt_.begin(), markerArt_.end());
+    std::vector<ShownPlate> shown = LayPlates(*s, blockers, ribbons);
+    SettleBadges(shown, ribbons, blockers);
     DrawPlates(shown, s->self);
 }
 
