@@ -272,16 +272,7 @@ void HomeFigures(Report& report) {
     BareWindow bare(540, 960);
     const double floor = bare.Open() ? FrameFloor(bare, 200) : 0;
     report.Add("frame_floor", floor, "ms");
-    // The home's figures are taken at the visual quality a new player starts with; `home_frame_low` is the same
-    // frame at the other quality, drawn without anti-aliasing.
-    const bool high = g.S->highQuality;
-    report.Add("visual_quality", high ? 4 : 0, "samples");
     report.Add("home_frame", WholeFrame(game, 200), "ms");
-    g.S->highQuality = !high;
-    game.Frames(5);
-    report.Add(high ? "home_frame_low" : "home_frame_high", WholeFrame(game, 200), "ms");
-    g.S->highQuality = high;
-    game.Frames(5);
     const double presented = PresentedFrame(game, 200);
     report.Add("home_present", presented, "ms");
     if (floor > 0) report.Add("home_present_ratio", presented / floor, "x");
