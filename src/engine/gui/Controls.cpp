@@ -188,27 +188,29 @@ void DrawLabel(const Rect& rect, const Content& content) { DrawLabel(rect, conte
 void DrawBox(const Rect& rect, const Content& content, const Style& style) { DrawLabel(rect, content, style); }
 void DrawBox(const Rect& rect, const Content& content) { DrawLabel(rect, content, CurrentSkin().box); }
 
-bool PushButton(const Rect& rect, const Content& content, const Style& style) {
+bool PushButton(const Rect& rect, const Content& content, const Style& style, CallSite site) {
     ToolkitState& s = Current();
-    const ControlId id = s.MakeId(ControlKind::Button, rect);
+    const ControlId id = s.MakeId(ControlKind::Button, site);
     const Press press = Interact(s, id, rect, Grip::Click);
     if (s.Repaint()) s.Draw(rect, content, style, s.StateOf(id, rect));
     return press == Press::Click;
 }
-bool PushButton(const Rect& rect, const Content& content) { return PushButton(rect, content, CurrentSkin().button); }
+bool PushButton(const Rect& rect, const Content& content, CallSite site) {
+    return PushButton(rect, content, CurrentSkin().button, site);
+}
 
-bool HoldButton(const Rect& rect, const Content& content, const Style& style) {
+bool HoldButton(const Rect& rect, const Content& content, const Style& style, CallSite site) {
     ToolkitState& s = Current();
-    const ControlId id = s.MakeId(ControlKind::Hold, rect);
+    const ControlId id = s.MakeId(ControlKind::Hold, site);
     const Press press = Interact(s, id, rect, Grip::Click);
     const bool held = s.Repaint() && s.active == id && s.enabled && rect.Contains(s.Pointer());
     if (s.Repaint()) s.Draw(rect, content, style, s.StateOf(id, rect));
     return press == Press::Down || held;
 }
 
-bool Switch(const Rect& rect, bool on, const Content& content, const Style& style) {
+bool Switch(const Rect& rect, bool on, const Content& content, const Style& style, CallSite site) {
     ToolkitState& s = Current();
-    const ControlId id = s.MakeId(ControlKind::Switch, rect);
+    const ControlId id = s.MakeId(ControlKind::Switch, site);
     const Press press = Interact(s, id, rect, Grip::Click);
     if (press == Press::Click) on = !on;
     if (s.Repaint()) {
@@ -242,9 +244,10 @@ void DrawNineSlice(const Rect& rect, const Texture& texture, const Border& borde
     if (s.Repaint()) s.batch.DrawNineSlice(rect, texture, border, tint);
 }
 
-float Slider(const Rect& rect, float value, float low, float high, const Style& rail, const Style& thumb) {
+float Slider(const Rect& rect, float value, float low, float high, const Style& rail, const Style& thumb,
+             CallSite site) {
     ToolkitState& s = Current();
-    const ControlId id = s.MakeId(ControlKind::Slider, rect);
+    const ControlId id = s.MakeId(ControlKind::Slider, site);
     const float lo = std::min(low, high), hi = std::max(low, high);
     value = std::clamp(value, lo, hi);
     const float thumbWidth = thumb.fixedWidth > 0 ? thumb.fixedWidth : rect.height;
@@ -293,26 +296,27 @@ float Slider(const Rect& rect, float value, float low, float high, const Style& 
     return value;
 }
 
-float Slider(const Rect& rect, float value, float low, float high) {
+float Slider(const Rect& rect, float value, float low, float high, CallSite site) {
     const Skin& skin = CurrentSkin();
-    return Slider(rect, value, low, high, skin.sliderRail, skin.sliderThumb);
+    return Slider(rect, value, low, high, skin.sliderRail, skin.sliderThumb, site);
 }
 
-void OpenRegion(const Rect& rect, bool clip) {
+void OpenRegion(const Rect& rect, bool clip, CallSite site) {
     ToolkitState& s = Current();
     // A region is no control: the name meant for the next control stays for it.
     std::string name = std::move(s.nextName);
     s.nextName.clear();
-    const ControlId scope = s.MakeId(ControlKind::Region, rect);
+    const ControlId scope = s.MakeId(ControlKind::Region, site);
     s.nextName = std::move(name);
     s.PushGroup(rect, clip, {0, 0}, scope, false);
 }
 
 void CloseRegion() { Current().PopGroup(); }
 
-glm::vec2 OpenScrollView(const Rect& view, glm::vec2 position, const Rect& content, const ScrollOptions& options) {
+glm::vec2 OpenScrollView(const Rect& view, glm::vec2 position, const Rect& content, const ScrollOptions& options,
+                         CallSite site) {
     ToolkitState& s = Current();
-    const ControlId id = s.MakeId(ControlKind::Scroll, view);
+    const ControlId id = s.MakeId(ControlKind::Scroll, site);
     const ScrollBars bars(s.skin, view, content, options);
     const Rect& visible = bars.visible;
     const glm::vec2 most{std::max(0.0f, content.width - visible.width),

@@ -10,9 +10,12 @@
 //   a press.
 // - A click is a press inside followed by a release inside. A press that moves further than the drag threshold
 //   (12 screen pixels) before it is released clicks nothing: the pointer is then dragging (scrolling) instead.
-// - A control is known by its kind, its place in its group (or scroll view) and how often that place was used
-//   before in the pass, or by a name given with NameNextControl; so buttons that appear or vanish between a press
-//   and its release do not hand the press to their neighbours.
+// - A control is known by the code that makes it, never by where it stands: its kind, the call that made it (a
+//   wrapper passes its own caller's call on), how often that call was made before in its group (or scroll view)
+//   in the pass, and the keys of the IdScopes around it; or by a name given with NameNextControl. So a control
+//   that moves, slides or scrolls between a press and its release still takes the release, and buttons that
+//   appear or vanish in between do not hand the press to their neighbours. Controls made in a loop over things
+//   that may come and go (list rows, map markers) each open an IdScope with their thing's own key.
 // - Rectangles are GUI units in the current group: the GUI matrix maps them to screen pixels (y down from the
 //   top-left); regions and scroll views move and clip what is drawn inside them.
 
@@ -29,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +40,9 @@
 namespace engine::gui {
 
 class Toolkit;
+
+// The call that makes a control: every control function takes it as its last argument, left to its default.
+using CallSite = std::source_location;
 
 // ---- The current event -----------------------------------------------------------------------------------------
 
@@ -107,6 +114,19 @@ std::string FocusedName();
 bool HasFocus();
 void DropFocus();
 
+// Controls made inside take the key into their ids, so that one made in a loop stays known by its own thing (a
+// row's record, a marker's place on the map) while other things come, go or change order.
+struct IdScope {
+    explicit IdScope(std::uint64_t key);
+    explicit IdScope(std::string_view key);
+    ~IdScope();
+    IdScope(const IdScope&) = delete;
+    IdScope& operator=(const IdScope&) = delete;
+
+private:
+    std::uint64_t saved_;
+};
+
 // ---- What the screen shows --------------------------------------------------------------------------------------
 
 // A reader of the screen (an automated player, an accessibility bridge) is told of every text drawn in a Repaint
@@ -157,12 +177,13 @@ void DrawBox(const Rect& rect, const Content& content = {});
 void DrawStyled(const Rect& rect, const Content& content, const Style& style, ControlState state);
 
 // True in the pass of a click (release inside after a press inside).
-bool PushButton(const Rect& rect, const Content& content, const Style& style);
-bool PushButton(const Rect& rect, const Content& content);
+bool PushButton(const Rect& rect, const Content& content, const Style& style, CallSite site = CallSite::current());
+bool PushButton(const Rect& rect, const Content& content, CallSite site = CallSite::current());
 // True on the press and on every Repaint while held inside.
-bool HoldButton(const Rect& rect, const Content& content, const Style& style);
+bool HoldButton(const Rect& rect, const Content& content, const Style& style, CallSite site = CallSite::current());
 // A two-state button; returns the new state.
-bool Switch(const Rect& rect, bool on, const Content& content, const Style& style);
+bool Switch(const Rect& rect, bool on, const Content& content, const Style& style,
+            CallSite site = CallSite::current());
 
 // A texture in a rectangle: stretched, fitted or cropped, a part of it (texture coordinates, y from the bottom,
 // beyond 0..1 on REPEAT textures), rounded corners, tinted.
@@ -176,8 +197,9 @@ void FillDots(glm::vec2 from, glm::vec2 to, int gaps, float diameter, Color colo
 void DrawNineSlice(const Rect& rect, const Texture& texture, const Border& border, Color tint = Color::White());
 
 // A horizontal slider from `low` to `high`; returns the new value (unrounded).
-float Slider(const Rect& rect, float value, float low, float high, const Style& rail, const Style& thumb);
-float Slider(const Rect& rect, float value, float low, float high);
+float Slider(const Rect& rect, float value, float low, float high, const Style& rail, const Style& thumb,
+             CallSite site = CallSite::current());
+float Slider(const Rect& rect, float value, float low, float high, CallSite site = CallSite::current());
 
 // Text entry with caret, selection (pointer and Shift), keyboard movement (Ctrl by word), copy, cut and paste
 // through the clipboard, composed input and a length limit in UTF-16 units. The caller draws any placeholder.
@@ -190,16 +212,20 @@ struct EditOptions {
 // Tab and Shift+Tab hand the keyboard to the next or previous field drawn; Return in a single-line field is left to
 // the caller, who asks `ReturnPressed` after drawing its fields: true in the pass of that key, in the field of that
 // name or, without one, in any field.
-std::string EditText(const Rect& rect, std::string_view text, const Style& style, const EditOptions& options);
+std::string EditText(const Rect& rect, std::string_view text, const Style& style, const EditOptions& options,
+                     CallSite site = CallSite::current());
 bool ReturnPressed(std::string_view field = {});
-std::string EditLine(const Rect& rect, std::string_view text, std::size_t maxLength = 0);
-std::string EditLines(const Rect& rect, std::string_view text, std::size_t maxLength = 0);
-std::string EditSecret(const Rect& rect, std::string_view text, std::size_t maxLength = 0, std::string_view mask = "•");
+std::string EditLine(const Rect& rect, std::string_view text, std::size_t maxLength = 0,
+                     CallSite site = CallSite::current());
+std::string EditLines(const Rect& rect, std::string_view text, std::size_t maxLength = 0,
+                      CallSite site = CallSite::current());
+std::string EditSecret(const Rect& rect, std::string_view text, std::size_t maxLength = 0, std::string_view mask = "•",
+                       CallSite site = CallSite::current());
 
 // ---- Regions and scroll views --------------------------------------------------------------------------------
 
 // A region moves the origin to the rectangle's corner and, when `clip`, cuts what is drawn and pressed outside it.
-void OpenRegion(const Rect& rect, bool clip = true);
+void OpenRegion(const Rect& rect, bool clip = true, CallSite site = CallSite::current());
 void CloseRegion();
 
 enum class BarMode { Auto, Always, Never };
@@ -221,7 +247,8 @@ struct ScrollOptions {
 // A view over a larger content rectangle. Returns the position after this event's wheel and drag, clamped to
 // the content (Layout passes return it unclamped); the caller keeps it and passes it back next time. Inside,
 // rectangles are in content coordinates.
-glm::vec2 OpenScrollView(const Rect& view, glm::vec2 position, const Rect& content, const ScrollOptions& options = {});
+glm::vec2 OpenScrollView(const Rect& view, glm::vec2 position, const Rect& content, const ScrollOptions& options = {},
+                         CallSite site = CallSite::current());
 void CloseScrollView();
 
 // ---- Layout --------------------------------------------------------------------------------------------------
@@ -252,13 +279,16 @@ Rect ReserveFor(const Content& content, const Style& style, const LayoutOptions&
 void Gap(float size);
 void Filler();
 // A scroll view taking its place in the layout, over a column; returns the position like OpenScrollView.
-glm::vec2 OpenLayoutScroll(glm::vec2 position, const ScrollOptions& options = {}, const LayoutOptions& layout = {});
+glm::vec2 OpenLayoutScroll(glm::vec2 position, const ScrollOptions& options = {}, const LayoutOptions& layout = {},
+                           CallSite site = CallSite::current());
 void CloseLayoutScroll();
 
 // ---- Scopes ---------------------------------------------------------------------------------------------------
 
 struct RegionScope {
-    explicit RegionScope(const Rect& rect, bool clip = true) { OpenRegion(rect, clip); }
+    explicit RegionScope(const Rect& rect, bool clip = true, CallSite site = CallSite::current()) {
+        OpenRegion(rect, clip, site);
+    }
     ~RegionScope() { CloseRegion(); }
     RegionScope(const RegionScope&) = delete;
     RegionScope& operator=(const RegionScope&) = delete;
@@ -285,9 +315,10 @@ struct RowScope {
 };
 // A rectangle scroll view that writes its position back when it closes.
 struct ScrollScope {
-    ScrollScope(const Rect& view, glm::vec2& position, const Rect& content, const ScrollOptions& options = {})
+    ScrollScope(const Rect& view, glm::vec2& position, const Rect& content, const ScrollOptions& options = {},
+                CallSite site = CallSite::current())
         : position_(position) {
-        position_ = OpenScrollView(view, position, content, options);
+        position_ = OpenScrollView(view, position, content, options, site);
     }
     ~ScrollScope() { CloseScrollView(); }
     ScrollScope(const ScrollScope&) = delete;
@@ -297,9 +328,10 @@ private:
     glm::vec2& position_;
 };
 struct LayoutScrollScope {
-    explicit LayoutScrollScope(glm::vec2& position, const ScrollOptions& options = {}, const LayoutOptions& layout = {})
+    explicit LayoutScrollScope(glm::vec2& position, const ScrollOptions& options = {}, const LayoutOptions& layout = {},
+                               CallSite site = CallSite::current())
         : position_(position) {
-        position_ = OpenLayoutScroll(position, options, layout);
+        position_ = OpenLayoutScroll(position, options, layout, site);
     }
     ~LayoutScrollScope() { CloseLayoutScroll(); }
     LayoutScrollScope(const LayoutScrollScope&) = delete;

@@ -481,7 +481,8 @@ void Filler() {
     s.Next(std::move(n));
 }
 
-glm::vec2 OpenLayoutScroll(glm::vec2 position, const ScrollOptions& options, const LayoutOptions& layout) {
+glm::vec2 OpenLayoutScroll(glm::vec2 position, const ScrollOptions& options, const LayoutOptions& layout,
+                           CallSite site) {
     ToolkitState& s = Current();
     LayoutNode n;
     n.kind = Kind::Scroll;
@@ -511,7 +512,7 @@ glm::vec2 OpenLayoutScroll(glm::vec2 position, const ScrollOptions& options, con
         const Rect& r = s.nodes[static_cast<std::size_t>(c)].rect;
         content = {0, 0, r.width, r.height};
     }
-    position = OpenScrollView(view, position, content, options);
+    position = OpenScrollView(view, position, content, options, site);
     s.cursors.push_back({index >= 0 ? s.nodes[static_cast<std::size_t>(index)].content : -1, 0});
     s.openScrolls.push_back(1);
     return position;

@@ -481,10 +481,11 @@ private:
 
 }  // namespace
 
-std::string EditText(const Rect& rect, std::string_view text, const Style& style, const EditOptions& options) {
+std::string EditText(const Rect& rect, std::string_view text, const Style& style, const EditOptions& options,
+                     CallSite site) {
     ToolkitState& s = Current();
     std::string name;
-    const ControlId id = s.MakeId(ControlKind::Edit, rect, &name);
+    const ControlId id = s.MakeId(ControlKind::Edit, site, &name);
     std::string value(text);
     if (!name.empty() && name == s.pendingFocus) {
         s.pendingFocus.clear();
@@ -500,16 +501,17 @@ std::string EditText(const Rect& rect, std::string_view text, const Style& style
     return value;
 }
 
-std::string EditLine(const Rect& rect, std::string_view text, std::size_t maxLength) {
-    return EditText(rect, text, CurrentSkin().textField, {.maxLength = maxLength});
+std::string EditLine(const Rect& rect, std::string_view text, std::size_t maxLength, CallSite site) {
+    return EditText(rect, text, CurrentSkin().textField, {.maxLength = maxLength}, site);
 }
 
-std::string EditLines(const Rect& rect, std::string_view text, std::size_t maxLength) {
-    return EditText(rect, text, CurrentSkin().textArea, {.maxLength = maxLength, .multiline = true});
+std::string EditLines(const Rect& rect, std::string_view text, std::size_t maxLength, CallSite site) {
+    return EditText(rect, text, CurrentSkin().textArea, {.maxLength = maxLength, .multiline = true}, site);
 }
 
-std::string EditSecret(const Rect& rect, std::string_view text, std::size_t maxLength, std::string_view mask) {
-    return EditText(rect, text, CurrentSkin().textField, {.maxLength = maxLength, .mask = std::string(mask)});
+std::string EditSecret(const Rect& rect, std::string_view text, std::size_t maxLength, std::string_view mask,
+                       CallSite site) {
+    return EditText(rect, text, CurrentSkin().textField, {.maxLength = maxLength, .mask = std::string(mask)}, site);
 }
 
 }  // namespace engine::gui

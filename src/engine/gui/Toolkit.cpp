@@ -39,7 +39,11 @@ std::uint64_t HashText(std::string_view text) {
     return h;
 }
 
-std::uint64_t Quantised(float v) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::lround(v * 2))); }
+// A call in the code: its file (one string for each file) and its place in it.
+std::uint64_t SiteKey(const CallSite& site) {
+    const auto file = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(site.file_name()));
+    return Mix(file, (static_cast<std::uint64_t>(site.line()) << 32) | site.column());
+}
 
 // Tab and Shift+Tab: the keyboard goes to the next or previous field of the pass, round from the last to the first.
 void FocusNextField(ToolkitState& s) {
@@ -227,7 +231,7 @@ bool ToolkitState::Hit(const Rect& rect) const {
     return rect.Contains(Pointer());
 }
 
-ControlId ToolkitState::MakeId(ControlKind kind, const Rect& rect, std::string* name) {
+ControlId ToolkitState::MakeId(ControlKind kind, const CallSite& site, std::string* name) {
     if (!nextName.empty()) {
         const ControlId id = Mix(HashText(nextName), 0x6e616d6564ULL) | 1;
         if (name) *name = std::move(nextName);
@@ -235,8 +239,7 @@ ControlId ToolkitState::MakeId(ControlKind kind, const Rect& rect, std::string* 
         return id;
     }
     ControlId key = Mix(Group().scope, static_cast<std::uint64_t>(kind));
-    key = Mix(key, Quantised(rect.x));
-    key = Mix(key, Quantised(rect.y));
+    key = Mix(key, SiteKey(site));
     const int n = occurrences[key]++;
     return Mix(key, static_cast<std::uint64_t>(n)) | 1;  // never 0, which means "none"
 }
@@ -448,6 +451,14 @@ bool HasPointerHolder() { return Current().active != 0; }
 void ReleasePointer() { Current().active = 0; }
 
 void NameNextControl(std::string_view name) { Current().nextName = std::string(name); }
+
+IdScope::IdScope(std::uint64_t key) : saved_(Current().groups.back().scope) {
+    Current().groups.back().scope = Mix(saved_, key);
+}
+IdScope::IdScope(std::string_view key) : IdScope(Mix(HashText(key), 0x6b6579ULL)) {}
+IdScope::~IdScope() {
+    if (Toolkit::Current()) Current().groups.back().scope = saved_;
+}
 void SetTextReader(TextReader reader) { Reader() = std::move(reader); }
 
 bool ReturnPressed(std::string_view field) {

@@ -28,7 +28,7 @@ struct GroupFrame {
     Rect clipPixels;
     bool clips = false;
     bool batchClip = false;  // pushed onto the batch (Repaint passes)
-    ControlId scope = 0;     // ids inside are made unique by their group
+    ControlId scope = 0;     // ids inside are made unique by their group and the IdScopes open in it
     bool scroll = false;
 };
 
@@ -192,8 +192,9 @@ struct ToolkitState {
     glm::vec2 Pointer() const { return FromPixels(pointerPixels); }
     // The pointer lies in the rectangle and in the visible part of the group.
     bool Hit(const Rect& rect) const;
-    // The id of the control about to be drawn; takes the name given with NameNextControl (into `name`).
-    ControlId MakeId(ControlKind kind, const Rect& rect, std::string* name = nullptr);
+    // The id of the control about to be drawn by the call `site`; takes the name given with NameNextControl (into
+    // `name`).
+    ControlId MakeId(ControlKind kind, const CallSite& site, std::string* name = nullptr);
     void PushGroup(const Rect& rect, bool clip, glm::vec2 contentOffset, ControlId scope, bool scroll);
     void PopGroup();
     void EnsureSkin();

@@ -161,7 +161,7 @@ void CreatureCost018(TalloryUI& ui, const Rect& r, const core::Cost& cost) {
     }
 }
 
-bool Tap(const Rect& r) { return gui::PushButton(r, gui::Content(), gui::EmptyStyle()); }
+bool Tap(const Rect& r, gui::CallSite site) { return gui::PushButton(r, gui::Content(), gui::EmptyStyle(), site); }
 
 Column PageColumn(const TalloryUI& ui, float maxWidth) {
     const float width = std::min(ui.layout.W, maxWidth);

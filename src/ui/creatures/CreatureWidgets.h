@@ -77,7 +77,7 @@ void CreatureCost018(TalloryUI& ui, const Rect& r, const core::Cost& cost);
 float CreatureCostHeight018(const core::Cost& cost);
 
 // An invisible button over a rectangle.
-bool Tap(const Rect& r);
+bool Tap(const Rect& r, engine::gui::CallSite site = engine::gui::CallSite::current());
 
 // The full-screen column of the creature pages: width min(W, 620), centred.
 struct Column {

@@ -233,7 +233,7 @@ float Kit::CaptionRoom(std::string_view key, float size) const {
 }
 
 bool Kit::ArtButton(const Rect& r, std::string_view key, const Action& action, bool enabled, bool gold,
-                    bool primary, float captionSize) {
+                    bool primary, float captionSize, gui::CallSite site) {
     if (ui.guide) ui.guide->WrennaObserve018(ui.InterfaceRect(r), key);
     const char* art = primary ? "Art/UI018/button-gold" : gold ? "Art/UI018/button-teal" : "Art/UI018/button-blue";
     const Rect part = primary ? kGoldButtonPart : gold ? kTealButtonPart : kBlueButtonPart;
@@ -256,7 +256,7 @@ bool Kit::ArtButton(const Rect& r, std::string_view key, const Action& action, b
     const bool pressed = [&] {
         const gui::EnabledScope scope(enabled);
         if (ui.guide) ui.guide->WrennaHighlight018(ui.InterfaceRect(r), key);
-        const bool clicked = gui::PushButton(r, gui::Content(), gui::EmptyStyle());
+        const bool clicked = gui::PushButton(r, gui::Content(), gui::EmptyStyle(), site);
         return clicked || (ui.guide && ui.guide->WrennaReturn018(key));
     }();
     if (pressed && action) action();
@@ -264,38 +264,39 @@ bool Kit::ArtButton(const Rect& r, std::string_view key, const Action& action, b
 }
 
 bool Kit::Action018(const Rect& r, std::string_view key, const Action& action, bool enabled, bool gold,
-                    float captionSize) {
-    return ArtButton(r, key, action, enabled, gold, false, captionSize);
+                    float captionSize, gui::CallSite site) {
+    return ArtButton(r, key, action, enabled, gold, false, captionSize, site);
 }
 
-bool Kit::GoldAction018(const Rect& r, std::string_view key, const Action& action, bool enabled) {
-    return ArtButton(r, key, action, enabled, false, true);
+bool Kit::GoldAction018(const Rect& r, std::string_view key, const Action& action, bool enabled, gui::CallSite site) {
+    return ArtButton(r, key, action, enabled, false, true, 0, site);
 }
 
-bool Kit::TabAction018(const Rect& r, std::string_view key, bool selected, float captionSize) {
-    return ArtButton(r, key, {}, true, selected, false, captionSize);
+bool Kit::TabAction018(const Rect& r, std::string_view key, bool selected, float captionSize, gui::CallSite site) {
+    return ArtButton(r, key, {}, true, selected, false, captionSize, site);
 }
 
-bool Kit::Btn(std::string_view key, const Action& action, bool enabled) {
+bool Kit::Btn(std::string_view key, const Action& action, bool enabled, gui::CallSite site) {
     const Rect r = gui::ReserveFor(gui::Content(T(key)), ui.styles.button, {.minHeight = kMinimumButtonHeight});
-    return Action018(r, key, action, enabled, false);
+    return Action018(r, key, action, enabled, false, 0, site);
 }
 
-bool Kit::PictureButton018(const Rect& r, std::string_view art, std::string_view key, bool dot) {
+bool Kit::PictureButton018(const Rect& r, std::string_view art, std::string_view key, bool dot, gui::CallSite site) {
     Art018({r.x, r.y, r.width, r.height - 19}, art, engine::ScaleMode::ScaleToFit);
     Label({r.x - 8, r.y + r.height - 22, r.width + 16, 22}, T(key), Label018(12, TextAlign::MiddleCenter));
     if (dot) UpgradeDot({r.x + r.width - 10, r.y + 2, 13, 13});
-    return gui::PushButton(r, gui::Content(), gui::EmptyStyle());
+    return gui::PushButton(r, gui::Content(), gui::EmptyStyle(), site);
 }
 
-bool Kit::GameIconButton(const Rect& r, std::string_view caption, int icon, bool major, bool dot) {
+bool Kit::GameIconButton(const Rect& r, std::string_view caption, int icon, bool major, bool dot,
+                         gui::CallSite site) {
     const Rect f{r.x + 0.08f * r.width, r.y + 5, 0.84f * r.width, r.height - 20};
     HudRound018(f);
     const float bob = icon == 15 ? 1.5f * static_cast<float>(std::sin(1.5 * engine::Time::Unscaled())) : 0.0f;
     NavigationArt({f.x + 0.18f * f.width, f.y + 0.23f * f.height + bob, 0.64f * f.width, 0.57f * f.height}, icon);
     ShadowText({r.x - 7, r.y + r.height - 19, r.width + 14, 21}, T(caption), major ? 15.0f : 12.0f, Color::White());
     if (dot) UpgradeDot({f.x + f.width - 6, f.y - 4, 12, 12});
-    return gui::PushButton(r, gui::Content(), gui::EmptyStyle());
+    return gui::PushButton(r, gui::Content(), gui::EmptyStyle(), site);
 }
 
 // ---- Frames and panels ---------------------------------------------------------------------------------------------

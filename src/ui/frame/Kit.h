@@ -75,19 +75,22 @@ public:
     // ---- Buttons (captions are translation keys; each returns whether it was pressed in this event) -------------
     // `captionSize` 0: the size that suits the button's width and caption (CaptionSize); else that size.
     bool Action018(const engine::Rect& r, std::string_view key, const Action& action = {}, bool enabled = true,
-                   bool gold = false, float captionSize = 0);
-    bool GoldAction018(const engine::Rect& r, std::string_view key, const Action& action = {}, bool enabled = true);
+                   bool gold = false, float captionSize = 0, engine::gui::CallSite site = engine::gui::CallSite::current());
+    bool GoldAction018(const engine::Rect& r, std::string_view key, const Action& action = {}, bool enabled = true,
+                       engine::gui::CallSite site = engine::gui::CallSite::current());
     // A tab of a strip: teal while selected, its caption on one line at the size given, so that every tab of the
     // strip reads alike whatever its width; a translation too long for the tab shrinks to fit it.
-    bool TabAction018(const engine::Rect& r, std::string_view key, bool selected, float captionSize);
+    bool TabAction018(const engine::Rect& r, std::string_view key, bool selected, float captionSize,
+                      engine::gui::CallSite site = engine::gui::CallSite::current());
     // A layout row button sized for its caption, at least 48 high.
-    bool Btn(std::string_view key, const Action& action = {}, bool enabled = true);
+    bool Btn(std::string_view key, const Action& action = {}, bool enabled = true, engine::gui::CallSite site = engine::gui::CallSite::current());
     // A picture from "Art/UI018/" with a small caption under it and an optional notification dot.
-    bool PictureButton018(const engine::Rect& r, std::string_view art, std::string_view key, bool dot = false);
+    bool PictureButton018(const engine::Rect& r, std::string_view art, std::string_view key, bool dot = false,
+                          engine::gui::CallSite site = engine::gui::CallSite::current());
     // A round HUD button with navigation icon `icon` (0-15) and a shadowed caption, translated (a caption that
     // fills a key's slots, such as "Join 3", is translated through that key).
     bool GameIconButton(const engine::Rect& r, std::string_view caption, int icon, bool major = false,
-                        bool dot = false);
+                        bool dot = false, engine::gui::CallSite site = engine::gui::CallSite::current());
     // The caption's point size on an art button of that width.
     static float CaptionSize(std::string_view key, float width);
     // How wide an art button must be to show its caption, translated, on one line at that size.
@@ -161,7 +164,7 @@ private:
     void DrawSprite(const engine::Rect& r, const engine::Sprite& sprite);
     // `captionSize` 0: the size that suits the button's width; any other size keeps the caption on one line.
     bool ArtButton(const engine::Rect& r, std::string_view key, const Action& action, bool enabled, bool gold,
-                   bool primary, float captionSize = 0);
+                   bool primary, float captionSize, engine::gui::CallSite site);
     // The glint of a face just drawn: at the end of the pass, on the first of its spots that nothing drawn after
     // the face comes near (its caption or texts, the buttons on a band, a panel over it); none when both are taken.
     void Glint(const engine::Rect& face);

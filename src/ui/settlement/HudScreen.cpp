@@ -49,7 +49,7 @@ HomeHudLayout HudScreen::Buttons() const {
     return LayHomeHud(layout.W, layout.H, layout.guild);
 }
 
-bool HudScreen::Tap(const Rect& r) { return gui::PushButton(r, gui::Content(), gui::EmptyStyle()); }
+bool HudScreen::Tap(const Rect& r, gui::CallSite site) { return gui::PushButton(r, gui::Content(), gui::EmptyStyle(), site); }
 
 // ---- drawing pass ---------------------------------------------------------------------------------------------
 

@@ -80,7 +80,7 @@ private:
     void AdminAssists();
     void ReturnToTallory();
     // An invisible button over the rectangle.
-    static bool Tap(const engine::Rect& r);
+    static bool Tap(const engine::Rect& r, engine::gui::CallSite site = engine::gui::CallSite::current());
 
     TalloryUI& ui;
 };

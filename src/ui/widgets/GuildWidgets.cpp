@@ -89,13 +89,13 @@ void GuildIcon018(const Rect& r, int index) {
 }
 
 void GuildFeature018(TalloryUI& ui, const Rect& r, int icon, std::string_view label,
-                     const std::function<void()>& action, int count) {
+                     const std::function<void()>& action, int count, gui::CallSite site) {
     GuildPanel018(ui, r);
     GuildIcon018({r.x + 4, r.y + 4, r.height - 8, r.height - 8}, icon);
     ui.kit.Label({r.x + r.height, r.y + 6, r.width - r.height - 9, r.height - 12}, label,
                  ui.kit.Label018(16, engine::TextAlign::MiddleLeft));
     if (count > 0) ui.kit.UpgradeDot({r.x + r.width - 14, r.y - 2, 13, 13});
-    if (gui::PushButton(r, {}, gui::EmptyStyle()) && action) action();
+    if (gui::PushButton(r, {}, gui::EmptyStyle(), site) && action) action();
 }
 
 void CopyGuildInvite018(TalloryUI& ui) {

@@ -28,7 +28,7 @@ engine::Color RankColor(std::string_view text);
 void GuildIcon018(const engine::Rect& r, int index);
 // A tile with an icon and a label (as given) that runs `action` when tapped; a dot while `count` is above 0.
 void GuildFeature018(TalloryUI& ui, const engine::Rect& r, int icon, std::string_view label,
-                     const std::function<void()>& action, int count = 0);
+                     const std::function<void()>& action, int count = 0, engine::gui::CallSite site = engine::gui::CallSite::current());
 void CopyGuildInvite018(TalloryUI& ui);
 void OpenPublicGuild(TalloryUI& ui, const std::string& code);
 

@@ -1,4 +1,5 @@
-// The GUI pass: clicks, overlap, drags that scroll, control ids, the event set aside, enabled, matrix and points.
+// The GUI pass: clicks, overlap, drags that scroll, control ids (of controls that move, come and go), the event set
+// aside, enabled, matrix and points.
 
 #include "GuiHarness.h"
 
@@ -148,6 +149,88 @@ TEST_F(PassTest, ControlIdsSurviveButtonsThatComeAndGoBetweenPressAndRelease) {
     EXPECT_EQ(fired, "B");
     Click(40, 35);
     EXPECT_EQ(fired, "BA");
+}
+
+TEST_F(PassTest, AControlThatMovesBetweenPressAndReleaseStillTakesTheRelease) {
+    // Each case draws one button that moves 30 units down as `step` goes on between the press and the release,
+    // which comes where the button then stands, outside where it was pressed.
+    struct Case {
+        const char* what;
+        std::function<bool(float step)> draw;
+    };
+    const Case cases[] = {
+        {"a button that bobs", [](float step) { return PushButton({20, 20 + step, 100, 60}, "Bob"); }},
+        {"a panel that slides in",
+         [](float step) {
+             const RegionScope region({0, step, 300, 300});
+             return PushButton({20, 20, 100, 60}, "Slide");
+         }},
+        {"a list whose view moves",
+         [](float step) {
+             glm::vec2 position{0, 0};
+             const ScrollScope view({0, step, 300, 300}, position, {0, 0, 300, 900});
+             return PushButton({20, 20, 100, 60}, "Row");
+         }},
+        {"a page laid out anew",
+         [](float step) {
+             const AreaScope area({0, 0, 300, 300});
+             const ColumnScope column;
+             Reserve(100, 20 + step, {.height = 20 + step});
+             return PushButton(Reserve(100, 60, {.width = 100, .height = 60}), "Row");
+         }},
+    };
+    const Case* shown = nullptr;
+    float step = 0;
+    int clicks = 0;
+    AddPanel([&] {
+        if (shown && shown->draw(step)) ++clicks;
+    });
+    for (const Case& c : cases) {
+        shown = &c;
+        step = 0;
+        clicks = 0;
+        Frame();
+        Press(40, 40);
+        Frame();
+        for (; step < 30; step += 6) Frame();
+        Release(40, 100);
+        Frame(2);
+        EXPECT_EQ(clicks, 1) << c.what;
+        Click(40, 100);
+        EXPECT_EQ(clicks, 2) << c.what << ": a press where it stands now";
+    }
+}
+
+TEST_F(PassTest, RowsKeyedByTheirThingsKeepTheirPressWhileOtherRowsComeAndGo) {
+    // Rows of one loop, 40 apart: the row pressed ("c") moves up to where "b" was as "a" leaves, and "b" moves
+    // up under where "a" was. The release on "c" clicks "c"; nothing is handed to the row that took its old place.
+    std::vector<std::string> rows{"a", "b", "c", "d"};
+    std::string fired;
+    AddPanel([&] {
+        float y = 20;
+        for (const std::string& row : rows) {
+            const IdScope key(row);
+            if (PushButton({20, y, 100, 36}, row)) fired += row;
+            y += 40;
+        }
+    });
+    Frame();
+    Press(40, 100);  // "c", at 100..136
+    Frame();
+    rows.erase(rows.begin());
+    Frame();
+    Release(40, 70);  // "c" now stands at 60..96
+    Frame(2);
+    EXPECT_EQ(fired, "c");
+
+    // Where a row's pressed place is taken by another at the release, nothing clicks.
+    Press(40, 70);  // "c"
+    Frame();
+    rows.insert(rows.begin() + 1, "x");  // "x" comes where "c" was; "c" moves down
+    Frame();
+    Release(40, 70);
+    Frame(2);
+    EXPECT_EQ(fired, "c");
 }
 
 TEST_F(PassTest, AnEventSetAsideInMidPassReachesNothingUntilItsTypeIsRestored) {
