@@ -24,6 +24,7 @@
 #include "ui/widgets/StoreItems.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace ui {
 
@@ -290,6 +291,9 @@ void MarchesScreen::EmptyList(int guild) {
 }
 
 void MarchesScreen::DrawMarchCard018(const protocol::RaidMarch& m) {
+    // A card's buttons stay its own while the marches before it arrive, start or end.
+    const auto id = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)); };
+    const gui::IdScope key((id(m.id) << 32) ^ (id(m.frontierMarch) << 16) ^ id(m.legendMarch));
     const auto* raid = Client<online::RaidClient>(ui);
     const int self = raid->State->self;
     const double now = raid->Now();

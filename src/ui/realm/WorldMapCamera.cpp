@@ -182,6 +182,7 @@ void WorldMapScreen::WorldMapPage() {
     buttonFootprints_ = ButtonFootprints();
     markerLabels_.clear();
     markerArt_.clear();
+    housePictures_.clear();
     const protocol::RealmReply* s = RealmState();
     LoadArt();
     FirstPlacement(s);

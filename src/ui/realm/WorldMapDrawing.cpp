@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -293,6 +294,8 @@ void WorldMapScreen::HuntTargets() {
         const glm::ivec2 tile{m.dx, m.dy};
         if (std::find(seen.begin(), seen.end(), tile) != seen.end()) continue;
         seen.push_back(tile);
+        const gui::IdScope key((static_cast<std::uint64_t>(static_cast<std::uint32_t>(m.dx)) << 32) |
+                               static_cast<std::uint32_t>(m.dy));
         const float size = std::clamp(2 * RealmCell(), 30.0f, 130.0f);
         const glm::vec2 p = RealmPoint({static_cast<float>(m.dx), static_cast<float>(m.dy)});
         if (!(p.x > -size && p.x < W() + size && p.y > -size && p.y < H() + size)) continue;
@@ -352,11 +355,17 @@ void WorldMapScreen::MarchSquad(const protocol::RaidMarch& m, Color colour, glm:
         }
     }
     if (Sel().realmZoom > 0.35f && MarchConcernsPlayer(m)) {
-        // Clear of the settlements' plates and badges, of the markers' labels and of the bands placed before it.
+        // Clear of the settlements' plates and badges, of the markers' labels and of the bands placed before it;
+        // and where it can, clear of the settlements of the rows above and below its squad too, so that it stays
+        // with the squad rather than stand over a row that it passes under or over.
         std::vector<Rect> taken = namePlates_;
         taken.insert(taken.end(), markerLabels_.begin(), markerLabels_.end());
         for (const auto& band : marchBands_) taken.push_back(band.rect);
-        const auto band = CountdownPlace(P, a, d, w, taken, W(), kLabelTop, labelBottom_);
+        std::vector<Rect> rows = taken;
+        for (const Rect& house : housePictures_)
+            if (house.y > P.y || house.YMax() < P.y) rows.push_back(house);
+        auto band = CountdownPlace(P, a, d, w, rows, W(), kLabelTop, labelBottom_);
+        if (!band) band = CountdownPlace(P, a, d, w, taken, W(), kLabelTop, labelBottom_);
         if (!band) return;
         marchBands_.push_back({*band,
                                Locale020::T(online::MarchTiming::Stage(m, now)) + " · " +
@@ -419,7 +428,12 @@ std::optional<Rect> WorldMapScreen::MarkerLabelClear(const Rect& ink, float anch
         return std::any_of(buttonFootprints_.begin(), buttonFootprints_.end(), meets) || OnNamePlate(r) ||
                std::any_of(markerLabels_.begin(), markerLabels_.end(), meets);
     };
-    const auto clear = SlideClear(ink, std::max(0.0f, anchor - ink.width), std::min(W(), anchor + ink.width), blocked);
+    // It reads whole on the screen, or waits until its marker comes further in from the screen's edge.
+    const float left = std::max(kScreenEdge, anchor - ink.width);
+    const float right = std::min(W() - kScreenEdge, anchor + ink.width);
+    if (right - left < ink.width) return std::nullopt;
+    const Rect inside{std::clamp(ink.x, left, right - ink.width), ink.y, ink.width, ink.height};
+    const auto clear = SlideClear(inside, left, right, blocked);
     if (clear) markerLabels_.push_back(*clear);
     return clear;
 }
@@ -458,7 +472,11 @@ void WorldMapScreen::Settlements(const protocol::RealmReply* s) {
     for (const auto& [b, p] : visible)
         RealmLine({p.x - 0.42f * size, p.y + 0.19f * size, 0.84f * size, std::max(3.0f, 6 * zoom)},
                   {.07f, .16f, .08f, .45f});
-    for (const auto& [b, p] : visible) ui.kit.ArtIn({p.x - 0.5f * size, p.y - 0.75f * size, size, size}, true, 0);
+    for (const auto& [b, p] : visible) {
+        const Rect picture{p.x - 0.5f * size, p.y - 0.75f * size, size, size};
+        ui.kit.ArtIn(picture, true, 0);
+        housePictures_.push_back(picture);
+    }
     if (dome) {
         const Color previous = gui::Tint();
         const Color tint{1, 1, 1, 0.8f + 0.05f * static_cast<float>(std::sin(1.7 * time))};
@@ -521,8 +539,7 @@ void WorldMapScreen::DrawWorldBoss() {
                        {.88f, .35f, 1, 1});
         }
     }
-    // The button lies over the portrait at rest: a control is known by where it stands, so one that swayed with
-    // the picture would be another control by the time the finger lifts.
+    // The button lies over the portrait at rest, which the sway never leaves by more than a few units.
     if (MarkerTapAllowed() && gui::PushButton({p.x - a / 2, p.y - 0.8f * a, a, a}, {}, gui::EmptyStyle())) {
         Sel().realmDragging = false;
         Sel().realmTile = {-1, -1};
@@ -535,6 +552,7 @@ void WorldMapScreen::DrawLegendTargets() {
     if (!legends || !legends->State) return;
     const double time = engine::Time::Unscaled();
     for (const auto& L : legends->State->sites) {
+        const gui::IdScope key(static_cast<std::uint64_t>(L.creature));
         const glm::vec2 p = RealmPoint({static_cast<float>(L.x), static_cast<float>(L.y)});
         const float a = std::clamp(2.5f * RealmCell(), 22.0f, 150.0f);
         if (OffScreen(p, a, W(), H())) continue;
@@ -559,6 +577,7 @@ void WorldMapScreen::DrawFrontierTargets() {
     if (!frontier || !frontier->State) return;
     for (const auto& f : frontier->State->sites) {
         if (f.stock <= 0 && !f.occupied) continue;
+        const gui::IdScope key(static_cast<std::uint64_t>(f.id));
         const glm::vec2 p = RealmPoint({static_cast<float>(f.x), static_cast<float>(f.y)});
         const float size = std::clamp(RealmCell() * (f.kind < 4 ? 1.4f : 2.1f), 24.0f, 125.0f);
         if (OffScreen(p, size, W(), H())) continue;

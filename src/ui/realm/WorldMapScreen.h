@@ -396,6 +396,7 @@ private:
     std::vector<engine::Rect> buttonFootprints_;  // `ButtonFootprints` of this pass
     std::vector<engine::Rect> markerLabels_;      // the markers' labels placed in this pass
     std::vector<engine::Rect> markerArt_;   // the markers' pictures drawn in this pass, which the plates keep clear of
+    std::vector<engine::Rect> housePictures_;     // the settlements' pictures drawn in this pass
     std::vector<MarchBand> marchBands_;     // the bands of the squads drawn in this pass
     std::vector<engine::Rect> countdownBands_;  // where the last pass drew them
     std::unordered_map<int, NamePlate> namePlateTexts_;  // by settlement id

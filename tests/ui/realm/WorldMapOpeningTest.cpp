@@ -357,7 +357,8 @@ TEST_F(WorldMapOpeningTest, UnderTheGuideTheMapOpensWithTheOwnSettlementInTheFre
 }
 
 // A march of the player's that passes over the own settlement: its countdown band stands clear of every name
-// plate and manor badge, the own settlement's and the practice row's above it.
+// plate and manor badge, the own settlement's and the practice row's above it, and stays with its squad rather
+// than stand over the practice row's tallorys.
 TEST_F(WorldMapOpeningTest, AMarchsCountdownGivesWayToTheNamesItPasses) {
     host->Game->S->tutorialStep018 = 10;
     const auto& own = realm->State->bases.front();
@@ -378,6 +379,17 @@ TEST_F(WorldMapOpeningTest, AMarchsCountdownGivesWayToTheNamesItPasses) {
         const engine::Rect band = map.CountdownBands().front();
         ASSERT_FALSE(map.NamePlates().empty()) << shape;
         for (const auto& plate : map.NamePlates()) EXPECT_FALSE(ui::Meet(band, plate)) << shape;
+        const float size = 2.05f * map.RealmCell();
+        int above = 0;
+        for (const auto& b : realm->State->bases) {
+            if (b.y >= own.y) continue;
+            const glm::vec2 p = map.RealmPoint({static_cast<float>(b.x), static_cast<float>(b.y)});
+            const engine::Rect picture{p.x - 0.5f * size, p.y - 0.75f * size, size, size};
+            if (p.x < 0 || p.x > map.RealmView().width) continue;
+            ++above;
+            EXPECT_FALSE(ui::Meet(band, picture)) << b.name << "'s tallory under the band, " << shape;
+        }
+        EXPECT_GT(above, 0) << shape;
         engine::testing::SavePicture(graphics->Capture(), "world-map-march-" + shape);
     }
 }
@@ -452,6 +464,38 @@ TEST_F(WorldMapOpeningTest, TagsAndPlatesKeepClearOfEachOther) {
     }
     EXPECT_GT(bands, 0u) << "the march's countdown shown somewhere";
     EXPECT_GT(labels, 0u) << "a site named somewhere";
+}
+
+// A marker by the screen's side edge names its site whole, within the screen, or not at all: a label is never cut
+// by the edge to its first letters, in any shape and for a long name.
+TEST_F(WorldMapOpeningTest, AMarkersLabelByTheScreensEdgeReadsWholeOrWaits) {
+    host->Game->S->tutorialStep018 = 10;
+    const auto& own = realm->State->bases.front();
+    protocol::FrontierReply sites;
+    sites.ok = true;
+    sites.sites = {{.id = 1, .kind = 4, .tier = 4, .x = own.x, .y = own.y + 3, .stock = 1,
+                    .name = "Whisperwood shades"}};
+    frontier->State = sites;
+    const glm::vec2 site{static_cast<float>(own.x), static_cast<float>(own.y + 3)};
+    std::size_t named = 0;
+    for (const auto& [w, h] : {std::pair{540, 960}, {960, 540}, {1920, 1080}}) {
+        Open(w, h);
+        auto& map = Map();
+        const float width = map.RealmView().width;
+        // The marker's point from beyond the left edge to beyond the right one.
+        for (const float x : {-20.0f, 5.0f, 30.0f, 70.0f, width - 70, width - 30, width - 5, width + 20}) {
+            ui->nav.realm.realmZoom = 1;
+            ui->nav.realm.realmCenter = site - glm::vec2((x - width / 2) / map.RealmCell(), 0);
+            Frames(2);
+            const std::string at = std::to_string(w) + "x" + std::to_string(h) + ", marker at x " + std::to_string(x);
+            for (const auto& label : map.MarkerLabels()) {
+                ++named;
+                EXPECT_GE(label.x, 0) << at;
+                EXPECT_LE(label.XMax(), width) << at;
+            }
+        }
+    }
+    EXPECT_GT(named, 0u) << "the site named somewhere";
 }
 
 // A settlement's card stands clear of the header in every shape of the map, within the view: below the zoom
