@@ -495,7 +495,8 @@ void WorldView::HandlePlacementNavigation() {
 bool WorldView::PlacementCovered(glm::vec2 s) const { return app && app->UI && app->UI->PlacementBlocks(s.x, s.y); }
 
 bool WorldView::GrabPlacement018(glm::vec2 s) const {
-    const auto box = PlacementScreenBox();
+    // The picture and the outline of the footprint, whose front corner lies on the ground below the picture.
+    const auto box = PlacementShownBox();
     return box && box->x <= s.x && s.x < box->x + box->width && box->y <= s.y && s.y < box->y + box->height;
 }
 

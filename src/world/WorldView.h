@@ -223,6 +223,7 @@ public:
     bool MoveCameraToOpen(const engine::Rect& box, const std::function<bool(const engine::Rect&)>& open);
     void PlacementUpdate();
     void HandlePlacementNavigation();
+    // Whether a press at the screen point takes the building (its picture or its footprint) rather than the land.
     bool GrabPlacement018(glm::vec2 s) const;
     // The building preview's box on the screen.
     std::optional<engine::Rect> PlacementScreenBox() const;

@@ -641,6 +641,38 @@ TEST_F(WorldViewTest, ThePlacementHudBandKeepsTheWheelAndTheDraggedBuilding) {
     view->CancelPlacement();
 }
 
+// The building under placement is grabbed wherever it shows: on its picture and on the outline of its footprint,
+// whose front corner lies on the ground below the picture. A press there drags the building, not the land.
+TEST_F(WorldViewTest, APressOnTheFootprintBelowThePictureGrabsTheBuilding) {
+    Frame();
+    for (const int id : {core::Building::Moonwell, core::Building::Manor, core::Building::LumberWorkshop}) {
+        view->BeginPlacement(id);
+        Frame();
+        const auto picture = view->PlacementScreenBox();
+        ASSERT_TRUE(picture) << id;
+        // The footprint's corner nearest the bottom of the screen (screen heights count from the bottom), a few
+        // pixels in towards the building's middle.
+        const float half = core::GameService::BuildingSize(id) / 2;
+        glm::vec3 front{0, 1e9f, 0};
+        for (const float dx : {-half, half})
+            for (const float dz : {-half, half}) {
+                const glm::vec3 p = view->Cam.WorldToScreenPoint(view->PlacementPoint + glm::vec3(dx, 0.15f, dz), 540, 960);
+                if (p.y < front.y) front = p;
+            }
+        const glm::vec2 press{front.x, front.y + 6};
+        ASSERT_LT(press.y, picture->y) << id << ": the corner lies below the picture";
+        const glm::vec3 point = view->PlacementPoint, centre = view->placementCenter;
+        view->PlacementPointerDown(press);
+        EXPECT_TRUE(view->placementObjectDrag018) << id;
+        view->PlacementPointerMove({press.x + 120, press.y + 40});
+        EXPECT_NE(view->PlacementPoint, point) << id << ": the building follows";
+        EXPECT_EQ(view->placementCenter, centre) << id << ": the land stays";
+        view->PlacementPointerUp({press.x + 120, press.y + 40});
+        view->CancelPlacement();
+        Frame();
+    }
+}
+
 TEST_F(WorldViewTest, PlacementStartsWithTheBuildingInSight) {
     Frame();
     const int w = engine::Screen::Width(), h = engine::Screen::Height();
@@ -932,3 +964,4 @@ TEST_F(WorldViewTest, TheAtmosphereRepeatsWithTheZone) {
 
 }  // namespace
 }  // namespace world
+
