@@ -534,7 +534,7 @@ void WrennaGuide018::WrennaBegin018() {
 }
 
 void WrennaGuide018::Dock() {
-    const float below = Slim() ? kSlimHeight : Measure(std::min(ui.layout.W - 20, 610.0f), Tall()).height;
+    const float below = Measure(std::min(ui.layout.W - 20, 610.0f), Tall()).height;
     const glm::vec2 area = DockedArea({ui.layout.W, ui.layout.H}, below);
     ui.layout.H = area.y;
 }
@@ -564,11 +564,6 @@ void WrennaGuide018::WrennaOverlay018() {
     wrennaDrawing018 = true;
     if (!wrennaArt018) wrennaArt018 = world::LoadArt("Art/UI018/wrenna-guide");
     const float H = ui.layout.H, W = ui.layout.W;
-    if (Slim()) {
-        SlimPanel(W, H);
-        wrennaDrawing018 = false;
-        return;
-    }
     const bool home = ui.Page().empty() && !Placing() && !BattleActive();
     const float w = std::min(home ? W - 2 * kHomeColumns : W - 20, 610.0f);
     float x = (W - w) / 2;
@@ -577,7 +572,7 @@ void WrennaGuide018::WrennaOverlay018() {
     style.wrap = true;
     // On a tall screen, docked below a page or over the home, the panel takes the compact form: the page keeps more
     // of its narrow screen, and between the home HUD's columns the full form leaves no room above or below the keeper.
-    // A wide screen has the height for the full form below a page.
+    // A wide screen has the height for the full form below a page. Either form carries the lesson's words.
     bool compact = (wrennaDocked018 || home) && Tall();
     const auto lowest = [&](float height) {
         const bool high = wrennaHasTarget018 && wrennaTarget018.y + wrennaTarget018.height / 2 > 0.48f * H;
@@ -642,45 +637,6 @@ void WrennaGuide018::WrennaOverlay018() {
     LocalizedGUI020::Label({column, top + form.wordsTop, columnWidth, form.wordsHeight}, words, style);
     ActionRow({column + 1, top + height - form.rowBottom, columnWidth - 2, form.rowHeight});
     wrennaDrawing018 = false;
-}
-
-void WrennaGuide018::SlimPanel(float W, float H) {
-    constexpr float kPortrait = 56, kAction = 36, kGap = 8;
-    homeCompact_ = false;
-    wrennaCompact018 = true;
-    const float w = std::min(W - 20, 610.0f), x = (W - w) / 2, top = H - kSlimHeight - kDockMargin;
-    wrennaPanel018 = {x, top, w, kSlimHeight};
-    ui.kit.ServicePanel018(wrennaPanel018);
-    if (wrennaArt018 && wrennaArt018->Height() > 0)
-        gui::DrawPicture({x + 6, top + 4, kPortrait - 8, kSlimHeight - 8}, *wrennaArt018,
-                         {.mode = engine::ScaleMode::ScaleToFit});
-    const float action = std::min(210.0f, 0.44f * w), right = x + w - kFrameInset;
-    const float column = x + kPortrait;
-    ui.kit.Heading018({column, top + 8, std::max(0.0f, right - action - kGap - column), kSlimHeight - 16},
-                      "Wrenna · FaQuib", 16, TextAlign::MiddleLeft);
-    ActionRow({right - action, top + (kSlimHeight - kAction) / 2, action, kAction});
-}
-
-bool WrennaGuide018::LessonPage() const {
-    const std::string& page = ui.Page();
-    if (page.empty()) return true;
-    const auto game = ui.app ? ui.app->Game : nullptr;
-    if (!game || !game->S) return true;
-    const int selected = ui.nav.Selected;
-    if (game->TutorialReady018()) return page == "Quests";
-    switch (game->TutorialStep018()) {
-    case 2:
-    case 4: return page == "Resident" && selected == 0;
-    case 3: return page == "Build" || (page == "Building" && selected == kApothecary);
-    case 5: return page == "Building" && selected == kApothecary;
-    case 6: return page == "Resident" && selected == 2;
-    case 7: return page == "Creature" || page == "Formation";
-    case 8:
-        if (game->FoundingReady018()) return page == "Quests";
-        return page == "Build" || (page == "Building" && selected == game->FoundingObjective018());
-    case kFinalStep: return page.starts_with("Guild");
-    default: return false;
-    }
 }
 
 WrennaGuide018::PlacingCard WrennaGuide018::PlacingSpot(float full, float compact, float top, float H) {

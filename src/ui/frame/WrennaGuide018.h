@@ -70,8 +70,6 @@ public:
     static constexpr int kFinalStep = 9;
     // The home HUD's chat line and round buttons at the foot of the screen.
     static constexpr float kHomeFoot = 139;
-    // The slim strip's height.
-    static constexpr float kSlimHeight = 58;
 
     explicit WrennaGuide018(TalloryUI& owner) : ui(owner) {}
 
@@ -176,14 +174,6 @@ private:
     void ActionRow(const engine::Rect& row);
     // Makes room for the docked panel (`DockedArea`).
     void Dock();
-    // Whether the open page is one the current lesson is about: the lesson's resident or building, the squad
-    // pages of the squad lesson, the quests for a reward, the guild pages of the guild lesson. No lesson is about
-    // the realm map.
-    bool LessonPage() const;
-    // Docked below a page the lesson is not about, the panel is a slim strip with Wrenna's portrait, her name
-    // and the action that leads back to the lesson: her words would speak of what the page does not show.
-    bool Slim() const { return wrennaDocked018 && !LessonPage(); }
-    void SlimPanel(float W, float H);
     // The interface is taller than wide: there the docked panel takes its compact form.
     bool Tall() const;
     // The keeper's figure on the screen in GUI units, from his feet to over his head; none without a world view,

@@ -155,8 +155,8 @@ TEST_F(WorldMapOpeningTest, ANewcomerSeesAndCanTapTheOwnAndEveryPracticeTalloryA
             Open(w, h);
             auto& map = Map();
             ASSERT_TRUE(ui->nav.realm.realmCentered) << shape;
-            // The guide's slim strip leaves the map room for the usual zoom, wide as well.
-            EXPECT_EQ(ui->nav.realm.realmZoom, 1.0f) << shape;
+            // The wide map that the guide's panel shortens opens a step further out, with the practice keepers in sight.
+            EXPECT_EQ(ui->nav.realm.realmZoom, lessons && w > h ? 0.9f : 1.0f) << shape;
             int shown = 0;
             for (const auto& b : bases) {
                 if (b.id != newcomer && !b.name.starts_with("Practice")) continue;
@@ -308,7 +308,7 @@ TEST_F(WorldMapOpeningTest, NamePlatesKeepClearOfTheHudsButtonsAfterADragOrAZoom
 // header above and the panel below leave it, its picture clear of every HUD button, named and answering a tap.
 TEST_F(WorldMapOpeningTest, UnderTheGuideTheMapOpensWithTheOwnSettlementInTheFreeArea) {
     constexpr float kHeaderBottom = 179;  // the keeper's level badge, the header's lowest piece
-    // The lesson of the wood pile, which the map does not show: the guide stays a slim strip below it.
+    // The lesson of the wood pile: the guide docks below the map in its full form, with the lesson's words.
     host->Game->S->tutorialStep018 = 1;
     const std::string woodPile = ui::Locale020::T(
         "First, gather fallen timber. Tap the wood pile. These starter deposits disappear when collected; later, your "
@@ -327,8 +327,12 @@ TEST_F(WorldMapOpeningTest, UnderTheGuideTheMapOpensWithTheOwnSettlementInTheFre
         auto& map = Map();
         const auto panel = ui->guide->DockedPanel018();
         ASSERT_TRUE(panel) << shape;
-        EXPECT_EQ(panel->height, ui::WrennaGuide018::kSlimHeight) << shape;
-        EXPECT_FALSE(drawn(woodPile)) << shape;
+        if (w > h)
+            EXPECT_FLOAT_EQ(panel->height, dynamic_cast<const ui::WrennaGuide018&>(*ui->guide)
+                                               .WrennaHeight018(std::min(ui->layout.W - 20, 610.0f)))
+                << shape;
+        EXPECT_GE(panel->height, w > h ? 198 : 132) << shape;
+        EXPECT_TRUE(drawn(woodPile)) << shape;
         EXPECT_TRUE(drawn("Show Me")) << shape;
         const glm::vec2 p = map.RealmPoint({static_cast<float>(own.x), static_cast<float>(own.y)});
         const float size = 2.05f * map.RealmCell();
@@ -500,7 +504,7 @@ TEST_F(WorldMapOpeningTest, AMarkersLabelByTheScreensEdgeReadsWholeOrWaits) {
 
 // A settlement's card stands clear of the header in every shape of the map, within the view: below the zoom
 // buttons and the live status on a tall screen, in its usual place on a wide one, and as the short card where the
-// view, short or shortened by the guide's strip, leaves too little room below the header for the whole card.
+// view, short or shortened by the guide's docked panel, leaves too little room below the header for the whole card.
 TEST_F(WorldMapOpeningTest, TheSettlementCardStandsClearOfTheHeaderInEveryShape) {
     struct Shape {
         const char* name;
@@ -513,7 +517,7 @@ TEST_F(WorldMapOpeningTest, TheSettlementCardStandsClearOfTheHeaderInEveryShape)
                                Shape{"short", 540, 700, false}, Shape{"shortest", 540, 560, false, true},
                                Shape{"tall under the guide", 540, 960, true},
                                Shape{"short under the guide", 540, 700, true, true},
-                               Shape{"wide under the guide", 960, 540, true}}) {
+                               Shape{"wide under the guide", 960, 540, true, true}}) {
         host->Game->S->tutorialStep018 = shape.lessons ? 0 : 10;
         Open(shape.w, shape.h);
         auto& map = Map();

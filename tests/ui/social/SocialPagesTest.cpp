@@ -556,10 +556,10 @@ protected:
     online::ChatClient* chat = nullptr;
 };
 
-// While a lesson runs, a page that the lesson is not about keeps its controls: the guide's panel docks below it as a
-// slim strip with her name and "Show Me", and says nothing of a wood pile that the page does not show. On the
-// guild pages of the guild lesson she speaks of what they show.
-TEST_F(GuideOverPages, APageTheLessonIsNotAboutKeepsItsControlsAboveASlimStrip) {
+// While a lesson runs, the guide docks below every page in its full form, with the lesson's words and its action,
+// and the page lays out above it: the foot of a page the lesson is not about stays in reach and answers a tap. On
+// the guild pages of the guild lesson she speaks of what they show.
+TEST_F(GuideOverPages, EveryPageKeepsItsControlsAboveTheLessonsDockedPanel) {
     const auto* guide = dynamic_cast<const ui::WrennaGuide018*>(ui->guide);
     ASSERT_NE(guide, nullptr);
     std::vector<std::pair<engine::Rect, std::string>> texts;
@@ -585,14 +585,20 @@ TEST_F(GuideOverPages, APageTheLessonIsNotAboutKeepsItsControlsAboveASlimStrip) 
         Frames(1);
         const auto panel = guide->DockedPanel018();
         ASSERT_TRUE(panel) << shape;
-        EXPECT_EQ(panel->height, ui::WrennaGuide018::kSlimHeight) << shape;
-        EXPECT_FALSE(drawn(woodPile)) << shape;
-        EXPECT_TRUE(drawn("Show Me")) << shape;
         const auto& m = ui->layout;
+        if (w > h) EXPECT_FLOAT_EQ(panel->height, guide->WrennaHeight018(std::min(m.W - 20, 610.0f))) << shape;
+        EXPECT_GE(panel->height, w > h ? 198 : 132) << shape;
+        EXPECT_FLOAT_EQ(panel->y + panel->height, m.H - 12) << "docked 12 above the foot, " << shape;
+        EXPECT_TRUE(drawn(woodPile)) << "the lesson's words, " << shape;
+        EXPECT_TRUE(drawn("Show Me")) << shape;
         const auto leave = drawn("Leave Guild");
         ASSERT_TRUE(leave) << shape;
         EXPECT_LE(leave->YMax(), m.safeY + panel->y * m.scale) << "\"Leave Guild\" above the panel, " << shape;
-        engine::testing::SavePicture(graphics->Capture(), "guide-slim-guild-members-" + shape);
+        engine::testing::SavePicture(graphics->Capture(), "guide-docked-guild-members-" + shape);
+        const float x = (leave->x + leave->width / 2 - m.safeX) / m.scale;
+        const float y = (leave->y + leave->height / 2 - m.safeY) / m.scale;
+        EXPECT_GT(y, 0) << shape;
+        EXPECT_FALSE(guide->WrennaBlocks018(x, y)) << "a tap on \"Leave Guild\" reaches the page, " << shape;
     }
     chat->Profile->guild.reset();  // the guild lesson, still to be done
     for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1920, 1080}}) {
@@ -606,7 +612,7 @@ TEST_F(GuideOverPages, APageTheLessonIsNotAboutKeepsItsControlsAboveASlimStrip) 
         Frames(1);
         const auto lesson = guide->DockedPanel018();
         ASSERT_TRUE(lesson) << shape;
-        EXPECT_GT(lesson->height, ui::WrennaGuide018::kSlimHeight) << shape;
+        EXPECT_GE(lesson->height, w > h ? 198 : 132) << shape;
         EXPECT_TRUE(drawn(ui::Locale020::T(guide->WrennaText018()))) << "the guild lesson's words, " << shape;
         engine::testing::SavePicture(graphics->Capture(), "guide-guild-lesson-directory-" + shape);
     }
