@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -39,7 +40,10 @@ struct Pending {
     std::optional<HttpReply> reply;
     bool headRead = false;           // the handler has seen the whole head
     bool tooManyParameters = false;  // answered 414 without reading its parameters
+    bool refusedUnread = false;      // answered at its head (414, 413) without reading its body
 };
+
+constexpr std::string_view kTooLarge = R"({"ok":false,"error":"The request is too large."})";
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -62,6 +66,15 @@ MHD_Result CollectHeader(void* context, MHD_ValueKind, const char* key, const ch
 MHD_Result CollectQuery(void* context, MHD_ValueKind, const char* key, const char* value) {
     static_cast<HttpRequest*>(context)->query[key ? key : ""] = value ? value : "";
     return MHD_YES;
+}
+
+// The body's length as the head announces it; 0 when it names none or nothing readable (a chunked body is
+// counted as it arrives).
+std::size_t AnnouncedLength(const HttpRequest& request) {
+    const std::string_view text = request.Header("content-length");
+    std::size_t length = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    return error == std::errc{} && end == text.data() + text.size() ? length : 0;
 }
 
 }  // namespace
@@ -242,11 +255,23 @@ struct HttpServer::Daemon {
             pending.request.path = url;
             pending.request.peer = PeerAddress(connection);
             if (pending.tooManyParameters) {
+                pending.refusedUnread = true;
                 pending.reply = HttpReply{414, R"({"ok":false,"error":"The request has too many parameters."})"};
                 return Send(connection, *pending.reply);
             }
             MHD_get_connection_values(connection, MHD_HEADER_KIND, CollectHeader, &pending.request);
+            // A body announced larger than any path takes is refused before it is sent (a client that asked to
+            // continue is never told to), so that nobody uploads for a minute to hear no.
+            if (AnnouncedLength(pending.request) > d.maxBody) {
+                pending.refusedUnread = true;
+                pending.reply = HttpReply{413, std::string(kTooLarge)};
+                return Send(connection, *pending.reply);
+            }
             MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, CollectQuery, &pending.request);
+            return MHD_YES;
+        }
+        if (pending.refusedUnread) {  // its answer is on its way; the body is not read
+            *uploadSize = 0;
             return MHD_YES;
         }
         if (*uploadSize > 0) {
@@ -261,7 +286,6 @@ struct HttpServer::Daemon {
             if (d.HandToWorker(pending)) return MHD_YES;
             pending.reply = d.Answer(pending.request);
         }
-        if (pending.tooManyParameters) return MHD_YES;  // its answer is on its way; the body is not read
         return Send(connection, *pending.reply);
     }
 

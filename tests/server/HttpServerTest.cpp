@@ -205,6 +205,25 @@ TEST(HttpServerTest, TooManyQueryParametersAre414AndTheServerGoesOn) {
     EXPECT_EQ(testing_support::Fetch(http->Origin() + "/time?a=1").status, 200);
 }
 
+// A body announced larger than the server takes is refused at its head, before any of it is sent, also to a
+// client that waits to be told to continue; a body within the limit on the same server is read and answered.
+TEST(HttpServerTest, ABodyAnnouncedTooLargeIsRefusedBeforeItIsSent) {
+    const auto http = Answering({.maxBody = 1000, .bodySeconds = 30});
+    for (const std::string expect : {"", "Expect: 100-continue\r\n"}) {
+        RawConnection big(http->Port());
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(big.Send("POST /time HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000000\r\n" + expect + "\r\n"));
+        const std::string reply = big.Received();
+        EXPECT_TRUE(reply.starts_with("HTTP/1.1 413")) << expect << reply;
+        EXPECT_NE(reply.find("The request is too large."), std::string::npos) << reply;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
+    RawConnection fits(http->Port());
+    ASSERT_TRUE(fits.Send("POST /time HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" +
+                          std::string(1000, 'x')));
+    EXPECT_TRUE(fits.Received().starts_with("HTTP/1.1 200 OK"));
+}
+
 // One address holds its share of the connections and no more; another address is still answered, and sees its
 // own address in the request.
 TEST(HttpServerTest, OneAddressCannotTakeEveryConnection) {
