@@ -276,13 +276,30 @@ void JsonWriter::NewLine() {
 void JsonWriter::Open(char bracket) {
     out_ += bracket;
     hasItems_.push_back(false);
+    if (noting_) keptItems_.push_back(false);
 }
 
 void JsonWriter::Close(char bracket) {
     const bool had = hasItems_.back();
     hasItems_.pop_back();
+    if (noting_) keptItems_.pop_back();
     if (had) NewLine();
     out_ += bracket;
+}
+
+std::optional<std::string> JsonWriter::Omitted() const {
+    if (!noting_ || !omittable_) return std::nullopt;
+    std::string text;
+    std::size_t cut = 0;
+    for (const auto& [begin, end] : cuts_) cut += end - begin;
+    text.reserve(out_.size() - cut);
+    std::size_t from = 0;
+    for (const auto& [begin, end] : cuts_) {
+        text.append(out_, from, begin - from);
+        from = end;
+    }
+    text.append(out_, from, std::string::npos);
+    return text;
 }
 
 void JsonWriter::Key(std::string_view key) {

@@ -137,6 +137,13 @@ public:
     // Whether an absent optional or pointer was written as its default: when none was, the text reads the same
     // in every style that leaves out nothing else, and so can stand in for the value in such a style.
     bool WroteDefaults() const { return wroteDefaults_; }
+    // Notes, while this writer writes absent members as defaults, where each of them and each comma that leaving
+    // them out would drop lies, so that Omitted() gives the text with absent members left out without writing the
+    // value a second time. Call before the first value. Not for an indented style.
+    void NoteAbsent() { noting_ = !style_.indent; }
+    // What was written so far as a writer leaving absent members out would have written it; nothing when no notes
+    // were kept or an absent value stood where such a writer writes null instead (in an array or a map).
+    std::optional<std::string> Omitted() const;
     // Writes `text` in place of the record `value` (that very object) wherever it comes: the text that this
     // writer's style would give it, written before.
     template <class T>
@@ -185,6 +192,13 @@ private:
     std::string out_;
     std::vector<bool> hasItems_;
     bool wroteDefaults_ = false;
+    // NoteAbsent: the byte ranges to cut, whether each open level has written an item that stays when absent
+    // members go, how deep the writer is inside a range being cut, and whether an absent value stood elsewhere.
+    bool noting_ = false;
+    std::vector<std::pair<std::size_t, std::size_t>> cuts_;
+    std::vector<bool> keptItems_;
+    int cutting_ = 0;
+    bool omittable_ = true;
     const void* substitute_ = nullptr;
     const char* substituteType_ = nullptr;
     std::string_view substituteText_;
@@ -212,6 +226,7 @@ void JsonWriter::Value(const T& value) {
         if (value) Value(*value);
         else if (style_.absent == JsonAbsent::AsDefault) {
             wroteDefaults_ = true;
+            if (cutting_ == 0) omittable_ = false;  // not a record's member: a writer leaving it out writes null
             Value(typename Pointee<V>::type{});
         } else Null();
     } else if constexpr (IsVector<V>::value) {
@@ -241,6 +256,20 @@ void JsonWriter::Value(const T& value) {
                     [&] {
                         const auto key = V::JsonKeys[index++];
                         if (style_.absent == JsonAbsent::Omit && JsonIsAbsent(member)) return;
+                        if (noting_ && cutting_ == 0) {
+                            const std::size_t start = out_.size();
+                            if (JsonIsAbsent(member)) {
+                                FieldKey(key);
+                                ++cutting_;
+                                Value(member);
+                                --cutting_;
+                                cuts_.emplace_back(start, out_.size());
+                                return;
+                            }
+                            // The first member that stays takes no comma, whatever went before it.
+                            if (hasItems_.back() && !keptItems_.back()) cuts_.emplace_back(start, start + 1);
+                            keptItems_.back() = true;
+                        }
                         FieldKey(key);
                         Value(member);
                     }(),

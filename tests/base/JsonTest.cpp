@@ -127,6 +127,55 @@ TEST(Json, AWrittenRecordStandsInForItselfOnlyWhereNothingWasAbsent) {
     EXPECT_EQ(other.Take(), base::ToJson(envelope, {.absent = base::JsonAbsent::Omit}));
 }
 
+struct Sparse {
+    std::optional<int> first;
+    std::optional<Cooldown> second;
+    int middle = 2;
+    std::shared_ptr<Cooldown> fourth;
+    std::vector<Sparse> children;
+    std::optional<Envelope> last;
+    JSON_FIELDS(first, second, middle, fourth, children, last);
+};
+
+// A text written once with every field gives the text that leaves absent members out, with the commas of members
+// that went before and after them right, whatever lies absent where.
+TEST(Json, TheTextWithAbsentMembersLeftOutComesFromTheOneWrittenWithDefaults) {
+    const auto omitted = [](const auto& value) {
+        base::JsonWriter writer({});
+        writer.NoteAbsent();
+        writer.Value(value);
+        const auto text = writer.Omitted();
+        EXPECT_EQ(writer.Take(), base::ToJson(value));
+        return text;
+    };
+    Sparse all;
+    all.first = 1;
+    all.second = Cooldown{"s", 2};
+    all.fourth = std::make_shared<Cooldown>();
+    all.last = Envelope{.revision = 4, .state = Sample{}};
+    Sparse nested;
+    nested.children = {Sparse{}, all, Sparse{.middle = 5}};
+    nested.last = Envelope{.revision = 1};
+    Sparse onlyLast;
+    onlyLast.last = Envelope{.note = Cooldown{"n", 3}};
+    Sparse onlyFirst;
+    onlyFirst.first = 0;
+    const Sparse cases[] = {Sparse{}, all, nested, onlyLast, onlyFirst};
+    for (const auto& value : cases) {
+        const auto text = omitted(value);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(*text, base::ToJson(value, {.absent = base::JsonAbsent::Omit}));
+    }
+
+    // Where an absent value is no member (in an array or a map), leaving it out would write null instead.
+    EXPECT_FALSE(omitted(std::vector<std::optional<int>>{1, std::nullopt}).has_value());
+    EXPECT_FALSE(omitted(std::map<std::string, std::shared_ptr<Cooldown>>{{"a", nullptr}}).has_value());
+    // Without notes there is nothing to tell.
+    base::JsonWriter plain({});
+    plain.Value(all);
+    EXPECT_FALSE(plain.Omitted().has_value());
+}
+
 TEST(Json, RejectsWrongTypesRangesAndBrokenText) {
     const char* bad[] = {
         R"({"level":"3"})",         R"({"level":3.5})",        R"({"level":4294967296})",

@@ -39,12 +39,12 @@ std::optional<GameState> ParsedSettlements::Find(int account, const std::string&
     return entry->second.state;
 }
 
-void ParsedSettlements::Keep(int account, const std::string& text, const GameState& state) {
+void ParsedSettlements::Keep(int account, std::string text, GameState state) {
     if (capacity_ == 0) return;
     const std::lock_guard lock(mutex_);
     if (const auto entry = entries_.find(account); entry != entries_.end()) {
-        entry->second.text = text;
-        entry->second.state = state;
+        entry->second.text = std::move(text);
+        entry->second.state = std::move(state);
         ages_.splice(ages_.begin(), ages_, entry->second.age);
         return;
     }
@@ -53,7 +53,7 @@ void ParsedSettlements::Keep(int account, const std::string& text, const GameSta
         ages_.pop_back();
     }
     ages_.push_front(account);
-    entries_.emplace(account, Entry{text, state, ages_.begin()});
+    entries_.emplace(account, Entry{std::move(text), std::move(state), ages_.begin()});
 }
 
 void Settlements::Register(Api& api) const {
@@ -146,7 +146,7 @@ void ScheduleConstructions(SQLite::Database& db, int account, const GameState& s
 
 }  // namespace
 
-Settlements::Row Settlements::RowOf(const GameService& game) const {
+Settlements::Row Settlements::RowOf(const GameService& game, bool shown) const {
     const GameState& state = *game.S;
     if (!core::SaveStore::Valid(state)) throw std::runtime_error("the rules left a settlement that is not valid");
     const auto manorAt = static_cast<std::size_t>(core::Building::Manor);
@@ -156,8 +156,10 @@ Settlements::Row Settlements::RowOf(const GameService& game) const {
     // realm shows it on the keeper's card.
     row.power = game.TotalPower();
     base::JsonWriter writer({});
+    if (shown) writer.NoteAbsent();
     writer.Value(state);
     row.exact = !writer.WroteDefaults();
+    if (shown && !row.exact) row.shown = writer.Omitted();
     row.text = writer.Take();
     if (saved) row.also = saved(state, row.power);
     return row;
@@ -290,7 +292,7 @@ Settlements::Outcome Settlements::WorkOut(SQLite::Database& db, const Call& call
     outcome.revision = loaded.revision + 1;
     game.S->savedUtc = call.now;
     game.S->clockVersion = 1;
-    outcome.row = RowOf(game);
+    outcome.row = RowOf(game, true);
     outcome.envelope = Envelope(call.account, outcome.revision, call.now, std::move(*game.S));
     if (result.battle) {
         protocol::TalloryResult020 battle;
@@ -337,15 +339,21 @@ HttpReply Settlements::Act(const Call& call) const {
     // The next action of this player finds its settlement parsed: the state just stored is what its text reads
     // as. A settlement made by this very action is not kept, as it never came from a stored text: reading its text
     // back gives defaults where it has nothing.
+    auto reply = ReplyOf(outcome);
     if (!outcome.repeat && outcome.basis.stored.found)
-        parsed_->Keep(call.account, outcome.row.text, *outcome.envelope.tallory->state);
-    return ReplyOf(outcome);
+        parsed_->Keep(call.account, std::move(outcome.row.text), std::move(*outcome.envelope.tallory->state));
+    return reply;
 }
 
 HttpReply Settlements::ReplyOf(const Outcome& outcome) {
     base::JsonWriter writer({.absent = base::JsonAbsent::Omit});
     const auto& tallory = outcome.envelope.tallory;
-    if (outcome.row.exact && tallory && tallory->state) writer.Substitute(*tallory->state, outcome.row.text);
+    if (tallory && tallory->state) {
+        if (outcome.row.exact)
+            writer.Substitute(*tallory->state, outcome.row.text);
+        else if (outcome.row.shown)
+            writer.Substitute(*tallory->state, *outcome.row.shown);
+    }
     writer.Value(outcome.envelope);
     return {200, writer.Take()};
 }

@@ -38,7 +38,7 @@ public:
     explicit ParsedSettlements(std::size_t capacity) : capacity_(capacity) {}
     // The state read from `text`, when it is the account's last one kept.
     std::optional<core::GameState> Find(int account, const std::string& text);
-    void Keep(int account, const std::string& text, const core::GameState& state);
+    void Keep(int account, std::string text, core::GameState state);
 
 private:
     struct Entry {
@@ -142,6 +142,8 @@ private:
         long long power = 0;
         std::string text;
         bool exact = false;  // the text is also the state's text in a reply: nothing absent was written
+        // Otherwise the state's text in a reply, which leaves absent members out, cut from `text` where asked for
+        std::optional<std::string> shown;
         AlsoStored also;
     };
     // An action worked out: the reply, and the row to store with it under its revision.
@@ -169,7 +171,8 @@ private:
                 const Outcome& outcome) const;
     // The row of a changed settlement, from the engine that changed it, entitled as at the state's time; throws
     // when the rules left a state that is not valid.
-    Row RowOf(const core::GameService& game) const;
+    // With `shown`, also the state's text in a reply.
+    Row RowOf(const core::GameService& game, bool shown = false) const;
     void Write(SQLite::Database& db, int account, int revision, const Row& row, const core::GameState& state) const;
     void Entitle(const Grants& grants, double now, core::GameService& game) const;
 
