@@ -3,6 +3,7 @@
 #include "base/Files.h"
 
 #include <SQLiteCpp/VariadicBind.h>
+#include <pthread.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -833,7 +834,8 @@ public:
     static constexpr std::size_t kGroup = 64;
     static constexpr std::chrono::microseconds kGroupTime{1000};
 
-    explicit Writer(const Store& store) : store_(store), thread_([this] { Run(); }) {}
+    explicit Writer(const Store& store)
+        : store_(store), syncer_([this] { SyncCommits(); }), thread_([this] { Run(); }) {}
     ~Writer() {
         {
             const std::lock_guard lock(mutex_);
@@ -841,11 +843,18 @@ public:
         }
         wake_.notify_one();
         thread_.join();
+        // Every write has been handed to the syncer by now.
+        {
+            const std::lock_guard lock(mutex_);
+            syncerStopping_ = true;
+        }
+        syncWake_.notify_one();
+        syncer_.join();
     }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    std::uint64_t Submit(const std::function<void(SQLite::Database&)>& work) {
+    void Submit(const std::function<void(SQLite::Database&)>& work) {
         if (std::this_thread::get_id() == thread_.get_id())
             throw std::logic_error("a write was begun inside another write");
         Job job{.work = work, .failure = {}, .commit = 0, .done = false, .finished = {}};
@@ -855,7 +864,6 @@ public:
         job.finished.wait(lock, [&] { return job.done; });
         lock.unlock();
         if (job.failure) std::rethrow_exception(job.failure);
-        return job.commit;
     }
 
 private:
@@ -867,7 +875,14 @@ private:
         std::condition_variable finished;
     };
 
+    // Called with the lock held: each job, and with it its condition, lives until its thread has the lock again.
+    static void Finish(Job* job) {
+        job->done = true;
+        job->finished.notify_one();
+    }
+
     void Run() {
+        pthread_setname_np(pthread_self(), "store-writer");
         // Every statement of this thread goes to the writing connection.
         ConnectionOf(store_.id_, store_.open_).writer = store_.writing_.get();
         std::vector<Job*> group;
@@ -882,14 +897,49 @@ private:
             }
             lock.unlock();
             const std::size_t ran = Commit(group);
+            const std::uint64_t synced = store_.durable_->Synced();
             lock.lock();
             waiting_.insert(waiting_.begin(), group.begin() + static_cast<std::ptrdiff_t>(ran), group.end());
             group.resize(ran);
-            // Woken while the lock is held: each job, and with it its condition, lives until it has the lock again.
+            // A write that failed, or whose commit is on disk already, is answered now; the others wake once the
+            // syncer has put their commit on disk, so that each waiting thread is woken once.
+            bool toSync = false;
             for (Job* job : group) {
-                job->done = true;
-                job->finished.notify_one();
+                if (job->failure || job->commit <= synced) {
+                    Finish(job);
+                } else {
+                    syncing_.push_back(job);
+                    toSync = true;
+                }
             }
+            if (toSync) syncWake_.notify_one();
+        }
+    }
+
+    // Syncs the log for every write committed and not yet on disk, while the writer goes on with the next
+    // transaction; the commits made during a sync share the next one.
+    void SyncCommits() {
+        pthread_setname_np(pthread_self(), "store-sync");
+        std::vector<Job*> batch;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            syncWake_.wait(lock, [this] { return !syncing_.empty() || syncerStopping_; });
+            if (syncing_.empty()) return;
+            batch.swap(syncing_);
+            lock.unlock();
+            // Every commit of the batch was counted before its job was handed over, so this sync covers them all.
+            std::exception_ptr failure;
+            try {
+                store_.durable_->Sync();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            for (Job* job : batch) {
+                job->failure = failure;
+                Finish(job);
+            }
+            batch.clear();
         }
     }
 
@@ -952,15 +1002,17 @@ private:
 
     const Store& store_;
     std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job*> waiting_;
-    bool stopping_ = false;
+    std::condition_variable wake_, syncWake_;
+    std::deque<Job*> waiting_;  // for the writer
+    std::vector<Job*> syncing_;  // committed, for the syncer
+    bool stopping_ = false, syncerStopping_ = false;
+    std::thread syncer_;
     std::thread thread_;  // last: starts once the rest is ready
 };
 
-std::uint64_t Store::Submit(const std::function<void(SQLite::Database&)>& work) const {
+void Store::Submit(const std::function<void(SQLite::Database&)>& work) const {
     RefuseOpenLooks();
-    return writer_->Submit(work);
+    writer_->Submit(work);
 }
 
 bool ClaimNonce(SQLite::Database& db, int account, const std::string& kind, const std::string& nonce, double now) {
@@ -998,6 +1050,7 @@ public:
 
 private:
     void Run(const Store& store) {
+        pthread_setname_np(pthread_self(), "store-checkpt");
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return due_ || stopping_; });
@@ -1060,30 +1113,17 @@ std::uint64_t Store::Durability::Syncs() {
     return syncs_;
 }
 
-void Store::Durability::Await(std::uint64_t commit) {
-    std::unique_lock lock(mutex_);
-    while (synced_ < commit) {
-        if (syncing_) {
-            done_.wait(lock);
-            continue;
-        }
-        syncing_ = true;
-        const std::uint64_t through = committed_;
-        lock.unlock();
-        try {
-            sync_(log_);
-        } catch (...) {
-            lock.lock();
-            syncing_ = false;
-            done_.notify_all();
-            throw;
-        }
-        lock.lock();
-        syncing_ = false;
-        ++syncs_;
-        synced_ = std::max(synced_, through);
-        done_.notify_all();
-    }
+std::uint64_t Store::Durability::Synced() {
+    const std::lock_guard lock(mutex_);
+    return synced_;
+}
+
+void Store::Durability::Sync() {
+    const std::uint64_t through = Last();
+    sync_(log_);
+    const std::lock_guard lock(mutex_);
+    ++syncs_;
+    synced_ = std::max(synced_, through);
 }
 
 bool Store::TryRead(const std::function<void(SQLite::Database&)>& work) const {

@@ -100,10 +100,10 @@ public:
     auto Write(F&& work) const {
         using Result = std::invoke_result_t<F&, SQLite::Database&>;
         if constexpr (std::is_void_v<Result>) {
-            durable_->Await(Submit([&](SQLite::Database& db) { work(db); }));
+            Submit([&](SQLite::Database& db) { work(db); });
         } else {
             std::optional<Result> result;
-            durable_->Await(Submit([&](SQLite::Database& db) { result.emplace(work(db)); }));
+            Submit([&](SQLite::Database& db) { result.emplace(work(db)); });
             return std::move(*result);
         }
     }
@@ -131,32 +131,30 @@ private:
         SQLite::Database& db;
         bool began = false;
     };
-    // Commits counted in order, and how far the log has been synced. One waiting writer at a time syncs the log for
-    // every commit made so far; the others wait for it.
+    // Commits counted in order, and how far the log has been synced.
     class Durability {
     public:
         Durability(std::string log, LogSync sync) : log_(std::move(log)), sync_(std::move(sync)) {}
         // Counts a commit of `writes` writes, on the writer; its number.
         std::uint64_t Committed(std::uint64_t writes);
-        // The number of the last commit.
+        // The number of the last commit, and of the last one on disk.
         std::uint64_t Last();
+        std::uint64_t Synced();
         std::uint64_t Commits();
         std::uint64_t Syncs();
-        // Returns once the commit of that number is on disk.
-        void Await(std::uint64_t commit);
+        // Syncs the log, which puts every commit made so far on disk; throws what the sync threw.
+        void Sync();
 
     private:
         std::string log_;
         LogSync sync_;
         std::mutex mutex_;
-        std::condition_variable done_;
         std::uint64_t committed_ = 0, synced_ = 0, syncs_ = 0, writes_ = 0;
-        bool syncing_ = false;
     };
 
-    // Runs `work` on the writer with the writes that arrive beside it; the number of the commit to wait for. A
+    // Runs `work` on the writer with the writes that arrive beside it, and returns once its commit is on disk. A
     // write that changed no row wrote nothing to sync: it waits only for the commits that it may have read.
-    std::uint64_t Submit(const std::function<void(SQLite::Database&)>& work) const;
+    void Submit(const std::function<void(SQLite::Database&)>& work) const;
 
     // Runs `work` on a read snapshot of this thread's read-only connection, which every statement of the thread
     // uses until it returns; false when `work` tried to write.
@@ -165,7 +163,7 @@ private:
     // Copies the log back into the database file on a thread of its own once the log has grown by a stretch, so
     // that no write, and so no other writer, waits for that copy and its syncs.
     class Checkpoints;
-    // The thread that runs the writes, and the writes waiting for it.
+    // The thread that runs the writes, the thread that syncs their commits, and the writes waiting for either.
     class Writer;
 
     // Throws std::logic_error when this thread's own connections are inside a transaction or on a row: a write
