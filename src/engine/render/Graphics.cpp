@@ -78,7 +78,30 @@ void Graphics::DrawRecorded(const std::vector<PixelRect>& parts) {
         return;
     }
     frame_->Restore();
-    for (const PixelRect& part : parts) DrawRecordedWithin(part);
+    const int width = std::max(size_.width, 1), height = std::max(size_.height, 1);
+    const bool multisampled = frame_->Multisampled();
+    const auto meet = [](const PixelRect& a, const PixelRect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    // Multisampled parts are resolved together after the last one, except where the next part's drawing can reach
+    // into one not yet resolved.
+    std::vector<PixelRect> pending;
+    for (const PixelRect& part : parts) {
+        if (part.width <= 0 || part.height <= 0) continue;
+        if (multisampled) {
+            const int x0 = std::max(part.x - kMultisampleReach, 0), y0 = std::max(part.y - kMultisampleReach, 0);
+            const int x1 = std::min(part.x + part.width + kMultisampleReach, width);
+            const int y1 = std::min(part.y + part.height + kMultisampleReach, height);
+            const PixelRect reach{x0, y0, x1 - x0, y1 - y0};
+            if (std::any_of(pending.begin(), pending.end(), [&](const PixelRect& p) { return meet(p, reach); })) {
+                frame_->ResolveParts(pending);
+                pending.clear();
+            }
+            pending.push_back(part);
+        }
+        DrawRecordedWithin(part);
+    }
+    frame_->ResolveParts(pending);
 }
 
 void Graphics::DrawRecordedWithin(std::optional<PixelRect> part) {
@@ -281,9 +304,15 @@ void Graphics::EndFrame() {
         drawnParts_.clear();
         if (small && pictureHeld_ && frame_->HoldsPicture()) {
             drawnParts_ = *parts;
-            // Nothing changed in the picture held, though the fingerprint did (say, a quad drawn over by an equal
-            // one): an empty part keeps it as it is.
-            if (drawnParts_.empty()) drawnParts_.push_back(PixelRect{0, 0, 0, 0});
+            if (drawnParts_.empty()) {
+                // Nothing that shows changed, though the fingerprint did (something hidden under an opaque
+                // rectangle moved, or a quad was drawn over by an equal one): the window's picture is this frame's.
+                shown_ = print;
+                shownWorld_ = world_prints_;
+                shownGui_ = gui_->Prints();
+                shownViews_ = viewPrints_;
+                return;
+            }
         }
         DrawRecorded(drawnParts_);
         gui_->End();

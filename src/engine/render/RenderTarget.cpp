@@ -70,7 +70,22 @@ void RenderTarget::Clear(Color color) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void RenderTarget::Resolve() {
+namespace {
+// Copies `parts` of the read framebuffer into the draw framebuffer at the same place, or all of a frame of that size
+// where none are given.
+void CopyParts(const std::vector<PixelRect>& parts, int width, int height) {
+    if (parts.empty()) {
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        return;
+    }
+    for (const PixelRect& p : parts)
+        if (p.width > 0 && p.height > 0)
+            glBlitFramebuffer(p.x, p.y, p.x + p.width, p.y + p.height, p.x, p.y, p.x + p.width, p.y + p.height,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+}  // namespace
+
+void RenderTarget::Resolve(const std::vector<PixelRect>& parts) {
     Batch2D::FlushAll();  // what is queued may be for this framebuffer
     colour_->pixelsStale_ = true;
     if (drawFramebuffer_ == resolveFramebuffer_) return;
@@ -81,7 +96,7 @@ void RenderTarget::Resolve() {
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    CopyParts(parts, width_, height_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
     if (scissor) glEnable(GL_SCISSOR_TEST);
@@ -89,6 +104,12 @@ void RenderTarget::Resolve() {
 
 Image RenderTarget::ReadPixels() {
     Resolve();
+    return colour_->Pixels();
+}
+
+Image RenderTarget::ResolvedPixels() {
+    Batch2D::FlushAll();
+    colour_->pixelsStale_ = true;
     return colour_->Pixels();
 }
 
@@ -128,6 +149,10 @@ bool FrameTarget::WindowHasDepth() {
     return windowDepth_ >= 16;
 }
 
+bool FrameTarget::Multisampled() const {
+    return samplesFramebuffer_ != 0 || (target_ && target_->Samples() > 1);
+}
+
 bool FrameTarget::Configure(int width, int height, bool antiAliasing, int windowWidth, int windowHeight,
                             bool keepsBuffer) {
     const bool direct =
@@ -135,13 +160,16 @@ bool FrameTarget::Configure(int width, int height, bool antiAliasing, int window
     if (!direct) {
         const bool same = target_ && width == width_ && height == height_ && antiAliasing == antiAliasing_;
         Configure(width, height, antiAliasing);
+        if (keepsBuffer != keepsBuffer_) inPlace_ = false;
+        keepsBuffer_ = keepsBuffer;
         return !same;
     }
     if (direct_ && width == width_ && height == height_ && antiAliasing == antiAliasing_ &&
         keepsBuffer == keepsBuffer_) {
-        // Without anti-aliasing the window's own buffer goes with each swap: a copy of it keeps the picture, unless
-        // the window's buffer keeps the picture once shown.
-        if (!keepPicture_ || antiAliasing || keepsBuffer) {
+        // The window's own buffer goes with each swap: a copy of it keeps the picture, unless the window's buffer
+        // keeps the picture once shown. A multisampled buffer does not keep it either, as its samples are exact
+        // only inside the parts drawn again.
+        if (!keepPicture_ || keepsBuffer) {
             const bool lost = copy_ != nullptr;
             copy_.reset();
             copied_ = false;
@@ -152,10 +180,8 @@ bool FrameTarget::Configure(int width, int height, bool antiAliasing, int window
     }
     Release();
     width_ = width, height_ = height, antiAliasing_ = antiAliasing, direct_ = true, keepsBuffer_ = keepsBuffer;
-    if (!antiAliasing) {
-        if (keepPicture_ && !keepsBuffer) copy_ = std::make_unique<RenderTarget>(width, height);
-        return true;
-    }
+    if (keepPicture_ && !keepsBuffer) copy_ = std::make_unique<RenderTarget>(width, height);
+    if (!antiAliasing) return true;
     GLint previous = 0, most = 1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGetIntegerv(GL_MAX_SAMPLES, &most);
@@ -180,6 +206,7 @@ bool FrameTarget::Configure(int width, int height, bool antiAliasing, int window
 }
 
 void FrameTarget::Bind() {
+    resolved_ = false;
     if (target_) {
         target_->Bind();
         return;
@@ -187,10 +214,10 @@ void FrameTarget::Bind() {
     Batch2D::FlushAll();
     glBindFramebuffer(GL_FRAMEBUFFER, samplesFramebuffer_);
     glViewport(0, 0, width_, height_);
-    resolved_ = false;
 }
 
 void FrameTarget::Clear(Color color) {
+    resolved_ = false;
     if (target_) {
         target_->Clear(color);
         return;
@@ -203,7 +230,7 @@ void FrameTarget::Clear(Color color) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void FrameTarget::ResolveIntoWindow() {
+void FrameTarget::ResolveIntoWindow(const std::vector<PixelRect>& parts) {
     Batch2D::FlushAll();
     if (!samplesFramebuffer_ || resolved_) return;
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
@@ -212,7 +239,7 @@ void FrameTarget::ResolveIntoWindow() {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, samplesFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    CopyParts(parts, width_, height_);
     const bool refused = glGetError() != GL_NO_ERROR;
     glBindFramebuffer(GL_FRAMEBUFFER, samplesFramebuffer_);
     if (scissor) glEnable(GL_SCISSOR_TEST);
@@ -232,10 +259,17 @@ void FrameTarget::ResolveIntoWindow() {
     glBindFramebuffer(GL_FRAMEBUFFER, samplesFramebuffer_);
 }
 
+void FrameTarget::ResolveParts(const std::vector<PixelRect>& parts) {
+    if (!Multisampled() || parts.empty()) return;
+    resolved_ = false;
+    if (target_) target_->Resolve(parts);
+    else ResolveIntoWindow(parts);
+    resolved_ = true;
+}
+
 bool FrameTarget::HoldsPicture() const {
     if (target_) return true;
-    if (samplesFramebuffer_) return keepPicture_;  // the multisampled buffer is the frame's own
-    if (keepsBuffer_) return inPlace_;              // the window's back buffer still holds it
+    if (keepsBuffer_) return inPlace_;  // the window's back buffer still holds it
     return copy_ && copied_;
 }
 
@@ -254,31 +288,41 @@ void FrameTarget::Restore() {
 }
 
 void FrameTarget::Present(int windowWidth, int windowHeight, const std::vector<PixelRect>& parts) {
-    // A picture to be kept in a window whose buffer keeps it stays in the window's back buffer: nothing is copied,
-    // and the next frame draws its parts over it.
-    inPlace_ = !target_ && !samplesFramebuffer_ && keepsBuffer_ && keepPicture_;
+    const bool windowHolds = inPlace_;  // the window's back buffer still holds the picture last presented
     if (!target_) {
-        ResolveIntoWindow();
+        // A picture to be kept in a window whose buffer keeps it stays in the window's back buffer: nothing is
+        // copied, and the next frame draws (or resolves) its parts over it.
+        inPlace_ = keepsBuffer_ && keepPicture_;
+        ResolveIntoWindow(parts);
+        if (windowRefusesResolve_) inPlace_ = false;
         if (!copy_) return;
         // The copy takes what was drawn: only the parts when the rest is in it already.
         const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy_->ResolvedFramebuffer());
-        if (copied_ && !parts.empty()) {
-            for (const PixelRect& p : parts)
-                if (p.width > 0 && p.height > 0)
-                    glBlitFramebuffer(p.x, p.y, p.x + p.width, p.y + p.height, p.x, p.y, p.x + p.width,
-                                      p.y + p.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        } else {
-            glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        }
+        CopyParts(copied_ ? parts : std::vector<PixelRect>{}, width_, height_);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (scissor) glEnable(GL_SCISSOR_TEST);
         copied_ = true;
         return;
     }
-    target_->Resolve();
+    if (!resolved_) target_->Resolve(parts);
+    resolved_ = true;
+    if (windowWidth == width_ && windowHeight == height_) {
+        // A picture of the window's size is copied in as it is; into a window whose buffer keeps it, only the parts
+        // drawn again once the rest is there.
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->ResolvedFramebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        CopyParts(windowHolds ? parts : std::vector<PixelRect>{}, width_, height_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+        inPlace_ = keepsBuffer_ && keepPicture_;
+        return;
+    }
+    inPlace_ = false;
     const float scale = std::min(static_cast<float>(windowWidth) / static_cast<float>(Width()),
                                  static_cast<float>(windowHeight) / static_cast<float>(Height()));
     const int w = static_cast<int>(static_cast<float>(Width()) * scale);
@@ -296,7 +340,10 @@ void FrameTarget::Present(int windowWidth, int windowHeight, const std::vector<P
 Image FrameTarget::ReadBack() {
     Image image;
     if (target_) {
-        image = target_->ReadPixels();
+        // Once resolved, the picture holds the frame; the multisampled buffer is exact only in the parts drawn.
+        if (!resolved_) target_->Resolve();
+        resolved_ = true;
+        image = target_->ResolvedPixels();
     } else {
         ResolveIntoWindow();
         GLint previous = 0;

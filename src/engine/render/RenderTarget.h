@@ -30,12 +30,14 @@ public:
     // Binds the target and fills all of it with the colour, clearing depth too.
     void Clear(Color color);
     // Copies multisampled drawing into the texture (nothing to do without multisampling) and marks the texture's
-    // processor copy stale.
-    void Resolve();
+    // processor copy stale: only `parts` (rows from the bottom) where some are given, all of it otherwise.
+    void Resolve(const std::vector<PixelRect>& parts = {});
     // The colour texture (resolved); share it to keep it past the target.
     const std::shared_ptr<Texture>& Colour() const { return colour_; }
     // The resolved pixels, row 0 at the bottom.
     Image ReadPixels();
+    // The pixels as last resolved, row 0 at the bottom.
+    Image ResolvedPixels();
 
     unsigned Framebuffer() const { return drawFramebuffer_; }
     // The framebuffer that holds the colour texture (the resolved picture).
@@ -54,10 +56,11 @@ private:
 // Where the frame has the window's size, it is drawn straight into the window's framebuffer (with anti-aliasing,
 // into a multisampled buffer resolved once into the window). Only a frame of another size than the window (a
 // requested screen size, a scaled window) is drawn off-screen, into a picture that Present scales into the window.
-// A frame drawn again in parts keeps the picture from one frame to the next: an off-screen or multisampled one
-// holds it anyway, and a frame drawn into the window copies the window's buffer before the swap and brings it back
-// before the next parts are drawn, so that every pixel is drawn into the window's own format either way. Presenting
-// and reading back allocate nothing.
+// A frame drawn again in parts keeps the picture from one frame to the next: an off-screen one holds it anyway, a
+// window whose back buffer keeps its picture holds it there, and any other window's buffer is copied before the
+// swap and brought back before the next parts are drawn, so that every pixel is drawn into the window's own format
+// either way. A multisampled frame resolves only the parts drawn again over the picture so kept, as its samples
+// are exact only inside them (see Multisampled). Presenting and reading back allocate nothing.
 class FrameTarget {
 public:
     // An off-screen frame of that size.
@@ -69,6 +72,12 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool AntiAliasing() const { return antiAliasing_; }
+    // Whether the frame is drawn into a multisampled buffer. A renderer may let drawing reach the samples of the
+    // pixels just outside a scissor box, so of a frame drawn again in parts only the parts are resolved
+    // (ResolveParts), and each before another part drawn can reach it.
+    bool Multisampled() const;
+    // Resolves parts drawn again (rows from the bottom) into the picture; Present then resolves nothing more.
+    void ResolveParts(const std::vector<PixelRect>& parts);
     // Whether the frame is drawn into the window's framebuffer rather than a picture of its own.
     bool Direct() const { return direct_; }
     // Changes size or anti-aliasing of an off-screen frame; the picture is lost.
@@ -104,14 +113,15 @@ public:
 private:
     void Release();
     bool WindowHasDepth();
-    // Copies the multisampled drawing into the window's framebuffer, once a frame.
-    void ResolveIntoWindow();
+    // Copies the multisampled drawing into the window's framebuffer, once a frame: `parts` only, where some are
+    // given, all of it otherwise.
+    void ResolveIntoWindow(const std::vector<PixelRect>& parts = {});
 
     int width_ = 0, height_ = 0;
     bool antiAliasing_ = false;
     bool direct_ = false;
     bool keepPicture_ = false;
-    bool resolved_ = false;                 // the multisampled drawing is in the window already
+    bool resolved_ = false;                 // the multisampled drawing is in the window (or the picture) already
     int windowDepth_ = -1;                  // bits of depth in the window's framebuffer; -1 not yet asked
     bool windowRefusesResolve_ = false;     // the window's format takes no multisampled copy: stay off-screen
     std::unique_ptr<RenderTarget> target_;  // off-screen

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -204,14 +205,17 @@ TEST(Graphics, KeepsWhatATextureShowedBeforeItChangedWithinTheFrame) {
 }
 
 // Where little changes, only that part is drawn again into a picture kept from frame to frame, and the picture is
-// the one a whole redraw gives, pixel for pixel; once whole frames change, the frame goes into the window again.
-// A window whose back buffer keeps its picture holds the picture itself and is told which parts to show; any other
-// window is swapped, the picture kept in a copy.
+// the one a whole redraw gives, pixel for pixel, multisampled or not; once whole frames change, the frame goes into
+// the window again. A window whose back buffer keeps its picture holds the picture itself and is told which parts to
+// show; any other window is swapped, the picture kept in a copy.
 TEST(Graphics, DrawsAgainOnlyThePartThatChanged) {
     ASSERT_TRUE(testing::EnsureGlContext());
-    for (const bool keepsBuffer : {false, true}) {
+    for (const auto& [keepsBuffer, antiAliasing] :
+         {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
         SCOPED_TRACE(keepsBuffer ? "kept by the window" : "kept in a copy");
+        SCOPED_TRACE(antiAliasing ? "multisampled" : "single-sampled");
         Graphics graphics([](std::string_view) { return std::nullopt; });
+        graphics.SetAntiAliasing(antiAliasing);
         Scene scene;
         Camera camera;
         camera.clearColor = {0.1f, 0.1f, 0.3f, 1};
@@ -228,6 +232,7 @@ TEST(Graphics, DrawsAgainOnlyThePartThatChanged) {
         graphics.AddView(scene, camera);
         float x = 4;
         Color badge{1, 0.5f, 0, 0.8f};
+        Color posts{0.9f, 0.9f, 0.2f, 0.6f};
         const auto frame = [&] {
             graphics.BeginFrame({.width = 64,
                                  .height = 64,
@@ -239,6 +244,9 @@ TEST(Graphics, DrawsAgainOnlyThePartThatChanged) {
             gui.DrawRect({0, 44, 64, 20}, {0.2f, 0.2f, 0.2f, 0.6f});  // a bar over the scene
             gui.DrawRect({x, 48, 10, 10}, badge, 3);
             gui.DrawRect({40, 2, 20, 8}, {1, 1, 1, 0.5f});
+            // Two posts a few pixels apart: parts of their own, side by side.
+            gui.DrawRect({20, 12, 6, 44}, posts);
+            gui.DrawRect({29, 12, 6, 44}, {posts.b, posts.g, posts.r, posts.a});
             graphics.EndFrame();
         };
         const auto whole = [&] {
@@ -261,6 +269,7 @@ TEST(Graphics, DrawsAgainOnlyThePartThatChanged) {
              }},
             {"a sprite behind the bar fades", [&] { scene.Get(tree)->sprite->color.a -= 0.15f; }},
             {"a quad changes colour", [&] { badge.r = 1 - badge.r; }},
+            {"two posts side by side change colour", [&] { posts.r = 1 - posts.r; }},
             {"two things far apart change at once",
              [&] {
                  badge.b = 1 - badge.b;
@@ -318,7 +327,9 @@ TEST(Graphics, DrawsAgainOnlyThePartThatChanged) {
             frame();
             EXPECT_TRUE(graphics.DrawnParts().empty());
         }
-        EXPECT_TRUE(graphics.Frame().Direct());
+        // (A multisampled frame whose window takes no multisampled copy, as an off-screen one, keeps a picture of
+        // its own.)
+        if (!antiAliasing) EXPECT_TRUE(graphics.Frame().Direct());
         EXPECT_EQ(graphics.ShownParts(), nullptr);  // swapped in whole
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
@@ -380,10 +391,8 @@ TEST(Graphics, LeavesHiddenChangesUnderAnOpaqueRectangleUndrawn) {
         SCOPED_TRACE(change);
         make();
         frame();
-        ASSERT_TRUE(graphics.Drawn());
-        int pixels = 0;
-        for (const PixelRect& part : graphics.DrawnParts()) pixels += part.width * part.height;
-        EXPECT_EQ(graphics.DrawnParts().empty() || pixels > 0, drawn);  // no parts: drawn whole
+        // Where nothing that shows changed, nothing is drawn and the window keeps its picture.
+        EXPECT_EQ(graphics.Drawn(), drawn);
         const Image shot = graphics.Capture();
         const Image whole = [&] {
             graphics.Invalidate();
