@@ -19,12 +19,14 @@ ChatReply Parse(const testing_support::LoopbackReply& reply) { return base::From
 TEST_F(ServerTest, WorldChatPagesDeltasAndScopes) {
     const auto mira = Register("Mira", "mira@example.org");
     const auto owen = Register("Owen", "owen@example.org");
-    for (int i = 0; i < 105; ++i)
+    for (int i = 0; i < 105; ++i) {
+        game->Clock().Skip(10);  // as a person types, below the allowance of chat lines
         ASSERT_EQ(Post("/messages",
                        {.channel = "world", .body = " hello " + std::to_string(i) + " ", .nonce = base::NewGuid()},
                        mira.token)
                       .status,
                   200);
+    }
     const auto full = Parse(Get("/messages?channel=world", owen.token));
     ASSERT_EQ(full.messages.size(), 100u);
     EXPECT_EQ(full.messages.back().body, "hello 104");

@@ -90,6 +90,8 @@ HttpReply Avatars::Save(const Call& call) const {
     if (bytes->size() > kMaxBytes) throw ApiError(413, "Photos can be at most 512 KB.");
     if (!PlausibleImage(*bytes)) throw ApiError(400, "Photos must be PNG or JPEG pictures.");
     reply.digest = base::Sha256Hex(*bytes);
+    auto use = photos_.Take(call.account, call.now);
+    if (!use) throw ApiError(429, std::string(kTooOften));
     store_.Write([&](SQLite::Database& db) {
         SQLite::Statement save(db,
                                "INSERT INTO avatars (account, image, digest) VALUES (?, ?, ?) "
@@ -98,6 +100,7 @@ HttpReply Avatars::Save(const Call& call) const {
         save.bind(2, bytes->data(), static_cast<int>(bytes->size()));
         save.bind(3, reply.digest);
         save.exec();
+        use.Keep();
     });
     reply.image = post.image;
     return Reply(reply);

@@ -139,13 +139,19 @@ HttpReply Chat::Send(const Call& call) const {
     if (body.empty()) throw ApiError(400, "Write a message first.");
     if (Length(body) > kMaxBody) throw ApiError(400, "Messages can be at most 280 characters long.");
     if (request.nonce.empty() || request.nonce.size() > 64) throw ApiError(400, "The request is not valid.");
+    auto mine = byAccount_.Take(call.account, call.now);
+    // A request handled in-process has no address.
+    auto here = call.http.peer.empty() ? Allowance::Use() : byAddress_.Take(call.http.peer, call.now);
+    if (!mine || (!here && !call.http.peer.empty())) throw ApiError(429, std::string(kTooManyMessages));
     store_.Write([&](SQLite::Database& db) {
-        if (!ClaimNonce(db, call.account, "message", request.nonce, call.now)) return;
+        if (!ClaimNonce(db, call.account, "message", request.nonce, call.now)) return;  // a repeat counts nothing
         SQLite::Statement insert(db,
                                  "INSERT INTO messages (channel, player, name, body, created, language) "
                                  "VALUES (?, ?, ?, ?, ?, ?)");
         SQLite::bind(insert, channel.key, call.account, profile->DisplayName(), body, call.now, profile->language);
         insert.exec();
+        mine.Keep();
+        here.Keep();
     });
     ChatReply reply;
     reply.ok = true;

@@ -3,6 +3,7 @@
 // 100 or as changes since the newest id, under a scope token that changes whenever what the player may see
 // changes (channel, guild, blocks), so that the client knows to drop its list.
 
+#include "server/Allowance.h"
 #include "server/Api.h"
 #include "server/chat/Translator.h"
 
@@ -28,6 +29,10 @@ public:
     static constexpr std::size_t kMaxBody = 280;
     static constexpr double kWorldSeconds = 3 * 86400.0;
     static constexpr double kGuildSeconds = 30 * 86400.0;
+    // A person types a line every few seconds at most; a steady stream beyond that floods everyone's channel. An
+    // address, where several players may share one, gets three players' share.
+    static constexpr Allowance::Window kBurst{10, 10}, kSteady{100, 600};
+    static constexpr Allowance::Window kAddressBurst{30, 10}, kAddressSteady{300, 600};
     static constexpr std::string_view kNoTranslation =
         "Translation is not available on this server. The original message is shown.";
     static constexpr std::string_view kTranslationsBusy =
@@ -47,6 +52,8 @@ private:
     const Store& store_;
     const Accounts& accounts_;
     std::shared_ptr<const Translator> translator_;
+    Allowance byAccount_{kBurst, kSteady};
+    Allowance byAddress_{kAddressBurst, kAddressSteady};
 };
 
 }  // namespace server

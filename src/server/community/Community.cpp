@@ -317,10 +317,13 @@ HttpReply Community::SendPrivate(const Call& call) const {
     if (Length(body) > kMaxPrivateBody) throw ApiError(400, "Private messages can be at most 1000 characters long.");
     if (post.player == call.account) throw ApiError(400, "You cannot send a message to yourself.");
     if (accounts_.Suspended(call.account, call.now)) throw ApiError(403, "Your account is suspended.");
+    auto use = messages_.Take(call.account, call.now);
+    if (!use) throw ApiError(429, std::string(kTooManyMessages));
     store_.Write([&](SQLite::Database& db) {
         if (post.player <= 0 || !Exists(db, post.player)) throw ApiError(404, "That player does not exist.");
         if (BlockedEitherWay(db, call.account, post.player)) throw ApiError(403, std::string(kBlockedText));
         if (!ClaimNonce(db, call.account, "private", post.nonce, call.now)) return;
+        use.Keep();
         SQLite::Statement insert(db,
                                  "INSERT INTO private_messages (sender, recipient, body, created, language) "
                                  "VALUES (?1, ?2, ?3, ?4, (SELECT language FROM accounts WHERE id = ?1))");
@@ -433,6 +436,11 @@ HttpReply Community::Device(const Call& call) const {
                                    "updated = excluded.updated");
             SQLite::bind(bind, post.deviceToken, call.account, call.now);
             bind.exec();
+            SQLite::Statement oldest(db,
+                                     "DELETE FROM devices WHERE account = ?1 AND token NOT IN (SELECT token FROM "
+                                     "devices WHERE account = ?1 ORDER BY updated DESC, rowid DESC LIMIT ?2)");
+            SQLite::bind(oldest, call.account, kMaxDevices);
+            oldest.exec();
         } else {
             SQLite::Statement unbind(db, "DELETE FROM devices WHERE token = ? AND account = ?");
             unbind.bind(1, post.deviceToken);

@@ -4,7 +4,9 @@
 // realm, raids, the world boss, the climb) adds a contributor, and the updates list is this feature's own part.
 
 #include "protocol/Community.h"
+#include "server/Allowance.h"
 #include "server/Api.h"
+#include "server/chat/Chat.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -47,6 +49,8 @@ public:
     static constexpr int kNotificationCount = 100;
     static constexpr std::size_t kMaxSchedules = 64;
     static constexpr double kMaxReminderAhead = 29 * 86400.0;
+    // The phones that an account keeps for notifications; a new one beyond them takes the place of the oldest.
+    static constexpr int kMaxDevices = 8;
 
     // Adds an update to a player's list (building completions, raids, bulletins, full storage, messages).
     static void Notify(SQLite::Database& db, int account, const std::string& kind, const std::string& title,
@@ -82,6 +86,8 @@ private:
     const Store& store_;
     const Accounts& accounts_;
     std::vector<LiveContributor> contributors_;
+    // Private messages come as often as chat lines do; each also lands in the recipient's updates.
+    Allowance messages_{Chat::kBurst, Chat::kSteady};
 };
 
 }  // namespace server

@@ -149,6 +149,19 @@ HttpReply Feedback::Upload(const Call& call) const {
         if (known.executeStep()) return known.getColumn(0).getInt();
         RequireRoomToday(db, "SELECT COUNT(*) FROM feedback_images WHERE owner = ? AND created > ?", call.account,
                          call.now, kImagesPerDay, "You have sent many screenshots today. Please try again tomorrow.");
+        SQLite::Statement unsent(db,
+                                 "DELETE FROM feedback_images WHERE owner = ?1 AND created < ?2 AND NOT EXISTS "
+                                 "(SELECT 1 FROM feedback_requests r WHERE r.account = ?1 AND "
+                                 "',' || r.images || ',' LIKE '%,' || feedback_images.id || ',%')");
+        SQLite::bind(unsent, call.account, call.now - kUnsentSeconds);
+        unsent.exec();
+        SQLite::Statement held(db, "SELECT COALESCE(SUM(LENGTH(image)), 0) FROM feedback_images WHERE owner = ?");
+        held.bind(1, call.account);
+        held.executeStep();
+        if (held.getColumn(0).getInt64() + static_cast<std::int64_t>(bytes->size()) > kMaxHeldBytes)
+            throw ApiError(409,
+                           "Your screenshots use all the room kept for them. Send your request without more "
+                           "screenshots.");
         SQLite::Statement insert(db,
                                  "INSERT INTO feedback_images (owner, nonce, mime, image, created) "
                                  "VALUES (?, ?, ?, ?, ?)");

@@ -4,6 +4,8 @@
 
 #include "server/Api.h"
 
+#include <cstdint>
+
 namespace server {
 
 class Accounts;
@@ -20,6 +22,10 @@ public:
     // What one account may send in a day, so that no one fills the disk or the reviewers' list.
     static constexpr int kImagesPerDay = 64;
     static constexpr int kRequestsPerDay = 20;
+    // What one account's screenshots may hold at once, some hundreds of ordinary ones; a screenshot that no request
+    // names is let go a day after its upload (the client uploads it again when it sends the request later).
+    static constexpr std::int64_t kMaxHeldBytes = 32 * 1024 * 1024;
+    static constexpr double kUnsentSeconds = 86400;
 
 private:
     HttpReply List(const Call& call) const;

@@ -290,10 +290,13 @@ HttpReply Guilds::Settings(const Call& call) const {
     if (std::find(kGuildLanguages.begin(), kGuildLanguages.end(), request.language) == kGuildLanguages.end())
         throw ApiError(400, "Choose one of the guild languages.");
     if (Length(request.body) > 280) throw ApiError(400, "The bulletin can be at most 280 characters long.");
+    Allowance::Use bulletin;
     store_.Write([&](SQLite::Database& db) {
         SQLite::Statement before(db, "SELECT bulletin FROM guilds WHERE id = ?");
         before.bind(1, guild.id);
         if (before.executeStep() && before.getColumn(0).getString() != request.body && !request.body.empty()) {
+            bulletin = bulletins_.Take(guild.id, call.now);
+            if (!bulletin) throw ApiError(429, std::string(kTooOften));
             SQLite::Statement members(db, "SELECT player FROM guild_members WHERE guild = ? AND player <> ?");
             members.bind(1, guild.id);
             members.bind(2, call.account);
@@ -314,6 +317,7 @@ HttpReply Guilds::Settings(const Call& call) const {
                 throw ApiError(409, "A guild with that name already exists.");
             throw;
         }
+        bulletin.Keep();
     });
     ChatReply reply;
     reply.ok = true;

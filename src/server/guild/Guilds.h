@@ -3,6 +3,7 @@
 // members; its leader decides ranks, applications and settings; leadership passes to the longest-standing member.
 
 #include "protocol/Account.h"
+#include "server/Allowance.h"
 #include "server/Api.h"
 #include "server/Settlements.h"
 
@@ -25,6 +26,8 @@ public:
     static constexpr int kSharesPerDay = 5;
     static constexpr int kDirectoryPage = 20;
     static constexpr int kLeaderRank = 3;
+    // A new bulletin lands in every member's updates: a few edits in a row are fine, a stream of them is not.
+    static constexpr Allowance::Window kBulletinBurst{5, 600}, kBulletinDaily{20, 86400};
 
 private:
     HttpReply Details(const Call& call) const;
@@ -52,6 +55,7 @@ private:
     const Store& store_;
     const Accounts& accounts_;
     const SettlementFacts& settlements_;
+    Allowance bulletins_{kBulletinBurst, kBulletinDaily};  // by guild
 };
 
 }  // namespace server
