@@ -3,6 +3,7 @@
 #include "online/account/ChatClient.h"
 #include "online/clock/TrustedClock.h"
 #include "server/GameServer.h"
+#include "server/chat/Chat.h"
 
 #include <algorithm>
 #include <chrono>
@@ -147,6 +148,31 @@ TEST_F(ChatClientTest, ChatSendsAndPollsTheFeed) {
 
     chat->Select("guild");
     EXPECT_EQ(chat->Channel, "world") << "no guild, no guild channel";
+}
+
+TEST_F(ChatClientTest, ALineRefusedForItsPaceKeepsItsReasonOverThePollsUntilALineGoes) {
+    SignUp("Mira", "mira@example.org");
+    ui.page = "Chat";
+    const auto send = [&](const std::string& text) {
+        bool sent = false;
+        chat->Send(text, [&](bool ok) { sent = ok; });
+        EXPECT_TRUE(RunUntil([&] { return !chat->Busy; }));
+        return sent;
+    };
+    for (int i = 0; i < server::Chat::kBurst.uses; ++i) ASSERT_TRUE(send("line " + std::to_string(i))) << i;
+    EXPECT_FALSE(send("one too many"));
+    EXPECT_EQ(chat->Status, server::kTooManyMessages);
+    for (int poll = 0; poll < 2; ++poll) {
+        ASSERT_TRUE(RunUntil([&] { return chat->polling; }));
+        ASSERT_TRUE(RunUntil([&] { return !chat->polling; }));
+    }
+    EXPECT_EQ(chat->Status, server::kTooManyMessages) << "the polls after the refusal";
+
+    game->Clock().Skip(server::Chat::kBurst.seconds);
+    EXPECT_TRUE(send("once the window has passed"));
+    ASSERT_TRUE(RunUntil([&] { return chat->polling; }));
+    ASSERT_TRUE(RunUntil([&] { return !chat->polling; }));
+    EXPECT_NE(chat->Status, server::kTooManyMessages);
 }
 
 TEST_F(ChatClientTest, GuildCreateBrowseShareAndLeave) {

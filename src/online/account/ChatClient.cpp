@@ -124,14 +124,17 @@ void ChatClient::Update() {
 // ---- The request routine ----
 
 base::Task<std::optional<ChatReply>> ChatClient::Request(std::string path, std::optional<ChatRequest> body) {
+    const bool chatLine = body && path == "/messages";
     ApiReply<ChatReply> reply = co_await PostOrGet<ChatReply>(path, std::move(body), kRules);
     if (reply.stale) co_return std::nullopt;
     if (reply.exchanged) {
         Online = true;
-        Status = ConnectedText();
+        Status = sendRefusal.empty() ? ConnectedText() : sendRefusal;
         co_return std::move(reply.record);
     }
     Online = false;
+    // A chat line that the server refused (too long, too fast) keeps its reason in view over the polls after it.
+    sendRefusal = chatLine && reply.status >= 400 && reply.status < 500 ? reply.FailureText("") : std::string();
     Status = reply.FailureText(kCannotConnect);
     const bool signInPath = std::find(kSignInPaths.begin(), kSignInPaths.end(), path) != kSignInPaths.end();
     if (reply.status == 401 && !signInPath) {
@@ -187,6 +190,7 @@ void ChatClient::Forget() {
     Messages.clear();
     // The next account starts on the world channel: its guild, if any, is not known yet.
     Channel = "world";
+    sendRefusal.clear();
     ++generation;
     credentials_.Erase(kTokenKey);
     settings_.DeleteKey(kProfileKey);

@@ -80,6 +80,9 @@ public:
     std::string messageScope;
     float nextPoll = 0;
     float nextRecentRefresh = 0;
+    // Why the server refused the last chat line; `Status` keeps showing it over the replies that follow, until the
+    // next line is sent, the channel or the account changes or a request fails.
+    std::string sendRefusal;
     bool wasChatOpen020 = false;
     bool polling = false;
     int generation = 0;

@@ -30,6 +30,7 @@ void ChatClient::Select(std::string channel) {
     if (channel != "world" && channel != "guild") return;
     if (channel == Channel) return;
     Channel = std::move(channel);
+    sendRefusal.clear();
     ++generation;
     Messages.clear();
     nextPoll = 0;
@@ -140,9 +141,10 @@ base::Routine ChatClient::SendRoutine(ChatRequest request, Done done) {
     bool sent = false;
     {
         const base::ScopedFlag busy{Busy};
+        sendRefusal.clear();
         const auto reply = co_await Request("/messages", request);
         sent = reply && reply->ok;
-        if (reply && !reply->ok && !reply->error.empty()) Status = reply->error;
+        if (reply && !reply->ok && !reply->error.empty()) Status = sendRefusal = reply->error;
     }
     nextPoll = 0;
     if (done) done(sent);
