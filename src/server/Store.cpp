@@ -781,6 +781,13 @@ const std::vector<std::string>& Store::Schema() {
            CREATE TRIGGER IF NOT EXISTS boss_participant_left AFTER DELETE ON boss_damage BEGIN
                UPDATE boss_participants SET count = count - 1 WHERE boss = OLD.boss;
            END;)",
+        // 20: the rows of an account (or a report) found through an index, so that a page's look-up, trimming a
+        // player's phones and deleting an account or a report read those rows, not the whole table
+        R"(CREATE INDEX IF NOT EXISTS devices_account ON devices(account, updated);
+           CREATE INDEX IF NOT EXISTS warnings_account ON warnings(account);
+           CREATE INDEX IF NOT EXISTS guild_requests_player ON guild_requests(player);
+           CREATE INDEX IF NOT EXISTS deletion_challenges_account ON deletion_challenges(account);
+           CREATE INDEX IF NOT EXISTS march_report_readers_report ON march_report_readers(report);)",
     };
     return steps;
 }
