@@ -83,6 +83,15 @@ void Graphics::DrawRecorded(const std::vector<PixelRect>& parts) {
     const auto meet = [](const PixelRect& a, const PixelRect& b) {
         return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     };
+    // A part that an opaque quad of the GUI covers whole shows nothing of the world drawn before it.
+    const std::vector<DrawnPrint>& prints = gui_->Prints();
+    const auto hidden = [&](const PixelRect& part) {
+        const float x0 = static_cast<float>(part.x), x1 = static_cast<float>(part.x + part.width);
+        const float y0 = static_cast<float>(height - part.y - part.height), y1 = static_cast<float>(height - part.y);
+        return std::any_of(prints.begin(), prints.end(), [&](const DrawnPrint& p) {
+            return p.covers && p.pixels.x <= x0 && p.pixels.y <= y0 && p.pixels.XMax() >= x1 && p.pixels.YMax() >= y1;
+        });
+    };
     // Multisampled parts are resolved together after the last one, except where the next part's drawing can reach
     // into one not yet resolved.
     std::vector<PixelRect> pending;
@@ -99,12 +108,12 @@ void Graphics::DrawRecorded(const std::vector<PixelRect>& parts) {
             }
             pending.push_back(part);
         }
-        DrawRecordedWithin(part);
+        DrawRecordedWithin(part, !hidden(part));
     }
     frame_->ResolveParts(pending);
 }
 
-void Graphics::DrawRecordedWithin(std::optional<PixelRect> part) {
+void Graphics::DrawRecordedWithin(std::optional<PixelRect> part, bool world) {
     const int width = std::max(size_.width, 1), height = std::max(size_.height, 1);
     std::optional<Rect> within;
     if (part)
@@ -112,8 +121,9 @@ void Graphics::DrawRecordedWithin(std::optional<PixelRect> part) {
                       static_cast<float>(part->width), static_cast<float>(part->height)};
     gl::LimitDrawing(part);
     frame_->Clear(Color::Black());
-    for (const View& view : views_)
-        if (view.enabled) world_->Render(*view.scene, *view.camera, width, height, within);
+    if (world)
+        for (const View& view : views_)
+            if (view.enabled) world_->Render(*view.scene, *view.camera, width, height, within);
     frame_->Bind();
     gui_->Replay(within);
     gl::LimitDrawing(std::nullopt);

@@ -88,7 +88,8 @@ private:
     // The scenes and what the GUI recorded, into the frame (bound afterwards); with parts, only there, each in a
     // pass of its own that leaves out what cannot reach it.
     void DrawRecorded(const std::vector<PixelRect>& parts = {});
-    void DrawRecordedWithin(std::optional<PixelRect> part);
+    // Leaves the scenes out where `world` is false: a part that an opaque GUI quad hides whole.
+    void DrawRecordedWithin(std::optional<PixelRect> part, bool world = true);
     // Shows the frame drawn (only `parts` of it drawn again; none: all of it) and notes what the window is to show.
     void Present(const std::vector<PixelRect>& parts);
     // Also gathers the prints of what the views draw.
