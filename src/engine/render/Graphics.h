@@ -99,8 +99,8 @@ private:
     std::optional<std::vector<PixelRect>> ChangedParts() const;
     static constexpr int kWholeFramesBeforeDirect = 30;
     // How far a multisampled part's drawing may reach past its scissor box: a renderer may let it touch samples of
-    // the pixels next to the box (the software one does, left of and below it). Those are never resolved (only the parts are), but a part that they reach is
-    // resolved before the next part is drawn.
+    // the pixels next to the box (the software one does, left of and below it). Those are never resolved (only the
+    // parts are), but a part that they reach is resolved before the next part is drawn.
     static constexpr int kMultisampleReach = 1;
     std::vector<PixelRect> drawnParts_;
     std::vector<FrameRect> shownParts_;  // what the window is to show of a picture kept in its back buffer

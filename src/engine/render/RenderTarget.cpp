@@ -149,9 +149,7 @@ bool FrameTarget::WindowHasDepth() {
     return windowDepth_ >= 16;
 }
 
-bool FrameTarget::Multisampled() const {
-    return samplesFramebuffer_ != 0 || (target_ && target_->Samples() > 1);
-}
+bool FrameTarget::Multisampled() const { return samplesFramebuffer_ != 0 || (target_ && target_->Samples() > 1); }
 
 bool FrameTarget::Configure(int width, int height, bool antiAliasing, int windowWidth, int windowHeight,
                             bool keepsBuffer) {
@@ -262,8 +260,10 @@ void FrameTarget::ResolveIntoWindow(const std::vector<PixelRect>& parts) {
 void FrameTarget::ResolveParts(const std::vector<PixelRect>& parts) {
     if (!Multisampled() || parts.empty()) return;
     resolved_ = false;
-    if (target_) target_->Resolve(parts);
-    else ResolveIntoWindow(parts);
+    if (target_)
+        target_->Resolve(parts);
+    else
+        ResolveIntoWindow(parts);
     resolved_ = true;
 }
 
