@@ -178,7 +178,8 @@ void Settlements::Write(SQLite::Database& db, int account, int revision, const R
                                "INSERT INTO settlements (account, revision, manor, power, state) VALUES (?, ?, ?, ?, ?) "
                                "ON CONFLICT (account) DO UPDATE SET revision = excluded.revision, "
                                "manor = excluded.manor, power = excluded.power, state = excluded.state");
-    SQLite::bind(*save, account, revision, row.manor, static_cast<int64_t>(row.power), row.text);
+    SQLite::bind(*save, account, revision, row.manor, static_cast<int64_t>(row.power));
+    save->bindNoCopy(5, row.text);  // the row outlives the statement's run: SQLite reads the text where it is
     save->exec();
     if (row.also) row.also(db, account, state);
 }
