@@ -79,6 +79,8 @@ struct Round {
     double serverMilliseconds = 0;
     std::vector<double> latencies;
     long failures = 0;
+    long answered = 0;              // every reply of the round, counted or not
+    double clientMilliseconds = 0;  // the processor time of the thread that drove it
 };
 
 struct Load {
@@ -86,6 +88,7 @@ struct Load {
     double spreadPercent = 0;       // slowest to fastest round, as a share of the median
     double p99Milliseconds = 0;     // over every timed request
     double serverMilliseconds = 0;  // median of the rounds
+    double clientMilliseconds = 0;  // the bench's own processor time a request, median of the rounds
     long failures = 0;
 };
 
@@ -130,6 +133,7 @@ public:
         long started = 0, done = 0, running = 0, answered = 0;
         const auto more = [&] { return limit < 0 || started < limit; };
         const double cpuBefore = ServerProcessorMilliseconds();
+        const double clientBefore = ProcessorMilliseconds(RUSAGE_THREAD);
         const auto began = Clock::now();
         const auto end = began + std::chrono::duration<double>(seconds);
         std::vector<Connection*> idle;
@@ -182,6 +186,8 @@ public:
         const double elapsed = std::min(seconds, std::chrono::duration<double>(Clock::now() - began).count());
         round.perSecond = static_cast<double>(done) / elapsed;
         round.serverMilliseconds = (ServerProcessorMilliseconds() - cpuBefore) / static_cast<double>(answered);
+        round.answered = answered;
+        round.clientMilliseconds = ProcessorMilliseconds(RUSAGE_THREAD) - clientBefore;
         return round;
     }
 
@@ -221,11 +227,12 @@ template <class Next>
 Load Measure(Clients& clients, Next next, double pace = 0) {
     Load load;
     load.failures = clients.Drive(kWarmUpSeconds, next, -1, pace).failures;
-    std::vector<double> rates, processor, latencies;
+    std::vector<double> rates, processor, client, latencies;
     for (int i = 0; i < kRounds; ++i) {
         auto round = clients.Drive(kRoundSeconds, next, -1, pace);
         rates.push_back(round.perSecond);
         processor.push_back(round.serverMilliseconds);
+        client.push_back(round.clientMilliseconds / static_cast<double>(std::max(1L, round.answered)));
         latencies.insert(latencies.end(), round.latencies.begin(), round.latencies.end());
         load.failures += round.failures;
     }
@@ -234,6 +241,7 @@ Load Measure(Clients& clients, Next next, double pace = 0) {
     const auto [slowest, fastest] = std::minmax_element(rates.begin(), rates.end());
     load.spreadPercent = load.perSecond > 0 ? 100 * (*fastest - *slowest) / load.perSecond : 0;
     load.serverMilliseconds = Median(processor);
+    load.clientMilliseconds = Median(client);
     load.p99Milliseconds = latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100];
     return load;
 }
@@ -405,6 +413,8 @@ void MeasureServer(Report& report, int accounts, const std::string& suffix, bool
             const auto [floor, floorPerSync] =
                 CommitFloor(folder, static_cast<std::size_t>(stateBytes), kFloorConnections);
             report.Add("server_actions_16" + suffix, alone.perSecond, "1/s");
+            report.Add("server_actions_16_cpu" + suffix, alone.serverMilliseconds, "ms");
+            report.Add("server_actions_16_client_cpu" + suffix, alone.clientMilliseconds, "ms");
             report.Add("server_commit_floor_16" + suffix, floor, "1/s");
             report.Add("server_actions_floor_ratio" + suffix, alone.perSecond / floor, "x");
             report.Add("server_actions_16_commits_per_sync" + suffix, perSync, "x");
