@@ -485,9 +485,9 @@ TEST_F(RaidTest, AGuildRallyGathersFiveSquadsAndClosesAtDeparture) {
 }
 
 // Settlements stand on even tiles and the frontier sites between them, on odd ones, each with the four settlement
-// tiles round it left open and four tiles or more from every other site and legendary creature: no site's picture
-// or name meets a settlement's. Newcomers settle round the sites; a realm whose settlements stood beside a site, or
-// whose sites stood on settlements' tiles, moves those sites on its next start.
+// tiles round it left open and four tiles or more from every other site, legendary creature and the world boss: no
+// site's picture or name meets a settlement's. Newcomers settle round the sites; a realm whose settlements stood beside
+// a site, or whose sites stood on settlements' tiles, moves those sites on its next start.
 TEST_F(RaidTest, FrontierSitesStandBetweenTheSettlementsWithTheTilesRoundThemOpen) {
     const auto tiles = [&] {
         std::set<std::pair<int, int>> seen;
@@ -498,6 +498,7 @@ TEST_F(RaidTest, FrontierSitesStandBetweenTheSettlementsWithTheTilesRoundThemOpe
         });
         std::vector<std::pair<int, int>> markers;
         for (const auto t : server::realm::LegendTiles()) markers.emplace_back(t.x, t.y);
+        markers.emplace_back(server::realm::kBossTile.x, server::realm::kBossTile.y);
         for (const auto& s : base::FromJson<protocol::FrontierReply>(Get("/frontier", mira.token).body).sites) {
             EXPECT_TRUE(s.x % 2 == 1 && s.y % 2 == 1) << s.name << " at " << s.x << "," << s.y;
             for (const auto& [x, y] : settled)
@@ -538,6 +539,40 @@ TEST_F(RaidTest, FrontierSitesStandBetweenTheSettlementsWithTheTilesRoundThemOpe
     const auto moved = tiles();
     EXPECT_FALSE(moved.contains(beside)) << "the site beside a settlement moved";
     EXPECT_EQ(moved.size(), first.size());
+}
+
+// The world boss stands on a settlement tile: neither a newcomer nor a move takes it or a settlement tile beside it,
+// so no settlement stands under the boss's picture or its name.
+TEST_F(RaidTest, NoSettlementTakesTheWorldBossTileOrTheTilesBesideIt) {
+    using server::realm::kBossTile;
+    const auto byBoss = [](int x, int y) {
+        return std::max(std::abs(x - kBossTile.x), std::abs(y - kBossTile.y)) <= 2;
+    };
+    game->Storage().Write([&](SQLite::Database& db) {
+        for (int y = kBossTile.y - 2; y <= kBossTile.y + 2; y += 2)
+            for (int x = kBossTile.x - 2; x <= kBossTile.x + 2; x += 2)
+                EXPECT_TRUE(server::realm::TileTaken(db, x, y, mira.id)) << x << "," << y;
+    });
+    // The newcomers' ring that runs through the boss's row, filled up to the tiles beside the boss: the next
+    // newcomer settles beyond them.
+    std::vector<int> filling;
+    for (int n = 0; n < 11; ++n)
+        filling.push_back(
+            Register("Filler" + std::to_string(n), "filler" + std::to_string(n) + "@example.org").profile->id);
+    const int newcomer = Register("Wren", "wren@example.org").profile->id;
+    game->Storage().Write([&](SQLite::Database& db) {
+        db.exec("DELETE FROM realm_bases WHERE y = " + std::to_string(kBossTile.y));
+        SQLite::Statement settle(db, "INSERT INTO realm_bases (account, x, y) VALUES (?, ?, ?)");
+        for (std::size_t i = 0; i < filling.size(); ++i) {
+            SQLite::bind(settle, filling[i], server::realm::kMiddle - 22 + 2 * static_cast<int>(i), kBossTile.y);
+            settle.exec();
+            settle.reset();
+        }
+        db.exec("UPDATE realm_counts SET open_ring = " + std::to_string((server::realm::kMiddle - kBossTile.y) / 2));
+        const auto tile = server::realm::BaseTile(db, newcomer);
+        EXPECT_EQ(tile.y, kBossTile.y);
+        EXPECT_FALSE(byBoss(tile.x, tile.y)) << tile.x << "," << tile.y;
+    });
 }
 
 TEST_F(RaidTest, AHarvestTakesThreeLegsHoldsItsSiteAndCarriesWhatTheSiteHas) {
@@ -1165,10 +1200,12 @@ TEST_F(RaidTest, ACrowdedRealmWidensItsLandAndAPollWithoutAWindowShowsTheOpening
     }
     EXPECT_EQ(distinct.size(), tiles.size());
     const int population = kCrowd + 6 + 1;  // the crowd, the practice keepers and Mira
-    // The land holds a settlement on every even tile but the four round each frontier site and legendary creature.
+    // The land holds a settlement on every even tile but the four round each frontier site and legendary creature,
+    // and the world boss's tile with the settlement tiles round it.
     const auto sites = base::FromJson<protocol::FrontierReply>(Get("/frontier", mira.token).body).sites.size();
     const int markers = static_cast<int>(sites + server::realm::LegendTiles().size());
-    EXPECT_EQ(beyond, population - (48 * 48 - 4 * markers));
+    constexpr int kBossSide = 2 * (server::realm::kBossClearance / 2) + 1;
+    EXPECT_EQ(beyond, population - (48 * 48 - 4 * markers - kBossSide * kBossSide));
     auto world = base::FromJson<protocol::RealmReply>(Get("/world", mira.token).body);
     EXPECT_EQ(world.population, population);
     EXPECT_GT(world.landMax, server::realm::kLandMax);

@@ -20,8 +20,6 @@ namespace server {
 namespace {
 
 constexpr std::string_view kNonces = "boss";
-constexpr int kBossX = 64;
-constexpr int kBossY = 40;
 
 // Days since 1970-01-01 of a civil date.
 long long DaysFromCivil(long long y, unsigned m, unsigned d) {
@@ -145,7 +143,7 @@ void WorldBoss::Spawn(SQLite::Database& db, double now) const {
     if (slot <= 0 || (latest && (latest->defeated == 0 || latest->slot >= slot))) return;
     if (latest && latest->defeated > slot) return;
     SQLite::Statement insert(db, "INSERT INTO bosses (slot, maximum, x, y) VALUES (?, ?, ?, ?)");
-    SQLite::bind(insert, slot, kMaximum, kBossX, kBossY);
+    SQLite::bind(insert, slot, kMaximum, realm::kBossTile.x, realm::kBossTile.y);
     insert.exec();
 }
 
@@ -159,8 +157,8 @@ protocol::WorldBossReply WorldBoss::State(SQLite::Database& db, int account, dou
     if (const auto latest = Latest(db)) {
         auto& boss = reply.boss.emplace();
         boss.id = latest->id;
-        boss.x = kBossX;
-        boss.y = kBossY;
+        boss.x = realm::kBossTile.x;
+        boss.y = realm::kBossTile.y;
         boss.maximum = latest->maximum;
         boss.hp = static_cast<float>(std::max(0.0, latest->maximum - latest->damage));
         boss.slot = latest->slot;
@@ -209,8 +207,8 @@ HttpReply WorldBoss::Act(const Call& call, bool join) const {
         m.target = boss->id;
         m.ax = from.x;
         m.ay = from.y;
-        m.dx = kBossX;
-        m.dy = kBossY;
+        m.dx = realm::kBossTile.x;
+        m.dy = realm::kBossTile.y;
         m.created = call.now + (action.rally ? march::kRallySeconds : 0);
         m.arrival = m.created + kMarch;
         m.ownerName = squad.name;

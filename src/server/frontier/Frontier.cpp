@@ -1,9 +1,9 @@
 #include "server/frontier/Frontier.h"
 
+#include "base/Format.h"
 #include "core/Balance.h"
 #include "core/GameService.h"
 #include "core/MonsterCatalog.h"
-#include "base/Format.h"
 #include "server/Store.h"
 #include "server/community/Community.h"
 #include "server/march/Realm.h"
@@ -187,8 +187,9 @@ std::vector<SeedSite> SeedSites() {
 }
 
 // A site has room when no settlement stands on the four settlement tiles round it, the middle tile where the first
-// newcomer settles is not one of them, and no other site or legendary creature stands within three tiles of it: then
-// its picture and its name stand clear of every settlement's picture and name plate, and of one another.
+// newcomer settles is not one of them, and no other site, legendary creature or the world boss stands within three
+// tiles of it: then its picture and its name stand clear of every settlement's picture and name plate, and of one
+// another.
 bool Roomy(SQLite::Database& db, int x, int y, const std::vector<realm::Tile>& others) {
     if (x <= realm::kLandMin || y <= realm::kLandMin || x >= realm::kLandMax || y >= realm::kLandMax) return false;
     if (std::abs(x - realm::kMiddle) == 1 && std::abs(y - realm::kMiddle) == 1) return false;
@@ -204,13 +205,14 @@ bool Roomy(SQLite::Database& db, int x, int y, const std::vector<realm::Tile>& o
 void MakeRoom(SQLite::Database& db) {
     auto sites = Sites(db);
     std::vector<realm::Tile> placed = realm::LegendTiles();
-    const std::size_t legends = placed.size();
+    placed.push_back(realm::kBossTile);
+    const std::size_t fixed = placed.size();
     for (const auto& s : sites) placed.push_back({s.x, s.y});
     SQLite::Statement move(db, "UPDATE frontier_sites SET x = ?, y = ? WHERE id = ?");
     for (std::size_t i = 0; i < sites.size(); ++i) {
         std::vector<realm::Tile> others = placed;
-        others.erase(others.begin() + static_cast<std::ptrdiff_t>(legends + i));
-        const realm::Tile at = placed[legends + i];
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(fixed + i));
+        const realm::Tile at = placed[fixed + i];
         if (Roomy(db, at.x, at.y, others)) continue;
         const auto found = [&]() -> std::optional<realm::Tile> {
             for (int ring = 1; ring <= realm::kLandMax / 2; ++ring)
@@ -222,7 +224,7 @@ void MakeRoom(SQLite::Database& db) {
             return std::nullopt;
         }();
         if (!found) continue;
-        placed[legends + i] = *found;
+        placed[fixed + i] = *found;
         SQLite::bind(move, found->x, found->y, sites[i].id);
         move.exec();
         move.reset();

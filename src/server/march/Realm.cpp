@@ -77,6 +77,7 @@ bool TileTaken(SQLite::Database& db, int x, int y, int except) {
         SQLite::bind(*q, x, y, except);
         if (q->executeStep()) return true;
     }
+    if (std::max(std::abs(x - kBossTile.x), std::abs(y - kBossTile.y)) <= kBossClearance) return true;
     for (const Tile legend : LegendTiles())
         if (std::abs(legend.x - x) == 1 && std::abs(legend.y - y) == 1) return true;
     auto site = Store::Prepare(db, "SELECT 1 FROM frontier_sites WHERE x IN (?, ?) AND y IN (?, ?)");

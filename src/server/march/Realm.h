@@ -39,6 +39,11 @@ struct Tile {
     int y = 0;
 };
 
+// Where the world boss stands: a settlement tile of the land, which stays open with the settlement tiles round it
+// (two tiles or less away), so that no settlement stands under the boss's picture or its name.
+inline constexpr Tile kBossTile{64, 40};
+inline constexpr int kBossClearance = 2;
+
 // A settlement stands on an even tile of the land.
 bool SettlementTile(int x, int y);
 // The player's tile; a player without one gets the free even tile nearest the middle of the land.
@@ -48,7 +53,8 @@ int LandMax(SQLite::Database& db);
 int Size(int landMax);
 int Population(SQLite::Database& db);
 // A settlement of another account stands on the tile, or the tile is one of the four settlement tiles round a
-// frontier site or a legendary creature, which stay open so that no settlement stands under its picture or name.
+// frontier site or a legendary creature, or lies by the world boss: those stay open so that no settlement stands
+// under their pictures or names.
 bool TileTaken(SQLite::Database& db, int x, int y, int except);
 // Where a legendary creature stands while featured: an odd tile, between the settlements.
 Tile LegendTile(int creature);
