@@ -12,17 +12,22 @@ std::string OperatorPage(std::string_view path) {
     return origin.empty() ? std::string() : origin + std::string(path);
 }
 
-void OperatorPageLink::Open(std::string_view path) {
+void LinkAttempt::Open(const std::string& url) {
     failed_ = std::make_shared<std::atomic<bool>>(false);
-    const std::string url = OperatorPage(path);
-    if (url.empty()) base::LogWarning("No game server is known yet; the page {} cannot open.", path);
     refused_ = url.empty() || !engine::Desktop::OpenLink(url, failed_);
 }
 
-std::string OperatorPageLink::Notice() const {
-    return refused_ || (failed_ && failed_->load()) ? std::string(kPageNotOpened) : std::string();
+void OperatorPageLink::Open(std::string_view path) {
+    const std::string url = OperatorPage(path);
+    if (url.empty()) base::LogWarning("No game server is known yet; the page {} cannot open.", path);
+    link_.Open(url);
 }
 
 std::string SupportAddress() { return online::AuthorityClient020::SupportContact; }
+
+std::string SupportMailLink(std::string_view address) {
+    return address.empty() ? std::string()
+                           : "mailto:" + std::string(address) + "?subject=Quillmoor%20Tallory%20support";
+}
 
 }  // namespace ui

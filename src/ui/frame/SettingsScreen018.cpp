@@ -4,7 +4,6 @@
 #include "core/AdminService.h"
 #include "core/GameService.h"
 #include "engine/gui/Gui.h"
-#include "engine/platform/Desktop.h"
 #include "engine/render/Graphics.h"
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
@@ -194,9 +193,10 @@ void SettingsScreen018::SaveAndUpdates() {
 void SettingsScreen018::Support() {
     const std::string address = SupportAddress();
     ui.kit.Text(Locale020::T("QUILLMOOR TALLORY SUPPORT"), ui.styles.subtitle);
-    ui.kit.Text(Locale020::T("Contact ") + address + Locale020::T(" for help with your account or game."));
-    if (ui.kit.Btn("EMAIL SUPPORT"))
-        engine::Desktop::OpenLink("mailto:" + address + "?subject=Quillmoor%20Tallory%20support");
+    ui.kit.Text(Locale020::F("Contact {0} for help with your account or game.", address));
+    const bool mailFailed = mail_.Failed();  // the button below may change it after this pass was measured
+    if (ui.kit.Btn("EMAIL SUPPORT")) mail_.Open(SupportMailLink(address));
+    if (mailFailed) ui.kit.Text(Locale020::F(kMailNotOpened, address), ui.styles.small);
     const auto* chat = ui.app->Chat;
     if (chat && chat->Profile && chat->Profile->canRequest && ui.kit.Btn("FEATURE & ISSUE REQUESTS"))
         ui.Open("Requests");

@@ -5,6 +5,7 @@
 // profile photo). The sound and visual-quality controls and the support section are this screen's own.
 
 #include "engine/render/Batch2D.h"
+#include "ui/frame/OperatorLinks.h"
 #include "ui/frame/Screen.h"
 
 #include <array>
@@ -69,6 +70,7 @@ private:
 
     TalloryUI& ui;
     AccountSettings& account_;
+    LinkAttempt mail_;  // the support mail last asked for
 };
 
 }  // namespace ui
