@@ -346,7 +346,7 @@ TEST_F(SocialClientsTest, AFeatureRequestWithAPhotoReachesTheReviewer) {
     feedback.OnFeedbackPhotos(
         engine::PhoneBridge::PickReply(std::to_string(feedback.owner), "", {photo.string(), big.string()}));
     ASSERT_EQ(feedback.Draft.photos.size(), 1u);
-    EXPECT_EQ(feedback.Status, "1 screenshots attached");
+    EXPECT_EQ(feedback.Status, "1 screenshot attached");
 
     feedback.Submit();
     EXPECT_EQ(feedback.Status, "Add a title and a description first.");

@@ -31,8 +31,25 @@ const std::string kAppVersion = "1.0." + std::string(kClientBuild);
 constexpr engine::ImageLimits kPhotoLimits{.maxBytes = FeedbackClient::kMaxPhotoBytes};
 constexpr engine::ImageLimits kShownLimits{.maxBytes = FeedbackClient::kMaxShownPhotoBytes};
 
-std::string Plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + (count == 1 ? one : many);
+// The status lines that count something, one text for exactly one and one for every other count, so that each
+// language words both.
+std::string RequestCount(std::size_t count) {
+    return count == 1 ? std::string("1 request") : std::to_string(count) + " requests";
+}
+std::string AttachedCount(std::size_t count) {
+    return count == 1 ? std::string("1 screenshot attached") : std::to_string(count) + " screenshots attached";
+}
+std::string Submitted(int request, std::size_t screenshots) {
+    return screenshots == 1 ? "Request #" + std::to_string(request) + " submitted with 1 screenshot."
+                            : "Request #" + std::to_string(request) + " submitted with " + std::to_string(screenshots) +
+                                  " screenshots.";
+}
+// The review statuses that reviewers set, each with its own line.
+std::string Marked(const std::string& status) {
+    if (status == "Open") return "Request marked Open";
+    if (status == "Reviewing") return "Request marked Reviewing";
+    if (status == "Resolved") return "Request marked Resolved";
+    return "Request marked " + status;
 }
 
 bool Attachable(const std::string& path) {
@@ -142,7 +159,7 @@ base::Routine FeedbackClient::List(bool older) {
     else
         Requests = reply->requests;
     HasMore = reply->hasMore;
-    Status = Plural(Requests.size(), " request", " requests");
+    Status = RequestCount(Requests.size());
 }
 
 void FeedbackClient::SelectRequest(const protocol::FeatureRequest& request) {
@@ -193,7 +210,7 @@ base::Routine FeedbackClient::StatusRoutine(std::string status) {
         Selected->status = status;
         for (auto& request : Requests)
             if (request.id == id) request.status = status;
-        Status = "Request marked " + status;
+        Status = Marked(status);
     }
 }
 
@@ -228,7 +245,7 @@ void FeedbackClient::OnFeedbackPhotos(const std::string& json) {
         if (Attachable(path)) Draft.photos.push_back({.path = path, .nonce = base::NewGuid(), .id = 0});
     }
     SaveDraft();
-    Status = reply->error.empty() ? std::to_string(Draft.photos.size()) + " screenshots attached" : reply->error;
+    Status = reply->error.empty() ? AttachedCount(Draft.photos.size()) : reply->error;
 }
 
 void FeedbackClient::Capture() {
@@ -278,7 +295,7 @@ void FeedbackClient::Remove(const RequestPhoto& photo) {
     std::erase_if(Draft.photos, [&](const auto& p) { return p.path == photo.path && p.nonce == photo.nonce; });
     textures.erase(photo.path);
     SaveDraft();
-    Status = Plural(Draft.photos.size(), " screenshot attached", " screenshots attached");
+    Status = AttachedCount(Draft.photos.size());
 }
 
 void FeedbackClient::Submit() {
@@ -334,8 +351,7 @@ base::Routine FeedbackClient::SubmitRoutine() {
     }
     Draft = {};
     SaveDraft();
-    Status = "Request #" + std::to_string(reply->requestId) + " submitted with " + std::to_string(sent.photos.size()) +
-             " screenshots.";
+    Status = Submitted(reply->requestId, sent.photos.size());
     for (const auto& photo : sent.photos) {
         textures.erase(photo.path);
         std::error_code ignored;

@@ -14,6 +14,7 @@
 #include "ui/frame/TalloryUI.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ui {
 
@@ -24,6 +25,18 @@ using engine::TextAlign;
 namespace {
 
 constexpr std::string_view kDeleteWord = "DELETE";
+
+// A report's number, where it was made and its status. Each place and status this realm uses has a line of its own,
+// so that a language can word the line whole; any other word shows as the server sent it.
+constexpr std::array<std::string_view, 4> kReportLines = {"#{0} · world · open", "#{0} · guild · open",
+                                                          "#{0} · profile · open", "#{0} · private · open"};
+
+std::string ReportLine(const protocol::SafetyReport020& report) {
+    const std::string line = "#{0} · " + report.kind + " · " + report.status;
+    for (std::size_t i = 0; i < kReportLines.size(); ++i)
+        if (kReportLines[i] == line) return Locale020::F(kReportLines[i], report.id);
+    return "#" + std::to_string(report.id) + " · " + report.kind + " · " + report.status;
+}
 
 }  // namespace
 
@@ -109,8 +122,9 @@ void SafetyScreen020::Suspended(online::SafetyClient020& c) {
         ui.kit.Text(Locale020::F("Until {0}", base::FormatValue(base::DateTime{sanction->until}, "u")), ui.styles.small);
     else
         ui.kit.Text(Locale020::T("Permanent suspension"), ui.styles.small);
-    ui.kit.Text(Locale020::T("You may appeal to ") + SupportAddress() +
-             Locale020::T(". Privacy controls and account deletion remain available."), ui.styles.small);
+    ui.kit.Text(Locale020::F("You may appeal to {0}. Privacy controls and account deletion remain available.",
+                             SupportAddress()),
+                ui.styles.small);
     PrivacyControls020(c);
 }
 
@@ -261,8 +275,7 @@ void SafetyScreen020::Blocks(online::SafetyClient020& c) {
 void SafetyScreen020::Reports(online::SafetyClient020& c) {
     ui.kit.Text(Locale020::T("Your reports"), ui.styles.subtitle);
     if (!c.State) return;
-    for (const auto& report : c.State->reports)
-        ui.kit.Text("#" + std::to_string(report.id) + " · " + report.kind + " · " + report.status, ui.styles.small);
+    for (const auto& report : c.State->reports) ui.kit.Text(ReportLine(report), ui.styles.small);
 }
 
 void SafetyScreen020::Deletion(online::SafetyClient020& c) {

@@ -1,17 +1,18 @@
 #include "base/Format.h"
-#include "ui/frame/Formats.h"
 #include "base/Utf8.h"
 #include "engine/render/Texture.h"
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
 #include "online/community/CommunityClient.h"
 #include "online/feedback/FeedbackClient.h"
+#include "ui/frame/Formats.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/TalloryUI.h"
 #include "ui/social/Communication.h"
 #include "ui/social/SocialScreens.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace ui {
@@ -33,8 +34,28 @@ std::shared_ptr<engine::Texture> TextureOf(const online::FeedbackClient::Picture
     return entry.second;
 }
 
+// A request's number, kind and review status. Each kind and status has a line of its own, so that a language can
+// word the line whole; any other word shows as the server sent it.
+constexpr std::array<std::string_view, 6> kStatusLines = {"#{0} · Issue · Open",        "#{0} · Issue · Reviewing",
+                                                          "#{0} · Issue · Resolved",    "#{0} · Feature · Open",
+                                                          "#{0} · Feature · Reviewing", "#{0} · Feature · Resolved"};
+// The review statuses that a reviewer sets, in the order of their buttons, and the buttons' captions: "Open" names
+// the state, not the verb.
+constexpr std::array<std::string_view, 3> kReviewStatuses = {"Open", "Reviewing", "Resolved"};
+constexpr std::array<std::string_view, 3> kReviewCaptions = {"Open|a request's review status", "Reviewing", "Resolved"};
+
 std::string StatusLine(const protocol::FeatureRequest& r) {
+    const std::string line = "#{0} · " + r.kind + " · " + r.status;
+    for (std::size_t i = 0; i < kStatusLines.size(); ++i)
+        if (kStatusLines[i] == line) return Locale020::F(kStatusLines[i], r.id);
     return "#" + std::to_string(r.id) + " · " + r.kind + " · " + r.status;
+}
+
+// The number of a request's screenshots beside the version it was sent from.
+std::string ScreenshotsLine(const protocol::FeatureRequest& r) {
+    const int count = static_cast<int>(r.imageIds.size());
+    return count == 1 ? Locale020::F("1 screenshot · v{0}", r.version)
+                      : Locale020::F("{0} screenshots · v{1}", count, r.version);
 }
 
 }  // namespace
@@ -147,7 +168,7 @@ void CommunicationListScreen018::RequestCard(float w, const protocol::FeatureReq
     line(StatusLine(request), 13, 26);
     line(ui.kit.FitRealmLabel(request.title, card.width - 32, 18), 18, 30);
     if (all) line(request.name, 13, 24);
-    line(Locale020::F("{0} screenshots · v{1}", static_cast<int>(request.imageIds.size()), request.version), 12, 24);
+    line(ScreenshotsLine(request), 12, 24);
     if (ui.kit.Action018({card.x + 16, card.y + card.height - 50, card.width - 32, 38}, "Read Request")) {
         feedback->SelectRequest(request);
         ui.Open("Request details");
@@ -257,8 +278,10 @@ void CommunicationListScreen018::RequestDetailPage(float w) {
         const Rect row = gui::Reserve(w, 52);
         const float third = (w - 16) / 3;
         float x = row.x;
-        for (const char* status : {"Open", "Reviewing", "Resolved"}) {
-            if (ui.kit.Action018({x, row.y, third, 46}, status, {}, !feedback->Busy() && request.status != status))
+        for (std::size_t i = 0; i < kReviewStatuses.size(); ++i) {
+            const std::string status(kReviewStatuses[i]);
+            if (ui.kit.Action018({x, row.y, third, 46}, kReviewCaptions[i], {},
+                                 !feedback->Busy() && request.status != status))
                 feedback->SetStatus(status);
             x += third + 8;
         }

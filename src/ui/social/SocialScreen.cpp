@@ -1,6 +1,6 @@
 #include "base/Utf8.h"
-#include "core/GameService.h"
 #include "core/Catalog.h"
+#include "core/GameService.h"
 #include "online/GameHost.h"
 #include "online/account/ChatClient.h"
 #include "online/community/CommunityClient.h"
@@ -94,7 +94,7 @@ void SocialScreen018::UpdatesContent018(float w) {
     const Rect header = gui::Reserve(w, 112);
     const int fresh = community->NewNotifications();
     ui.kit.Label({header.x, header.y, w * 0.51f, 37},
-                 std::to_string(fresh) + Locale020::T(fresh == 1 ? " new update" : " new updates"),
+                 fresh == 1 ? Locale020::T("1 new update") : Locale020::F("{0} new updates", fresh),
                  ui.kit.Label018(17, TextAlign::MiddleLeft));
     if (fresh > 0) ui.kit.UpgradeDot({header.x + w * 0.48f, header.y + 9, 12, 12});
     if (ui.kit.Action018({header.x + w * 0.56f, header.y, w * 0.44f, 37}, "Clear Updates", {},

@@ -22,8 +22,8 @@
 
 #include <algorithm>
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -485,6 +485,44 @@ TEST_F(SocialPages, RemovingAScreenshotKeepsTheOthersInOrder) {
     ASSERT_EQ(feedback->Draft.photos.size(), 2u);
     EXPECT_EQ(feedback->Draft.photos[0].nonce, "a");
     EXPECT_EQ(feedback->Draft.photos[1].nonce, "c");
+}
+
+// The request pages word their counts, and each request's kind and review status, in the player's language; a kind
+// or status that the game does not know shows as the server sent it.
+TEST_F(SocialPages, RequestCountsKindsAndStatusesReadInThePlayersLanguage) {
+    JoinGuild(false);
+    chat->Profile->canReviewRequests = true;
+    Frames(1);
+    std::vector<std::string> drawn;
+    engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) { drawn.emplace_back(text); });
+    const testing_support::KeptLanguage kept;
+    ui::Locale020::Set("de");
+    const auto shown = [&](const std::string& text) {
+        return std::find(drawn.begin(), drawn.end(), text) != drawn.end();
+    };
+    Show("Requests");
+    feedback->Requests = {{.id = 2, .kind = "Issue", .version = "1.0.41", .status = "Open", .imageIds = {4}},
+                          {.id = 3, .kind = "Feature", .version = "1.0.41", .status = "Reviewing", .imageIds = {5, 6}},
+                          {.id = 4, .kind = "Bug", .version = "1.0.41", .status = "Wontfix"}};
+    for (const auto& [status, german] : {std::pair{"1 request", "1 Anfrage"}, std::pair{"3 requests", "3 Anfragen"}}) {
+        feedback->Status = status;
+        drawn.clear();
+        Frames(2);
+        EXPECT_TRUE(shown(german)) << status;
+    }
+    for (const char* line : {"#2 · Problem · Offen", "#3 · Funktion · In Prüfung", "#4 · Bug · Wontfix",
+                             "1 Screenshot · v1.0.41", "2 Screenshots · v1.0.41", "0 Screenshots · v1.0.41"})
+        EXPECT_TRUE(shown(line)) << line;
+
+    feedback->SelectRequest(feedback->Requests[1]);
+    Show("Request details");
+    feedback->Status = "Request marked Reviewing";
+    Frames(2);
+    for (const char* text :
+         {"#3 · Funktion · In Prüfung", "Offen", "In Prüfung", "Gelöst", "Anfrage markiert: In Prüfung"})
+        EXPECT_TRUE(shown(text)) << text;
+    EXPECT_FALSE(shown("Öffnen")) << "the status, not the verb";
+    engine::gui::SetTextReader({});
 }
 
 TEST_F(SocialPages, EveryoneMayListTheirOwnRequestsAndOnlyReviewersAllOfThem) {
