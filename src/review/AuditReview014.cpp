@@ -18,7 +18,6 @@ namespace review {
 
 namespace {
 constexpr double kShotDelay = 0.7;
-constexpr double kReviewNow = 1791748800;  // 2026-10-11 20:00:00 UTC
 constexpr int kKeeper = 1;
 const char* const kKeeperName = "Moon Keeper";
 const char* const kGuildName = "Moonlit Guild";
@@ -56,13 +55,8 @@ base::Routine AuditReview014::Tour() {
 
 void AuditReview014::Seed() {
     auto& game = *app->Game;
-    game.Now = kReviewNow;
+    SeedSeasonedKeeper(game);
     auto& s = *game.S;
-    s.quest = 9;
-    FinishGuide(s);
-    s.level = 32;
-    for (auto& building : s.buildings) building.level = 5;
-    for (auto& amount : s.wallet) amount = 12000;
     if (s.monsters)
         for (auto& monster : *s.monsters) {
             monster.owned = true;

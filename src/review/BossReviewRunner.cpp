@@ -23,7 +23,6 @@ namespace review {
 namespace {
 
 constexpr double kShotDelay = 0.6;
-constexpr double kReviewNow = 1791748800;  // 2026-10-11 20:00:00 UTC
 constexpr int kSquadLevel = 25;
 constexpr int kReportsTab = 2;  // the marches page's merged reports
 const std::vector<int> kSquad{core::MonsterCatalog::UltraId, 4, 0, 2, 3};
@@ -147,13 +146,7 @@ base::Task<> BossReviewRunner::MapEdge() {
 
 void BossReviewRunner::SeedTallory() {
     auto& g = *app->Game;
-    g.Now = kReviewNow;
-    auto& s = *g.S;
-    s.quest = 9;
-    FinishGuide(s);
-    s.level = 32;
-    for (auto& building : s.buildings) building.level = 5;
-    for (auto& amount : s.wallet) amount = 12000;
+    SeedSeasonedKeeper(g);
     g.GrantBetaUltra(1);
     SetSquad(g, kSquad);
     auto& monsters = g.S->monsters.value();

@@ -18,7 +18,6 @@ namespace review {
 
 namespace {
 constexpr double kShotWait = 0.7;
-constexpr double kReviewNow = 1791748800;  // 2026-10-11 20:00:00 UTC
 constexpr int kWater = 3, kFire = 1;
 constexpr int kPeer = 2;
 const char* const kPeerName = "Rowan Vale";
@@ -93,13 +92,8 @@ base::Routine ElementsReview013::Tour() {
 
 void ElementsReview013::SeedFixture() {
     auto& game = *app->Game;
-    game.Now = kReviewNow;
+    SeedSeasonedKeeper(game);
     auto& s = *game.S;
-    s.quest = 9;
-    FinishGuide(s);
-    s.level = 32;
-    for (auto& building : s.buildings) building.level = 5;
-    for (auto& amount : s.wallet) amount = 12000;
     if (s.monsters) {
         for (auto& monster : *s.monsters) {
             monster.owned = true;

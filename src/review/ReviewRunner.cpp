@@ -62,6 +62,17 @@ void ReviewRunner::FinishGuide(core::GameState& state) {
     state.tutorialLessons018 = 1;
 }
 
+void ReviewRunner::SeedSeasonedKeeper(core::GameService& game) {
+    constexpr double kEvening = 1791748800;  // 2026-10-11 20:00:00 UTC
+    game.Now = kEvening;
+    auto& s = *game.S;
+    s.quest = 9;
+    FinishGuide(s);
+    s.level = 32;
+    for (auto& building : s.buildings) building.level = 5;
+    for (auto& amount : s.wallet) amount = 12000;
+}
+
 void ReviewRunner::SetSquad(core::GameService& game, const std::vector<int>& team) {
     auto& s = *game.S;
     s.team = team;

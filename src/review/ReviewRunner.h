@@ -66,6 +66,10 @@ protected:
     // Marks every lesson of the guide taught and claimed, so that its docked panel covers no page of a tour whose
     // fixture is past the tutorial.
     static void FinishGuide(core::GameState& state);
+    // The seasoned keeper whose tallory the realm and creature tours show, on the evening they are set in
+    // (2026-10-11 20:00 UTC): past the opening chapter and the guide, keeper level 32, every building at level 5 and
+    // 12,000 of every resource.
+    static void SeedSeasonedKeeper(core::GameService& game);
     // Puts `team` into the squad and into the selected lodge (a creature stands in one lodge only), so that the
     // next save stays valid.
     static void SetSquad(core::GameService& game, const std::vector<int>& team);
