@@ -14,7 +14,6 @@
 #include "ui/frame/TalloryUI.h"
 
 #include <algorithm>
-#include <array>
 
 namespace ui {
 
@@ -26,15 +25,8 @@ namespace {
 
 constexpr std::string_view kDeleteWord = "DELETE";
 
-// A report's number, where it was made and its status. Each place and status this realm uses has a line of its own,
-// so that a language can word the line whole; any other word shows as the server sent it.
-constexpr std::array<std::string_view, 4> kReportLines = {"#{0} · world · open", "#{0} · guild · open",
-                                                          "#{0} · profile · open", "#{0} · private · open"};
-
+// A report's number, where it was made and its status, as the server sent them.
 std::string ReportLine(const protocol::SafetyReport020& report) {
-    const std::string line = "#{0} · " + report.kind + " · " + report.status;
-    for (std::size_t i = 0; i < kReportLines.size(); ++i)
-        if (kReportLines[i] == line) return Locale020::F(kReportLines[i], report.id);
     return "#" + std::to_string(report.id) + " · " + report.kind + " · " + report.status;
 }
 

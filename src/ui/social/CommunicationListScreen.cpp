@@ -34,20 +34,13 @@ std::shared_ptr<engine::Texture> TextureOf(const online::FeedbackClient::Picture
     return entry.second;
 }
 
-// A request's number, kind and review status. Each kind and status has a line of its own, so that a language can
-// word the line whole; any other word shows as the server sent it.
-constexpr std::array<std::string_view, 6> kStatusLines = {"#{0} · Issue · Open",        "#{0} · Issue · Reviewing",
-                                                          "#{0} · Issue · Resolved",    "#{0} · Feature · Open",
-                                                          "#{0} · Feature · Reviewing", "#{0} · Feature · Resolved"};
 // The review statuses that a reviewer sets, in the order of their buttons, and the buttons' captions: "Open" names
 // the state, not the verb.
 constexpr std::array<std::string_view, 3> kReviewStatuses = {"Open", "Reviewing", "Resolved"};
 constexpr std::array<std::string_view, 3> kReviewCaptions = {"Open|a request's review status", "Reviewing", "Resolved"};
 
+// A request's number, kind and review status, the kind and status as the server sent them.
 std::string StatusLine(const protocol::FeatureRequest& r) {
-    const std::string line = "#{0} · " + r.kind + " · " + r.status;
-    for (std::size_t i = 0; i < kStatusLines.size(); ++i)
-        if (kStatusLines[i] == line) return Locale020::F(kStatusLines[i], r.id);
     return "#" + std::to_string(r.id) + " · " + r.kind + " · " + r.status;
 }
 

@@ -487,8 +487,8 @@ TEST_F(SocialPages, RemovingAScreenshotKeepsTheOthersInOrder) {
     EXPECT_EQ(feedback->Draft.photos[1].nonce, "c");
 }
 
-// The request pages word their counts, and each request's kind and review status, in the player's language; a kind
-// or status that the game does not know shows as the server sent it.
+// The request pages word their counts and their review buttons in the player's language; each request's kind and
+// review status show as the server sent them.
 TEST_F(SocialPages, RequestCountsKindsAndStatusesReadInThePlayersLanguage) {
     JoinGuild(false);
     chat->Profile->canReviewRequests = true;
@@ -510,7 +510,7 @@ TEST_F(SocialPages, RequestCountsKindsAndStatusesReadInThePlayersLanguage) {
         Frames(2);
         EXPECT_TRUE(shown(german)) << status;
     }
-    for (const char* line : {"#2 · Problem · Offen", "#3 · Funktion · In Prüfung", "#4 · Bug · Wontfix",
+    for (const char* line : {"#2 · Issue · Open", "#3 · Feature · Reviewing", "#4 · Bug · Wontfix",
                              "1 Screenshot · v1.0.41", "2 Screenshots · v1.0.41", "0 Screenshots · v1.0.41"})
         EXPECT_TRUE(shown(line)) << line;
 
@@ -519,7 +519,7 @@ TEST_F(SocialPages, RequestCountsKindsAndStatusesReadInThePlayersLanguage) {
     feedback->Status = "Request marked Reviewing";
     Frames(2);
     for (const char* text :
-         {"#3 · Funktion · In Prüfung", "Offen", "In Prüfung", "Gelöst", "Anfrage markiert: In Prüfung"})
+         {"#3 · Feature · Reviewing", "Offen", "In Prüfung", "Gelöst", "Anfrage markiert: In Prüfung"})
         EXPECT_TRUE(shown(text)) << text;
     EXPECT_FALSE(shown("Öffnen")) << "the status, not the verb";
     engine::gui::SetTextReader({});
