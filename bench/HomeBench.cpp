@@ -272,7 +272,17 @@ void HomeFigures(Report& report) {
     BareWindow bare(540, 960);
     const double floor = bare.Open() ? FrameFloor(bare, 200) : 0;
     report.Add("frame_floor", floor, "ms");
+    // The home's figures are taken at the visual quality that the developed settlement's save holds, which is the
+    // one a new player starts with (high: 4 samples); `visual_quality` says which. `home_frame_low` (or
+    // `home_frame_high`) is the same frame drawn with anti-aliasing the other way.
+    const bool high = g.S->highQuality;
+    report.Add("visual_quality", high ? 4 : 0, "samples");
     report.Add("home_frame", WholeFrame(game, 200), "ms");
+    g.S->highQuality = !high;
+    game.Frames(5);
+    report.Add(high ? "home_frame_low" : "home_frame_high", WholeFrame(game, 200), "ms");
+    g.S->highQuality = high;
+    game.Frames(5);
     const double presented = PresentedFrame(game, 200);
     report.Add("home_present", presented, "ms");
     if (floor > 0) report.Add("home_present_ratio", presented / floor, "x");

@@ -12,6 +12,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/core/Time.h"
+#include "engine/render/Graphics.h"
 #include "online/ClientWiring.h"
 #include "online/Hooks.h"
 #include "online/avatar/AvatarClient.h"
@@ -259,6 +260,12 @@ void QuillmoorGame::Bind(core::GameState state, std::shared_ptr<core::SaveStore>
     messageHandle_ = Game->Message.Add([this](const std::string& text) { Notice(text); });
     changedHandle_ = Game->Changed.Add([this] { Save(); });
     Admin = std::make_shared<core::AdminService>(Game, Saves);
+    ApplyVisualQuality();
+}
+
+void QuillmoorGame::ApplyVisualQuality() const {
+    auto* graphics = engine::Graphics::Current();
+    if (graphics && Game && Game->S) graphics->SetAntiAliasing(Game->S->highQuality);
 }
 
 void QuillmoorGame::Unbind() {
@@ -313,6 +320,7 @@ void QuillmoorGame::Notice(const std::string& text) {
 }
 
 void QuillmoorGame::Update() {
+    ApplyVisualQuality();  // a backup restored or a state started afresh brings its own
     if (!LoggedIn()) return;
     if (TestMode()) Game->Advance(engine::Time::Delta());
     else AdvanceClock();

@@ -80,6 +80,9 @@ private:
     // Creates the rules engine over `state` with the store, subscribes to its events and makes the admin layer.
     void Bind(core::GameState state, std::shared_ptr<core::SaveStore> saves);
     void Unbind();
+    // Gives the renderer the saved visual quality: 4x anti-aliasing when it is high, none when it is low. From the
+    // first frame on, and again whenever the state in play (and so its setting) is another.
+    void ApplyVisualQuality() const;
     // The backup check and the trusted clock start over for the next account.
     void ResetAccountClients();
     static std::shared_ptr<const engine::AudioClip> MakeChime();

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/core/Time.h"
+#include "engine/render/Graphics.h"
 #include "online/account/ChatClient.h"
 #include "online/boss/WorldBossClient.h"
 #include "online/climb/ClimbClient.h"
@@ -24,6 +25,7 @@
 #include "world/WorldView.h"
 
 #include "../DiskLimit.h"
+#include "../engine/render/GlTestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +226,38 @@ TEST_F(RootTest, ASaveRecoveredFromItsBackupIsToldOnce) {
     game.EnterAccount(5, false);
     EXPECT_EQ(game.Game->S->level, 4);
     EXPECT_EQ(game.Toast, "");
+}
+
+// The saved visual quality rules the renderer from the first frame: 4x anti-aliasing when high, none when low,
+// whatever the renderer was set to before.
+TEST_F(RootTest, TheSavedVisualQualityTakesEffectFromTheFirstFrame) {
+    ASSERT_TRUE(engine::testing::EnsureGlContext());
+    engine::Application::SetCommandLine(std::vector<std::string>{"quillmoor", "-quillmoorInputProfile"});
+    for (const bool high : {true, false}) {
+        SCOPED_TRACE(high ? "saved high" : "saved low");
+        {
+            core::SaveStore store(folder / "InputValidation", "41");
+            core::GameState state;
+            state.highQuality = high;
+            store.Save(state, 0);
+        }
+        engine::Graphics graphics([](std::string_view) { return std::nullopt; });
+        graphics.SetAntiAliasing(!high);
+        engine::Runtime runtime;
+        runtime.SetRenderer(&graphics);
+        auto& game = runtime.CreateEntity("root").AddComponent<app::QuillmoorGame>();
+        ASSERT_EQ(game.Game->S->highQuality, high);
+        runtime.RunFrame(0.5);
+        EXPECT_EQ(graphics.Frame().AntiAliasing(), high) << "the first frame is drawn at the saved quality";
+        // A state put in place of the one in play brings its own setting.
+        core::GameState other;
+        other.highQuality = !high;
+        game.Game->S = std::make_shared<core::GameState>(other);
+        runtime.RunFrame(0.5);
+        runtime.RunFrame(0.5);
+        EXPECT_EQ(graphics.Frame().AntiAliasing(), !high);
+        runtime.SetRenderer(nullptr);
+    }
 }
 
 TEST_F(RootTest, ComponentsAreAttachedInTheirFixedOrder) {
