@@ -16,6 +16,7 @@
 #include "core/SaveMigration.h"
 #include "core/SaveStore.h"
 #include "engine/render/Gl.h"
+#include "engine/render/Graphics.h"
 #include "online/GameHost.h"
 #include "online/Hooks.h"
 #include "ui/frame/TalloryUI.h"
@@ -272,16 +273,20 @@ void HomeFigures(Report& report) {
     BareWindow bare(540, 960);
     const double floor = bare.Open() ? FrameFloor(bare, 200) : 0;
     report.Add("frame_floor", floor, "ms");
-    // The home's figures are taken at the visual quality that the developed settlement's save holds, which is the
-    // one a new player starts with (high: 4 samples); `visual_quality` says which. `home_frame_low` (or
-    // `home_frame_high`) is the same frame drawn with anti-aliasing the other way.
-    const bool high = g.S->highQuality;
-    report.Add("visual_quality", high ? 4 : 0, "samples");
+    // The home's figures are taken at the visual quality that the developed settlement's save holds, the one a new
+    // player starts with (high); `visual_quality` gives the samples that it draws with on this renderer (none where
+    // the renderer rasterises on the processor). `home_frame_4x` is the same frame drawn with 4 samples all the same,
+    // which is what multisampling would cost here.
+    auto& graphics = *engine::Graphics::Current();
+    report.Add("visual_quality", graphics.Multisampled() ? 4 : 0, "samples");
     report.Add("home_frame", WholeFrame(game, 200), "ms");
-    g.S->highQuality = !high;
+    const bool high = g.S->highQuality, cheaply = graphics.SamplesCheaply();
+    g.S->highQuality = true;
+    graphics.SetSamplesCheaply(true);
     game.Frames(5);
-    report.Add(high ? "home_frame_low" : "home_frame_high", WholeFrame(game, 200), "ms");
+    report.Add("home_frame_4x", WholeFrame(game, 200), "ms");
     g.S->highQuality = high;
+    graphics.SetSamplesCheaply(cheaply);
     game.Frames(5);
     const double presented = PresentedFrame(game, 200);
     report.Add("home_present", presented, "ms");

@@ -248,14 +248,17 @@ TEST_F(RootTest, TheSavedVisualQualityTakesEffectFromTheFirstFrame) {
         auto& game = runtime.CreateEntity("root").AddComponent<app::QuillmoorGame>();
         ASSERT_EQ(game.Game->S->highQuality, high);
         runtime.RunFrame(0.5);
-        EXPECT_EQ(graphics.Frame().AntiAliasing(), high) << "the first frame is drawn at the saved quality";
+        EXPECT_EQ(graphics.AntiAliasing(), high) << "the first frame asks for the saved quality";
+        EXPECT_EQ(graphics.Frame().AntiAliasing(), high && graphics.SamplesCheaply())
+            << "and is multisampled at high quality where the renderer samples cheaply";
         // A state put in place of the one in play brings its own setting.
         core::GameState other;
         other.highQuality = !high;
         game.Game->S = std::make_shared<core::GameState>(other);
         runtime.RunFrame(0.5);
         runtime.RunFrame(0.5);
-        EXPECT_EQ(graphics.Frame().AntiAliasing(), !high);
+        EXPECT_EQ(graphics.AntiAliasing(), !high);
+        EXPECT_EQ(graphics.Frame().AntiAliasing(), !high && graphics.SamplesCheaply());
         runtime.SetRenderer(nullptr);
     }
 }

@@ -6,13 +6,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 
 namespace engine {
 
 namespace {
 Graphics* current = nullptr;
+
+// Whether the current context's renderer rasterises on the processor (the software renderers that desktops,
+// virtual machines and remote sessions fall back to), where every sample is the processor's own work.
+bool SoftwareRasteriser() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string_view renderer(name);
+    for (const std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (renderer.find(software) != std::string_view::npos) return true;
+    return false;
 }
+}  // namespace
 
 ResourceReader GameResources() {
     return [](std::string_view path) -> std::optional<std::string> {
@@ -27,6 +39,7 @@ Graphics::Graphics(ResourceReader resources)
       world_(std::make_unique<WorldRenderer>()),
       frame_(std::make_unique<FrameTarget>(1, 1)) {
     current = this;
+    samplesCheaply_ = !SoftwareRasteriser();
 }
 
 Graphics::~Graphics() {
@@ -56,10 +69,10 @@ void Graphics::BeginFrame(FrameSize size) {
     size_ = size;
     const int width = std::max(size.width, 1), height = std::max(size.height, 1);
     if (size.window) {
-        if (frame_->Configure(width, height, antiAliasing_, size.windowWidth, size.windowHeight, size.keepsBuffer))
+        if (frame_->Configure(width, height, Multisampled(), size.windowWidth, size.windowHeight, size.keepsBuffer))
             pictureHeld_ = false;
     } else {
-        frame_->Configure(width, height, antiAliasing_);
+        frame_->Configure(width, height, Multisampled());
         pictureHeld_ = false;
     }
     drawn_ = drawnEarly_ = false;
@@ -274,7 +287,7 @@ std::uint64_t Graphics::FrameFingerprint() {
     print.Add(size_.height);
     print.Add(size_.windowWidth);
     print.Add(size_.windowHeight);
-    print.Add(antiAliasing_);
+    print.Add(Multisampled());
     print.Add(gui_->RecordedFingerprint());
     for (const View& view : views_)
         if (view.enabled) {

@@ -53,9 +53,16 @@ public:
     // Frames begun so far; the first frame is 1.
     long long FrameCount() const { return frameCount_; }
 
-    // Takes effect from the next frame.
+    // Takes effect from the next frame. Samples are taken only where the renderer takes them cheaply: a rasteriser
+    // that runs on the processor pays for 4 samples with about a whole frame more and for each part drawn again
+    // with a resolve of its own, so there a frame asked for anti-aliasing is drawn single-sampled.
     void SetAntiAliasing(bool on) { antiAliasing_ = on; }
     bool AntiAliasing() const { return antiAliasing_; }
+    // Whether frames are drawn multisampled: anti-aliasing asked for, on a renderer that samples cheaply.
+    bool Multisampled() const { return antiAliasing_ && samplesCheaply_; }
+    bool SamplesCheaply() const { return samplesCheaply_; }
+    // Lets a test draw multisampled on any renderer.
+    void SetSamplesCheaply(bool cheaply) { samplesCheaply_ = cheaply; }
 
     // A camera drawing its scene every frame before the GUI, lower depth first. Both must outlive the view or be
     // removed first. Returns the view's handle.
@@ -120,6 +127,7 @@ private:
     int nextHandle_ = 1;
     long long frameCount_ = 0;
     bool antiAliasing_ = false;
+    bool samplesCheaply_ = true;
 };
 
 }  // namespace engine

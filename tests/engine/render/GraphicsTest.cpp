@@ -62,6 +62,7 @@ TEST(Graphics, FrameDrawsViewsThenTheGuiAndCapturesBeforeTheSwap) {
     camera.clearColor = {0, 0, 1, 1};
     camera.viewport = {0, 0, 1, 0.5f};  // the lower half
     const int view = graphics.AddView(scene, camera);
+    graphics.SetSamplesCheaply(true);
     graphics.SetAntiAliasing(true);
     for (int frame = 1; frame <= 2; ++frame) {
         graphics.BeginFrame({.width = 40, .height = 80, .windowWidth = 64, .windowHeight = 64});
@@ -215,6 +216,7 @@ TEST(Graphics, DrawsAgainOnlyThePartThatChanged) {
         SCOPED_TRACE(keepsBuffer ? "kept by the window" : "kept in a copy");
         SCOPED_TRACE(antiAliasing ? "multisampled" : "single-sampled");
         Graphics graphics([](std::string_view) { return std::nullopt; });
+        graphics.SetSamplesCheaply(true);
         graphics.SetAntiAliasing(antiAliasing);
         Scene scene;
         Camera camera;
