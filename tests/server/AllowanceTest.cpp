@@ -68,19 +68,6 @@ TEST(AllowanceTest, CallersAreCountedApartAndAUseNotKeptIsHandedBack) {
 
 class FloodTest : public testing_support::ServerTest {
 protected:
-    struct Player {
-        int id = 0;
-        std::string token;
-    };
-    Player Join(const std::string& name) {
-        const auto reply = Register(name, name + "@example.org");
-        return {reply.profile->id, reply.token};
-    }
-    template <class Body>
-    LoopbackReply Send(const std::string& path, const Body& body, const Player& player) {
-        const std::string json = base::ToJson(body);
-        return testing_support::Fetch(api + path, &json, player.token);
-    }
     int Count(const std::string& sql) {
         SQLite::Statement count(game->Storage().Db(), sql);
         count.executeStep();

@@ -29,19 +29,6 @@ using testing_support::LoopbackReply;
 
 class CommunityTest : public testing_support::ServerTest {
 protected:
-    struct Player {
-        int id = 0;
-        std::string token;
-    };
-    Player Join(const std::string& name) {
-        const auto reply = Register(name, name + "@example.org");
-        return {reply.profile->id, reply.token};
-    }
-    template <class Body>
-    LoopbackReply Send(const std::string& path, const Body& body, const Player& player) {
-        const std::string json = base::ToJson(body);
-        return testing_support::Fetch(api + path, &json, player.token);
-    }
     template <class T>
     T Read(const std::string& path, const Player& player) {
         const auto reply = Get(path, player.token);

@@ -50,6 +50,20 @@ protected:
         EXPECT_EQ(reply.status, 200) << reply.body;
         return base::FromJson<ChatReply>(reply.body);
     }
+    // A signed-up player, and any record posted as that player.
+    struct Player {
+        int id = 0;
+        std::string token;
+    };
+    Player Join(const std::string& name) {
+        const auto reply = Register(name, name + "@example.org");
+        return {reply.profile->id, reply.token};
+    }
+    template <class Body>
+    testing_support::LoopbackReply Send(const std::string& path, const Body& body, const Player& player) {
+        const std::string json = base::ToJson(body);
+        return Fetch(api + path, &json, player.token);
+    }
 
     std::filesystem::path folder;
     std::unique_ptr<server::GameServer> game;

@@ -27,13 +27,8 @@ using testing_support::LoopbackReply;
 
 class TranslationTest : public testing_support::ServerTest {
 protected:
-    struct Player {
-        int id = 0;
-        std::string token;
-    };
     Player Join(const std::string& name, const std::string& language) {
-        const auto reply = Register(name, name + "@example.org");
-        const Player player{reply.profile->id, reply.token};
+        const Player player = ServerTest::Join(name);
         EXPECT_EQ(Post("/profile/language", {.language = language}, player.token).status, 200);
         return player;
     }
