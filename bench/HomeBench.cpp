@@ -20,6 +20,7 @@
 #include "online/GameHost.h"
 #include "online/Hooks.h"
 #include "ui/frame/TalloryUI.h"
+#include "world/WorldView.h"
 
 #include <algorithm>
 #include <cctype>
@@ -132,6 +133,21 @@ double WholeFrame(BenchGame& game, int frames) {
 double PresentedFrame(BenchGame& game, int frames) {
     std::vector<double> times;
     for (int i = 0; i < frames; ++i) {
+        const auto start = Clock::now();
+        game.platform.GetRuntime().Renderer()->Invalidate();
+        game.platform.RunFrame();
+        glFinish();
+        times.push_back(MillisecondsSince(start));
+    }
+    return Median(times);
+}
+
+// Whole frames as the window shows them while the camera moves a little each frame, as in a slow pan: what the home
+// looks like changes all over, so nothing kept from an earlier frame (the still layer included) can be used.
+double MovedFrame(BenchGame& game, world::WorldView& view, int frames) {
+    std::vector<double> times;
+    for (int i = 0; i < frames; ++i) {
+        view.Cam.position.x += i % 40 < 20 ? 0.02f : -0.02f;
         const auto start = Clock::now();
         game.platform.GetRuntime().Renderer()->Invalidate();
         game.platform.RunFrame();
@@ -299,6 +315,13 @@ void HomeFigures(Report& report) {
         bare.Leave();
         report.Add("bare_idle_cpu", bareIdle * 100, "%");
         if (bareIdle > 0) report.Add("idle_cpu_ratio", idle / bareIdle, "x");
+    }
+    if (auto* view = game.root->GetComponent<world::WorldView>()) {
+        const glm::vec3 at = view->Cam.position;
+        const double moved = MovedFrame(game, *view, 200);
+        view->Cam.position = at;
+        report.Add("home_moved_frame", moved, "ms");
+        if (floor > 0) report.Add("home_moved_ratio", moved / floor, "x");
     }
     report.Add("home_cpu", Mean(game.Timed(300).own), "ms/frame");
 

@@ -52,7 +52,9 @@ private:
 struct DrawnPrint {
     std::uint64_t print;
     Rect pixels;
-    bool covers = false;  // paints every pixel wholly within `pixels` opaquely, whatever lies under it
+    bool covers = false;    // paints every pixel wholly within `pixels` opaquely, whatever lies under it
+    std::uint64_t key = 0;  // which renderer of which world node drew it (0: none), the same from frame to frame
+    std::uint64_t own = 0;  // a world renderer's print apart from the view: what changes when the thing itself does
 };
 
 // A number no texture or mesh has had before.

@@ -76,6 +76,7 @@ void Graphics::BeginFrame(FrameSize size) {
         pictureHeld_ = false;
     }
     drawn_ = drawnEarly_ = false;
+    if (layer_ && frameCount_ - layerUsed_ > kLayerKept) layer_.reset(), layerPrint_.reset();
     gui_->Begin(width, height);
     gui_->Record([this] {
         DrawRecorded();
@@ -132,6 +133,13 @@ void Graphics::DrawRecordedWithin(std::optional<PixelRect> part, bool world) {
     if (part)
         within = Rect{static_cast<float>(part->x), static_cast<float>(height - part->y - part->height),
                       static_cast<float>(part->width), static_cast<float>(part->height)};
+    if (!part) {
+        fromLayer_ = StillLayerReady();
+        if (fromLayer_) {
+            DrawFromStillLayer();
+            return;
+        }
+    }
     gl::LimitDrawing(part);
     frame_->Clear(Color::Black());
     if (world)
@@ -222,7 +230,7 @@ std::vector<Cover> Covers(const std::vector<DrawnPrint>& before, const std::vect
 // opaque quad of both frames hides, drawn over it later (`covers`; all of them for the world's list, which
 // `gui` false says), is left out.
 void Unpaired(const std::vector<DrawnPrint>& before, const std::vector<DrawnPrint>& now, int width, int height,
-              const std::vector<Cover>& covers, bool gui, std::vector<Box>& parts) {
+              const std::vector<Cover>& covers, bool gui, std::vector<Box>& parts, long long passCost) {
     constexpr std::size_t kLookAhead = 48;
     const auto add = [&](const DrawnPrint& p, bool inNow, std::size_t index) {
         if (p.pixels.width <= 0 || p.pixels.height <= 0) return;
@@ -233,8 +241,7 @@ void Unpaired(const std::vector<DrawnPrint>& before, const std::vector<DrawnPrin
         if (box.x1 <= box.x0 || box.y1 <= box.y0) return;
         for (const Cover& cover : covers)
             if ((!gui || (inNow ? cover.now : cover.before) > index) && cover.Hides(box)) return;
-        // A pass costs about as much as drawing a 128th of the frame's pixels.
-        AddPart(parts, box, static_cast<long long>(width) * height / 128);
+        AddPart(parts, box, passCost);
     };
     std::size_t i = 0, j = 0;
     while (i < before.size() && j < now.size()) {
@@ -266,16 +273,136 @@ void Unpaired(const std::vector<DrawnPrint>& before, const std::vector<DrawnPrin
 }  // namespace
 
 std::optional<std::vector<PixelRect>> Graphics::ChangedParts() const {
-    if (!shownPrints_ || shownViews_ != viewPrints_) return std::nullopt;
+    if (!shownPrints_) return std::nullopt;
+    // A pass costs about as much as drawing a 128th of the frame's pixels.
+    const long long passCost = static_cast<long long>(std::max(size_.width, 1)) * std::max(size_.height, 1) / 128;
+    return PartsAgainst(shownWorld_, shownGui_, shownViews_, passCost);
+}
+
+std::optional<std::vector<PixelRect>> Graphics::PartsAgainst(const std::vector<DrawnPrint>& world,
+                                                             const std::vector<DrawnPrint>& gui,
+                                                             const std::vector<int>& views, long long passCost) const {
+    if (views != viewPrints_) return std::nullopt;
     const int width = std::max(size_.width, 1), height = std::max(size_.height, 1);
     std::vector<Box> boxes;
-    const std::vector<Cover> covers = Covers(shownGui_, gui_->Prints());
-    Unpaired(shownWorld_, world_prints_, width, height, covers, false, boxes);
-    Unpaired(shownGui_, gui_->Prints(), width, height, covers, true, boxes);
+    const std::vector<Cover> covers = Covers(gui, gui_->Prints());
+    Unpaired(world, world_prints_, width, height, covers, false, boxes, passCost);
+    Unpaired(gui, gui_->Prints(), width, height, covers, true, boxes, passCost);
     std::vector<PixelRect> parts;
     // Rows from the bottom.
     for (const Box& b : boxes) parts.push_back(PixelRect{b.x0, height - b.y1, b.x1 - b.x0, b.y1 - b.y0});
     return parts;
+}
+
+void Graphics::FindStill(int width, int height) {
+    stillKnown_ = 0;
+    moving_.clear();
+    stillPrints_.clear();
+    previousStill_ = lastStillPrint_;
+    lastStillPrint_ = 0;
+    if (!stillLayer_ || antiAliasing_ || viewPrints_.size() != 1) return;
+    Fingerprint still;
+    still.Add(width);
+    still.Add(height);
+    for (const DrawnPrint& p : world_prints_) {
+        if (p.key) {
+            // A renderer seen for the first time is still until it changes: a thing placed shows in the layer.
+            // It moves when it changes itself, not when the camera or the light does.
+            const auto [at, added] = tracks_.try_emplace(p.key, Track{p.own, -kStillAfter, frameCount_});
+            Track& track = at->second;
+            track.seen = frameCount_;
+            if (track.print != p.own) track.print = p.own, track.changed = frameCount_;
+            if (frameCount_ - track.changed < kStillAfter) {
+                moving_.push_back(p.key);
+                continue;
+            }
+        }
+        still.Add(p.key);
+        still.Add(p.print);
+        stillPrints_.push_back(p);
+    }
+    // Renderers gone from the scene are forgotten now and then.
+    if (tracks_.size() > 2 * world_prints_.size() + 64)
+        std::erase_if(tracks_, [&](const auto& entry) { return entry.second.seen != frameCount_; });
+    std::sort(moving_.begin(), moving_.end());
+    stillPrint_ = lastStillPrint_ = still.Value();
+    stillKnown_ = frameCount_;
+}
+
+bool Graphics::StillLayerReady() {
+    const int width = std::max(size_.width, 1), height = std::max(size_.height, 1);
+    const long long pixels = static_cast<long long>(width) * height;
+    if (stillKnown_ != frameCount_) return false;
+    // Every part is a pass over the world and the GUI that reach it, whose draw calls cost the driver's thread about
+    // as much as drawing a sixteenth of the frame's pixels.
+    const long long passCost = pixels / 16;
+    const auto area = [](const std::optional<std::vector<PixelRect>>& parts) {
+        long long sum = 0;
+        if (parts)
+            for (const PixelRect& p : *parts) sum += static_cast<long long>(p.width) * p.height;
+        return sum;
+    };
+    const bool held = layer_ && layer_->Width() == width && layer_->Height() == height && layerPrint_ == stillPrint_;
+    auto parts = held ? PartsAgainst(layerWorld_, layerGui_, layerViews_, passCost) : std::nullopt;
+    // The layer is drawn again once the change that outdated it has held for a frame (while the camera pans, every
+    // frame is drawn whole without it), or when the GUI has changed much since and little since the last frame (or
+    // has kept changing for a while).
+    bool redraw = false;
+    if (!held) {
+        redraw = previousStill_ == stillPrint_;
+    } else {
+        // What moves is never in the layer; what the GUI changed since can be.
+        layerMisses_ = !parts || area(parts) > layerArea_ + pixels / 8 ? layerMisses_ + 1 : 0;
+        if (layerMisses_ > 0) {
+            const auto sinceShown = ChangedParts();
+            redraw = layerMisses_ > kWholeFramesBeforeDirect || (sinceShown && area(sinceShown) * 4 <= pixels);
+        }
+    }
+    if (redraw) {
+        if (!layer_ || layer_->Width() != width || layer_->Height() != height)
+            layer_ = std::make_unique<RenderTarget>(width, height);
+        layer_->Clear(Color::Black());
+        for (const View& view : views_)
+            if (view.enabled) world_->Render(*view.scene, *view.camera, width, height, std::nullopt, &moving_);
+        layer_->Bind();
+        gui_->Replay();
+        layerPrint_ = stillPrint_;
+        layerWorld_ = stillPrints_;
+        layerGui_ = gui_->Prints();
+        layerViews_ = viewPrints_;
+        layerMisses_ = 0;
+        ++layerDraws_;
+        parts = PartsAgainst(layerWorld_, layerGui_, layerViews_, passCost);
+        layerArea_ = area(parts);
+    }
+    if (!layer_ || layerPrint_ != stillPrint_ || !parts || area(parts) * 2 > pixels) return false;
+    layerParts_ = std::move(*parts);
+    layerUsed_ = frameCount_;
+    return true;
+}
+
+void Graphics::DrawFromStillLayer() {
+    const int width = std::max(size_.width, 1), height = std::max(size_.height, 1);
+    frame_->Bind();
+    GLint frame = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &frame);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_->ResolvedFramebuffer());
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
+    // Each part as a whole redraw draws it: the world with what moves, then the GUI.
+    for (const PixelRect& part : layerParts_) {
+        if (part.width <= 0 || part.height <= 0) continue;
+        gl::LimitDrawing(part);
+        frame_->Clear(Color::Black());
+        const Rect within{static_cast<float>(part.x), static_cast<float>(height - part.y - part.height),
+                          static_cast<float>(part.width), static_cast<float>(part.height)};
+        for (const View& view : views_)
+            if (view.enabled) world_->Render(*view.scene, *view.camera, width, height, within);
+        frame_->Bind();
+        gui_->Replay(within);
+    }
+    gl::LimitDrawing(std::nullopt);
 }
 
 std::uint64_t Graphics::FrameFingerprint() {
@@ -295,6 +422,7 @@ std::uint64_t Graphics::FrameFingerprint() {
             print.Add(scene);
             viewPrints_.push_back(view.handle);
         }
+    FindStill(width, height);
     return print.Value();
 }
 

@@ -4,6 +4,13 @@
 // scenes first, then the GUI passes draw through the GUI batch; at the end the picture is shown in the window.
 // There is one Graphics while a GL context exists; Current() reaches it.
 //
+// A whole frame of one view starts from the still layer where it can: the world's things that have not changed for
+// a second and the GUI, drawn once into a picture of their own and copied into the frame, with only the parts where
+// the frame differs from it drawn again over it (around the things that move, and what the GUI changed since), each
+// as a whole redraw draws it, so the picture is the same. The layer is drawn again when its world changes (the
+// camera, the light, a still thing, the frame's size), once that change has held for a frame, or when much of the
+// GUI changed; while the world changes every frame (a pan, a zoom), frames are drawn whole without it.
+//
 // The frame is drawn at its end: the GUI batch records what the passes queue, and the cameras' scenes and that
 // recording are drawn in EndFrame, unless their fingerprint is the one of the picture already shown, in which
 // case nothing is drawn and the window keeps its picture (Drawn says so). A screenshot of such a frame draws it
@@ -18,6 +25,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -79,6 +87,15 @@ public:
     // Frames drawn so far, of FrameCount(); the others showed what the window already held.
     long long DrawnFrames() const { return drawnFrames_; }
 
+    // Whether whole frames may start from the still layer (on by default).
+    void SetStillLayer(bool on) {
+        stillLayer_ = on;
+        if (!on) layer_.reset(), layerPrint_.reset();
+    }
+    // Whether the last frame drawn whole started from the still layer, and how often the layer was drawn so far.
+    bool FromStillLayer() const { return fromLayer_; }
+    long long StillLayerDraws() const { return layerDraws_; }
+
 private:
     struct View {
         int handle;
@@ -104,11 +121,46 @@ private:
     // The parts of the frame where the picture in the window and this frame can differ, a few rectangles around
     // what changed (none: nowhere); nothing when that is not known.
     std::optional<std::vector<PixelRect>> ChangedParts() const;
+    // The same against a picture that drew those lists.
+    std::optional<std::vector<PixelRect>> PartsAgainst(const std::vector<DrawnPrint>& world,
+                                                       const std::vector<DrawnPrint>& gui,
+                                                       const std::vector<int>& views, long long passCost) const;
     static constexpr int kWholeFramesBeforeDirect = 30;
     // How far a multisampled part's drawing may reach past its scissor box: a renderer may let it touch samples of
     // the pixels next to the box (the software one does, left of and below it). Those are never resolved (only the
     // parts are), but a part that they reach is resolved before the next part is drawn.
     static constexpr int kMultisampleReach = 1;
+    // Sorts the world's renderers into still and moving by how long their prints have stayed the same, and works
+    // out what the still layer is to hold and the parts to draw again over it.
+    void FindStill(int width, int height);
+    // Makes the still layer hold this frame's still things, drawing it when it does not; false where the frame is to
+    // be drawn whole without it.
+    bool StillLayerReady();
+    // The world of a whole frame from the still layer: a copy of it, and the parts around what moves drawn again.
+    void DrawFromStillLayer();
+    // Frames without a change before a thing counts as still: long enough that a resident pausing on its walk stays
+    // out of the layer, rather than have the layer drawn again each time it stops and starts.
+    static constexpr long long kStillAfter = 600;
+    static constexpr long long kLayerKept = 600;  // frames that an unused layer is kept
+    struct Track {
+        std::uint64_t print;
+        long long changed, seen;
+    };
+    std::unordered_map<std::uint64_t, Track> tracks_;  // every world renderer's print, by its key
+    std::vector<std::uint64_t> moving_;                // keys of the renderers that moved lately, sorted
+    std::vector<DrawnPrint> stillPrints_;              // what the layer is to hold of the world
+    std::uint64_t stillPrint_ = 0, lastStillPrint_ = 0, previousStill_ = 0;  // this frame's, and the one before
+    // What the layer holds: the world's still things and the GUI of the frame it was drawn for.
+    std::vector<DrawnPrint> layerWorld_, layerGui_;
+    std::vector<int> layerViews_;
+    std::vector<PixelRect> layerParts_;  // where this frame differs from the layer, rows from the bottom
+    int layerMisses_ = 0;                // frames in a row that differed much more from the layer than it did at first
+    long long layerArea_ = 0;            // the pixels of the parts against the layer when it was drawn
+    long long stillKnown_ = 0;           // the frame that the still things were sorted for
+    std::unique_ptr<RenderTarget> layer_;
+    std::optional<std::uint64_t> layerPrint_;  // what the layer holds
+    long long layerUsed_ = 0, layerDraws_ = 0;
+    bool stillLayer_ = true, fromLayer_ = false;
     std::vector<PixelRect> drawnParts_;
     std::vector<FrameRect> shownParts_;  // what the window is to show of a picture kept in its back buffer
 

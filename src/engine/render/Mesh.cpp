@@ -27,7 +27,7 @@ void Mesh::Set(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indi
     for (std::uint32_t& index : indices_)
         if (index >= vertices_.size()) index = 0;
     bounds_ = {};
-    stretchesStale_ = true;
+    stretchesStale_ = blocksStale_ = true;
     if (!vertices_.empty()) {
         bounds_ = {vertices_[0].position, vertices_[0].position};
         for (const MeshVertex& v : vertices_) {
@@ -50,7 +50,7 @@ void Mesh::RecalculateNormals() {
     for (std::size_t i = 0; i < vertices_.size(); ++i)
         vertices_[i].normal = glm::length(sums[i]) > 0 ? glm::normalize(sums[i]) : glm::vec3(0, 1, 0);
     dirty_ = true;
-    stretchesStale_ = true;
+    stretchesStale_ = blocksStale_ = true;
     revision_ = NewRevision();
 }
 
@@ -112,6 +112,23 @@ const std::vector<Mesh::Stretch>& Mesh::Stretches() const {
         ++stretches_.back().count;
     }
     return stretches_;
+}
+
+const std::vector<Mesh::Block>& Mesh::Blocks() const {
+    if (!blocksStale_) return blocks_;
+    blocksStale_ = false;
+    blocks_.clear();
+    for (const Stretch& stretch : Stretches())
+        for (std::uint32_t t = 0; t < stretch.count; t += kBlockTriangles) {
+            Block block{stretch.first + t, std::min(kBlockTriangles, stretch.count - t),
+                        {glm::vec3(1e30f), glm::vec3(-1e30f)}};
+            for (std::uint32_t i = block.first * 3; i < (block.first + block.count) * 3; ++i) {
+                const glm::vec3& p = vertices_[indices_[i]].position;
+                block.bounds.min = glm::min(block.bounds.min, p), block.bounds.max = glm::max(block.bounds.max, p);
+            }
+            blocks_.push_back(block);
+        }
+    return blocks_;
 }
 
 namespace {

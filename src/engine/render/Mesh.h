@@ -54,6 +54,14 @@ public:
         bool flat = false;
     };
     const std::vector<Stretch>& Stretches() const;
+    // The mesh's triangles in index order in blocks of a few dozen, none across two stretches, each with the box
+    // around its corners: a draw limited to a part of the frame needs only the blocks that reach it.
+    struct Block {
+        std::uint32_t first = 0, count = 0;  // in triangles
+        Bounds bounds;
+    };
+    static constexpr std::uint32_t kBlockTriangles = 64;
+    const std::vector<Block>& Blocks() const;
     // Draws `count` triangles from triangle `first` on, like Draw.
     void DrawTriangles(std::uint32_t first, std::uint32_t count) const;
 
@@ -66,6 +74,8 @@ private:
     mutable bool dirty_ = true;
     mutable bool stretchesStale_ = true;
     mutable std::vector<Stretch> stretches_;
+    mutable bool blocksStale_ = true;
+    mutable std::vector<Block> blocks_;
     std::uint64_t revision_ = NewRevision();
     mutable unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
 };

@@ -453,7 +453,7 @@ void WorldRenderer::NearestFirst(std::vector<Item>& items, std::vector<Bounds>& 
 }
 
 void WorldRenderer::Render(const Scene& scene, const Camera& camera, int frameWidth, int frameHeight,
-                           const std::optional<Rect>& within) {
+                           const std::optional<Rect>& within, const std::vector<std::uint64_t>* leaveOut) {
     drawCalls_ = 0;
     const Rect view = camera.PixelViewport(frameWidth, frameHeight);
     const int vx = static_cast<int>(view.x), vy = static_cast<int>(view.y);
@@ -474,6 +474,9 @@ void WorldRenderer::Render(const Scene& scene, const Camera& camera, int frameWi
 
     const glm::mat4 vp = camera.ViewProjection(frameWidth, frameHeight);
     // Drawing again only a part of the frame leaves out what cannot reach it.
+    const auto left = [&](NodeId id, int kind) {
+        return leaveOut && std::binary_search(leaveOut->begin(), leaveOut->end(), RendererKey(id, kind));
+    };
     const auto misses = [&](const glm::mat4& world, const Box& box) {
         if (!within) return false;
         const Rect reach = Covered(vp * world, box.corners, box.count, whole, view, frameHeight, 2);
@@ -489,7 +492,7 @@ void WorldRenderer::Render(const Scene& scene, const Camera& camera, int frameWi
         const bool trail = node.trail && node.trail->enabled && node.trail->points.size() >= 1;
         if (!sprite && !mesh && !trail) return;
         const glm::mat4 world = scene.WorldMatrix(id);
-        if (mesh && !misses(world, MeshBox(*node.mesh))) {
+        if (mesh && !left(id, 2) && !misses(world, MeshBox(*node.mesh))) {
             if (node.mesh->material->shading == Shading::Lit) {
                 opaque.push_back({Item::LitMesh, 0, id, world});
                 opaqueBounds.push_back(WorldBounds(*node.mesh, world));
@@ -497,13 +500,20 @@ void WorldRenderer::Render(const Scene& scene, const Camera& camera, int frameWi
                 transparent.push_back({Item::UnlitMesh, node.mesh->order, id, world});
             }
         }
-        if (sprite && !misses(world, SpriteBox(*node.sprite)))
+        if (sprite && !left(id, 1) && !misses(world, SpriteBox(*node.sprite)))
             transparent.push_back({Item::Sprite, node.sprite->order, id, world});
-        if (trail && !misses(world, TrailBox(*node.trail, world)))
+        if (trail && !left(id, 3) && !misses(world, TrailBox(*node.trail, world)))
             transparent.push_back({Item::Trail, node.trail->order, id, world});
     });
     NearestFirst(opaque, opaqueBounds, camera);
-    DrawOpaque(scene, opaque, camera, vp);
+    // A large mesh drawn for a part of the frame draws only its blocks of triangles that reach it.
+    const Reaches reaches = !within ? Reaches() : [&](const glm::mat4& world, const Bounds& b) {
+        Box box{.count = 8};
+        for (int c = 0; c < 8; ++c)
+            box.corners[c] = {c & 1 ? b.max.x : b.min.x, c & 2 ? b.max.y : b.min.y, c & 4 ? b.max.z : b.min.z};
+        return !misses(world, box);
+    };
+    DrawOpaque(scene, opaque, camera, vp, reaches);
     DrawTransparent(scene, transparent, camera, vp);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -546,11 +556,14 @@ std::uint64_t WorldRenderer::Fingerprint(const Scene& scene, const Camera& camer
         const glm::mat4 world = scene.WorldMatrix(id);
         const glm::mat4 clip = vp * world;
         // Each renderer of the node is one print; what it covers has a margin for bends and soft edges.
-        const auto done = [&](const Box& box) {
+        const auto done = [&](const Box& box, int kind) {
+            const std::uint64_t own = item.Value();
             item.Add(view);
             const std::uint64_t value = item.Value();
             print.Add(value);
-            if (prints) prints->push_back({value, Covered(clip, box.corners, box.count, whole, shown, frameHeight, 2)});
+            if (prints)
+                prints->push_back({value, Covered(clip, box.corners, box.count, whole, shown, frameHeight, 2), false,
+                                   RendererKey(id, kind), own});
             item.Reset();
         };
         item.Add(world);
@@ -565,7 +578,7 @@ std::uint64_t WorldRenderer::Fingerprint(const Scene& scene, const Camera& camer
             item.Add(s.flipX);
             item.Add(s.order);
             if (s.deform) item.Add(*s.deform);
-            done(SpriteBox(s));
+            done(SpriteBox(s), 1);
         }
         if (mesh) {
             const Material& m = *node.mesh->material;
@@ -581,7 +594,7 @@ std::uint64_t WorldRenderer::Fingerprint(const Scene& scene, const Camera& camer
             item.Add(m.gloss);
             item.Add(m.emission);
             item.Add(m.emissionColor);
-            done(MeshBox(*node.mesh));
+            done(MeshBox(*node.mesh), 2);
         }
         if (trail) {
             const TrailRenderer& t = *node.trail;
@@ -594,14 +607,14 @@ std::uint64_t WorldRenderer::Fingerprint(const Scene& scene, const Camera& camer
             item.Add(t.endColor);
             item.Add(t.order);
             for (const TrailRenderer::Point& point : t.points) item.Add(point);
-            done(TrailBox(t, world));
+            done(TrailBox(t, world), 3);
         }
     });
     return print.Value();
 }
 
 void WorldRenderer::DrawOpaque(const Scene& scene, const std::vector<Item>& items, const Camera& camera,
-                               const glm::mat4& vp) {
+                               const glm::mat4& vp, const Reaches& reaches) {
     if (items.empty()) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -629,6 +642,10 @@ void WorldRenderer::DrawOpaque(const Scene& scene, const std::vector<Item>& item
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.world)));
         const Color e = material.emission ? material.emissionColor : Color::Clear();
         const std::vector<Mesh::Stretch>& stretches = renderer.mesh->Stretches();
+        // Only a mesh of several blocks that does not lie wholly within the part is drawn in blocks.
+        const std::vector<Mesh::Block>& blocks = renderer.mesh->Blocks();
+        const bool partial = reaches && blocks.size() > 1;
+        auto block = blocks.begin();
         // Where every triangle is flat, the light of each is worked out at its corners; elsewhere at each pixel.
         // Stretches are drawn in index order, so that triangles of the mesh that meet at one depth keep their order.
         bool set[2] = {false, false};
@@ -646,9 +663,25 @@ void WorldRenderer::DrawOpaque(const Scene& scene, const std::vector<Item>& item
                 glUniform3f(program.Uniform("uEmission"), e.r, e.g, e.b);
                 glBindTexture(GL_TEXTURE_2D, material.texture ? material.texture->Id() : white_->Id());
             }
-            if (stretches.size() == 1) renderer.mesh->Draw();
-            else renderer.mesh->DrawTriangles(stretch.first, stretch.count);
-            ++drawCalls_;
+            if (!partial) {
+                if (stretches.size() == 1) renderer.mesh->Draw();
+                else renderer.mesh->DrawTriangles(stretch.first, stretch.count);
+                ++drawCalls_;
+                continue;
+            }
+            // The blocks of the stretch that reach the part, neighbours in one call; the triangles keep their order.
+            const std::uint32_t end = stretch.first + stretch.count;
+            std::uint32_t from = 0, count = 0;
+            for (; block != blocks.end() && block->first < end; ++block) {
+                if (!reaches(item.world, block->bounds)) continue;
+                if (count && from + count == block->first) {
+                    count += block->count;
+                    continue;
+                }
+                if (count) renderer.mesh->DrawTriangles(from, count), ++drawCalls_;
+                from = block->first, count = block->count;
+            }
+            if (count) renderer.mesh->DrawTriangles(from, count), ++drawCalls_;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Scene.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,8 +32,9 @@ public:
     // the camera clears). Nodes of layers the camera does not draw, inactive nodes and disabled renderers are left out;
     // with `within` (frame pixels, y from the top), so is every renderer that cannot reach that rectangle. Lit meshes
     // that lie wholly in front of others are drawn first, so that the depth test spares shading what they hide.
+    // With `leaveOut` (sorted renderer keys), those renderers are left out too.
     void Render(const Scene& scene, const Camera& camera, int frameWidth, int frameHeight,
-                const std::optional<Rect>& within = std::nullopt);
+                const std::optional<Rect>& within = std::nullopt, const std::vector<std::uint64_t>* leaveOut = nullptr);
     // Renders into an off-screen target on demand and leaves the GL state (framebuffer, viewport, blending, ...)
     // exactly as it was, so it can run in the middle of the GUI pass (flush the GUI batch first).
     void RenderToTarget(const Scene& scene, const Camera& camera, RenderTarget& target);
@@ -45,10 +47,20 @@ public:
 
     int DrawCalls() const { return drawCalls_; }
 
+    // What names one renderer of a node (`kind` 1 its sprite, 2 its mesh, 3 its trail) in the prints' `key`.
+    static std::uint64_t RendererKey(NodeId id, int kind) {
+        return (static_cast<std::uint64_t>(id.index) << 34) ^ (static_cast<std::uint64_t>(id.generation) << 2) ^
+               static_cast<std::uint64_t>(kind);
+    }
+
 private:
     struct Item;
     static void NearestFirst(std::vector<Item>& items, std::vector<Bounds>& bounds, const Camera& camera);
-    void DrawOpaque(const Scene& scene, const std::vector<Item>& items, const Camera& camera, const glm::mat4& vp);
+    // Whether a box of a node (local space, under its world matrix) reaches the part of the frame drawn.
+    using Reaches = std::function<bool(const glm::mat4&, const Bounds&)>;
+    // Without `reaches`, for the whole frame.
+    void DrawOpaque(const Scene& scene, const std::vector<Item>& items, const Camera& camera, const glm::mat4& vp,
+                    const Reaches& reaches);
     void DrawTransparent(const Scene& scene, std::vector<Item>& items, const Camera& camera, const glm::mat4& vp);
     // Adds a sprite to the pending instanced batch, first drawing the batch when the texture or the shape changes.
     void QueueSprite(const SpriteRenderer& s, const glm::mat4& world, const glm::mat4& vp);
