@@ -300,7 +300,7 @@ void Graphics::FindStill(int width, int height) {
     stillPrints_.clear();
     previousStill_ = lastStillPrint_;
     lastStillPrint_ = 0;
-    if (!stillLayer_ || antiAliasing_ || viewPrints_.size() != 1) return;
+    if (!stillLayer_ || Multisampled() || viewPrints_.size() != 1) return;
     Fingerprint still;
     still.Add(width);
     still.Add(height);

@@ -495,6 +495,10 @@ TEST(Graphics, StartsWholeFramesFromALayerOfWhatStaysStill) {
     });
     same("a page opens", 4, [&](int i) { page = i == 0 || page; });
     EXPECT_TRUE(layered.FromStillLayer());
+    // Anti-aliasing asked for where the renderer draws single-sampled all the same keeps the layer.
+    for (Graphics* graphics : {&layered, &plain}) graphics->SetSamplesCheaply(false), graphics->SetAntiAliasing(true);
+    same("high quality drawn single-sampled", 3, [](int) {});
+    EXPECT_TRUE(layered.FromStillLayer());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
