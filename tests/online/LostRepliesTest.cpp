@@ -142,7 +142,7 @@ protected:
     void MarchAnswered(online::RaidClient& raids) {
         Frame();
         ASSERT_TRUE(RunUntil([&] {
-            return !raids.Busy && !raids.ActionBusy() && !current->settings->HasKey(raids.StartKey());
+            return !raids.Busy && !raids.ActionBusy() && !current->settings->HasKey(raids.PendingKey());
         })) << raids.Status;
         Synced();
     }
@@ -301,7 +301,7 @@ TEST_F(LostRepliesTest, ARallyJoinResentAfterTheRallyFoughtIsAnsweredAsTheJoinWa
     raids.JoinRally(rallyId);
     Frame();
     ASSERT_TRUE(RunUntil([&] {
-        return !raids.Busy && !raids.ActionBusy() && !current->settings->HasKey(raids.StartKey());
+        return !raids.Busy && !raids.ActionBusy() && !current->settings->HasKey(raids.PendingKey());
     })) << raids.Status;
     line->WhileDown({});
     EXPECT_EQ(raids.Status, "Your squad joined the guild raid.");

@@ -78,9 +78,9 @@ TEST_F(RealmClientsTest, TheFirstSupplySyncStartsTheJournalAndAStartOnOneselfIsR
     EXPECT_TRUE(raids.CaughtUp());
 
     raids.March(host->account, false);
-    EXPECT_TRUE(settings->HasKey(raids.StartKey()) || raids.ActionBusy());
+    EXPECT_TRUE(settings->HasKey(raids.PendingKey()) || raids.ActionBusy());
     ASSERT_TRUE(RunUntil([&] { return !raids.ActionBusy() && !raids.Busy; }));
-    EXPECT_FALSE(settings->HasKey(raids.StartKey())) << "a refusal drops the journaled start";
+    EXPECT_FALSE(settings->HasKey(raids.PendingKey())) << "a refusal drops the journaled start";
     EXPECT_NE(raids.Status, "Your five-creature squad is marching.");
     EXPECT_FALSE(raids.Status.empty());
 
@@ -156,7 +156,7 @@ TEST_F(RealmClientsTest, AStoredStartGoesBeforeANewOneAndAnUnreadableOneIsDelete
     const auto balance = host->Game->RaidSupplies();
     scripted.Script({.body = SyncReply(host->account, S().raids->seq + 1, balance)});
     scripted.Script({.status = 409, .body = R"({"ok":false,"error":"That keeper is protected."})"});
-    settings->SetString(raids.StartKey(),
+    settings->SetString(raids.PendingKey(),
                         base::ToJson(protocol::RaidStart{.nonce = std::string(32, 'a'), .opponent = 77}));
 
     raids.March(55, true);
@@ -167,10 +167,10 @@ TEST_F(RealmClientsTest, AStoredStartGoesBeforeANewOneAndAnUnreadableOneIsDelete
     EXPECT_EQ(body.opponent, 77);
     EXPECT_FALSE(body.rally);
     EXPECT_EQ(raids.Status, "That keeper is protected.");
-    EXPECT_FALSE(settings->HasKey(raids.StartKey()));
+    EXPECT_FALSE(settings->HasKey(raids.PendingKey()));
 
     // A stored start that cannot be read is deleted, never sent as a raid on player 0.
-    settings->SetString(raids.StartKey(), "{not json");
+    settings->SetString(raids.PendingKey(), "{not json");
     scripted.Script({.body = SyncReply(host->account, S().raids->seq + 1, balance)});
     scripted.Script({.body = R"({"ok":true,"self":)" + std::to_string(host->account) + R"(,"now":1800000001})"});
     raids.JoinRally(12);

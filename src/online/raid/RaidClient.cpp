@@ -40,8 +40,6 @@ constexpr std::string_view kChanged = "Your team or supplies changed. Tap Send a
 constexpr std::string_view kPreparing = "Preparing your squad and saving supplies…";
 constexpr std::string_view kRaidFinished = "A raid has finished. Open Marches for the result.";
 
-float Unscaled() { return static_cast<float>(engine::Time::Unscaled()); }
-
 int ClampSupply(long long value) { return static_cast<int>(std::clamp<long long>(value, -kSupplyLimit, kSupplyLimit)); }
 
 std::vector<int> Supplies(const core::GameService& game) {
@@ -88,30 +86,13 @@ std::string MarchNotice(const RaidStart& start) {
     return "Your five-creature squad is marching.";
 }
 
-// Clears the flags of a routine at its end, also when it is stopped part-way.
-struct ClearOnExit {
-    bool& first;
-    bool* second = nullptr;
-    ~ClearOnExit() {
-        first = false;
-        if (second) *second = false;
-    }
-};
-
 }  // namespace
 
 RaidClient::RaidClient() : RaidClient(engine::StoredSettings::Shared()) {}
 
-RaidClient::RaidClient(engine::StoredSettings& settings) : settings_(settings), journal_(kJournal, settings) {}
-
-void RaidClient::Awake() { app = GetComponent<GameHost>(); }
-
-double RaidClient::Now() const {
-    if (State) return State->now + (Unscaled() - received);
-    return app && app->Game ? app->Game->Now : 0;
+RaidClient::RaidClient(engine::StoredSettings& settings) : RealmStateClient(kJournal, settings) {
+    Status = std::string(kConnecting);
 }
-
-std::string RaidClient::StartKey() const { return journal_.Key(app ? app->AccountId() : 0); }
 
 const RaidMarch* RaidClient::FindMarch(int id) const {
     if (!State) return nullptr;
@@ -190,7 +171,8 @@ void RaidClient::StartAction(base::Task<> work) { StartRoutine(actions.RunSigned
 
 base::Task<> RaidClient::Synchronize() {
     if (syncing || !app || !app->Game) co_return;
-    const ClearOnExit done{Busy, &syncing};
+    const ClearOnExit done{Busy};
+    const ClearOnExit synced{syncing};
     Busy = true;
     Online = false;
     syncing = true;
@@ -205,13 +187,11 @@ base::Task<> RaidClient::Synchronize() {
         if (app->Saves) app->Saves->Save(service);
     } catch (const core::InvalidDataError& failure) {
         app->ReportSaveFailure(failure);
-        Status = std::string(kNeedsRecovery);
-        app->Notice(Status);
+        Tell(std::string(kNeedsRecovery));
         co_return;
     } catch (const std::exception& failure) {
         base::LogWarning("Raid journal not saved: {}", failure.what());
-        Status = std::string(kNoStorage);
-        app->Notice(Status);
+        Tell(std::string(kNoStorage));
         co_return;
     }
     auto reply = co_await Post<RaidReply>("/raids/sync", entry, kRules);
@@ -298,8 +278,7 @@ base::Task<> RaidClient::SendMarch(int id, bool rally, int join, int navigation)
         co_return;
     }
     if (!CaughtUp()) {
-        Status = std::string(kChanged);
-        app->Notice(Status);
+        Tell(std::string(kChanged));
         co_return;
     }
     Busy = true;
@@ -319,9 +298,8 @@ base::Task<> RaidClient::SendMarch(int id, bool rally, int join, int navigation)
         co_return;
     }
     Accept(std::move(*reply.record));
-    Status = MarchNotice(*start);
-    app->Notice(Status);
-    if (app->UI) app->UI->MarchStarted(navigation);
+    Tell(MarchNotice(*start));
+    MarchStarted(navigation);
 }
 
 void RaidClient::March(int target, bool rally) {
@@ -331,9 +309,8 @@ void RaidClient::March(int target, bool rally) {
         return;
     }
     if (app->TestMode() || !app->Chat || !app->Chat->AccountReady()) return;
-    Status = std::string(kPreparing);
-    app->Notice(Status);
-    StartAction(SendMarch(target, rally, 0, app->UI ? app->UI->NavigationRevision() : -1));
+    Tell(std::string(kPreparing));
+    StartAction(SendMarch(target, rally, 0, NavigationRevision()));
 }
 
 void RaidClient::JoinRally(int rallyMarch) {
@@ -343,7 +320,7 @@ void RaidClient::JoinRally(int rallyMarch) {
         return;
     }
     if (app->TestMode() || !app->Chat || !app->Chat->AccountReady()) return;
-    StartAction(SendMarch(0, false, rallyMarch, app->UI ? app->UI->NavigationRevision() : -1));
+    StartAction(SendMarch(0, false, rallyMarch, NavigationRevision()));
 }
 
 void RaidClient::Inspect(int player) {
@@ -376,20 +353,16 @@ base::Task<> RaidClient::LoadReplay(int id) {
         Status = reply.FailureText(kReportUnavailable);
         co_return;
     }
-    if (reply.record->cancelled || !app->Battle) co_return;
-    if (app->Battle->BeginArena(std::make_shared<const core::ArenaReply>(std::move(*reply.record))))
-        app->Battle->StartFight();
+    if (!reply.record->cancelled) PlayReport(*reply.record);
 }
 
 void RaidClient::AcceptLive(const std::optional<RaidReply>& reply) {
-    if (!reply || !app || reply->self != app->AccountId()) return;
-    if (State && reply->now < State->now) return;
+    if (!reply || !app || reply->self != app->AccountId() || !Newer(*reply)) return;
     Accept(*reply);
 }
 
 void RaidClient::Accept(RaidReply reply) {
-    State = std::move(reply);
-    received = Unscaled();
+    TakeState(std::move(reply));
     if (!app || !app->Game) return;
     auto& save = app->Game->S->raids;
     if (!save || State->reports.empty()) return;

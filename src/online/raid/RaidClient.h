@@ -7,8 +7,8 @@
 
 #include "base/Routine.h"
 #include "core/ArenaReply.h"
-#include "engine/core/Component.h"
 #include "online/Journal.h"
+#include "online/RealmStateClient.h"
 #include "online/Request.h"
 #include "online/polling/PlayerActionGate.h"
 #include "protocol/Raid.h"
@@ -27,9 +27,8 @@ namespace online {
 
 class GameHost;
 
-class RaidClient : public engine::Component {
+class RaidClient : public RealmStateClient<protocol::RaidReply> {
 public:
-    static constexpr RequestRules kRules{.timeout = 20, .contentCheck = ContentCheck::OnEveryReply};
     static constexpr JournalRules kJournal{.prefix = "quillmoor.raid.march.", .keptRefusals = {408, 429}};
     static constexpr std::string_view kConnecting = "Connecting supplies and defense…";
     static constexpr std::string_view kConnectionLost =
@@ -42,16 +41,11 @@ public:
     RaidClient();
     explicit RaidClient(engine::StoredSettings& settings);
 
-    std::optional<protocol::RaidReply> State;
     std::optional<protocol::RaidProfile> Profile;
-    bool Busy = false;
     bool Online = false;
-    std::string Status{kConnecting};
     int RequestedProfile = 0;
-    int bound = 0;
     int defenseManor = 0;
     std::optional<std::vector<core::ArenaCreature>> defense;
-    float received = 0;
     float nextSync = 0;
     bool syncing = false;
     PlayerActionGate actions;
@@ -59,10 +53,7 @@ public:
     // A finished raid has moved the supplies of a server-owned settlement: its keeper takes the new state.
     std::function<void()> settlementMoved;
 
-    // The server time: the reply's `now` run on by unscaled time; the game clock without a state.
-    double Now() const;
     bool ActionBusy() const { return actions.Active; }
-    std::string StartKey() const;
 
     void Refresh();
     // One supplies sync; ends at once while another runs.
@@ -83,14 +74,9 @@ public:
     // The lodge is held by a running activity other than an airship voyage.
     bool LodgeMarching(int slot) const;
 
-    void Awake() override;
     void Update() override;
 
 private:
-    GameHost* app = nullptr;
-    engine::StoredSettings& settings_;
-    Journal journal_;
-
     void ResetAccount(int account);
     bool SkipRefresh() const;
     // A raid or rally of the state has reached its arrival time and waits for the server to settle it.
