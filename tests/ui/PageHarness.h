@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "core/ContentCatalog.h"
 #include "core/GameService.h"
+#include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/core/StoredSettings.h"
@@ -113,6 +114,30 @@ protected:
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) runtime.RunFrame(1.0 / 60);
+    }
+    // One frame drawn, then the input of the next begun. A fixture that keeps what a frame showed forgets it here.
+    virtual void Frame() {
+        Frames(1);
+        engine::InputFeed::BeginFrame();
+    }
+    // A press and release at a point of the interface, in its own units, a frame after each.
+    void Tap(glm::vec2 point) {
+        const auto& m = ui->layout;
+        const glm::vec2 at{m.safeX + point.x * m.scale, m.safeY + point.y * m.scale};
+        engine::InputFeed::PointerMove(at);
+        Frame();
+        engine::InputFeed::PointerDown(at);
+        Frame();
+        engine::InputFeed::PointerUp(at);
+        Frame();
+    }
+    // A press and release on the middle of a rectangle of the interface.
+    void Press(const engine::Rect& r) { Tap({r.x + r.width / 2, r.y + r.height / 2}); }
+    // A press and release on the first button of the last pass with this caption; a test fails where none was drawn.
+    void Press(const ButtonPlaces& buttons, std::string_view caption) {
+        const auto button = buttons.at.find(caption);
+        ASSERT_NE(button, buttons.at.end()) << caption;
+        Press(button->second);
     }
     // The open page, drawn in each of the three window shapes, offers a "×" in the right of its top band.
     void ExpectCloseSign(const std::string& page, const ButtonPlaces& buttons) {

@@ -158,21 +158,9 @@ protected:
         s.team = std::vector<int>(kTeam.begin(), kTeam.end());
         return s;
     }
-    void Frame() {
+    void Frame() override {
         buttons.drawn.clear();
-        Frames(1);
-        engine::InputFeed::BeginFrame();
-    }
-    // A press and release on the middle of a button of the last frame.
-    void Press(const engine::Rect& r) {
-        const auto& m = ui->layout;
-        const glm::vec2 at{m.safeX + (r.x + r.width / 2) * m.scale, m.safeY + (r.y + r.height / 2) * m.scale};
-        engine::InputFeed::PointerMove(at);
-        Frame();
-        engine::InputFeed::PointerDown(at);
-        Frame();
-        engine::InputFeed::PointerUp(at);
-        Frame();
+        PageHarness::Frame();
     }
     // A climb floor far above the squad, fought at full speed until it is lost.
     void LoseAFloor() {

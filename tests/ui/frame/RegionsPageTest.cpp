@@ -40,35 +40,8 @@ protected:
         engine::InputFeed::Reset();
         PageHarness::TearDown();
     }
-    void Frame() {
-        Frames(1);
-        engine::InputFeed::BeginFrame();
-    }
-    // A press and release at a point of the interface.
-    void Tap(glm::vec2 point) {
-        const auto& m = ui->layout;
-        const glm::vec2 at{m.safeX + point.x * m.scale, m.safeY + point.y * m.scale};
-        engine::InputFeed::PointerMove(at);
-        Frame();
-        engine::InputFeed::PointerDown(at);
-        Frame();
-        engine::InputFeed::PointerUp(at);
-        Frame();
-    }
     // A press and release on the first "TRAVEL" button of the last frame (the first region after the home).
-    void Travel() {
-        const auto button = buttons.at.find("TRAVEL");
-        ASSERT_NE(button, buttons.at.end());
-        const engine::Rect& r = button->second;
-        const auto& m = ui->layout;
-        const glm::vec2 at{m.safeX + (r.x + r.width / 2) * m.scale, m.safeY + (r.y + r.height / 2) * m.scale};
-        engine::InputFeed::PointerMove(at);
-        Frame();
-        engine::InputFeed::PointerDown(at);
-        Frame();
-        engine::InputFeed::PointerUp(at);
-        Frame();
-    }
+    void Travel() { Press(buttons, "TRAVEL"); }
     // The server's answer, adopted: the settlement moved to that area.
     void Adopt(int zone) {
         auto moved = std::make_shared<core::GameState>(*host->Game->S);

@@ -56,10 +56,9 @@ protected:
             ::unsetenv("PATH");
         PageHarness::TearDown();
     }
-    void Frame() {
+    void Frame() override {
         shown.clear();
-        Frames(1);
-        engine::InputFeed::BeginFrame();
+        PageHarness::Frame();
     }
     void Opener(int exitCode) {
         const fs::path program = folder / "bin" / "xdg-open";
@@ -70,19 +69,7 @@ protected:
     std::string OpenerArguments() const {
         return base::files::TryRead(folder / "bin" / "xdg-open.args").value_or("(not started)");
     }
-    void EmailSupport() {
-        const auto button = buttons.at.find("EMAIL SUPPORT");
-        ASSERT_NE(button, buttons.at.end());
-        const engine::Rect& r = button->second;
-        const auto& m = ui->layout;
-        const glm::vec2 at{m.safeX + (r.x + r.width / 2) * m.scale, m.safeY + (r.y + r.height / 2) * m.scale};
-        engine::InputFeed::PointerMove(at);
-        Frame();
-        engine::InputFeed::PointerDown(at);
-        Frame();
-        engine::InputFeed::PointerUp(at);
-        Frame();
-    }
+    void EmailSupport() { Press(buttons, "EMAIL SUPPORT"); }
     bool Shows(std::string_view text) const { return std::ranges::find(shown, text) != shown.end(); }
     // Draws frames until the notice shows, for at most a few seconds (a failing opener reports only when it ends).
     bool NoticeShowsWithin(std::chrono::milliseconds limit) {

@@ -580,18 +580,7 @@ TEST_F(WorldMapOpeningTest, ThePressOnTheCardOverAHudButtonIsTheCards) {
     const engine::Rect marches{ui->layout.W - 68, 186, 59, 72};
     ASSERT_GE(point.x, marches.x);
     ASSERT_GE(point.y, marches.y);
-    const auto frame = [&] {
-        Frames(1);
-        engine::InputFeed::BeginFrame();
-    };
-    const auto& m = ui->layout;
-    const glm::vec2 at{m.safeX + point.x * m.scale, m.safeY + point.y * m.scale};
-    engine::InputFeed::PointerMove(at);
-    frame();
-    engine::InputFeed::PointerDown(at);
-    frame();
-    engine::InputFeed::PointerUp(at);
-    frame();
+    Tap(point);
     EXPECT_EQ(ui->Page(), "World");
     EXPECT_EQ(ui->nav.realm.realmPlayer, -1) << "the card closed";
 }

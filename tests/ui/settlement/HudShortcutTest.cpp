@@ -65,18 +65,6 @@ protected:
         return sum;
     }
 
-    // A press and release on the middle of a rectangle of the interface.
-    void Press(const engine::Rect& r) {
-        const auto& m = ui->layout;
-        const glm::vec2 at{m.safeX + (r.x + r.width / 2) * m.scale, m.safeY + (r.y + r.height / 2) * m.scale};
-        for (const auto step : {0, 1, 2}) {
-            engine::InputFeed::BeginFrame();
-            if (step == 0) engine::InputFeed::PointerMove(at);
-            if (step == 1) engine::InputFeed::PointerDown(at);
-            if (step == 2) engine::InputFeed::PointerUp(at);
-            Frames(1);
-        }
-    }
     // The band the update banner takes, (12, 116, W - 24, 44) in interface units, as pixels.
     engine::Image Banner() {
         Frames(2);

@@ -48,16 +48,7 @@ protected:
         const auto found = buttons.at.find("Go");
         ASSERT_NE(found, buttons.at.end()) << "the unfinished card offers Go";
         ASSERT_EQ(buttons.at.count("Go"), 1u);
-        const auto& m = ui->layout;
-        const engine::Rect& r = found->second;
-        const glm::vec2 at{m.safeX + (r.x + r.width / 2) * m.scale, m.safeY + (r.y + r.height / 2) * m.scale};
-        for (const auto step : {0, 1, 2}) {
-            engine::InputFeed::BeginFrame();
-            if (step == 0) engine::InputFeed::PointerMove(at);
-            if (step == 1) engine::InputFeed::PointerDown(at);
-            if (step == 2) engine::InputFeed::PointerUp(at);
-            Frames(1);
-        }
+        Press(found->second);
     }
 
     testing_support::ButtonPlaces buttons;

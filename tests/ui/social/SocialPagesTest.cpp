@@ -97,20 +97,8 @@ protected:
     void Press(const std::string& caption) {
         const auto* button = buttons.Find(caption);
         ASSERT_NE(button, nullptr) << caption;
-        const auto& m = ui->layout;
-        const engine::Rect& r = button->at;
-        const glm::vec2 at{m.safeX + (r.x + r.width / 2) * m.scale, m.safeY + (r.y + r.height / 2) * m.scale};
-        const auto frame = [this] {
-            Frames(1);
-            engine::InputFeed::BeginFrame();
-        };
-        engine::InputFeed::PointerMove(at);
-        frame();
-        engine::InputFeed::PointerDown(at);
-        frame();
-        engine::InputFeed::PointerUp(at);
-        frame();
-        frame();
+        PageHarness::Press(button->at);
+        Frame();
     }
     bool Enabled(std::string_view caption) const {
         const auto* button = buttons.Find(caption);

@@ -63,16 +63,10 @@ protected:
         const auto [left, right] = Visible();
         return tab && tab->x >= left - 0.5f && tab->XMax() <= right + 0.5f;
     }
+    // A press and release, then a frame more for the strip to settle.
     void Press(const engine::Rect& r) {
-        const auto& m = ui->layout;
-        const glm::vec2 at{m.safeX + (r.x + r.width / 2) * m.scale, m.safeY + (r.y + r.height / 2) * m.scale};
-        for (const auto step : {0, 1, 2, 3}) {
-            engine::InputFeed::BeginFrame();
-            if (step == 0) engine::InputFeed::PointerMove(at);
-            if (step == 1) engine::InputFeed::PointerDown(at);
-            if (step == 2) engine::InputFeed::PointerUp(at);
-            Frames(1);
-        }
+        PageHarness::Press(r);
+        Frame();
     }
 
     testing_support::ButtonPlaces buttons;
