@@ -4,7 +4,10 @@
 #include "protocol/Avatar.h"
 #include "protocol/Community.h"
 #include "protocol/Feedback.h"
+#include "core/Catalog.h"
+#include "protocol/Realm.h"
 #include "server/Allowance.h"
+#include "server/account/Accounts.h"
 #include "server/avatar/Avatars.h"
 #include "server/chat/Chat.h"
 #include "server/community/Community.h"
@@ -89,10 +92,13 @@ TEST_F(FloodTest, APlayerWhoSendsFasterThanAPersonTypesIsRefusedUntilTheWindowPa
         return base::FromJson<protocol::ChatReply>(
             Send("/guild/create", protocol::ChatRequest{.name = name}, leader).body);
     };
+    const auto ren = Join("Ren");
     const auto moonwardens = create(mira, "Moonwardens");
     ASSERT_TRUE(moonwardens.profile && moonwardens.profile->guild);
-    ASSERT_TRUE(create(kai, "Lanternfolk").profile);
+    const auto lanternfolk = create(kai, "Lanternfolk");
+    ASSERT_TRUE(lanternfolk.profile && lanternfolk.profile->guild);
     ASSERT_EQ(Send("/guild/join", protocol::ChatRequest{.code = moonwardens.profile->guild->invite}, owen).status, 200);
+    ASSERT_EQ(Send("/guild/join", protocol::ChatRequest{.code = lanternfolk.profile->guild->invite}, ren).status, 200);
     int sent = 0;
     const auto chat = [&](const char* channel) {
         return [&, channel](const Player& p) {
@@ -134,6 +140,16 @@ TEST_F(FloodTest, APlayerWhoSendsFasterThanAPersonTypesIsRefusedUntilTheWindowPa
              return Send("/profile/avatar", protocol::AvatarPost{.image = base::Base64Encode(Png(char(++sent)))}, p);
          },
          server::Avatars::kPhotos, "SELECT COUNT(*) FROM avatars WHERE account = " + std::to_string(owen.id),
+         server::kTooOften},
+        {"guild ranks", mira, kai,
+         [&](const Player& p) {
+             // Each call changes the member's rank, and each change is an update in the member's list.
+             return Send("/guild/rank", protocol::ChatRequest{.player = p.id == mira.id ? owen.id : ren.id,
+                                                              .rank = 1 + ++sent % 2},
+                         p);
+         },
+         server::Guilds::kRankBurst,
+         "SELECT COUNT(*) FROM notifications WHERE account = " + std::to_string(owen.id) + " AND title = 'New guild rank'",
          server::kTooOften},
     };
     for (const auto& route : routes) {
@@ -218,6 +234,56 @@ TEST_F(FloodTest, AnAccountKeepsAFewPhonesAndABoundedRoomOfScreenshots) {
     EXPECT_EQ(full.status, 409);
     EXPECT_EQ(base::FromJson<protocol::FeedbackReply>(full.body).error,
               "Your screenshots use all the room kept for them. Send your request without more screenshots.");
+}
+
+TEST_F(FloodTest, AnAccountKeepsItsNewestSignInsAndUpdatesAndASyncListsAJobABuilding) {
+    game->Clock().Set(1'800'000'000);
+    const auto mira = Join("Mira");
+    const auto owen = Join("Owen");
+    const auto signIn = [&] {
+        const auto reply = Post("/auth/login", {.email = "mira@example.org", .password = "moonlit-pass"});
+        EXPECT_EQ(reply.status, 200);
+        game->Clock().Advance(1);
+        return base::FromJson<protocol::ChatReply>(reply.body).token;
+    };
+    const std::string first = signIn();
+    std::string newest;
+    for (int i = 0; i < server::Accounts::kMaxSignIns + 3; ++i) newest = signIn();
+    const std::string mine = " FROM tokens WHERE account = " + std::to_string(mira.id);
+    EXPECT_EQ(Count("SELECT COUNT(*)" + mine), server::Accounts::kMaxSignIns);
+    EXPECT_EQ(Get("/profile", first).status, 401) << "the oldest sign-in ended";
+    EXPECT_EQ(Get("/profile", newest).status, 200);
+    EXPECT_EQ(Get("/profile", owen.token).status, 200) << "another account";
+
+    // Updates beyond the list that the player sees are let go, oldest first; another account keeps its own.
+    game->Storage().Write([&](SQLite::Database& db) {
+        server::Community::Notify(db, owen.id, "guild", "Before", "Kept", "Guild", 1);
+        for (int i = 0; i < server::Community::kNotificationCount + 10; ++i)
+            server::Community::Notify(db, mira.id, "guild", "Update " + std::to_string(i), "News", "Guild", 2);
+    });
+    const std::string updates = " FROM notifications WHERE account = " + std::to_string(mira.id);
+    EXPECT_EQ(Count("SELECT COUNT(*)" + updates), server::Community::kNotificationCount);
+    EXPECT_EQ(Count("SELECT COUNT(*)" + updates + " AND title = 'Update 9'"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*)" + updates + " AND title = 'Update 10'"), 1) << "the newest stay";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM notifications WHERE account = " + std::to_string(owen.id)), 1);
+
+    // A settlement that reports its own jobs lists one a building at most; a longer list stores none of them.
+    const auto sync = [&](int count) {
+        protocol::RealmRequest request{.manor = 2};
+        for (int i = 0; i < count; ++i)
+            request.jobs.push_back({.id = "job-" + std::to_string(i),
+                                    .building = i % core::Building::Count,
+                                    .target = 2,
+                                    .finish = 1'800'003'600,
+                                    .duration = 3600});
+        return Send("/world/sync", request, owen).status;
+    };
+    const std::string jobs = "SELECT COUNT(*) FROM realm_jobs WHERE account = " + std::to_string(owen.id);
+    EXPECT_EQ(sync(1000), 400);
+    EXPECT_EQ(sync(core::Building::Count + 1), 400);
+    EXPECT_EQ(Count(jobs), 0);
+    EXPECT_EQ(sync(core::Building::Count), 200);
+    EXPECT_EQ(Count(jobs), core::Building::Count);
 }
 
 }  // namespace

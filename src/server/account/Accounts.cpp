@@ -208,6 +208,11 @@ std::string Accounts::IssueToken(SQLite::Database& db, int account, double now) 
     SQLite::Statement insert(db, "INSERT INTO tokens (hash, account, created) VALUES (?, ?, ?)");
     SQLite::bind(insert, base::Sha256Hex(secret), account, now);
     insert.exec();
+    SQLite::Statement oldest(db,
+                             "DELETE FROM tokens WHERE account = ?1 AND rowid NOT IN (SELECT rowid FROM tokens WHERE "
+                             "account = ?1 ORDER BY created DESC, rowid DESC LIMIT ?2)");
+    SQLite::bind(oldest, account, kMaxSignIns);
+    oldest.exec();
     return secret;
 }
 

@@ -48,6 +48,9 @@ public:
     static constexpr double kFailureWindowSeconds = 900;
     static constexpr int kSignUpsPerAddress = 10;
     static constexpr double kSignUpWindowSeconds = 3600;
+    // Sign-ins that an account keeps at once; a new one ends the oldest, so that signing in again and again does not
+    // fill the disk.
+    static constexpr int kMaxSignIns = 32;
 
 private:
     HttpReply SignUp(const Call& call) const;

@@ -120,6 +120,11 @@ void Community::Notify(SQLite::Database& db, int account, const std::string& kin
                              "VALUES (?, ?, ?, ?, ?, ?)");
     SQLite::bind(insert, account, kind, title, body, route, now);
     insert.exec();
+    auto oldest = Store::Prepare(db,
+                                 "DELETE FROM notifications WHERE account = ?1 AND id <= (SELECT id FROM notifications "
+                                 "WHERE account = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)");
+    SQLite::bind(*oldest, account, kNotificationCount);
+    oldest->exec();
 }
 
 void Community::NotifyAt(SQLite::Database& db, int account, const std::string& key, double due,

@@ -46,6 +46,7 @@ public:
     static constexpr std::size_t kMaxPrivateBody = 1000;
     static constexpr int kThreadLength = 200;
     static constexpr int kConversationCount = 100;
+    // The updates that a player's list shows, and all that an account keeps: a new one beyond them lets the oldest go.
     static constexpr int kNotificationCount = 100;
     static constexpr std::size_t kMaxSchedules = 64;
     static constexpr double kMaxReminderAhead = 29 * 86400.0;

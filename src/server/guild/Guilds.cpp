@@ -228,12 +228,17 @@ HttpReply Guilds::SetRank(const Call& call) const {
     const auto guild = LedGuild(call.account);
     if (request.rank < 0 || request.rank > kLeaderRank) throw ApiError(400, "Ranks go from 0 to 3.");
     if (request.player == call.account) throw ApiError(400, "The leader's rank stays as it is.");
+    Allowance::Use change;
     const int changed = store_.Write([&](SQLite::Database& db) {
         SQLite::Statement current(db, "SELECT rank FROM guild_members WHERE player = ? AND guild = ?");
         SQLite::bind(current, request.player, guild.id);
         if (!current.executeStep()) return 0;
         const int before = current.getColumn(0).getInt();
         current.reset();
+        if (before != request.rank) {
+            change = ranks_.Take(guild.id, call.now);
+            if (!change) throw ApiError(429, std::string(kTooOften));
+        }
         SQLite::Statement update(db, "UPDATE guild_members SET rank = ? WHERE player = ? AND guild = ?");
         SQLite::bind(update, request.rank, request.player, guild.id);
         const int rows = update.exec();
@@ -247,6 +252,7 @@ HttpReply Guilds::SetRank(const Call& call) const {
         return rows;
     });
     if (changed == 0) throw ApiError(404, "That player is not in your guild.");
+    if (change) change.Keep();
     ChatReply reply;
     reply.ok = true;
     return Reply(reply);

@@ -28,6 +28,8 @@ public:
     static constexpr int kLeaderRank = 3;
     // A new bulletin lands in every member's updates: a few edits in a row are fine, a stream of them is not.
     static constexpr Allowance::Window kBulletinBurst{5, 600}, kBulletinDaily{20, 86400};
+    // A changed rank lands in the member's updates: a leader ranks a few dozen members at a sitting, not thousands.
+    static constexpr Allowance::Window kRankBurst{30, 600}, kRankDaily{300, 86400};
 
 private:
     HttpReply Details(const Call& call) const;
@@ -56,6 +58,7 @@ private:
     const Accounts& accounts_;
     const SettlementFacts& settlements_;
     Allowance bulletins_{kBulletinBurst, kBulletinDaily};  // by guild
+    Allowance ranks_{kRankBurst, kRankDaily};              // by guild
 };
 
 }  // namespace server

@@ -1,5 +1,6 @@
 #include "server/world/World.h"
 
+#include "core/Catalog.h"
 #include "core/GameService.h"
 #include "server/Store.h"
 #include "server/guild/Advancement.h"
@@ -610,6 +611,9 @@ HttpReply World::Read(const Call& call) const {
 
 HttpReply World::Sync(const Call& call) const {
     const auto request = call.Body<protocol::RealmRequest>();
+    // A settlement runs at most one job a building; each one listed is a row that every guildmate's look reads.
+    if (request.jobs.size() > static_cast<std::size_t>(core::Building::Count))
+        throw ApiError(400, "The request is not valid.");
     const auto view = ViewOf(call.http);
     return Reply(store_.Write([&](SQLite::Database& db) {
         // Only a settlement the server does not own reports its jobs; the server's own state wins otherwise.
