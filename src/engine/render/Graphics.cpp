@@ -70,13 +70,14 @@ void Graphics::BeginFrame(FrameSize size) {
     const int width = std::max(size.width, 1), height = std::max(size.height, 1);
     if (size.window) {
         if (frame_->Configure(width, height, Multisampled(), size.windowWidth, size.windowHeight, size.keepsBuffer))
-            pictureHeld_ = false;
+            pictureHeld_ = false, offLayer_.reset();
     } else {
         frame_->Configure(width, height, Multisampled());
         pictureHeld_ = false;
+        offLayer_.reset();
     }
     drawn_ = drawnEarly_ = false;
-    if (layer_ && frameCount_ - layerUsed_ > kLayerKept) layer_.reset(), layerPrint_.reset();
+    if (layer_ && frameCount_ - layerUsed_ > kLayerKept) layer_.reset(), layerPrint_.reset(), offLayer_.reset();
     gui_->Begin(width, height);
     gui_->Record([this] {
         DrawRecorded();
@@ -125,6 +126,17 @@ void Graphics::DrawRecorded(const std::vector<PixelRect>& parts) {
         DrawRecordedWithin(part, !hidden(part));
     }
     frame_->ResolveParts(pending);
+    if (offLayer_) {
+        offLayer_->insert(offLayer_->end(), parts.begin(), parts.end());
+        // Many small rectangles become the one around them.
+        if (offLayer_->size() > kMostOffLayer) {
+            int x0 = size_.width, y0 = size_.height, x1 = 0, y1 = 0;
+            for (const PixelRect& r : *offLayer_)
+                x0 = std::min(x0, r.x), y0 = std::min(y0, r.y), x1 = std::max(x1, r.x + r.width),
+                y1 = std::max(y1, r.y + r.height);
+            *offLayer_ = {PixelRect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)}};
+        }
+    }
 }
 
 void Graphics::DrawRecordedWithin(std::optional<PixelRect> part, bool world) {
@@ -139,6 +151,7 @@ void Graphics::DrawRecordedWithin(std::optional<PixelRect> part, bool world) {
             DrawFromStillLayer();
             return;
         }
+        offLayer_.reset();
     }
     gl::LimitDrawing(part);
     frame_->Clear(Color::Black());
@@ -372,6 +385,7 @@ bool Graphics::StillLayerReady() {
         layerViews_ = viewPrints_;
         layerMisses_ = 0;
         ++layerDraws_;
+        offLayer_.reset();
         parts = PartsAgainst(layerWorld_, layerGui_, layerViews_, passCost);
         layerArea_ = area(parts);
     }
@@ -388,7 +402,25 @@ void Graphics::DrawFromStillLayer() {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &frame);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_->ResolvedFramebuffer());
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Where the frame's buffer still holds the layer but for what the last frames drew over it, only that is copied
+    // back (the parts drawn again now are drawn whole anyway); otherwise all of it. Either way every pixel outside
+    // the parts is the layer's.
+    const auto inside = [](const PixelRect& a, const PixelRect& b) {
+        return a.x >= b.x && a.y >= b.y && a.x + a.width <= b.x + b.width && a.y + a.height <= b.y + b.height;
+    };
+    long long off = 0;
+    if (offLayer_)
+        for (const PixelRect& r : *offLayer_) off += static_cast<long long>(r.width) * r.height;
+    if (offLayer_ && frame_->KeepsDrawing() && off * 2 <= static_cast<long long>(width) * height) {
+        for (const PixelRect& r : *offLayer_)
+            if (r.width > 0 && r.height > 0 &&
+                std::none_of(layerParts_.begin(), layerParts_.end(), [&](const PixelRect& p) { return inside(r, p); }))
+                glBlitFramebuffer(r.x, r.y, r.x + r.width, r.y + r.height, r.x, r.y, r.x + r.width, r.y + r.height,
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    offLayer_ = layerParts_;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
     // Each part as a whole redraw draws it: the world with what moves, then the GUI.
     for (const PixelRect& part : layerParts_) {
@@ -431,7 +463,8 @@ void Graphics::EndFrame() {
     if (drawnEarly_) {
         frame_->Bind();
         gui_->End();
-        shown_.reset();  // a picture drawn in parts has no fingerprint
+        offLayer_.reset();  // the rest of the frame was drawn over it as it came
+        shown_.reset();     // a picture drawn in parts has no fingerprint
         shownPrints_ = false;
         pictureHeld_ = true;
         drawnParts_.clear();

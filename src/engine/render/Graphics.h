@@ -9,7 +9,10 @@
 // the frame differs from it drawn again over it (around the things that move, and what the GUI changed since), each
 // as a whole redraw draws it, so the picture is the same. The layer is drawn again when its world changes (the
 // camera, the light, a still thing, the frame's size), once that change has held for a frame, or when much of the
-// GUI changed; while the world changes every frame (a pan, a zoom), frames are drawn whole without it.
+// GUI changed; while the world changes every frame (a pan, a zoom), frames are drawn whole without it. Where the
+// frame's buffer keeps what was drawn into it (a window that keeps its back buffer, a picture of its own), it holds
+// the layer already but for the parts drawn over it since the last frame from the layer, and only those are copied
+// back.
 //
 // The frame is drawn at its end: the GUI batch records what the passes queue, and the cameras' scenes and that
 // recording are drawn in EndFrame, unless their fingerprint is the one of the picture already shown, in which
@@ -90,7 +93,7 @@ public:
     // Whether whole frames may start from the still layer (on by default).
     void SetStillLayer(bool on) {
         stillLayer_ = on;
-        if (!on) layer_.reset(), layerPrint_.reset();
+        if (!on) layer_.reset(), layerPrint_.reset(), offLayer_.reset();
     }
     // Whether the last frame drawn whole started from the still layer, and how often the layer was drawn so far.
     bool FromStillLayer() const { return fromLayer_; }
@@ -161,6 +164,10 @@ private:
     std::optional<std::uint64_t> layerPrint_;  // what the layer holds
     long long layerUsed_ = 0, layerDraws_ = 0;
     bool stillLayer_ = true, fromLayer_ = false;
+    // Where the frame's buffer differs from the layer since the last frame drawn from it (the parts drawn again then
+    // and since, rows from the bottom), so that the next one copies back only those; none when not known.
+    std::optional<std::vector<PixelRect>> offLayer_;
+    static constexpr std::size_t kMostOffLayer = 16;
     std::vector<PixelRect> drawnParts_;
     std::vector<FrameRect> shownParts_;  // what the window is to show of a picture kept in its back buffer
 

@@ -106,6 +106,9 @@ public:
     void Present(int windowWidth, int windowHeight, const std::vector<PixelRect>& parts = {});
     // Whether the frame last presented stays in the window's back buffer, for the next frame to draw over.
     bool PresentedInPlace() const { return inPlace_; }
+    // Whether what was drawn into the frame's framebuffer is still there when the next frame draws into it: a
+    // single-sampled picture of its own, or a window's back buffer that keeps the picture once shown.
+    bool KeepsDrawing() const { return target_ ? target_->Samples() == 1 : inPlace_ && !samplesFramebuffer_; }
     // The finished frame with every pixel opaque, row 0 at the bottom (EncodePng writes it top row first); for a
     // frame drawn into the window, read from its back buffer, so before the swap.
     Image ReadBack();
@@ -127,7 +130,7 @@ private:
     std::unique_ptr<RenderTarget> target_;  // off-screen
     std::unique_ptr<RenderTarget> copy_;    // direct: the window's picture, copied before the swap
     bool copied_ = false;                   // the copy holds the picture last presented
-    bool keepsBuffer_ = false;               // direct: the window's buffer keeps its picture
+    bool keepsBuffer_ = false;              // direct: the window's buffer keeps its picture
     bool inPlace_ = false;                  // the picture last presented stays in the window's back buffer
     unsigned samplesFramebuffer_ = 0, samplesColour_ = 0, samplesDepth_ = 0;  // direct with anti-aliasing
 };

@@ -416,89 +416,107 @@ TEST(Graphics, LeavesHiddenChangesUnderAnOpaqueRectangleUndrawn) {
 // the layer is drawn again only when what it holds changed and held.
 TEST(Graphics, StartsWholeFramesFromALayerOfWhatStaysStill) {
     ASSERT_TRUE(testing::EnsureGlContext());
-    Scene scene;
-    Camera camera;
-    camera.SetEuler({60, 0, 0});
-    camera.position = {0, 8, -5};
-    camera.orthographicSize = 3;
-    camera.clearColor = {0.1f, 0.1f, 0.3f, 1};
-    Image checks(8, 8);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) checks.Set(x, y, (x + y) % 2 ? Rgba8{200, 220, 160, 255} : Rgba8{90, 140, 80, 255});
-    const NodeId ground = scene.Create("ground");
-    scene.Get(ground)->mesh =
-        MeshRenderer{MakePrimitive(PrimitiveKind::Plane),
-                     std::make_shared<Material>(Material{.texture = std::make_shared<Texture>(checks), .gloss = 0.3f})};
-    const NodeId ball = scene.Create("ball");
-    scene.Get(ball)->position = {1.5f, 0.5f, 1};
-    scene.Get(ball)->mesh = MeshRenderer{MakePrimitive(PrimitiveKind::Sphere),
-                                         std::make_shared<Material>(Material{.color = {0.8f, 0.5f, 0.9f, 1}})};
-    auto white = std::make_shared<Texture>(Image(1, 1, {255, 255, 255, 255}));
-    // The walker sorts behind the tree, so the tree is drawn over it where they meet.
-    const NodeId walker = scene.Create("walker");
-    scene.Get(walker)->sprite = SpriteRenderer{.sprite = {.texture = white, .rect = {0, 0, 1, 1}, .pixelsPerUnit = 1},
-                                               .color = {1, 0.8f, 0.3f, 0.9f},
-                                               .order = 1,
-                                               .deform = SpriteDeform{.kind = 0}};
-    scene.Get(walker)->SetEuler({60, 0, 0});
-    const NodeId tree = scene.Create("tree");
-    scene.Get(tree)->sprite = SpriteRenderer{.sprite = {.texture = white, .rect = {0, 0, 1, 1}, .pixelsPerUnit = 0.7f},
-                                             .color = {0, 0.6f, 0.2f, 0.7f},
-                                             .order = 2};
-    scene.Get(tree)->SetEuler({60, 0, 0});
-    scene.Get(tree)->position = {0, 0, 0};
-    Graphics layered([](std::string_view) { return std::nullopt; });
-    layered.AddView(scene, camera);
-    Graphics plain([](std::string_view) { return std::nullopt; });
-    plain.SetStillLayer(false);
-    plain.AddView(scene, camera);
-    bool page = false;
-    float badge = 0;
-    const auto frame = [&](Graphics& graphics) {
-        graphics.Invalidate();  // drawn whole, as a pan or a page over the home draws it
-        graphics.BeginFrame({.width = 96, .height = 128, .windowWidth = 96, .windowHeight = 128, .window = true});
-        auto& gui = graphics.Gui();
-        gui.DrawRect({0, 0, 96, 20}, {0.2f, 0.2f, 0.2f, 0.6f});
-        gui.DrawRect({70, 100, 20, 20}, {1, 1, 1, 0.4f}, 6);
-        gui.DrawRect({10 + badge, 4, 12, 12}, {1, 0.5f, 0, 0.8f}, 3);
-        if (page) gui.DrawRect({8, 30, 80, 90}, {0.3f, 0.2f, 0.5f, 0.85f}, 8);
-        graphics.EndFrame();
-        EXPECT_TRUE(graphics.Drawn());
-        return graphics.Capture();
-    };
-    const auto same = [&](const char* what, int frames, const std::function<void(int)>& change) {
-        SCOPED_TRACE(what);
-        for (int i = 0; i < frames; ++i) {
-            change(i);
-            scene.Get(walker)->position = {-2.5f + 0.08f * static_cast<float>(layered.FrameCount() % 60), 0, 0.2f};
-            scene.Get(walker)->sprite->deform->time += 0.1f;
-            badge = static_cast<float>(layered.FrameCount() % 7);
-            const Image a = frame(layered), b = frame(plain);
-            ASSERT_EQ(a, b) << "frame " << i << ": " << testing::SavePicture(a, "layered") << " "
-                            << testing::SavePicture(b, "plain");
-        }
-    };
-    same("the walker starts moving", 70, [](int) {});
-    EXPECT_TRUE(layered.FromStillLayer());
-    const long long drawn = layered.StillLayerDraws();
-    same("it walks on behind the tree", 60, [](int) {});
-    EXPECT_TRUE(layered.FromStillLayer());
-    EXPECT_EQ(layered.StillLayerDraws(), drawn);  // what moves does not draw the layer again
-    same("the camera pans", 10, [&](int i) { camera.position.x = 0.05f * static_cast<float>(i + 1); });
-    EXPECT_FALSE(layered.FromStillLayer());
-    EXPECT_EQ(layered.StillLayerDraws(), drawn);  // while it pans, frames are drawn without it
-    same("the camera rests", 3, [](int) {});
-    EXPECT_TRUE(layered.FromStillLayer());
-    EXPECT_EQ(layered.StillLayerDraws(), drawn + 1);
-    same("a still thing changes", 3, [&](int i) {
-        if (i == 0) scene.Get(tree)->sprite->color.g = 0.9f;
-    });
-    same("a page opens", 4, [&](int i) { page = i == 0 || page; });
-    EXPECT_TRUE(layered.FromStillLayer());
-    // Anti-aliasing asked for where the renderer draws single-sampled all the same keeps the layer.
-    for (Graphics* graphics : {&layered, &plain}) graphics->SetSamplesCheaply(false), graphics->SetAntiAliasing(true);
-    same("high quality drawn single-sampled", 3, [](int) {});
-    EXPECT_TRUE(layered.FromStillLayer());
+    // In a window that keeps its buffer, a frame from the layer copies back only what was drawn over the layer since.
+    for (const bool keeps : {false, true}) {
+        SCOPED_TRACE(keeps ? "a window that keeps its buffer" : "a window that does not");
+        Scene scene;
+        Camera camera;
+        camera.SetEuler({60, 0, 0});
+        camera.position = {0, 8, -5};
+        camera.orthographicSize = 3;
+        camera.clearColor = {0.1f, 0.1f, 0.3f, 1};
+        Image checks(8, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                checks.Set(x, y, (x + y) % 2 ? Rgba8{200, 220, 160, 255} : Rgba8{90, 140, 80, 255});
+        const NodeId ground = scene.Create("ground");
+        scene.Get(ground)->mesh = MeshRenderer{
+            MakePrimitive(PrimitiveKind::Plane),
+            std::make_shared<Material>(Material{.texture = std::make_shared<Texture>(checks), .gloss = 0.3f})};
+        const NodeId ball = scene.Create("ball");
+        scene.Get(ball)->position = {1.5f, 0.5f, 1};
+        scene.Get(ball)->mesh = MeshRenderer{MakePrimitive(PrimitiveKind::Sphere),
+                                             std::make_shared<Material>(Material{.color = {0.8f, 0.5f, 0.9f, 1}})};
+        auto white = std::make_shared<Texture>(Image(1, 1, {255, 255, 255, 255}));
+        // The walker sorts behind the tree, so the tree is drawn over it where they meet.
+        const NodeId walker = scene.Create("walker");
+        scene.Get(walker)->sprite =
+            SpriteRenderer{.sprite = {.texture = white, .rect = {0, 0, 1, 1}, .pixelsPerUnit = 1},
+                           .color = {1, 0.8f, 0.3f, 0.9f},
+                           .order = 1,
+                           .deform = SpriteDeform{.kind = 0}};
+        scene.Get(walker)->SetEuler({60, 0, 0});
+        const NodeId tree = scene.Create("tree");
+        scene.Get(tree)->sprite =
+            SpriteRenderer{.sprite = {.texture = white, .rect = {0, 0, 1, 1}, .pixelsPerUnit = 0.7f},
+                           .color = {0, 0.6f, 0.2f, 0.7f},
+                           .order = 2};
+        scene.Get(tree)->SetEuler({60, 0, 0});
+        scene.Get(tree)->position = {0, 0, 0};
+        Graphics layered([](std::string_view) { return std::nullopt; });
+        layered.AddView(scene, camera);
+        Graphics plain([](std::string_view) { return std::nullopt; });
+        plain.SetStillLayer(false);
+        plain.AddView(scene, camera);
+        bool page = false;
+        float badge = 0;
+        const auto frame = [&](Graphics& graphics) {
+            // Drawn whole, as a pan or a page over the home draws it; where the window keeps its buffer, every third
+            // frame of the layered one draws only what changed since the frame before, over the layer there. The
+            // plain one draws into a picture of its own, apart from the window's buffer.
+            const bool layer = &graphics == &layered;
+            if (!layer || !keeps || graphics.FrameCount() % 3 != 0) graphics.Invalidate();
+            const int window = layer ? 64 : 0;
+            graphics.BeginFrame({.width = 64,
+                                 .height = 64,
+                                 .windowWidth = window,
+                                 .windowHeight = window,
+                                 .window = layer,
+                                 .keepsBuffer = keeps && layer});
+            auto& gui = graphics.Gui();
+            gui.DrawRect({0, 0, 64, 14}, {0.2f, 0.2f, 0.2f, 0.6f});
+            gui.DrawRect({46, 48, 14, 14}, {1, 1, 1, 0.4f}, 4);
+            gui.DrawRect({6 + badge, 3, 8, 8}, {1, 0.5f, 0, 0.8f}, 2);
+            if (page) gui.DrawRect({5, 18, 54, 42}, {0.3f, 0.2f, 0.5f, 0.85f}, 6);
+            graphics.EndFrame();
+            EXPECT_TRUE(graphics.Drawn());
+            return graphics.Capture();
+        };
+        const auto same = [&](const char* what, int frames, const std::function<void(int)>& change) {
+            SCOPED_TRACE(what);
+            for (int i = 0; i < frames; ++i) {
+                change(i);
+                scene.Get(walker)->position = {-1.5f + 0.04f * static_cast<float>(layered.FrameCount() % 60), 0, 0.2f};
+                scene.Get(walker)->sprite->deform->time += 0.1f;
+                badge = static_cast<float>(layered.FrameCount() % 7);
+                const Image a = frame(layered), b = frame(plain);
+                ASSERT_EQ(a, b) << "frame " << i << ": " << testing::SavePicture(a, "layered") << " "
+                                << testing::SavePicture(b, "plain");
+            }
+        };
+        same("the walker starts moving", 70, [](int) {});
+        EXPECT_TRUE(layered.FromStillLayer());
+        const long long drawn = layered.StillLayerDraws();
+        same("it walks on behind the tree", 60, [](int) {});
+        EXPECT_TRUE(layered.FromStillLayer());
+        EXPECT_EQ(layered.StillLayerDraws(), drawn);  // what moves does not draw the layer again
+        same("the camera pans", 10, [&](int i) { camera.position.x = 0.05f * static_cast<float>(i + 1); });
+        EXPECT_FALSE(layered.FromStillLayer());
+        EXPECT_EQ(layered.StillLayerDraws(), drawn);  // while it pans, frames are drawn without it
+        same("the camera rests", 3, [](int) {});
+        EXPECT_TRUE(layered.FromStillLayer());
+        EXPECT_EQ(layered.StillLayerDraws(), drawn + 1);
+        same("a still thing changes", 3, [&](int i) {
+            if (i == 0) scene.Get(tree)->sprite->color.g = 0.9f;
+        });
+        same("a page opens", 4, [&](int i) { page = i == 0 || page; });
+        EXPECT_TRUE(layered.FromStillLayer());
+        // Anti-aliasing asked for where the renderer draws single-sampled all the same keeps the layer.
+        for (Graphics* graphics : {&layered, &plain})
+            graphics->SetSamplesCheaply(false), graphics->SetAntiAliasing(true);
+        same("high quality drawn single-sampled", 3, [](int) {});
+        EXPECT_TRUE(layered.FromStillLayer());
+    }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
