@@ -1,15 +1,18 @@
 // The allowance that bounds how often one caller may do one thing, and the routes that one player could otherwise
 // flood (chat, private messages, guild bulletins, profile photos), tried over loopback as a client would.
 #include "ServerFixture.h"
+#include "core/ArenaReply.h"
+#include "core/Catalog.h"
 #include "protocol/Avatar.h"
+#include "protocol/Climb.h"
 #include "protocol/Community.h"
 #include "protocol/Feedback.h"
-#include "core/Catalog.h"
 #include "protocol/Realm.h"
 #include "server/Allowance.h"
 #include "server/account/Accounts.h"
 #include "server/avatar/Avatars.h"
 #include "server/chat/Chat.h"
+#include "server/climb/Climbs.h"
 #include "server/community/Community.h"
 #include "server/feedback/Feedback.h"
 #include "server/guild/Guilds.h"
@@ -144,12 +147,13 @@ TEST_F(FloodTest, APlayerWhoSendsFasterThanAPersonTypesIsRefusedUntilTheWindowPa
         {"guild ranks", mira, kai,
          [&](const Player& p) {
              // Each call changes the member's rank, and each change is an update in the member's list.
-             return Send("/guild/rank", protocol::ChatRequest{.player = p.id == mira.id ? owen.id : ren.id,
-                                                              .rank = 1 + ++sent % 2},
+             return Send("/guild/rank",
+                         protocol::ChatRequest{.player = p.id == mira.id ? owen.id : ren.id, .rank = 1 + ++sent % 2},
                          p);
          },
          server::Guilds::kRankBurst,
-         "SELECT COUNT(*) FROM notifications WHERE account = " + std::to_string(owen.id) + " AND title = 'New guild rank'",
+         "SELECT COUNT(*) FROM notifications WHERE account = " + std::to_string(owen.id) +
+             " AND title = 'New guild rank'",
          server::kTooOften},
     };
     for (const auto& route : routes) {
@@ -284,6 +288,38 @@ TEST_F(FloodTest, AnAccountKeepsItsNewestSignInsAndUpdatesAndASyncListsAJobABuil
     EXPECT_EQ(Count(jobs), 0);
     EXPECT_EQ(sync(core::Building::Count), 200);
     EXPECT_EQ(Count(jobs), core::Building::Count);
+}
+
+TEST_F(FloodTest, AClimbLostAgainAndAgainKeepsTheNewestBattlesOnly) {
+    game->Clock().Set(1'800'000'000);
+    const auto mira = Join("Mira");
+    const auto owen = Join("Owen");
+    const std::vector<int> team{0, 1, 2, 3, 4};  // the creatures that every keeper starts with
+    int stage = 1;
+    const auto fight = [&](const Player& p, const std::string& nonce) {
+        const auto reply =
+            Send("/climb/battle", protocol::ClimbAction018{.nonce = nonce, .stage = stage, .team = team}, p);
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        return base::FromJson<core::ArenaReply>(reply.body);
+    };
+    ASSERT_EQ(Get("/tallory", mira.token).status, 200);
+    ASSERT_EQ(Get("/tallory", owen.token).status, 200);
+    fight(owen, base::NewGuid());
+    // The starting squad climbs a few stages, then loses the next one each time it tries.
+    std::string last;
+    core::ArenaReply lastRecord;
+    for (int i = 0; i < server::Climbs::kBattlesKept + 20; ++i) {
+        last = base::NewGuid();
+        lastRecord = fight(mira, last);
+        ASSERT_TRUE(lastRecord.ok);
+        if (lastRecord.win) ++stage;
+    }
+    ASSERT_FALSE(lastRecord.win) << "the starting squad meets a stage it cannot win";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM climb_battles WHERE account = " + std::to_string(mira.id)),
+              server::Climbs::kBattlesKept);
+    EXPECT_EQ(fight(mira, last).events, lastRecord.events) << "the newest battle answers its repeat as it did";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM climb_battles WHERE account = " + std::to_string(owen.id)), 1)
+        << "another account";
 }
 
 }  // namespace

@@ -326,6 +326,11 @@ HttpReply Climbs::Battle(const Call& call) const {
         SQLite::Statement remember(db, "INSERT INTO climb_battles (account, nonce, reply, created) VALUES (?, ?, ?, ?)");
         SQLite::bind(remember, call.account, action.nonce, base::ToJson(record), call.now);
         remember.exec();
+        SQLite::Statement oldest(db,
+                                 "DELETE FROM climb_battles WHERE account = ?1 AND rowid NOT IN (SELECT rowid FROM "
+                                 "climb_battles WHERE account = ?1 ORDER BY created DESC, rowid DESC LIMIT ?2)");
+        SQLite::bind(oldest, call.account, kBattlesKept);
+        oldest.exec();
         if (won) settlement.Commit();
         return ReplyWithTallory(record, settlement.Tallory());
     });

@@ -39,6 +39,10 @@ public:
     static constexpr double kPace = 20;  // seconds between two auto-climb stages
     static constexpr int kPage = 25;
     static constexpr int kSettleLimit = 500;  // auto stages fought in one request at most; the rest follow later
+    // A fought battle is kept so that its repeated request answers as the first one did. A client repeats only the
+    // battle it is waiting for, so an account keeps its newest ones; before, losing a stage again and again kept
+    // every battle, 8 KB each, hundreds a second.
+    static constexpr int kBattlesKept = 64;
 
     Climbs(const Store& store, const Settlements& settlements, const SeasonalEvent& event)
         : store_(store), settlements_(settlements), event_(event) {}
