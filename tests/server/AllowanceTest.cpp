@@ -144,6 +144,13 @@ TEST_F(FloodTest, APlayerWhoSendsFasterThanAPersonTypesIsRefusedUntilTheWindowPa
          },
          server::Avatars::kPhotos, "SELECT COUNT(*) FROM avatars WHERE account = " + std::to_string(owen.id),
          server::kTooOften},
+        {"auto-climb switches", owen, kai,
+         [&](const Player& p) {
+             return Send("/climb/auto/stop", protocol::AutoClimbStop020{.nonce = base::NewGuid()}, p);
+         },
+         server::Climbs::kSwitchBurst,
+         "SELECT COUNT(*) FROM nonces WHERE kind = 'climb-auto-stop' AND account = " + std::to_string(owen.id),
+         server::kTooOften},
         {"guild ranks", mira, kai,
          [&](const Player& p) {
              // Each call changes the member's rank, and each change is an update in the member's list.

@@ -339,7 +339,8 @@ HttpReply Climbs::Battle(const Call& call) const {
 HttpReply Climbs::Auto(const Call& call, bool start) const {
     const auto action = start ? call.Body<ClimbAction018>() : ClimbAction018{.nonce = call.Body<AutoClimbStop020>().nonce};
     if (action.nonce.empty() || action.nonce.size() > 64) throw ApiError(400, "The request has no nonce.");
-    return store_.Write([&](SQLite::Database& db) {
+    Allowance::Use use;
+    auto reply = store_.Write([&](SQLite::Database& db) {
         SettlementEdit settlement(settlements_, db, call.account, call.now);
         settlement.Keep();
         Settle(db, call.account, settlement, call.now);
@@ -348,6 +349,8 @@ HttpReply Climbs::Auto(const Call& call, bool start) const {
         };
         if (!ClaimNonce(db, call.account, start ? "climb-auto-start" : "climb-auto-stop", action.nonce, call.now))
             return answer();
+        use = switches_.Take(call.account, call.now);
+        if (!use) throw ApiError(429, std::string(kTooOften));
         auto row = LoadAuto(db, call.account);
         if (start) {
             if (row.active) return answer();
@@ -364,6 +367,8 @@ HttpReply Climbs::Auto(const Call& call, bool start) const {
         SaveAuto(db, call.account, row);
         return answer();
     });
+    if (use) use.Keep();
+    return reply;
 }
 
 HttpReply Climbs::Claim(const Call& call) const {

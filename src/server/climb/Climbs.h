@@ -9,6 +9,7 @@
 #include "core/ArenaReply.h"
 #include "core/GameState.h"
 #include "protocol/Climb.h"
+#include "server/Allowance.h"
 #include "server/Api.h"
 
 #include <SQLiteCpp/Database.h>
@@ -43,6 +44,8 @@ public:
     // battle it is waiting for, so an account keeps its newest ones; before, losing a stage again and again kept
     // every battle, 8 KB each, hundreds a second.
     static constexpr int kBattlesKept = 64;
+    // Starting or stopping the auto-climb is a tap now and then; each one is a request kept for ever as done.
+    static constexpr Allowance::Window kSwitchBurst{20, 60}, kSwitchDaily{300, 86400};
 
     Climbs(const Store& store, const Settlements& settlements, const SeasonalEvent& event)
         : store_(store), settlements_(settlements), event_(event) {}
@@ -68,6 +71,7 @@ private:
     const Store& store_;
     const Settlements& settlements_;
     const SeasonalEvent& event_;
+    Allowance switches_{kSwitchBurst, kSwitchDaily};  // by account
 };
 
 }  // namespace server
