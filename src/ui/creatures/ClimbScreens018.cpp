@@ -243,7 +243,7 @@ void ClimbScreens018::ClimbRewardTile018(const Rect& r, int kind, const std::str
         gui::DrawPicture(picture, *art, {.mode = engine::ScaleMode::ScaleToFit});
     const std::string prefix = kind == 2 || kind == 3 ? "1m ×" : kind >= 4 ? "5m ×" : "";
     Label(ui, {r.x + 1, r.y + r.height - 25, r.width - 2, 22},
-          prefix + Amount018(amount) + (kind == 1 ? T(" each") : std::string()), r.width < 60 ? 10.0f : 12.0f,
+          kind == 1 ? Locale020::F("{0} each", Amount018(amount)) : prefix + Amount018(amount), r.width < 60 ? 10.0f : 12.0f,
           TextAlign::MiddleCenter);
     if (Tap(r) && ui.app) {
         const std::string suffix = kind == 2 || kind == 3 ? " × " + T("1 minute")

@@ -198,7 +198,7 @@ void CreatureDetailScreen018::TalentCard(int id, int card, int n, float w) {
     for (std::size_t slot = 0; slot <= 4 && affordable; ++slot) affordable = wallet[slot] >= resources;
     const bool busy = !event || event->ActionBusy();
     const std::string label = busy && event ? T("Synchronizing…")
-                                            : T("Upgrade · ") + std::to_string(n + 1) + " / 10";
+                                            : Locale020::F("Upgrade · {0} / 10", n + 1);
     if (ui.kit.GoldAction018({x + 16, y + 222, w - 32, 44}, label, {},
                              affordable && !busy && ui.app && ui.app->LoggedIn()) &&
         event)

@@ -119,7 +119,7 @@ void CreatureScreens018::RosterFilters(const Rect& head) {
         rosterSquad = squads ? -2 : -1;
         ResetPage();
     }
-    const std::string lodge = rosterSquad < 0 ? T("All lodges") : T("Lodge ") + std::to_string(rosterSquad + 1);
+    const std::string lodge = rosterSquad < 0 ? T("All lodges") : Locale020::F("Lodge {0}", rosterSquad + 1);
     if (ui.kit.Action018({rx, second, hw, 42}, lodge, {}, squads)) {
         rosterSquad = rosterSquad < 0 ? 0 : rosterSquad + 1;
         if (rosterSquad >= game.FormationTotal()) rosterSquad = -1;

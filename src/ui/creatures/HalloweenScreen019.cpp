@@ -210,7 +210,7 @@ void HalloweenScreen019::WrennaOffer019(int s, const protocol::CreatureEventRepl
     const std::string label = event.stars >= s ? T("Owned")
                               : !available     ? T("Offer expired")
                               : s == event.stars + 1
-                                  ? T("Buy · ") + Price(cents) + " USD"
+                                  ? Locale020::F("Buy · {0} USD", Price(cents))
                                   : Locale020::F("Unlock {0} stars first", s - 1);
     ui.kit.GoldAction018({x + 17, y + 177, w - 34, 38}, label, {}, false);
     auto* commerce = ui.app->Find<online::CommerceClient>();
@@ -222,7 +222,7 @@ void HalloweenScreen019::WrennaOffer019(int s, const protocol::CreatureEventRepl
     // An administrator's test account takes the star without payment, through the store's test action.
     const bool next = s == event.stars + 1 && available;
     const std::string test =
-        event.stars < s ? T("Admin · Test free · ") + Price(cents) : T("Test purchase fulfilled");
+        event.stars < s ? Locale020::F("Admin · Test free · {0}", Price(cents)) : T("Test purchase fulfilled");
     if (ui.kit.Action018({x + 17, y + 220, w - 34, 30}, test, {},
                          next && !commerce->ActionBusy() && !Halloween019(ui)->ActionBusy()))
         commerce->Act("test", {.product = "wrenna_star_" + std::to_string(s)});

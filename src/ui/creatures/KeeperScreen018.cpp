@@ -118,8 +118,8 @@ void KeeperScreen018::SummonButtons(float w) {
     const float bw = (w - 14) / 3;
     for (std::size_t i = 0; i < kCounts.size(); ++i) {
         const int n = kCounts[i];
-        const std::string label = T("Summon ×") + std::to_string(n) + "\n" + std::to_string(n) +
-                                  T(n == 1 ? " charm" : " charms");
+        const std::string label = n == 1 ? Locale020::F("Summon ×{0}\n1 charm", n)
+                                         : Locale020::F("Summon ×{0}\n{0} charms", n);
         const bool enabled = wallet.size() > 6 && wallet[6] >= n && pacts && pacts->Ready();
         if (ui.kit.GoldAction018({r.x + static_cast<float>(i) * (bw + 7), r.y + 10, bw, 67}, label, {}, enabled))
             SummonShards018(n);
@@ -152,7 +152,7 @@ void KeeperScreen018::Results(float w) {
         }
     }
     if (summoned >= 0 && summoned < MonsterCatalog::Count() &&
-        ui.kit.Btn(T("View ") + MonsterCatalog::Definition(summoned).name)) {
+        ui.kit.Btn(Locale020::F("View {0}", MonsterCatalog::Definition(summoned).name))) {
         ui.nav.Open("Creature");
         ui.nav.Selected = summoned;
     }

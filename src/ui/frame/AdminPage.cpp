@@ -92,7 +92,7 @@ void AdminPage::Residents() {
     const Card card(ui.kit);
     adminResident = std::clamp(adminResident, 0, kResidents - 1);
     const auto& resident = core::Catalog::Residents[static_cast<std::size_t>(adminResident)];
-    if (ui.kit.Btn(Locale020::T("Selected: ") + std::string(resident.name)))
+    if (ui.kit.Btn(Locale020::F("Selected: {0}", std::string(resident.name))))
         adminResident = (adminResident + 1) % kResidents;
     level = Field(level, "admin-level");
     if (ui.kit.Btn("Set resident level (1–20)")) Run("level", adminResident, level);
@@ -103,7 +103,7 @@ void AdminPage::Teleports() {
     for (int zone = 0; zone < kZones; ++zone) {
         const std::string name = zone < static_cast<int>(zones.size()) ? zones[static_cast<std::size_t>(zone)]
                                                                         : std::to_string(zone);
-        if (ui.kit.Btn(Locale020::T("Teleport: ") + name)) {
+        if (ui.kit.Btn(Locale020::F("Teleport: {0}", Locale020::T(name)))) {
             Run("teleport", zone);
             ui.nav.Close();
         }

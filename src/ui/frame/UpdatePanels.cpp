@@ -25,10 +25,9 @@ void UpdatePanels::UpdateSettings() {
     ui.kit.Text(Locale020::T("APP UPDATES"), ui.styles.subtitle);
     ui.kit.Text(Locale020::F("Installed version  {0}", ui.app->AppVersion()), ui.styles.small);
     ui.kit.Text(Locale020::T(updates->Status), ui.styles.small);
-    if (ui.kit.Btn(Locale020::T("Automatic downloads: ") + Locale020::T(updates->Automatic() ? "On" : "Off")))
+    if (ui.kit.Btn(updates->Automatic() ? "Automatic downloads: On" : "Automatic downloads: Off"))
         updates->SetAutomatic(!updates->Automatic());
-    if (ui.kit.Btn(Locale020::T("Download on: ") +
-                    Locale020::T(updates->WifiOnly() ? "Wi-Fi only" : "Wi-Fi & mobile data")))
+    if (ui.kit.Btn(updates->WifiOnly() ? "Download on: Wi-Fi only" : "Download on: Wi-Fi & mobile data"))
         updates->SetWifiOnly(!updates->WifiOnly());
     if (ui.kit.Btn("CHECK FOR UPDATES", {}, !updates->Checking && !updates->Downloading)) updates->Check();
     ReleaseAction(*updates);

@@ -357,8 +357,8 @@ void EncounterScreen::LegendReports(int creature) {
 }
 
 bool EncounterScreen::MeetButton(int creature) {
-    const std::string label = Locale020::T("Meet ") + CreatureName(creature) + " · " +
-                              std::to_string(LegendShards(ui, creature).value_or(0)) + Locale020::T(" Shards");
+    const std::string label =
+        Locale020::F("Meet {0} · {1} Shards", CreatureName(creature), LegendShards(ui, creature).value_or(0));
     if (!ui.kit.GoldAction018(gui::Reserve(0, 52, {.stretchWidth = true}), label) || !ui.entries.beginCapture)
         return false;
     ui.entries.beginCapture(creature);
@@ -555,7 +555,8 @@ void EncounterScreen::FrontierLevel() {
         frontier_.frontierLevel = level;
         frontier_.frontierSelected = 0;
     }
-    const std::string full = Locale020::T("Full, available sites only · ") + Locale020::T(frontierFull ? "ON" : "OFF");
+    const std::string full =
+        Locale020::T(frontierFull ? "Full, available sites only · ON" : "Full, available sites only · OFF");
     if (ui.kit.Action018(gui::Reserve(0, 48, {.stretchWidth = true}), full, {}, true, frontierFull)) {
         frontierFull = !frontierFull;
         frontier_.frontierSelected = 0;
@@ -604,15 +605,13 @@ void EncounterScreen::FrontierCard(const protocol::FrontierSite& f) {
     if (harvest) {
         first = Locale020::F("{0} remaining · Carry up to {1}", Whole(f.stock), Whole(online::FrontierClient::Carry(f)));
         const double gathering = (120.0 + 20.0 * f.tier) / (frontier->State && frontier->State->lucien ? 1.2 : 1.0);
-        second = Locale020::T("30s outward → ") + Duration(gathering) +
-                 Locale020::T(" gathering → 30s home");
+        second = Locale020::F("30s outward → {0} gathering → 30s home", Duration(gathering));
     } else {
         first = Locale020::F("Power {0}", Whole(f.power));
         const int each = f.tier * 150 * (f.kind == 5 ? 3 : 1);
-        second = Whole(each) + Locale020::T(" of each basic resource · ") + Whole(f.tier * 10) +
-                 Locale020::T(" Essence");
+        second = Locale020::F("{0} of each basic resource · {1} Essence", Whole(each), Whole(f.tier * 10));
         const std::string label = DifficultyLabel(ui, static_cast<float>(f.power));
-        third = Locale020::T(label) + Locale020::T(f.kind == 5 ? " · Guild rally" : " · Solo encounter");
+        third = Locale020::F(f.kind == 5 ? "{0} · Guild rally" : "{0} · Solo encounter", Locale020::T(label));
         thirdColour = CombatReadiness::Tint(label);
     }
     ui.kit.ShadowText({x + 104, y + 58, w - 116, 20}, first, 13, kWhite, engine::TextAlign::MiddleLeft);

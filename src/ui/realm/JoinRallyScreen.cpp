@@ -226,7 +226,7 @@ void JoinRallyScreen::ActiveLodge(core::GameService& game, float L, float cw, fl
 void JoinRallyScreen::SendButtons(const core::GameService& game, float L, float cw, float H, bool allowed) {
     const std::string send = FormationRequestBusy(ui)
                                  ? Locale020::T("Preparing squad…")
-                                 : Locale020::T("Send Squad ") + std::to_string(game.ActivityFormation() + 1);
+                                 : Locale020::F("Send Squad {0}", game.ActivityFormation() + 1);
     if (ui.kit.GoldAction018({L + 4, H - 87, 0.66f * cw - 8, 55}, send, {}, allowed)) SendJoiningMarch018();
     if (ui.kit.Action018({L + 0.66f * cw + 5, H - 87, 0.34f * cw - 9, 55}, "Cancel")) ui.nav.Back();
 }

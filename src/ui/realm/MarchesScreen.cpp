@@ -83,7 +83,7 @@ void FrontierReports(TalloryUI& page, std::vector<MarchReport018>& rows) {
                                                : "Whisperwood shades";
         row.target = site + " · Level " + std::to_string(r.tier);
         row.detail = r.cancelled  ? Locale020::T("Expedition cancelled")
-                     : r.kind < 4 ? Amount018(std::to_string(r.amount)) + Locale020::T(" resources delivered")
+                     : r.kind < 4 ? Locale020::F("{0} resources delivered", Amount018(std::to_string(r.amount)))
                      : r.win      ? Locale020::T("Expedition rewards saved")
                                   : Locale020::T("Your squad returned");
         const int kind = r.kind, id = r.id;
@@ -123,7 +123,7 @@ void BossReports(TalloryUI& page, std::vector<MarchReport018>& rows) {
         row.time = r.arrival;
         row.title = r.cancelled ? "Squad returned" : r.win ? "World boss defeated" : "Damage saved";
         row.target = "Quilltory Dreadmaw · #" + std::to_string(r.bossId);
-        row.detail = r.cancelled ? r.reason : Amount018(std::to_string(r.damage)) + Locale020::T(" damage contributed");
+        row.detail = r.cancelled ? r.reason : Locale020::F("{0} damage contributed", Amount018(std::to_string(r.damage)));
         row.picture = [&page](const Rect& at) { BossPortrait(page, at); };
         if (!r.cancelled) {
             const int id = r.id;
@@ -144,8 +144,9 @@ void HuntReports(TalloryUI& page, std::vector<MarchReport018>& rows) {
         row.time = r.finish;
         row.title = r.win != 0 ? "Raven Hunt victory" : "Raven Hunt defeat";
         row.target = "Raven Hunt · Tier " + std::to_string(r.tier);
-        row.detail = Amount018(std::to_string(r.power)) + Locale020::T(" combined power");
-        if (r.win != 0) row.detail += " · " + std::to_string(15 * r.tier) + Locale020::T(" participant credits saved");
+        const std::string power = Amount018(std::to_string(r.power));
+        row.detail = r.win != 0 ? Locale020::F("{0} combined power · {1} participant credits saved", power, 15 * r.tier)
+                                : Locale020::F("{0} combined power", power);
         row.picture = [](const Rect& at) { RavenPortrait018(at); };
         rows.push_back(std::move(row));
     }
@@ -305,7 +306,7 @@ void MarchesScreen::DrawMarchCard018(const protocol::RaidMarch& m) {
     CardSlots(r, m, self, gathering);
     const std::string remaining = Duration(online::MarchTiming::Remaining(m, now));
     ui.kit.ShadowText({r.x + 267, r.y + 187, r.width - 285, 47},
-                      gathering ? Locale020::T("Departs in ") + remaining : remaining, 15, kWhite);
+                      gathering ? Locale020::F("Departs in {0}", remaining) : remaining, 15, kWhite);
     const protocol::RaidMarch copy = m;  // the buttons below may replace the raid state
     if (gathering) GatheringFooter(r, copy, InRaidParty(m, self));
     else MarchingFooter(r, copy, m.defender == self, now);
@@ -330,7 +331,7 @@ void MarchesScreen::CardTarget(const Rect& r, const protocol::RaidMarch& m) {
     ui.kit.Tile018({x + 15, y + 63, 102, 116});
     MarchTarget018(ui, {x + 19, y + 67, 94, 108}, m);
     Label(ui, {x + 132, y + 61, w - 149, 46}, MarchTargetName(m), 21);
-    Label(ui, {x + 133, y + 108, w - 149, 43}, Locale020::T(rally ? "Leader: " : "From: ") + m.attackerName, 14);
+    Label(ui, {x + 133, y + 108, w - 149, 43}, Locale020::F(rally ? "Leader: {0}" : "From: {0}", m.attackerName), 14);
     const std::string squads =
         rally ? Locale020::F(" · {0}/5 squads", std::to_string(std::max<std::size_t>(1, m.members.size()))) : "";
     Label(ui, {x + 133, y + 152, w - 149, 24},

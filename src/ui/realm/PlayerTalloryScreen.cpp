@@ -222,7 +222,7 @@ void PlayerTalloryScreen::SendButtons(const protocol::RaidProfile& p, double now
                               : !full      ? Locale020::T("Arrange Five Creatures")
                               : unavailable ? Locale020::T("Squad Unavailable")
                               : shielded   ? Locale020::T("Player Protected")
-                                           : Locale020::T("Send Squad · ") + Duration(p.travel);
+                                           : Locale020::F("Send Squad · {0}", Duration(p.travel));
     const bool enabled = p.ready && full && !unavailable && !shielded && raid;
     const int id = p.id;
     if (ui.kit.Btn(label, {}, enabled)) raid->March(id, false);

@@ -251,9 +251,8 @@ void WorldMapScreen::PlacementCard() {
     body.SetTextColor(kWhite);
     const std::string note = anchor ? std::string() : TeleportNote();
     std::string text = anchor ? Locale020::T("Reserves space for 200 guild members. The point can move once per day.")
-                              : Locale020::T("Cost: 1 teleport scroll · You have ") +
-                                    std::to_string(s ? s->teleports : 0) +
-                                    Locale020::T("\nFive-minute cooldown between moves.");
+                              : Locale020::F("Cost: 1 teleport scroll · You have {0}\nFive-minute cooldown between moves.",
+                                             s ? s->teleports : 0);
     if (!note.empty()) text += "\n" + note;
     ui.kit.Label({26, y + 68, W() - 52, 57}, text, body);
     const auto inLand = [this](int v) { return v >= RealmLandMin018() && v <= RealmLandMax018(); };

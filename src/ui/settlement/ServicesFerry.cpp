@@ -78,7 +78,7 @@ std::vector<int> ServicesScreen018::AirshipLodges(const AirshipReply& airship, c
 
 std::string ServicesScreen018::LaunchHint(bool built, bool available, int manor, bool complete, bool affordable) {
     if (!built) return T("Build this lodge to unlock its airship.");
-    if (!available) return T("Requires Tallory Manor level ") + std::to_string(manor);
+    if (!available) return Locale020::F("Requires Tallory Manor level {0}", manor);
     if (!complete) return T("Arrange five creatures in this squad first.");
     if (!affordable) return T("Collect more resources for this route.");
     return T("Your squad remains available for battles and other activities.");
@@ -184,7 +184,7 @@ void ServicesScreen018::LodgeTabs(const std::vector<AirshipVoyage>& voyages, con
     for (int i = 0; i < total; ++i) {
         const bool built = std::find(lodges.begin(), lodges.end(), i) != lodges.end();
         const std::string label =
-            T("Lodge ") + std::to_string(i + 1) + "\n" + T(LodgeState(VoyageOf(voyages, i), now, built));
+            Locale020::F("Lodge {0}", i + 1) + "\n" + T(LodgeState(VoyageOf(voyages, i), now, built));
         if (ui.kit.Action018({row.x + step * static_cast<float>(i), row.y + 3, step - 4, 55}, label, {}, enabled,
                              i == slot))
             airshipSlot0181 = i;

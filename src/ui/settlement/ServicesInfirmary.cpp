@@ -73,7 +73,7 @@ void ServicesScreen018::InfirmaryBody018() {
                      ui.kit.Label018(16, TextAlign::MiddleCenter));
     }
     gui::Gap(6);
-    if (RowButton(44, 8, T("Upgrade Infirmary · Lv. ") + std::to_string(reply->hospitalLevel), true, false))
+    if (RowButton(44, 8, Locale020::F("Upgrade Infirmary · Lv. {0}", reply->hospitalLevel), true, false))
         OpenHutBuilding(core::Building::Infirmary);
     if (RowButton(43, 38, "Back to Training", true, false)) ui.Open("Sentinels");
 }
@@ -115,7 +115,7 @@ void ServicesScreen018::HealingJob(const SentinelReply& reply) {
     const float bw = (r.width - 42) / 2;
     if (ui.kit.Action018({r.x + 14, r.y + r.height - 56, bw, 42}, "Speed-ups")) ui.OpenSpeedups("healing", "", -1);
     const bool ordering = client && client->ActionBusy();
-    if (ui.kit.Action018({r.x + 28 + bw, r.y + r.height - 56, bw, 42}, T("30m token · ") + N0(reply.healingTokens), {},
+    if (ui.kit.Action018({r.x + 28 + bw, r.y + r.height - 56, bw, 42}, Locale020::F("30m token · {0}", N0(reply.healingTokens)), {},
                          !ordering && reply.healingTokens > 0))
         if (auto* sentinels = Sentinels(ui)) sentinels->Speedup(0, "healing");
 }
@@ -138,7 +138,7 @@ void ServicesScreen018::HealingOrder(const SentinelReply& reply) {
     const bool ordering = client && client->ActionBusy();
     const bool canPay = ServiceControls018::ServiceCanPay018(cost, ui.app->Game->S->wallet, 1);
     const int quantity = healSentinels;
-    const std::string caption = ordering ? T("Saving…") : T("Heal ") + N0(healSentinels);
+    const std::string caption = ordering ? T("Saving…") : Locale020::F("Heal {0}", N0(healSentinels));
     if (RowButton(54, 12, caption, limit >= 1 && !ordering && canPay, true))
         if (auto* sentinels = Sentinels(ui)) sentinels->Heal(quantity);
     if (!canPay) ui.kit.Text(T("Collect more Crowns and Food to begin treatment."), ui.styles.small);

@@ -109,7 +109,7 @@ std::string ServicesScreen018::PreviewNote(int shown, const SentinelHut& hut) {
 std::string ServicesScreen018::TrainCaption(bool ordering, int limit, int seconds, int quantity) {
     if (ordering) return T("Saving…");
     if (limit <= 0) return T("Hut full");
-    return T("Train · ") + Duration(static_cast<double>(seconds) * quantity);
+    return Locale020::F("Train · {0}", Duration(static_cast<double>(seconds) * quantity));
 }
 
 float ServicesScreen018::Power(float factor, const SentinelHut& hut) {
@@ -304,7 +304,7 @@ void ServicesScreen018::TrainingActions(const SentinelReply& reply, const Sentin
     }
     gui::Gap(6);
     if (RowButton(43, 30, "Upgrade Hut  ›", true, false)) OpenHutBuilding(h.building);
-    if (h.training && RowButton(49, 0, T("Infirmary · ") + N0(reply.injured), true, false)) ui.Open("Infirmary");
+    if (h.training && RowButton(49, 0, Locale020::F("Infirmary · {0}", N0(reply.injured)), true, false)) ui.Open("Infirmary");
     ui.kit.Text(Locale020::F("{0} ready · Up to {1} per march. Supports raids, hunts and tallory defense; never Climb.",
                              N0(h.available), h.marchCapacity),
                 ui.styles.small);
@@ -321,7 +321,7 @@ void ServicesScreen018::TrainingJob(const SentinelReply& reply, const SentinelHu
     const float bw = (r.width - 30) / 2;
     if (ui.kit.Action018({r.x + 10, r.y + r.height - 52, bw, 42}, "Speed-ups")) ui.OpenSpeedups("training", "", -1);
     const bool ordering = client && client->ActionBusy();
-    if (ui.kit.Action018({r.x + 20 + bw, r.y + r.height - 52, bw, 42}, T("30m token · ") + N0(reply.trainingTokens), {},
+    if (ui.kit.Action018({r.x + 20 + bw, r.y + r.height - 52, bw, 42}, Locale020::F("30m token · {0}", N0(reply.trainingTokens)), {},
                          !ordering && reply.trainingTokens > 0))
         if (auto* sentinels = Sentinels(ui)) sentinels->Speedup(sentinelHut, "training");
 }
@@ -342,7 +342,7 @@ void ServicesScreen018::TrainingOrder(const SentinelReply& reply, const Sentinel
     if (ui.kit.GoldAction018({row.x, row.y + 7, bw, 52}, TrainCaption(ordering, limit, h.seconds, trainSentinels), {},
                              limit >= 1 && !ordering && canPay))
         if (auto* sentinels = Sentinels(ui)) sentinels->Train(hut, quantity);
-    if (ui.kit.Action018({row.x + bw + 9, row.y + 7, bw, 52}, T("Infirmary · ") + N0(reply.injured)))
+    if (ui.kit.Action018({row.x + bw + 9, row.y + 7, bw, 52}, Locale020::F("Infirmary · {0}", N0(reply.injured))))
         ui.Open("Infirmary");
     if (limit > 0 && !canPay) ui.kit.Text(T("Collect more resources to train this many Sentinels."), ui.styles.small);
 }

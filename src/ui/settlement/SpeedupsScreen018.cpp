@@ -216,7 +216,7 @@ float SpeedupsScreen018::ItemRows(const Rect& card, const ShopTimer& timer, cons
     for (const auto& item : items) {
         SupplyArt(ui, {card.x + 23, row, 46, 46}, &item, -1);
         const std::string label =
-            SupplyDuration016(item.seconds) + " · " + N0(SupplyOwned(reply, item.id)) + T(" owned");
+            Locale020::F("{0} · {1} owned", SupplyDuration016(item.seconds), N0(SupplyOwned(reply, item.id)));
         const bool chosen = expanded && item.id == speedupItem;
         if (ui.kit.Action018({card.x + 77, row + 2, card.width - 100, 43}, label, {}, !ActionBusy(ui), chosen)) {
             speedupItem = item.id;
@@ -249,7 +249,7 @@ float SpeedupsScreen018::Quantity(const Rect& card, float row, const ShopTimer& 
                  wasted > 0 ? Locale020::F("{0} extra item time will be lost.", SpeedupTime0181(wasted))
                             : T("Only the selected items will be used."),
                  ui.kit.Label018(12, TextAlign::MiddleLeft));
-    const std::string label = T("Use ") + N0(n) + " × " + SupplyDuration016(item.seconds);
+    const std::string label = Locale020::F("Use {0} × {1}", N0(n), SupplyDuration016(item.seconds));
     if (ui.kit.GoldAction018({card.x + 24, row + 151, card.width - 48, 44}, label, {}, !ActionBusy(ui) && maximum > 0))
         if (auto* commerce = Commerce(ui))
             commerce->Act("speedup", {.item = item.id, .target = timer.id, .kind = timer.kind, .count = n});

@@ -249,7 +249,7 @@ void GuildScreens018::LeaderButtons(float w) {
     const int shares = ShareCount(chat->SharesRemaining, chat->ShareResets, GameNow(ui));
     const Rect share = gui::Reserve(w, 56);
     if (ui.kit.Action018({share.x + 18, share.y + 5, w - 36, 45},
-                         Locale020::T("Share invite to World · ") + std::to_string(shares) + " / 5", {},
+                         Locale020::F("Share invite to World · {0} / 5", shares), {},
                          !chat->Busy && (renewed || chat->SharesRemaining > 0)))
         chat->ShareGuildInvite();
     const Rect point = gui::Reserve(w, 51);

@@ -160,8 +160,7 @@ void ResearchScreen018::Footer(float X, float P, const ResearchReply* reply) {
     if (ui.kit.Action018({X + 14, H - 69, 68, 51}, "Back")) ResearchBack018();
     if (ui.kit.Action018({X + 93, H - 65, 94, 45}, "Speed-ups")) ui.OpenSpeedups("research", "", -1);
     const std::string label = !reply || reply->laboratory <= 0 ? Locale020::T("Build Observatory")
-                                                               : Locale020::T("Observatory · Lv. ") +
-                                                                     std::to_string(reply->laboratory);
+                                                               : Locale020::F("Observatory · Lv. {0}", reply->laboratory);
     if (ui.kit.Action018({X + P - 159, H - 65, 145, 45}, label)) ui.OpenBuilding(core::Building::Observatory);
 }
 

@@ -22,6 +22,7 @@
 #include "ui/realm/WorldMapScreen.h"
 #include "ui/social/Screens.h"
 
+#include "../KeptLanguage.h"
 #include "../PageHarness.h"
 
 #include <algorithm>
@@ -474,6 +475,43 @@ TEST_F(EncounterPagesTest, TheFrontierPageListsTheChosenKindFromTheMinimumLevel)
     EXPECT_TRUE(buttons.Has("Send to Harvest"));
     EXPECT_FALSE(buttons.Has("Depleted"));
     EXPECT_FALSE(buttons.Has("In Progress"));
+}
+
+// The legend's meeting button and a frontier site's lines read whole in the player's language, each in that
+// language's own order round its numbers and names.
+TEST_F(EncounterPagesTest, TheMeetingButtonAndTheSiteLinesReadWholeInThePlayersLanguage) {
+    std::vector<std::string> drawn;
+    engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) { drawn.emplace_back(text); });
+    const testing_support::KeptLanguage kept;
+    ui::Locale020::Set("ja");
+    const auto shown = [&](const std::string& text) { return std::ranges::find(drawn, text) != drawn.end(); };
+
+    protocol::LegendaryReply legend;
+    legend.ok = true;
+    legend.sites = {{.creature = 170, .shards = 3, .remaining = 4, .last_win = 1}};
+    legends->State = legend;
+    pacts->State = protocol::PactReply{.ok = true, .shards = {{.creature = 170, .amount = 12}}};
+    ui->Open("Legends");
+    Frames(3);
+    EXPECT_TRUE(buttons.Has(ui::CreatureName(170) + "と対面 · かけら12個"));
+
+    protocol::FrontierReply frontierReply;
+    frontierReply.ok = true;
+    frontierReply.sites = {{.id = 4, .kind = 4, .tier = 12, .x = 30, .y = 30, .stock = 1, .power = 9000,
+                            .name = "Whisperwood shades"}};
+    frontier->State = frontierReply;
+    ui->Open("Frontier");
+    static_cast<ui::WorldMapScreen*>(ui->router.At(ui::Slot::WorldMap))->frontierChoice.frontierKind = 4;
+    Frames(3);
+    ui->nav.scroll = {0, 600};  // the site list, below the squad
+    Frames(3);
+    drawn.clear();
+    Frames(1);
+    EXPECT_TRUE(shown("各基本資源1,800 · エッセンス120"));
+    EXPECT_TRUE(std::ranges::any_of(drawn, [](const std::string& text) { return text.ends_with(" · ソロ遭遇"); }));
+    EXPECT_TRUE(buttons.Has("満タンの空き地点のみ · OFF"));
+    engine::gui::SetTextReader({});
+    Photograph("encounter-frontier-ja");
 }
 
 // The arena page offers both ways into raids without any raid state, above the settlement's squad.
