@@ -29,8 +29,8 @@ void AdminPage::Run(const std::string& command, int index, const std::string& va
     if (const auto admin = ui.app->Admin) admin->Run(command, index, value);
 }
 
-void AdminPage::Toggle(const char* caption, bool flag, const char* command) {
-    if (ui.kit.Btn(Locale020::T(caption) + base::FormatBool(flag))) Run(command);
+void AdminPage::Toggle(const char* caption, const char* command) {
+    if (ui.kit.Btn(caption)) Run(command);
 }
 
 std::string AdminPage::Field(const std::string& value, const char* name) {
@@ -54,14 +54,14 @@ void AdminPage::Draw() {
     if (game->ServerOwned020()) {
         ui.kit.Text(Locale020::T("Edit saved resources, buildings and creatures in the server Admin panel. Store test "
                           "purchases are recorded by the server."), ui.styles.small);
-        Toggle("Free shop purchases: ", game->FreeShop, "free");
+        Toggle(game->FreeShop ? "Free shop purchases: True" : "Free shop purchases: False", "free");
         if (ui.kit.Btn("Save checkpoint")) Run("backup");
         return;
     }
     Grants();
-    Toggle("Free shop purchases: ", game->FreeShop, "free");
-    Toggle("Instant construction: ", game->InstantBuild, "instant");
-    Toggle("Invulnerability: ", game->Invulnerable, "god");
+    Toggle(game->FreeShop ? "Free shop purchases: True" : "Free shop purchases: False", "free");
+    Toggle(game->InstantBuild ? "Instant construction: True" : "Instant construction: False", "instant");
+    Toggle(game->Invulnerable ? "Invulnerability: True" : "Invulnerability: False", "god");
     if (ui.kit.Btn("Restore health")) Run("health");
     if (ui.kit.Btn("Unlock all residents")) Run("unlock");
     Residents();

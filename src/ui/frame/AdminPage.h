@@ -28,7 +28,8 @@ private:
     OperatorPageLink pageLink_;  // the administration page last asked for
     void Run(const std::string& command, int index = 0, const std::string& value = {});
     // A button "<caption><True|False>" that runs the command.
-    void Toggle(const char* caption, bool flag, const char* command);
+    // A button that names a flag with its state and runs the command that flips it.
+    void Toggle(const char* caption, const char* command);
     std::string Field(const std::string& value, const char* name);
     void Grants();
     void Residents();

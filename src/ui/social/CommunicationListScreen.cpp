@@ -109,10 +109,9 @@ void CommunicationListScreen018::InboxContent018(float w) {
         CommunicationAvatar018(ui, {card.x + 13, card.y + 26, 64, 64}, entry.id);
         ui.kit.Label({card.x + 90, card.y + 16, card.width - 107, 47}, entry.name,
                      ui.kit.Label018(19, TextAlign::MiddleLeft));
-        const std::string line = entry.unread <= 0 ? Locale020::T("Private conversation")
-                                                   : std::to_string(entry.unread) +
-                                                         Locale020::T(entry.unread == 1 ? " unread message"
-                                                                                        : " unread messages");
+        const std::string line = entry.unread <= 0  ? Locale020::T("Private conversation")
+                                 : entry.unread == 1 ? Locale020::T("1 unread message")
+                                                     : Locale020::F("{0} unread messages", entry.unread);
         ui.kit.Label({card.x + 90, card.y + 63, card.width - 107, 36}, line, ui.kit.Label018(14, TextAlign::MiddleLeft));
         if (entry.unread > 0) ui.kit.UpgradeDot({card.x + card.width - 25, card.y + 12, 12, 12});
         if (ui.kit.Action018({card.x + 89, card.y + 109, card.width - 107, 35}, "Open Conversation"))
