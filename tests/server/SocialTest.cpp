@@ -140,6 +140,14 @@ TEST_F(ServerTest, GuildFoundJoinShareAndHandOverLeadership) {
     EXPECT_EQ(Parse(Get("/profile", owen.token)).profile->guild->owner, owen.profile->id);
     ASSERT_EQ(Post("/guild/leave", {}, owen.token).status, 200);
     EXPECT_TRUE(Parse(Get("/messages?channel=world", mira.token)).messages[0].inviteExpired);
+
+    // A guild that its last member leaves takes what it kept along: one founded later reads none of its lines and
+    // has all of the day's shares.
+    ASSERT_EQ(Post("/guild/leave", {}, kai.token).status, 200);
+    const auto next = Parse(Post("/guild/create", {.name = "Starwatch"}, mira.token));
+    ASSERT_TRUE(next.profile && next.profile->InGuild());
+    EXPECT_TRUE(Parse(Get("/messages?channel=guild", mira.token)).messages.empty());
+    EXPECT_EQ(Parse(Post("/guild/share", {.nonce = base::NewGuid()}, mira.token)).sharesRemaining, 4);
 }
 
 // The directory ranks guilds by their members' combined tallory power, which follows joins, departures, changed

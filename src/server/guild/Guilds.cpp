@@ -212,9 +212,17 @@ HttpReply Guilds::Leave(const Call& call) const {
             rank.bind(2, next);
             rank.exec();
         } else {
-            SQLite::Statement drop(db, "DELETE FROM guilds WHERE id = ?");
-            drop.bind(1, guild);
-            drop.exec();
+            // What the guild kept goes with it, so that a guild founded later finds none of its lines, its
+            // gathering point, its gifts or its day's shares.
+            for (const char* sql :
+                 {"DELETE FROM guilds WHERE id = ?1", "DELETE FROM messages WHERE channel = 'guild:' || ?1",
+                  "DELETE FROM realm_gift_claims WHERE gift IN (SELECT id FROM realm_gifts WHERE guild = ?1)",
+                  "DELETE FROM realm_gifts WHERE guild = ?1", "DELETE FROM realm_anchors WHERE guild = ?1",
+                  "DELETE FROM guild_shares WHERE guild = ?1"}) {
+                SQLite::Statement drop(db, sql);
+                drop.bind(1, guild);
+                drop.exec();
+            }
         }
     });
     ChatReply reply;
