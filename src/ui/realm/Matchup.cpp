@@ -62,6 +62,12 @@ std::optional<int> LegendShards(const TalloryUI& ui, int creature) {
     return pacts->Shards(creature);
 }
 
+std::string FrontierName(int kind) {
+    static constexpr std::array<const char*, 6> names{"Crowns", "Timber", "Stone", "Food", "Solo enemies",
+                                                      "Guild enemies"};
+    return kind >= 0 && kind < 6 ? names[static_cast<std::size_t>(kind)] : "";
+}
+
 std::string LegendShardText(const TalloryUI& ui, int creature) {
     const auto shards = LegendShards(ui, creature);
     if (!shards) return Locale020::T("Connecting…");

@@ -12,7 +12,6 @@
 #include "ui/realm/WorldMapScreen.h"
 
 #include <algorithm>
-#include <array>
 
 namespace ui {
 
@@ -26,12 +25,6 @@ RealmName SplitRealmName(const std::string& name) {
 int SnapRealmTile(float q, int size) {
     const int v = 2 * static_cast<int>(base::RoundEven(q / 2));
     return std::clamp(v, 0, std::max(0, size - 2));
-}
-
-std::string FrontierName(int kind) {
-    static constexpr std::array<const char*, 6> names{"Crowns", "Timber", "Stone", "Food", "Solo enemies",
-                                                      "Guild enemies"};
-    return kind >= 0 && kind < 6 ? names[static_cast<std::size_t>(kind)] : "";
 }
 
 std::string FrontierSiteName(const std::string& name) {

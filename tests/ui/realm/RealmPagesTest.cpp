@@ -477,9 +477,9 @@ TEST_F(EncounterPagesTest, TheFrontierPageListsTheChosenKindFromTheMinimumLevel)
     EXPECT_FALSE(buttons.Has("In Progress"));
 }
 
-// The legend's meeting button and a frontier site's lines read whole in the player's language, each in that
-// language's own order round its numbers and names.
-TEST_F(EncounterPagesTest, TheMeetingButtonAndTheSiteLinesReadWholeInThePlayersLanguage) {
+// The legend's meeting button, the frontier's kinds and a frontier site's lines read whole in the player's language,
+// each in that language's own order round its numbers and names.
+TEST_F(EncounterPagesTest, TheMeetingButtonTheKindsAndTheSiteLinesReadWholeInThePlayersLanguage) {
     std::vector<std::string> drawn;
     engine::gui::SetTextReader([&](const engine::Rect&, std::string_view text) { drawn.emplace_back(text); });
     const testing_support::KeptLanguage kept;
@@ -503,6 +503,7 @@ TEST_F(EncounterPagesTest, TheMeetingButtonAndTheSiteLinesReadWholeInThePlayersL
     ui->Open("Frontier");
     static_cast<ui::WorldMapScreen*>(ui->router.At(ui::Slot::WorldMap))->frontierChoice.frontierKind = 4;
     Frames(3);
+    EXPECT_TRUE(shown("ソロの敵") && shown("ギルドの敵")) << "the kinds' tabs";
     ui->nav.scroll = {0, 600};  // the site list, below the squad
     Frames(3);
     drawn.clear();
