@@ -253,6 +253,7 @@ Load Measure(Clients& clients, Next next, double pace = 0) {
 struct Floor {
     double perSecond = 0;
     double commitsPerSync = 0;
+    double pagesPerWrite = 0;
 };
 
 Floor CommitFloor(const std::filesystem::path& folder, std::size_t bytes, int threads) {
@@ -293,14 +294,16 @@ Floor CommitFloor(const std::filesystem::path& folder, std::size_t bytes, int th
         return static_cast<double>(commits - before) / std::chrono::duration<double>(Clock::now() - began).count();
     };
     rate(kWarmUpSeconds);
-    const auto commitsBefore = store.Commits(), syncsBefore = store.Syncs();
+    const auto commitsBefore = store.Commits(), syncsBefore = store.Syncs(), pagesBefore = store.PagesWritten();
     std::vector<double> rates;
     for (int i = 0; i < kRounds; ++i) rates.push_back(rate(kRoundSeconds));
     const auto synced = static_cast<double>(store.Syncs() - syncsBefore);
-    const double perSync = synced > 0 ? static_cast<double>(store.Commits() - commitsBefore) / synced : 0;
+    const auto committed = static_cast<double>(store.Commits() - commitsBefore);
+    const double perSync = synced > 0 ? committed / synced : 0;
+    const double pages = committed > 0 ? static_cast<double>(store.PagesWritten() - pagesBefore) / committed : 0;
     stop = true;
     for (auto& worker : workers) worker.join();
-    return {Median(rates), perSync};
+    return {Median(rates), perSync, pages};
 }
 
 // Live polls as the home screen sends them, at a steady pace on their own connections and thread, from when it is
@@ -402,15 +405,19 @@ void MeasureServer(Report& report, int accounts, const std::string& suffix, bool
             report.Add("server_reads_floor_ratio" + suffix, reads.perSecond / times.perSecond, "x");
 
             Clients few(kFloorConnections);
-            const auto commitsBefore = game.Storage().Commits(), syncsBefore = game.Storage().Syncs();
+            const auto& storage = game.Storage();
+            const auto commitsBefore = storage.Commits(), syncsBefore = storage.Syncs();
+            const auto pagesBefore = storage.PagesWritten();
             const auto alone = Measure(few, act);
-            const auto synced = static_cast<double>(game.Storage().Syncs() - syncsBefore);
-            const double perSync =
-                synced > 0 ? static_cast<double>(game.Storage().Commits() - commitsBefore) / synced : 0;
+            const auto synced = static_cast<double>(storage.Syncs() - syncsBefore);
+            const auto committed = static_cast<double>(storage.Commits() - commitsBefore);
+            const double perSync = synced > 0 ? committed / synced : 0;
+            const double pagesPerWrite =
+                committed > 0 ? static_cast<double>(storage.PagesWritten() - pagesBefore) / committed : 0;
             const double stateBytes = game.Storage().Read([](SQLite::Database& db) {
                 return db.execAndGet("SELECT AVG(LENGTH(state)) FROM settlements").getDouble();
             });
-            const auto [floor, floorPerSync] =
+            const auto [floor, floorPerSync, floorPages] =
                 CommitFloor(folder, static_cast<std::size_t>(stateBytes), kFloorConnections);
             report.Add("server_actions_16" + suffix, alone.perSecond, "1/s");
             report.Add("server_actions_16_cpu" + suffix, alone.serverMilliseconds, "ms");
@@ -419,6 +426,9 @@ void MeasureServer(Report& report, int accounts, const std::string& suffix, bool
             report.Add("server_actions_floor_ratio" + suffix, alone.perSecond / floor, "x");
             report.Add("server_actions_16_commits_per_sync" + suffix, perSync, "x");
             report.Add("server_commit_floor_16_commits_per_sync" + suffix, floorPerSync, "x");
+            report.Add("server_actions_16_pages_per_write" + suffix, pagesPerWrite, "pages");
+            report.Add("server_commit_floor_16_pages_per_write" + suffix, floorPages, "pages");
+            report.Add("server_settlement_bytes" + suffix, stateBytes, "bytes");
 
             Load polled;
             {

@@ -788,6 +788,50 @@ const std::vector<std::string>& Store::Schema() {
            CREATE INDEX IF NOT EXISTS guild_requests_player ON guild_requests(player);
            CREATE INDEX IF NOT EXISTS deletion_challenges_account ON deletion_challenges(account);
            CREATE INDEX IF NOT EXISTS march_report_readers_report ON march_report_readers(report);)",
+        // 21: a version of each settlement's row, raised by the statement that stores it (or else by a trigger), so
+        // that an action's write tells from a number whether the row changed since its snapshot read it. It stands
+        // before the text, so that reading it reads only the row's first page. The nonces of settlement actions are
+        // kept in their key's order alone, so that claiming one writes one tree instead of a table and its index.
+        R"(CREATE TEMP TABLE settlements_before AS SELECT account, revision, manor, power, state FROM settlements;
+           DROP TABLE settlements;
+           CREATE TABLE settlements (
+               account INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+               revision INTEGER NOT NULL,
+               manor INTEGER NOT NULL DEFAULT 1,
+               power INTEGER NOT NULL DEFAULT 0,
+               version INTEGER NOT NULL DEFAULT 1,
+               state TEXT NOT NULL);
+           INSERT INTO settlements (account, revision, manor, power, version, state)
+               SELECT account, revision, manor, power, 1, state FROM settlements_before ORDER BY account;
+           DROP TABLE settlements_before;
+           CREATE TRIGGER settlement_versioned AFTER UPDATE OF state ON settlements WHEN NEW.version = OLD.version BEGIN
+               UPDATE settlements SET version = OLD.version + 1 WHERE account = NEW.account;
+           END;
+           CREATE TRIGGER guild_power_settled AFTER INSERT ON settlements BEGIN
+               UPDATE guilds SET power = power + NEW.power
+                   WHERE id = (SELECT guild FROM guild_members WHERE player = NEW.account);
+           END;
+           CREATE TRIGGER guild_power_changed AFTER UPDATE OF account, power ON settlements
+               WHEN OLD.account IS NOT NEW.account OR OLD.power IS NOT NEW.power BEGIN
+               UPDATE guilds SET power = power - OLD.power
+                   WHERE id = (SELECT guild FROM guild_members WHERE player = OLD.account);
+               UPDATE guilds SET power = power + NEW.power
+                   WHERE id = (SELECT guild FROM guild_members WHERE player = NEW.account);
+           END;
+           CREATE TRIGGER guild_power_unsettled AFTER DELETE ON settlements BEGIN
+               UPDATE guilds SET power = power - OLD.power
+                   WHERE id = (SELECT guild FROM guild_members WHERE player = OLD.account);
+           END;
+           CREATE TEMP TABLE settlement_actions_before AS SELECT account, nonce, revision FROM settlement_actions;
+           DROP TABLE settlement_actions;
+           CREATE TABLE settlement_actions (
+               account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+               nonce TEXT NOT NULL,
+               revision INTEGER NOT NULL,
+               PRIMARY KEY (account, nonce)) WITHOUT ROWID;
+           INSERT INTO settlement_actions (account, nonce, revision)
+               SELECT account, nonce, revision FROM settlement_actions_before ORDER BY account, nonce;
+           DROP TABLE settlement_actions_before;)",
     };
     return steps;
 }
@@ -1002,7 +1046,10 @@ private:
             Rollback(db);
             return ran;
         }
-        const std::uint64_t commit = writes > 0 ? store_.durable_->Committed(writes) : store_.durable_->Last();
+        int pages = 0, highest = 0;
+        sqlite3_db_status(db.getHandle(), SQLITE_DBSTATUS_CACHE_WRITE, &pages, &highest, 1);
+        const std::uint64_t commit = writes > 0 ? store_.durable_->Committed(writes, static_cast<std::uint64_t>(pages))
+                                                : store_.durable_->Last();
         for (Job* job : done) job->commit = commit;
         return ran;
     }
@@ -1099,9 +1146,10 @@ Store::~Store() {
 
 void Store::SyncLogFile(const std::string& log) { base::files::SyncFile(log); }
 
-std::uint64_t Store::Durability::Committed(std::uint64_t writes) {
+std::uint64_t Store::Durability::Committed(std::uint64_t writes, std::uint64_t pages) {
     const std::lock_guard lock(mutex_);
     writes_ += writes;
+    pages_ += pages;
     return ++committed_;
 }
 
@@ -1113,6 +1161,11 @@ std::uint64_t Store::Durability::Last() {
 std::uint64_t Store::Durability::Commits() {
     const std::lock_guard lock(mutex_);
     return writes_;
+}
+
+std::uint64_t Store::Durability::Pages() {
+    const std::lock_guard lock(mutex_);
+    return pages_;
 }
 
 std::uint64_t Store::Durability::Syncs() {

@@ -114,6 +114,8 @@ public:
     std::uint64_t Commits() const { return durable_->Commits(); }
     // Syncs of the log since the store opened; commits that share a sync count once.
     std::uint64_t Syncs() const { return durable_->Syncs(); }
+    // Database pages that those commits wrote to the log.
+    std::uint64_t PagesWritten() const { return durable_->Pages(); }
 
     // The default LogSync: fsync of the file.
     static void SyncLogFile(const std::string& log);
@@ -135,13 +137,14 @@ private:
     class Durability {
     public:
         Durability(std::string log, LogSync sync) : log_(std::move(log)), sync_(std::move(sync)) {}
-        // Counts a commit of `writes` writes, on the writer; its number.
-        std::uint64_t Committed(std::uint64_t writes);
+        // Counts a commit of `writes` writes that wrote `pages` pages to the log, on the writer; its number.
+        std::uint64_t Committed(std::uint64_t writes, std::uint64_t pages);
         // The number of the last commit, and of the last one on disk.
         std::uint64_t Last();
         std::uint64_t Synced();
         std::uint64_t Commits();
         std::uint64_t Syncs();
+        std::uint64_t Pages();
         // Syncs the log, which puts every commit made so far on disk; throws what the sync threw.
         void Sync();
 
@@ -149,7 +152,7 @@ private:
         std::string log_;
         LogSync sync_;
         std::mutex mutex_;
-        std::uint64_t committed_ = 0, synced_ = 0, syncs_ = 0, writes_ = 0;
+        std::uint64_t committed_ = 0, synced_ = 0, syncs_ = 0, writes_ = 0, pages_ = 0;
     };
 
     // Runs `work` on the writer with the writes that arrive beside it, and returns once its commit is on disk. A

@@ -3,7 +3,9 @@
 #include "core/SaveStore.h"
 #include "protocol/Community.h"
 #include "protocol/Tallory.h"
+#include "server/Store.h"
 
+#include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
@@ -133,6 +135,52 @@ TEST_F(SettlementTest, AnActionIsWorkedOutAgainWhenWhatItReadChangesBeforeItIsSt
         EXPECT_EQ(stored->state->wallet[0], 4321) << c.name << ": the change made meanwhile is kept";
         EXPECT_EQ(stored->revision, before + 1) << c.name << ": one action stored, once";
     }
+}
+
+// A database from before the settlement rows carried a version keeps its settlements and the nonces of their
+// actions, and a change stored by hand afterwards is still seen by an action worked out before it.
+TEST_F(SettlementTest, AnOlderDatabaseKeepsItsSettlementsAndTheirNonces) {
+    ASSERT_EQ(Act({.kind = "tutorial", .advance = true}).status, 200);
+    const std::string nonce = base::NewGuid();
+    const auto gathered = Envelope(Act({.kind = "gather", .nonce = nonce, .target = "0-node-0"})).tallory;
+    ASSERT_TRUE(gathered && gathered->state);
+    const auto& steps = server::Store::Schema();
+    const auto versioned = std::find_if(steps.begin(), steps.end(), [](const std::string& step) {
+        return step.find("settlement_versioned") != std::string::npos;
+    });
+    ASSERT_NE(versioned, steps.end());
+    game.reset();
+    {
+        SQLite::Database db((folder / "quillmoor.db").string(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TRIGGER settlement_versioned;"
+                "CREATE TEMP TABLE settlements_now AS SELECT account, revision, manor, power, state FROM settlements;"
+                "DROP TABLE settlements;"
+                "CREATE TABLE settlements (account INTEGER PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE, "
+                "revision INTEGER NOT NULL, manor INTEGER NOT NULL DEFAULT 1, power INTEGER NOT NULL DEFAULT 0, "
+                "state TEXT NOT NULL);"
+                "INSERT INTO settlements SELECT * FROM settlements_now;"
+                "CREATE TEMP TABLE actions_now AS SELECT account, nonce, revision FROM settlement_actions;"
+                "DROP TABLE settlement_actions;"
+                "CREATE TABLE settlement_actions (account INTEGER NOT NULL REFERENCES accounts(id) ON DELETE "
+                "CASCADE, nonce TEXT NOT NULL, revision INTEGER NOT NULL, PRIMARY KEY (account, nonce));"
+                "INSERT INTO settlement_actions SELECT * FROM actions_now;"
+                "PRAGMA user_version = " + std::to_string(versioned - steps.begin()));
+    }
+    Start();
+    game->Clock().Set(1'790'000'000);
+    const auto repeated = Envelope(Act({.kind = "gather", .nonce = nonce, .target = "0-node-0"})).tallory;
+    EXPECT_EQ(repeated->revision, gathered->revision) << "a nonce from before the upgrade is still a repeat";
+    EXPECT_EQ(repeated->state->wallet, gathered->state->wallet);
+    std::atomic<bool> busy{false};
+    game->SettlementBook().workedOut = [&](int) {
+        if (!busy.exchange(true)) Edit([](core::GameState& state) { state.wallet[0] = 4321; });
+    };
+    const auto selected = Act({.kind = "selectFormation", .index = 0});
+    game->SettlementBook().workedOut = nullptr;
+    ASSERT_EQ(selected.status, 200) << selected.body;
+    const auto stored = Envelope(Get("/tallory", token)).tallory;
+    EXPECT_EQ(stored->revision, gathered->revision + 1);
+    EXPECT_EQ(stored->state->wallet[0], 4321) << "the change stored by hand is kept";
 }
 
 // After an action the server keeps the settlement it stored as parsed, for the next request; a server that reads

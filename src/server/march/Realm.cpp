@@ -386,11 +386,16 @@ Summary Summarise(const Settlements& settlements, SQLite::Database& db, int acco
 }
 
 void StoreSummary(SQLite::Database& db, int account, const Summary& s) {
+    // A summary that reads the same is not written again: most actions change nothing the realm shows, and the
+    // row and its index would otherwise be written to the log with each of them.
     auto store = Store::Prepare(db,
                                 "INSERT INTO realm_summaries (account, manor, defence, defenders, base_power, "
                                 "fresh_until) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (account) DO UPDATE SET "
                                 "manor = excluded.manor, defence = excluded.defence, defenders = excluded.defenders, "
-                                "base_power = excluded.base_power, fresh_until = excluded.fresh_until");
+                                "base_power = excluded.base_power, fresh_until = excluded.fresh_until "
+                                "WHERE manor <> excluded.manor OR defence <> excluded.defence OR defenders <> "
+                                "excluded.defenders OR base_power <> excluded.base_power OR fresh_until <> "
+                                "excluded.fresh_until");
     SQLite::bind(*store, account, s.manor, s.defence, s.defenders, s.basePower, s.freshUntil);
     store->exec();
 }

@@ -63,12 +63,13 @@ void Settlements::Register(Api& api) const {
 
 Settlements::Stored Settlements::Fetch(SQLite::Database& db, int account) const {
     Stored stored;
-    auto query = Store::Prepare(db, "SELECT revision, state FROM settlements WHERE account = ?");
+    auto query = Store::Prepare(db, "SELECT revision, version, state FROM settlements WHERE account = ?");
     query->bind(1, account);
     if (query->executeStep()) {
         stored.found = true;
         stored.revision = query->getColumn(0).getInt();
-        stored.text = query->getColumn(1).getString();
+        stored.version = query->getColumn(1).getInt64();
+        stored.text = query->getColumn(2).getString();
     }
     return stored;
 }
@@ -177,7 +178,8 @@ void Settlements::Write(SQLite::Database& db, int account, int revision, const R
     auto save = Store::Prepare(db,
                                "INSERT INTO settlements (account, revision, manor, power, state) VALUES (?, ?, ?, ?, ?) "
                                "ON CONFLICT (account) DO UPDATE SET revision = excluded.revision, "
-                               "manor = excluded.manor, power = excluded.power, state = excluded.state");
+                               "manor = excluded.manor, power = excluded.power, version = version + 1, "
+                               "state = excluded.state");
     SQLite::bind(*save, account, revision, row.manor, static_cast<int64_t>(row.power));
     save->bindNoCopy(5, row.text);  // the row outlives the statement's run: SQLite reads the text where it is
     save->exec();
@@ -258,13 +260,11 @@ Settlements::Basis Settlements::BasisOf(SQLite::Database& db, int account, const
 
 bool Settlements::Stands(SQLite::Database& db, int account, const TalloryAction020& action,
                          const Basis& basis) const {
-    auto stored = Store::Prepare(db, "SELECT revision, state = ? FROM settlements WHERE account = ?");
-    stored->bindNoCopy(1, basis.stored.text);
-    stored->bind(2, account);
+    // Every statement that stores the row raises its version, so an unchanged version is an unchanged row.
+    auto stored = Store::Prepare(db, "SELECT version FROM settlements WHERE account = ?");
+    stored->bind(1, account);
     if (stored->executeStep() != basis.stored.found) return false;
-    if (basis.stored.found &&
-        (stored->getColumn(0).getInt() != basis.stored.revision || stored->getColumn(1).getInt() == 0))
-        return false;
+    if (basis.stored.found && stored->getColumn(0).getInt64() != basis.stored.version) return false;
     if (entitlements_ && !entitlements_->Holds(db, account, basis.grants.entitlements)) return false;
     if (inGuild && inGuild(db, account) != basis.grants.guild) return false;
     return !(EditsLodge(action) && lodgeAway) || lodgeAway(db, account, action.index) == basis.lodgeAway;

@@ -120,6 +120,7 @@ private:
     struct Stored {
         bool found = false;
         int revision = 0;
+        long long version = 0;  // raised by every statement that stores the row
         std::string text;
     };
     // What the rules engine of an account is given besides its settlement: the source of its entitlements and
@@ -164,7 +165,8 @@ private:
     Grants GrantsOf(SQLite::Database& db, int account) const;
     Loaded Settle(int account, double now, const Stored& stored, const Grants& grants) const;
     Basis BasisOf(SQLite::Database& db, int account, const core::TalloryAction020& action) const;
-    // Whether `basis` still reads the same; the texts are compared by the store, without reading them out.
+    // Whether `basis` still reads the same: the settlement's row by its version, the commerce record's text by the
+    // store, without reading it out.
     bool Stands(SQLite::Database& db, int account, const core::TalloryAction020& action, const Basis& basis) const;
     Outcome WorkOut(SQLite::Database& db, const Call& call, const core::TalloryAction020& action) const;
     void Record(SQLite::Database& db, int account, const core::TalloryAction020& action, double now,
