@@ -515,6 +515,24 @@ TEST_F(EncounterPagesTest, TheMeetingButtonTheKindsAndTheSiteLinesReadWholeInThe
     Photograph("encounter-frontier-ja");
 }
 
+// A frontier report's detail reads whole in the player's language, its figure where the language puts it.
+TEST_F(EncounterPagesTest, AFrontierReportsDetailReadsWholeInThePlayersLanguage) {
+    const testing_support::KeptLanguage kept;
+    protocol::FrontierReply reply;
+    reply.ok = true;
+    reply.reports = {{.id = 1, .kind = 1, .tier = 2, .amount = 12345, .arrival = 100}};
+    frontier->State = reply;
+    const auto& marches = *static_cast<ui::MarchesScreen*>(ui->router.At(ui::Slot::Marches));
+    for (const auto& [language, detail] : {std::pair{"en", "12,345 resources delivered"},
+                                           std::pair{"ko", "자원 12,345 배달됨"},
+                                           std::pair{"ru", "Ресурсов доставлено: 12 345"}}) {
+        ui::Locale020::Set(language);
+        const auto rows = marches.BuildReports();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].detail, detail) << language;
+    }
+}
+
 // The arena page offers both ways into raids without any raid state, above the settlement's squad.
 TEST_F(EncounterPagesTest, TheArenaPageOffersTheMapAndTheMarchesWithoutARaidState) {
     ui->Open("Arena");

@@ -1,5 +1,8 @@
 #include "core/GameService.h"
+#include "ui/frame/Locale020.h"
 #include "ui/settlement/ServicesScreen018.h"
+
+#include "../KeptLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +102,17 @@ TEST(Ferry, TheLodgeItsTabsAndItsHint) {
               "Your squad remains available for battles and other activities.");
     EXPECT_TRUE(S::RouteMissing({}));
     EXPECT_FALSE(S::RouteMissing({.tier = 1, .name = "Moonlit Drift"}));
+}
+
+// A route's manor requirement reads whole in the player's language, the level where the language puts it.
+TEST(Ferry, TheManorRequirementReadsWholeInThePlayersLanguage) {
+    const testing_support::KeptLanguage kept;
+    for (const auto& [language, hint] : {std::pair{"ja", "タロリーの館レベル5が必要"},
+                                         std::pair{"ko", "탈로리 영주관 레벨 5 필요"},
+                                         std::pair{"de", "Erfordert Tallory-Anwesen Stufe 5"}}) {
+        Locale020::Set(language);
+        EXPECT_EQ(S::LaunchHint(true, false, 5, true, true), hint) << language;
+    }
 }
 
 TEST(Ferry, TheRewardsShowWhatTheCargoGrantsAndNoZeros) {
