@@ -26,9 +26,7 @@ std::vector<Batch2D*>& Begun() {
 }
 
 // Whether two rectangles share any area (touching edges share none).
-bool Meet(const Rect& a, const Rect& b) {
-    return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax();
-}
+bool Meet(const Rect& a, const Rect& b) { return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax(); }
 
 Rect Union(const Rect& a, const Rect& b) {
     const float left = std::min(a.x, b.x), top = std::min(a.y, b.y);
@@ -91,6 +89,26 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
+// Quads between two that reach a part drawn again that are drawn along with them rather than split the draw call:
+// they cost a few vertices, while a call of its own costs the driver more.
+constexpr int kStretchGap = 16;
+
+// Points the bound vertex array's attributes at vertices from `offset` bytes into the bound array buffer on.
+void PointAttributes(std::size_t offset) {
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex2D));
+    const auto at = [offset](std::size_t field) { return reinterpret_cast<void*>(offset + field); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex2D, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex2D, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex2D, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex2D, localX)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex2D, halfWidth)));
+}
+
 // Whether a quad's corners ask for a row of dots or rounded corners.
 bool Shaped(const Vertex2D* corners) { return corners[0].halfWidth < 0 || corners[0].radius > 0; }
 
@@ -118,17 +136,7 @@ Batch2D::Batch2D() {
     glBindVertexArray(vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex2D));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, r)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, localX)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, halfWidth)));
+    PointAttributes(0);
     std::vector<std::uint16_t> indices;
     indices.reserve(static_cast<std::size_t>(kMaxQuads) * 6);
     for (int q = 0; q < kMaxQuads; ++q) {
@@ -139,6 +147,13 @@ Batch2D::Batch2D() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
                  indices.data(), GL_STATIC_DRAW);
+    // The recording's vertex array: its attributes are pointed at each segment's vertices as it is drawn.
+    glGenVertexArrays(1, &recordedArray_);
+    glBindVertexArray(recordedArray_);
+    glGenBuffers(1, &recordedBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, recordedBuffer_);
+    PointAttributes(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glBindVertexArray(static_cast<GLuint>(previousArray));
     vertices_.reserve(4096);
 }
@@ -146,8 +161,10 @@ Batch2D::Batch2D() {
 Batch2D::~Batch2D() {
     std::erase(Begun(), this);
     glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteBuffers(1, &recordedBuffer_);
     glDeleteBuffers(1, &indexBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteVertexArrays(1, &recordedArray_);
 }
 
 void Batch2D::Begin(int widthPixels, int heightPixels) {
@@ -160,8 +177,10 @@ void Batch2D::Begin(int widthPixels, int heightPixels) {
     drawCalls_ = 0;
     recording_ = false;
     recordedVertices_.clear();
+    recordedBounds_.clear();
     recordedRuns_.clear();
     segments_.clear();
+    recordingUploaded_ = false;
     prints_.clear();
     fingerprint_.Reset();
     if (!active_) Begun().push_back(this);
@@ -196,21 +215,17 @@ void Batch2D::Record(std::function<void()> drawNow) {
 }
 
 void Batch2D::Replay(const std::optional<Rect>& within) {
-    for (const Segment& segment : segments_) {
-        const Run* runs = recordedRuns_.data() + segment.runStart;
-        std::size_t count = segment.runCount;
-        if (within) {
-            // A run that shows nothing in the rectangle is left out; the others keep their order.
-            replayRuns_.clear();
-            for (const Run& run : std::span(runs, count)) {
-                const Rect shown = run.clipped ? Intersect(run.bounds, run.clip) : run.bounds;
-                if (shown.width > 0 && shown.height > 0 && Meet(shown, *within)) replayRuns_.push_back(run);
-            }
-            runs = replayRuns_.data();
-            count = replayRuns_.size();
-            if (count == 0) continue;
+    if (!segments_.empty()) {
+        if (!recordingUploaded_) {
+            glBindBuffer(GL_ARRAY_BUFFER, recordedBuffer_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(recordedVertices_.size() * sizeof(Vertex2D)),
+                         recordedVertices_.data(), GL_STREAM_DRAW);
+            recordingUploaded_ = true;
         }
-        Issue(recordedVertices_.data() + segment.vertexStart, segment.vertexCount, runs, count);
+        BindState(recordedArray_);
+        bool shapedBound = false;
+        for (const Segment& segment : segments_) ReplaySegment(segment, within, shapedBound);
+        bound_ = true;
     }
     const bool recording = recording_;
     recording_ = false;
@@ -510,8 +525,12 @@ void Batch2D::Draw() {
             std::copy_n(vertices_.begin() + static_cast<std::ptrdiff_t>(q) * 4, 4,
                         upload_.begin() + static_cast<std::ptrdiff_t>(at) * 4);
         run.quads = at - run.start;
+        if (recording_)
+            for (int q = run.first; q >= 0; q = nextQuad_[static_cast<std::size_t>(q)])
+                recordedBounds_.push_back(quadBounds_[static_cast<std::size_t>(q)]);
     }
     if (recording_) {
+        recordingUploaded_ = false;
         segments_.push_back({recordedVertices_.size(), upload_.size(), recordedRuns_.size(), runs_.size()});
         recordedVertices_.insert(recordedVertices_.end(), upload_.begin(), upload_.end());
         recordedRuns_.insert(recordedRuns_.end(), runs_.begin(), runs_.end());
@@ -525,7 +544,7 @@ void Batch2D::Draw() {
     runs_.clear();
 }
 
-void Batch2D::Issue(const Vertex2D* vertices, std::size_t count, const Run* runs, std::size_t runCount) {
+void Batch2D::BindState(unsigned vertexArray) {
     // Between the batch's own draws its vertex array and scissor stay bound: taking them away and back before
     // every draw makes the driver check its vertex and raster state anew each time.
     glViewport(0, 0, screenWidth_, screenHeight_);
@@ -539,32 +558,73 @@ void Batch2D::Issue(const Vertex2D* vertices, std::size_t count, const Run* runs
     glUseProgram(plainProgram_->Id());
     glUniform2f(uPlainScreen_, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
     glUniform1i(uPlainTexture_, 0);
-    bool shapedBound = false;
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(vertexArray_);
+    glBindVertexArray(vertexArray);
+}
+
+void Batch2D::DrawQuads(const Vertex2D* vertices, int first, int count, bool& shapedBound) {
+    // Each stretch of shaped or plain quads drawn by the program for it, in their order.
+    for (int q = first, end = first + count; q < end;) {
+        const bool shaped = Shaped(vertices + static_cast<std::size_t>(q) * 4);
+        int stop = q + 1;
+        while (stop < end && Shaped(vertices + static_cast<std::size_t>(stop) * 4) == shaped) ++stop;
+        if (shaped != shapedBound) {
+            glUseProgram(shaped ? program_->Id() : plainProgram_->Id());
+            shapedBound = shaped;
+        }
+        const auto firstIndex = static_cast<std::uintptr_t>(q) * 6 * sizeof(std::uint16_t);
+        glDrawElements(GL_TRIANGLES, (stop - q) * 6, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(firstIndex));
+        q = stop;
+    }
+}
+
+void Batch2D::Issue(const Vertex2D* vertices, std::size_t count, const Run* runs, std::size_t runCount) {
+    BindState(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex2D)), vertices, GL_STREAM_DRAW);
+    bool shapedBound = false;
     const Run* previous = nullptr;
     for (const Run& run : std::span(runs, runCount)) {
         if (!previous || previous->clipped != run.clipped || previous->clip != run.clip) ApplyClip(run);
         if (!previous || previous->texture != run.texture) glBindTexture(GL_TEXTURE_2D, run.texture);
-        // A run's quads in their order, each stretch of shaped or plain ones drawn by the program for it.
-        for (int q = 0; q < run.quads;) {
-            const int first = run.start + q;
-            const bool shaped = Shaped(vertices + static_cast<std::size_t>(first) * 4);
-            int end = q + 1;
-            while (end < run.quads && Shaped(vertices + static_cast<std::size_t>(run.start + end) * 4) == shaped) ++end;
-            if (shaped != shapedBound) {
-                glUseProgram(shaped ? program_->Id() : plainProgram_->Id());
-                shapedBound = shaped;
-            }
-            const auto firstIndex = static_cast<std::uintptr_t>(first) * 6 * sizeof(std::uint16_t);
-            glDrawElements(GL_TRIANGLES, (end - q) * 6, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(firstIndex));
-            q = end;
-        }
+        DrawQuads(vertices, run.start, run.quads, shapedBound);
         previous = &run;
     }
     bound_ = true;
+}
+
+void Batch2D::ReplaySegment(const Segment& segment, const std::optional<Rect>& within, bool& shapedBound) {
+    glBindBuffer(GL_ARRAY_BUFFER, recordedBuffer_);
+    PointAttributes(segment.vertexStart * sizeof(Vertex2D));
+    const Vertex2D* vertices = recordedVertices_.data() + segment.vertexStart;
+    const Rect* bounds = recordedBounds_.data() + segment.vertexStart / 4;
+    const Run* previous = nullptr;
+    for (const Run& run : std::span(recordedRuns_.data() + segment.runStart, segment.runCount)) {
+        if (within) {
+            // A run that shows nothing in the rectangle is left out; the others keep their order.
+            const Rect shown = run.clipped ? Intersect(run.bounds, run.clip) : run.bounds;
+            if (!(shown.width > 0 && shown.height > 0 && Meet(shown, *within))) continue;
+        }
+        if (!previous || previous->clipped != run.clipped || previous->clip != run.clip) ApplyClip(run);
+        if (!previous || previous->texture != run.texture) glBindTexture(GL_TEXTURE_2D, run.texture);
+        previous = &run;
+        if (!within) {
+            DrawQuads(vertices, run.start, run.quads, shapedBound);
+            continue;
+        }
+        // Of a run, only its quads that reach the rectangle: the others cover none of its pixels.
+        int from = -1, to = -1;
+        for (int q = run.start; q < run.start + run.quads; ++q) {
+            if (!Meet(bounds[q], *within)) continue;
+            if (from >= 0 && q - to > kStretchGap) {
+                DrawQuads(vertices, from, to - from, shapedBound);
+                from = -1;
+            }
+            if (from < 0) from = q;
+            to = q + 1;
+        }
+        if (from >= 0) DrawQuads(vertices, from, to - from, shapedBound);
+    }
 }
 
 }  // namespace engine

@@ -14,8 +14,10 @@
 //
 // While recording, what would be sent is kept instead, with a fingerprint of everything queued (corners, textures
 // and their revisions, clips): the frame can then be drawn once at its end, or not at all when its picture would be
-// the one already shown, and drawn again for a screenshot. A texture about to change or go while the recording
-// samples it first has the owner draw what was recorded (the recording then ends for this frame).
+// the one already shown, and drawn again for a screenshot. The recording goes to the card once, however often it is
+// drawn: a part of the frame drawn again draws from it only the quads that reach the part. A texture about to change or
+// go while the recording samples it first has the owner draw what was recorded (the recording then ends for this
+// frame).
 
 #include "engine/render/Fingerprint.h"
 #include "engine/render/Geometry.h"
@@ -40,8 +42,8 @@ enum class ScaleMode { StretchToFill, ScaleToFit, ScaleAndCrop };
 
 struct DrawOptions {
     ScaleMode mode = ScaleMode::StretchToFill;
-    Rect uv{0, 0, 1, 1};       // the part of the texture, in texture coordinates (y from the bottom)
-    float cornerRadius = 0;    // in GUI units, of the drawn rectangle
+    Rect uv{0, 0, 1, 1};     // the part of the texture, in texture coordinates (y from the bottom)
+    float cornerRadius = 0;  // in GUI units, of the drawn rectangle
     Color tint = Color::White();
 };
 
@@ -53,10 +55,10 @@ struct Border {
 
 // One corner of a quad as the batch stores it.
 struct Vertex2D {
-    float x, y;        // screen pixels from the top-left corner
-    float u, v;        // texture coordinates
+    float x, y;  // screen pixels from the top-left corner
+    float u, v;  // texture coordinates
     std::uint8_t r, g, b, a;
-    float localX, localY;            // position relative to the quad's centre, in GUI units (rounded corners)
+    float localX, localY;  // position relative to the quad's centre, in GUI units (rounded corners)
     // The rounded rectangle's half size and corner radius; a negative halfWidth makes the quad a row of dots
     // instead: one every -halfWidth along localX from 0, halfHeight their radius, `radius` the number of gaps.
     float halfWidth, halfHeight, radius;
@@ -112,7 +114,7 @@ public:
     void Record(std::function<void()> drawNow);
     bool Recording() const { return recording_; }
     // Draws what was recorded and still is queued into the bound framebuffer, leaving the recording in place; with
-    // `within` (screen pixels), only the runs that show something in that rectangle.
+    // `within` (screen pixels), only the quads that reach that rectangle, of the runs that show something in it.
     void Replay(const std::optional<Rect>& within = std::nullopt);
     // Draws from now on; the recording stays for Replay until the next Begin.
     void StopRecording() { recording_ = false; }
@@ -139,6 +141,10 @@ public:
     static void FlushAll();
 
 private:
+    // The recording: each Draw's upload and runs, kept as one segment.
+    struct Segment {
+        std::size_t vertexStart, vertexCount, runStart, runCount;
+    };
     // A run of quads drawn in one call: one texture, one clip; its quads chained in the order they came.
     struct Run {
         unsigned texture = 0;
@@ -161,6 +167,13 @@ private:
     // Uploads what is queued and draws it (or records it), leaving the batch's state bound for its next draw.
     void Draw();
     void Issue(const Vertex2D* vertices, std::size_t count, const Run* runs, std::size_t runCount);
+    // Sets the state that every draw of the batch shares and binds the vertex array.
+    void BindState(unsigned vertexArray);
+    // Draws `count` quads of the bound vertices from `first` on, each stretch of shaped or plain ones by its program.
+    void DrawQuads(const Vertex2D* vertices, int first, int count, bool& shapedBound);
+    // Draws one recorded segment from the recording's buffer: its runs that show something in `within` (all of them
+    // without it), and of those only the quads that reach it.
+    void ReplaySegment(const Segment& segment, const std::optional<Rect>& within, bool& shapedBound);
     void ApplyClip(const Run& run);
 
     std::unique_ptr<gl::Program> program_, plainProgram_;  // quads with shapes, and quads without
@@ -168,18 +181,18 @@ private:
     unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
     int uScreen_ = -1, uTexture_ = -1, uPlainScreen_ = -1, uPlainTexture_ = -1;
     std::vector<Vertex2D> vertices_;  // four a quad, in the order they came
-    std::vector<Rect> quadBounds_;     // screen pixels
-    std::vector<int> nextQuad_;        // the next quad of the same run, or -1
+    std::vector<Rect> quadBounds_;    // screen pixels
+    std::vector<int> nextQuad_;       // the next quad of the same run, or -1
     std::vector<Run> runs_;
-    std::vector<Vertex2D> upload_;     // the queue in run order
-    // The recording: each Draw's upload and runs, kept as one segment.
-    struct Segment {
-        std::size_t vertexStart, vertexCount, runStart, runCount;
-    };
+    std::vector<Vertex2D> upload_;  // the queue in run order
     std::vector<Vertex2D> recordedVertices_;
     std::vector<Run> recordedRuns_;
     std::vector<Segment> segments_;
-    std::vector<Run> replayRuns_;  // the runs of a segment that a part drawn again needs
+    std::vector<Rect> recordedBounds_;  // each recorded quad's, in the recording's order
+    // The recording goes to the card once, into a buffer of its own, however often it is drawn: each part of a frame
+    // drawn again replays it from there.
+    unsigned recordedArray_ = 0, recordedBuffer_ = 0;
+    bool recordingUploaded_ = false;
     Fingerprint fingerprint_;
     std::vector<DrawnPrint> prints_;
     std::function<void()> drawNow_;

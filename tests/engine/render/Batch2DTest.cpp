@@ -5,8 +5,9 @@
 
 #include "GlTestContext.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
 namespace {
@@ -90,7 +91,7 @@ TEST_F(Batch2DTest, NestedClipsIntersect) {
     batch->PopClip();
     batch->DrawRect({0, 50, 64, 4}, Color::White());  // outside the outer clip: cut away
     batch->PopClip();
-    batch->DrawRect({0, 60, 4, 4}, Color::White());   // no clip left
+    batch->DrawRect({0, 60, 4, 4}, Color::White());  // no clip left
     EXPECT_EQ(At(22, 12).a, 255);
     EXPECT_EQ(At(15, 12).a, 0);
     EXPECT_EQ(At(22, 30).a, 0);
@@ -219,6 +220,68 @@ TEST_F(Batch2DTest, QueuedQuadsSurviveTheirTextureChangingOrGoing) {
     EXPECT_EQ(At(20, 20), (Rgba8{0, 255, 255, 255}));
     EXPECT_EQ(At(36, 20), (Rgba8{255, 0, 255, 255}));
     EXPECT_EQ(At(52, 4).a, 255);
+}
+
+TEST_F(Batch2DTest, PartsReplayedFromTheRecordingMatchTheWholeReplay) {
+    batch->End();
+    Texture red(Image(1, 1, {255, 0, 0, 255})), blue(Image(1, 1, {0, 0, 255, 255}));
+    Image cells(4, 4);
+    for (int i = 0; i < 16; ++i)
+        cells.Pixels()[static_cast<std::size_t>(i)] = Rgba8{static_cast<std::uint8_t>(i * 16), 200, 90, 255};
+    Texture pattern(cells, {.filter = TextureFilter::Point});
+    batch->Begin(64, 64);
+    batch->Record({});
+    // Runs of many small translucent quads, some shaped, whose stretches a part cuts into: one long row across
+    // the whole picture, crossed by rows of the other textures, then a second segment after a flush.
+    for (int i = 0; i < 120; ++i) {
+        const float x = static_cast<float>(i % 30) * 2, y = static_cast<float>(i / 30) * 15;
+        batch->DrawRect({x, y, 3, 9}, {1, 1, 1, 0.4f}, i % 7 == 0 ? 1.5f : 0);
+    }
+    for (int i = 0; i < 8; ++i) {
+        batch->DrawTexture({static_cast<float>(i) * 8, 4, 9, 30}, i % 2 ? red : blue, {.tint = {1, 1, 1, 0.6f}});
+        batch->DrawTexture({static_cast<float>(i) * 8 + 2, 20, 5, 40}, pattern, {.cornerRadius = 2});
+    }
+    batch->PushClip({10, 0, 40, 64});
+    batch->DrawDots({0, 50}, {64, 58}, 8, 4, {0.2f, 1, 0.3f, 0.8f});
+    batch->PopClip();
+    batch->Flush();
+    for (int i = 0; i < 40; ++i)
+        batch->DrawTexture({static_cast<float>(i) * 1.5f, 30 + static_cast<float>(i % 5), 4, 6}, pattern,
+                           {.tint = {1, 1, 1, 0.5f}});
+    batch->StopRecording();
+
+    const auto draw = [&](const std::vector<gl::PixelRect>& parts) {
+        RenderTarget frame(64, 64);
+        frame.Clear(Color::Clear());
+        for (const gl::PixelRect& part : parts) {
+            gl::LimitDrawing(part);
+            batch->Replay(Rect{static_cast<float>(part.x), static_cast<float>(64 - part.y - part.height),
+                               static_cast<float>(part.width), static_cast<float>(part.height)});
+        }
+        gl::LimitDrawing(std::nullopt);
+        if (parts.empty()) batch->Replay();
+        return frame.ReadPixels();
+    };
+    const Image whole = draw({});
+    const std::vector<gl::PixelRect> parts = {{0, 0, 9, 64}, {21, 37, 13, 6}, {40, 2, 24, 11}, {50, 50, 3, 3}};
+    const Image inParts = draw(parts);
+    const Image again = draw({});
+    batch->End();
+    int covered = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            EXPECT_EQ(again.Get(x, y), whole.Get(x, y)) << x << ", " << y;
+            const bool inside = std::any_of(parts.begin(), parts.end(), [&](const gl::PixelRect& p) {
+                return x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height;
+            });
+            if (inside) {
+                EXPECT_EQ(inParts.Get(x, y), whole.Get(x, y)) << x << ", " << y;
+                covered += whole.Get(x, y).a > 0;
+            } else {
+                EXPECT_EQ(inParts.Get(x, y).a, 0) << x << ", " << y;
+            }
+        }
+    EXPECT_GT(covered, 500);
 }
 
 TEST_F(Batch2DTest, FrameTargetReadBackIsOpaqueAndAntiAliasingResolves) {
