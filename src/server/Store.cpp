@@ -832,6 +832,44 @@ const std::vector<std::string>& Store::Schema() {
            INSERT INTO settlement_actions (account, nonce, revision)
                SELECT account, nonce, revision FROM settlement_actions_before ORDER BY account, nonce;
            DROP TABLE settlement_actions_before;)",
+        // 22: guild numbers are never handed out twice, so that a guild founded after one was dissolved reads
+        // nothing that still names the old one (a hunt in flight, a gift, a line of its chat) as its own. The
+        // table is rebuilt with AUTOINCREMENT, its index and trigger with it (the triggers of other tables find it
+        // again by its name), and its counter starts past every number that any row still names.
+        R"(CREATE TEMP TABLE guilds_before AS SELECT id, name, tag, badge, minimum, approval, language, invite, owner,
+               bulletin, created, power FROM guilds;
+           DROP TABLE guilds;
+           CREATE TABLE guilds (
+               id INTEGER PRIMARY KEY AUTOINCREMENT,
+               name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+               tag TEXT NOT NULL DEFAULT '',
+               badge INTEGER NOT NULL DEFAULT 0,
+               minimum INTEGER NOT NULL DEFAULT 1,
+               approval INTEGER NOT NULL DEFAULT 0,
+               language TEXT NOT NULL DEFAULT 'All languages',
+               invite TEXT NOT NULL UNIQUE,
+               owner INTEGER NOT NULL,
+               bulletin TEXT NOT NULL DEFAULT '',
+               created REAL NOT NULL,
+               power INTEGER NOT NULL DEFAULT 0);
+           INSERT INTO guilds (id, name, tag, badge, minimum, approval, language, invite, owner, bulletin, created, power)
+               SELECT id, name, tag, badge, minimum, approval, language, invite, owner, bulletin, created, power
+               FROM guilds_before ORDER BY id;
+           DROP TABLE guilds_before;
+           CREATE INDEX guilds_power ON guilds(power DESC, id);
+           CREATE TRIGGER realm_cell_guild AFTER UPDATE OF name, tag, owner ON guilds BEGIN
+               INSERT INTO realm_cells (cx, cy, version) SELECT DISTINCT b.x / 16, b.y / 16, 1 FROM guild_members m
+                   JOIN realm_bases b ON b.account = m.player WHERE m.guild = NEW.id
+                   ON CONFLICT (cx, cy) DO UPDATE SET version = version + 1;
+           END;
+           DELETE FROM sqlite_sequence WHERE name = 'guilds';
+           INSERT INTO sqlite_sequence (name, seq) SELECT 'guilds', MAX(
+               (SELECT COALESCE(MAX(id), 0) FROM guilds), (SELECT COALESCE(MAX(guild), 0) FROM guild_members),
+               (SELECT COALESCE(MAX(guild), 0) FROM guild_requests), (SELECT COALESCE(MAX(guild), 0) FROM guild_shares),
+               (SELECT COALESCE(MAX(guild), 0) FROM guild_research), (SELECT COALESCE(MAX(guild), 0) FROM guild_progress),
+               (SELECT COALESCE(MAX(guild), 0) FROM marches), (SELECT COALESCE(MAX(guild), 0) FROM realm_gifts),
+               (SELECT COALESCE(MAX(guild), 0) FROM realm_anchors),
+               (SELECT COALESCE(MAX(CAST(SUBSTR(channel, 7) AS INTEGER)), 0) FROM messages WHERE channel LIKE 'guild:%'));)",
     };
     return steps;
 }

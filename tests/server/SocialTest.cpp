@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "server/Store.h"
 #include "server/safety/Safety.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -205,6 +206,79 @@ TEST_F(ServerTest, TheDirectoryRanksGuildsByTheirMembersCombinedPower) {
     }
     Start();
     EXPECT_EQ(directory(), (Listed{{"Moonwardens", 70}, {"Lanternfolk", 50}}));
+}
+
+// A dissolved guild's number is never given to a guild founded after it, also once the server has started again.
+TEST_F(ServerTest, AGuildFoundedAfterADissolvedOneGetsANewNumber) {
+    const auto mira = Register("Mira", "mira@example.org");
+    int last = Parse(Post("/guild/create", {.name = "Moonwardens"}, mira.token)).profile->guild->id;
+    for (const char* name : {"Starwatch", "Lanternfolk"}) {
+        ASSERT_EQ(Post("/guild/leave", {}, mira.token).status, 200);
+        const auto founded = Parse(Post("/guild/create", {.name = name}, mira.token));
+        ASSERT_TRUE(founded.profile && founded.profile->InGuild());
+        EXPECT_GT(founded.profile->guild->id, last) << name;
+        last = founded.profile->guild->id;
+        game.reset();
+        Start();
+    }
+}
+
+// A database made before guild numbers were kept from reuse keeps its guilds, their power and the triggers that
+// keep it, and its counter starts past every number that a row still names: here a hunt and a chat line of guilds
+// deleted before the step.
+TEST_F(ServerTest, AnOlderDatabaseKeepsItsGuildsAndReusesNoGuildNumber) {
+    game.reset();
+    base::files::DeleteTree(folder);
+    base::files::MakeFolders(folder);
+    const auto& steps = server::Store::Schema();
+    const auto rebuild = std::find_if(steps.begin(), steps.end(), [](const std::string& step) {
+        return step.find("guilds_before") != std::string::npos;
+    });
+    ASSERT_NE(rebuild, steps.end());
+    {
+        SQLite::Database old((folder / "quillmoor.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        old.exec("PRAGMA foreign_keys=ON");
+        for (auto step = steps.begin(); step != rebuild; ++step) old.exec(*step);
+        old.exec("PRAGMA user_version = " + std::to_string(rebuild - steps.begin()));
+        old.exec(
+            "INSERT INTO accounts (id, email, name, created) VALUES (1, 'mira@example.org', 'Mira', 0), "
+            "(2, 'owen@example.org', 'Owen', 0), (3, 'kai@example.org', 'Kai', 0)");
+        old.exec("INSERT INTO tokens (hash, account, created) VALUES ('" + base::Sha256Hex("mira-token") + "', 1, 0)");
+        old.exec("INSERT INTO realm_bases (account, x, y) VALUES (2, 40, 40)");
+        old.exec("INSERT INTO settlements (account, revision, power, state) VALUES (2, 1, 30, '{}')");
+        old.exec(
+            "INSERT INTO guilds (id, name, tag, invite, owner, bulletin, created) VALUES "
+            "(1, 'Moonwardens', 'MOON', 'MOONCODE', 2, 'Gather at dusk', 0), (4, 'Gone', '', 'GONECODE', 3, '', 0), "
+            "(6, 'Also gone', '', 'ALSOCODE', 3, '', 0)");
+        old.exec("INSERT INTO guild_members (player, guild, rank, joined) VALUES (2, 1, 3, 0)");
+        old.exec(
+            "INSERT INTO marches (kind, owner, guild, ax, ay, dx, dy, created, arrival, squads) "
+            "VALUES ('hunt', 3, 4, 0, 0, 1, 1, 0, 100, '[]')");
+        old.exec("INSERT INTO messages (channel, player, name, body, created) VALUES ('guild:6', 3, 'Kai', 'hi', 0)");
+        old.exec("DELETE FROM guilds WHERE id IN (4, 6)");
+    }
+    Start();
+    auto& db = game->Storage().Db();
+    EXPECT_NE(db.execAndGet("SELECT sql FROM sqlite_master WHERE name = 'guilds'").getString().find("AUTOINCREMENT"),
+              std::string::npos);
+    EXPECT_EQ(db.execAndGet("SELECT name || tag || invite || bulletin || power FROM guilds WHERE id = 1").getString(),
+              "MoonwardensMOONMOONCODEGather at dusk30");
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM guild_members WHERE guild = 1").getInt(), 1);
+    EXPECT_EQ(db.execAndGet("PRAGMA foreign_keys").getInt(), 1);
+
+    // The triggers of other tables that keep a guild's power, and the guild's own one that marks the map, still run.
+    db.exec("INSERT INTO guild_members (player, guild, joined) VALUES (3, 1, 0)");
+    db.exec("INSERT INTO settlements (account, revision, power, state) VALUES (3, 1, 20, '{}')");
+    db.exec("UPDATE settlements SET power = 35 WHERE account = 2");
+    EXPECT_EQ(db.execAndGet("SELECT power FROM guilds WHERE id = 1").getInt(), 55);
+    const auto cell = [&] { return db.execAndGet("SELECT version FROM realm_cells WHERE cx = 2 AND cy = 2").getInt(); };
+    const int before = cell();
+    db.exec("UPDATE guilds SET tag = 'MW' WHERE id = 1");
+    EXPECT_EQ(cell(), before + 1);
+
+    const auto founded = Parse(Post("/guild/create", {.name = "Starwatch"}, "mira-token"));
+    ASSERT_TRUE(founded.profile && founded.profile->InGuild());
+    EXPECT_GT(founded.profile->guild->id, 6);
 }
 
 TEST_F(ServerTest, InvitationCodesAreFoundWhateverTheirCase) {
