@@ -178,8 +178,8 @@ void BattleHudScreen::SidePowers() {
     const float w = (c_ - 24) / 2;
     const auto style = ui.kit.Label018(17, TextAlign::MiddleCenter);
     const bool sides = battle.PvP && !battle.WorldFightReplay();  // attackers and defenders of a player's battle
-    const std::string own = Locale020::T(sides ? "Attackers" : "Squad") + " " + Grouped(battle.SidePower(false));
-    const std::string foe = Locale020::T(sides ? "Defenders" : "Enemy") + " " + Grouped(battle.SidePower(true));
+    const std::string own = Locale020::F(sides ? "Attackers {0}" : "Squad {0}", Grouped(battle.SidePower(false)));
+    const std::string foe = Locale020::F(sides ? "Defenders {0}" : "Enemy {0}", Grouped(battle.SidePower(true)));
     const Rect left{b_ + 8, 103, w, 42}, right{b_ + 16 + w, 103, w, 42};
     ui.kit.FrameBand018(left);
     ui.kit.Label(left, own, style);
