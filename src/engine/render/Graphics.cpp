@@ -355,7 +355,11 @@ bool Graphics::StillLayerReady() {
             for (const PixelRect& p : *parts) sum += static_cast<long long>(p.width) * p.height;
         return sum;
     };
-    const bool held = layer_ && layer_->Width() == width && layer_->Height() == height && layerPrint_ == stillPrint_;
+    // The layer is drawn with the frame's own depth, so that where two things meet at nearly one depth it shows the
+    // one that the frame shows.
+    const int depth = frame_->DepthBits();
+    const bool fits = layer_ && layer_->Width() == width && layer_->Height() == height && layer_->DepthBits() == depth;
+    const bool held = fits && layerPrint_ == stillPrint_;
     auto parts = held ? PartsAgainst(layerWorld_, layerGui_, layerViews_, passCost) : std::nullopt;
     // The layer is drawn again once the change that outdated it has held for a frame (while the camera pans, every
     // frame is drawn whole without it), or when the GUI has changed much since and little since the last frame (or
@@ -372,8 +376,7 @@ bool Graphics::StillLayerReady() {
         }
     }
     if (redraw) {
-        if (!layer_ || layer_->Width() != width || layer_->Height() != height)
-            layer_ = std::make_unique<RenderTarget>(width, height);
+        if (!fits) layer_ = std::make_unique<RenderTarget>(width, height, 1, depth);
         layer_->Clear(Color::Black());
         for (const View& view : views_)
             if (view.enabled) world_->Render(*view.scene, *view.camera, width, height, std::nullopt, &moving_);
@@ -422,6 +425,10 @@ void Graphics::DrawFromStillLayer() {
     }
     offLayer_ = layerParts_;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
+    if (layerParts_.size() > 1 && frame_->HasStencil()) {
+        DrawPartsTogether();
+        return;
+    }
     // Each part as a whole redraw draws it: the world with what moves, then the GUI.
     for (const PixelRect& part : layerParts_) {
         if (part.width <= 0 || part.height <= 0) continue;
@@ -433,6 +440,49 @@ void Graphics::DrawFromStillLayer() {
             if (view.enabled) world_->Render(*view.scene, *view.camera, width, height, within);
         frame_->Bind();
         gui_->Replay(within);
+    }
+    gl::LimitDrawing(std::nullopt);
+}
+
+void Graphics::DrawPartsTogether() {
+    const int width = std::max(size_.width, 1), height = std::max(size_.height, 1);
+    // The parts are marked in the stencil buffer as they are cleared; then the world and the GUI that reach any of
+    // them are drawn once, kept to the marked pixels: each pixel of a part takes the same drawing, in the same
+    // order, as a pass for that part alone gives it, for the driver's work of one pass.
+    glDisable(GL_SCISSOR_TEST);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glClearStencil(1);
+    partRects_.clear();
+    int x0 = width, y0 = height, x1 = 0, y1 = 0;
+    for (const PixelRect& part : layerParts_) {
+        if (part.width <= 0 || part.height <= 0) continue;
+        gl::LimitDrawing(part);
+        frame_->Clear(Color::Black());
+        gl::Scissor(std::nullopt);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        partRects_.push_back(Rect{static_cast<float>(part.x), static_cast<float>(height - part.y - part.height),
+                                  static_cast<float>(part.width), static_cast<float>(part.height)});
+        x0 = std::min(x0, part.x), y0 = std::min(y0, part.y);
+        x1 = std::max(x1, part.x + part.width), y1 = std::max(y1, part.y + part.height);
+    }
+    glClearStencil(0);
+    if (x1 > x0 && y1 > y0) {
+        gl::LimitDrawing(PixelRect{x0, y0, x1 - x0, y1 - y0});
+        const Rect within{static_cast<float>(x0), static_cast<float>(height - y1), static_cast<float>(x1 - x0),
+                          static_cast<float>(y1 - y0)};
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glStencilMask(0);
+        for (const View& view : views_)
+            if (view.enabled) world_->Render(*view.scene, *view.camera, width, height, within, nullptr, &partRects_);
+        frame_->Bind();
+        gui_->Replay(within);
+        Batch2D::FlushAll();
+        glDisable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
     }
     gl::LimitDrawing(std::nullopt);
 }

@@ -141,6 +141,9 @@ private:
     bool StillLayerReady();
     // The world of a whole frame from the still layer: a copy of it, and the parts around what moves drawn again.
     void DrawFromStillLayer();
+    // The parts of a frame from the layer in one pass, kept to them by the stencil buffer.
+    void DrawPartsTogether();
+    std::vector<Rect> partRects_;  // the parts drawn together, frame pixels with y from the top
     // Frames without a change before a thing counts as still: long enough that a resident pausing on its walk stays
     // out of the layer, rather than have the layer drawn again each time it stops and starts.
     static constexpr long long kStillAfter = 600;

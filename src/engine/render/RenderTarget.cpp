@@ -8,8 +8,8 @@
 
 namespace engine {
 
-RenderTarget::RenderTarget(int width, int height, int samples)
-    : width_(width), height_(height), samples_(samples > 1 ? samples : 1) {
+RenderTarget::RenderTarget(int width, int height, int samples, int depthBits)
+    : width_(width), height_(height), samples_(samples > 1 ? samples : 1), depthBits_(depthBits >= 24 ? 24 : 16) {
     if (width <= 0 || height <= 0) throw std::invalid_argument("render target needs a positive size");
     GLint previousRead = 0, previousDraw = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
@@ -35,7 +35,8 @@ RenderTarget::RenderTarget(int width, int height, int samples)
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
     } else {
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthBits_ == 24 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, width,
+                              height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
         drawFramebuffer_ = resolveFramebuffer_;
     }
@@ -147,6 +148,22 @@ bool FrameTarget::WindowHasDepth() {
         windowDepth_ = bits;
     }
     return windowDepth_ >= 16;
+}
+
+bool FrameTarget::HasStencil() {
+    if (target_ || samplesFramebuffer_) return false;
+    if (windowStencil_ < 0) {
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint bits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                              &bits);
+        if (glGetError() != GL_NO_ERROR) bits = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        windowStencil_ = bits;
+    }
+    return windowStencil_ > 0;
 }
 
 bool FrameTarget::Multisampled() const { return samplesFramebuffer_ != 0 || (target_ && target_->Samples() > 1); }

@@ -16,7 +16,9 @@ namespace engine {
 
 class RenderTarget {
 public:
-    RenderTarget(int width, int height, int samples = 1);
+    // A single-sampled target takes 24 bits of depth where asked (to draw what a window of that depth draws, ties
+    // alike), 16 otherwise.
+    RenderTarget(int width, int height, int samples = 1, int depthBits = 16);
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
@@ -24,6 +26,7 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     int Samples() const { return samples_; }
+    int DepthBits() const { return depthBits_; }
 
     // Binds the target for drawing with a viewport over all of it.
     void Bind();
@@ -44,7 +47,7 @@ public:
     unsigned ResolvedFramebuffer() const { return resolveFramebuffer_; }
 
 private:
-    int width_, height_, samples_;
+    int width_, height_, samples_, depthBits_;
     std::shared_ptr<Texture> colour_;
     unsigned resolveFramebuffer_ = 0, drawFramebuffer_ = 0;
     unsigned colourBuffer_ = 0, depthBuffer_ = 0;
@@ -108,6 +111,10 @@ public:
     bool PresentedInPlace() const { return inPlace_; }
     // Whether what was drawn into the frame's framebuffer is still there when the next frame draws into it: a
     // single-sampled picture of its own, or a window's back buffer that keeps the picture once shown.
+    // Whether the framebuffer that the frame draws into has a stencil buffer: the window's own, single-sampled.
+    bool HasStencil();
+    // The bits of depth of the framebuffer that the frame draws into.
+    int DepthBits() const { return target_ ? target_->DepthBits() : windowDepth_; }
     bool KeepsDrawing() const { return target_ ? target_->Samples() == 1 : inPlace_ && !samplesFramebuffer_; }
     // The finished frame with every pixel opaque, row 0 at the bottom (EncodePng writes it top row first); for a
     // frame drawn into the window, read from its back buffer, so before the swap.
@@ -126,6 +133,7 @@ private:
     bool keepPicture_ = false;
     bool resolved_ = false;                 // the multisampled drawing is in the window (or the picture) already
     int windowDepth_ = -1;                  // bits of depth in the window's framebuffer; -1 not yet asked
+    int windowStencil_ = -1;                // bits of stencil in the window's framebuffer; -1 not yet asked
     bool windowRefusesResolve_ = false;     // the window's format takes no multisampled copy: stay off-screen
     std::unique_ptr<RenderTarget> target_;  // off-screen
     std::unique_ptr<RenderTarget> copy_;    // direct: the window's picture, copied before the swap

@@ -453,7 +453,8 @@ void WorldRenderer::NearestFirst(std::vector<Item>& items, std::vector<Bounds>& 
 }
 
 void WorldRenderer::Render(const Scene& scene, const Camera& camera, int frameWidth, int frameHeight,
-                           const std::optional<Rect>& within, const std::vector<std::uint64_t>* leaveOut) {
+                           const std::optional<Rect>& within, const std::vector<std::uint64_t>* leaveOut,
+                           const std::vector<Rect>* parts) {
     drawCalls_ = 0;
     const Rect view = camera.PixelViewport(frameWidth, frameHeight);
     const int vx = static_cast<int>(view.x), vy = static_cast<int>(view.y);
@@ -462,14 +463,23 @@ void WorldRenderer::Render(const Scene& scene, const Camera& camera, int frameWi
     const Rect whole = camera.ViewRect(frameWidth, frameHeight);
     glViewport(static_cast<int>(whole.x), static_cast<int>(whole.y), static_cast<int>(whole.width),
                static_cast<int>(whole.height));
-    gl::Scissor(gl::PixelRect{vx, vy, vw, vh});
     glDepthMask(GL_TRUE);
-    if (camera.clear) {
-        glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
+    if (camera.clear) glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
+    const GLbitfield clear = camera.clear ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT;
+    if (parts) {
+        // Each part as the camera clears it, and nothing between them.
+        for (const Rect& part : *parts) {
+            const int x0 = std::max(vx, static_cast<int>(part.x));
+            const int y0 = std::max(vy, frameHeight - static_cast<int>(part.YMax()));
+            const int x1 = std::min(vx + vw, static_cast<int>(part.XMax()));
+            const int y1 = std::min(vy + vh, frameHeight - static_cast<int>(part.y));
+            if (x1 <= x0 || y1 <= y0) continue;
+            gl::Scissor(gl::PixelRect{x0, y0, x1 - x0, y1 - y0});
+            glClear(clear);
+        }
     }
+    gl::Scissor(gl::PixelRect{vx, vy, vw, vh});
+    if (!parts) glClear(clear);
     glDisable(GL_CULL_FACE);
 
     const glm::mat4 vp = camera.ViewProjection(frameWidth, frameHeight);
@@ -480,8 +490,11 @@ void WorldRenderer::Render(const Scene& scene, const Camera& camera, int frameWi
     const auto misses = [&](const glm::mat4& world, const Box& box) {
         if (!within) return false;
         const Rect reach = Covered(vp * world, box.corners, box.count, whole, view, frameHeight, 2);
-        return !(reach.width > 0 && reach.height > 0 && reach.x < within->XMax() && within->x < reach.XMax() &&
-                 reach.y < within->YMax() && within->y < reach.YMax());
+        const auto meets = [&](const Rect& r) {
+            return reach.width > 0 && reach.height > 0 && reach.x < r.XMax() && r.x < reach.XMax() &&
+                   reach.y < r.YMax() && r.y < reach.YMax();
+        };
+        return !meets(*within) || (parts && std::none_of(parts->begin(), parts->end(), meets));
     };
     std::vector<Item> opaque, transparent;
     std::vector<Bounds> opaqueBounds;

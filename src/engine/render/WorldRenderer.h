@@ -32,9 +32,13 @@ public:
     // the camera clears). Nodes of layers the camera does not draw, inactive nodes and disabled renderers are left out;
     // with `within` (frame pixels, y from the top), so is every renderer that cannot reach that rectangle. Lit meshes
     // that lie wholly in front of others are drawn first, so that the depth test spares shading what they hide.
-    // With `leaveOut` (sorted renderer keys), those renderers are left out too.
+    // With `leaveOut` (sorted renderer keys), those renderers are left out too. With `parts` (frame pixels, y from the
+    // top, all within `within`), the camera clears each of them rather than its view and only what reaches one of
+    // them is drawn, once: the caller keeps the drawing to the parts (a stencil), so that one pass draws them all as
+    // a pass for each would.
     void Render(const Scene& scene, const Camera& camera, int frameWidth, int frameHeight,
-                const std::optional<Rect>& within = std::nullopt, const std::vector<std::uint64_t>* leaveOut = nullptr);
+                const std::optional<Rect>& within = std::nullopt, const std::vector<std::uint64_t>* leaveOut = nullptr,
+                const std::vector<Rect>* parts = nullptr);
     // Renders into an off-screen target on demand and leaves the GL state (framebuffer, viewport, blending, ...)
     // exactly as it was, so it can run in the middle of the GUI pass (flush the GUI batch first).
     void RenderToTarget(const Scene& scene, const Camera& camera, RenderTarget& target);

@@ -462,16 +462,16 @@ TEST(Graphics, StartsWholeFramesFromALayerOfWhatStaysStill) {
         float badge = 0;
         const auto frame = [&](Graphics& graphics) {
             // Drawn whole, as a pan or a page over the home draws it; where the window keeps its buffer, every third
-            // frame of the layered one draws only what changed since the frame before, over the layer there. The
-            // plain one draws into a picture of its own, apart from the window's buffer.
+            // frame of the layered one draws only what changed since the frame before, over the layer there. Both
+            // draw into the one window, the plain one after the layered one: what it leaves there is the picture
+            // that the layered one drew, as long as the two are the same.
             const bool layer = &graphics == &layered;
             if (!layer || !keeps || graphics.FrameCount() % 3 != 0) graphics.Invalidate();
-            const int window = layer ? 64 : 0;
             graphics.BeginFrame({.width = 64,
                                  .height = 64,
-                                 .windowWidth = window,
-                                 .windowHeight = window,
-                                 .window = layer,
+                                 .windowWidth = 64,
+                                 .windowHeight = 64,
+                                 .window = true,
                                  .keepsBuffer = keeps && layer});
             auto& gui = graphics.Gui();
             gui.DrawRect({0, 0, 64, 14}, {0.2f, 0.2f, 0.2f, 0.6f});
