@@ -520,5 +520,53 @@ TEST(Graphics, StartsWholeFramesFromALayerOfWhatStaysStill) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Two things moving far apart over the clear colour, with a translucent still thing between them: a frame from the
+// layer draws both parts in one pass, and the pixels between them, which that pass does not mark, keep the layer's
+// picture rather than take the still thing a second time.
+TEST(Graphics, DrawsThePartsOfAFrameFromTheLayerTogetherOnlyWhereTheyAre) {
+    ASSERT_TRUE(testing::EnsureGlContext());
+    Scene scene;
+    Camera camera;
+    camera.orthographicSize = 2;  // 16 pixels a unit
+    camera.clearColor = {0.1f, 0.1f, 0.3f, 1};
+    auto white = std::make_shared<Texture>(Image(1, 1, {255, 255, 255, 255}));
+    const auto sprite = [&](const char* name, glm::vec3 at, Color color, int order) {
+        const NodeId id = scene.Create(name);
+        scene.Get(id)->sprite = SpriteRenderer{
+            .sprite = {.texture = white, .rect = {0, 0, 1, 1}, .pixelsPerUnit = 2}, .color = color, .order = order};
+        scene.Get(id)->position = at;
+        return id;
+    };
+    scene.Get(sprite("veil", {0, 0, 5}, {0.2f, 0.8f, 0.6f, 0.5f}, 1))->scale = {7, 7, 1};
+    const NodeId left = sprite("left", {-1.5f, 1.5f, 5}, {1, 0.8f, 0.3f, 0.9f}, 2);
+    const NodeId right = sprite("right", {1.5f, -1.5f, 5}, {0.9f, 0.3f, 0.8f, 0.9f}, 2);
+    Graphics layered([](std::string_view) { return std::nullopt; });
+    layered.AddView(scene, camera);
+    Graphics plain([](std::string_view) { return std::nullopt; });
+    plain.SetStillLayer(false);
+    plain.AddView(scene, camera);
+    const auto frame = [&](Graphics& graphics) {
+        graphics.Invalidate();
+        graphics.BeginFrame({.width = 64,
+                             .height = 64,
+                             .windowWidth = 64,
+                             .windowHeight = 64,
+                             .window = true,
+                             .keepsBuffer = &graphics == &layered});
+        graphics.EndFrame();
+        return graphics.Capture();
+    };
+    for (int i = 0; i < 40; ++i) {
+        const float step = 0.02f * static_cast<float>(i % 10);
+        scene.Get(left)->position.x = -1.5f + step;
+        scene.Get(right)->position.x = 1.5f - step;
+        const Image a = frame(layered), b = frame(plain);
+        ASSERT_EQ(a, b) << "frame " << i << ": " << testing::SavePicture(a, "layered") << " "
+                        << testing::SavePicture(b, "plain");
+    }
+    EXPECT_TRUE(layered.FromStillLayer());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
 }  // namespace engine
