@@ -25,6 +25,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -250,17 +251,22 @@ Load Measure(Clients& clients, Next next, double pace = 0) {
 // `bytes` bytes in its own row and recording a new nonce beside it, as a settlement action does; the store is the
 // server's own, so the SQLite settings and the shared sync of the log are the same. Median of the rounds after a
 // warm-up round; and how many of its commits shared each sync of the log.
+//
+// A transaction is as large as an action's when it puts as many pages in the log: SQLite writes a stored text's
+// pages only where their bytes changed, so each new text differs from the one before it in `writePages` - 1 places a
+// page apart or more (the nonce's page is the last one); the pages a write it reports say how near that came.
 struct Floor {
     double perSecond = 0;
     double commitsPerSync = 0;
     double pagesPerWrite = 0;
 };
 
-Floor CommitFloor(const std::filesystem::path& folder, std::size_t bytes, int threads) {
+Floor CommitFloor(const std::filesystem::path& folder, std::size_t bytes, double writePages, int threads) {
     const server::Store store((folder / "floor.db").string());
     store.Write([&](SQLite::Database& db) {
         db.exec("CREATE TABLE floor_rows (id INTEGER PRIMARY KEY, state TEXT NOT NULL);"
-                "CREATE TABLE floor_nonces (id INTEGER NOT NULL, nonce TEXT NOT NULL, PRIMARY KEY (id, nonce));");
+                "CREATE TABLE floor_nonces (id INTEGER NOT NULL, nonce TEXT NOT NULL, PRIMARY KEY (id, nonce)) "
+                "WITHOUT ROWID;");
         for (int i = 0; i < threads; ++i) db.exec("INSERT INTO floor_rows (id, state) VALUES (" + std::to_string(i) + ", '')");
     });
     std::atomic<long> commits{0};
@@ -268,10 +274,13 @@ Floor CommitFloor(const std::filesystem::path& folder, std::size_t bytes, int th
     std::vector<std::thread> workers;
     for (int i = 0; i < threads; ++i)
         workers.emplace_back([&, i] {
-            std::string state(bytes, 'a');
+            std::string state(std::max<std::size_t>(bytes, 1), 'a');
+            const std::size_t places = std::clamp<std::size_t>(
+                static_cast<std::size_t>(std::lround(std::max(writePages - 1, 1.0))), 1, state.size());
             long n = 0;
             while (!stop) {
-                state[n % bytes] = static_cast<char>('a' + n % 26);
+                for (std::size_t place = 0; place < places; ++place)
+                    state[place * state.size() / places] = static_cast<char>('a' + n % 26);
                 const std::string nonce = base::NewGuid();
                 store.Write([&](SQLite::Database& db) {
                     auto update = server::Store::Prepare(db, "UPDATE floor_rows SET state = ? WHERE id = ?");
@@ -418,7 +427,7 @@ void MeasureServer(Report& report, int accounts, const std::string& suffix, bool
                 return db.execAndGet("SELECT AVG(LENGTH(state)) FROM settlements").getDouble();
             });
             const auto [floor, floorPerSync, floorPages] =
-                CommitFloor(folder, static_cast<std::size_t>(stateBytes), kFloorConnections);
+                CommitFloor(folder, static_cast<std::size_t>(stateBytes), pagesPerWrite, kFloorConnections);
             report.Add("server_actions_16" + suffix, alone.perSecond, "1/s");
             report.Add("server_actions_16_cpu" + suffix, alone.serverMilliseconds, "ms");
             report.Add("server_actions_16_client_cpu" + suffix, alone.clientMilliseconds, "ms");
