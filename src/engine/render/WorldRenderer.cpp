@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 namespace engine {
 
@@ -31,27 +32,37 @@ void main() {
 }
 )";
 
-constexpr const char* kLitFragment = R"(
-uniform sampler2D uTexture;
-uniform vec4 uColor;
+// The light at a point with normal `n` (not yet unit length): what the albedo is multiplied by, and the highlight
+// added to it. Both lit programs take it from here, the one at each pixel and the one at each corner.
+constexpr const char* kLightSteps = R"(
 uniform vec3 uAmbient;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uViewDirection;
 uniform float uGloss;
+void Light(vec3 normal, out vec3 lit, out vec3 highlight) {
+    vec3 n = normalize(normal);
+    vec3 toLight = -uLightDirection;
+    float diffuse = max(dot(n, toLight), 0.0);
+    vec3 halfway = normalize(toLight - uViewDirection);
+    float shine = pow(max(dot(n, halfway), 0.0), exp2(1.0 + 10.0 * uGloss)) * uGloss * 0.4;
+    lit = uAmbient + uLightColor * diffuse;
+    highlight = uLightColor * shine * step(0.0, diffuse);
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+uniform sampler2D uTexture;
+uniform vec4 uColor;
 uniform vec3 uEmission;
 in vec3 vNormal;
 in vec2 vUv;
 out vec4 fragColor;
 void main() {
     vec4 albedo = texture(uTexture, vUv) * uColor;
-    vec3 n = normalize(vNormal);
-    vec3 toLight = -uLightDirection;
-    float diffuse = max(dot(n, toLight), 0.0);
-    vec3 halfway = normalize(toLight - uViewDirection);
-    float highlight = pow(max(dot(n, halfway), 0.0), exp2(1.0 + 10.0 * uGloss)) * uGloss * 0.4;
-    vec3 rgb = albedo.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * highlight * step(0.0, diffuse) + uEmission;
-    fragColor = vec4(rgb, 1.0);
+    vec3 lit, highlight;
+    Light(vNormal, lit, highlight);
+    fragColor = vec4(albedo.rgb * lit + highlight + uEmission, 1.0);
 }
 )";
 
@@ -65,23 +76,12 @@ uniform mat4 uViewProjection;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec4 uTilingOffset;
-uniform vec3 uAmbient;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uViewDirection;
-uniform float uGloss;
 flat out vec3 vLit;
 flat out vec3 vHighlight;
 out vec2 vUv;
 void main() {
     gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
-    vec3 n = normalize(uNormalMatrix * aNormal);
-    vec3 toLight = -uLightDirection;
-    float diffuse = max(dot(n, toLight), 0.0);
-    vec3 halfway = normalize(toLight - uViewDirection);
-    float highlight = pow(max(dot(n, halfway), 0.0), exp2(1.0 + 10.0 * uGloss)) * uGloss * 0.4;
-    vLit = uAmbient + uLightColor * diffuse;
-    vHighlight = uLightColor * highlight * step(0.0, diffuse);
+    Light(uNormalMatrix * aNormal, vLit, vHighlight);
     vUv = aUv * uTilingOffset.xy + uTilingOffset.zw;
 }
 )";
@@ -280,8 +280,8 @@ struct WorldRenderer::Item {
 };
 
 WorldRenderer::WorldRenderer() {
-    lit_ = std::make_unique<gl::Program>(kLitVertex, kLitFragment);
-    flatLit_ = std::make_unique<gl::Program>(kFlatLitVertex, kFlatLitFragment);
+    lit_ = std::make_unique<gl::Program>(kLitVertex, std::string(kLightSteps) + kLitFragment);
+    flatLit_ = std::make_unique<gl::Program>(std::string(kLightSteps) + kFlatLitVertex, kFlatLitFragment);
     unlit_ = std::make_unique<gl::Program>(kUnlitVertex, kUnlitFragment);
     sprite_ = std::make_unique<gl::Program>(kSpriteVertex, kSpriteFragment);
     white_ = std::make_unique<Texture>(Image(1, 1, {255, 255, 255, 255}));
