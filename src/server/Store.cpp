@@ -870,6 +870,22 @@ const std::vector<std::string>& Store::Schema() {
                (SELECT COALESCE(MAX(guild), 0) FROM marches), (SELECT COALESCE(MAX(guild), 0) FROM realm_gifts),
                (SELECT COALESCE(MAX(guild), 0) FROM realm_anchors),
                (SELECT COALESCE(MAX(CAST(SUBSTR(channel, 7) AS INTEGER)), 0) FROM messages WHERE channel LIKE 'guild:%'));)",
+        // 23: each nonce is numbered among those of its account and kind, so that claiming one lets go of those
+        // past the newest few through an index instead of counting them. An older database numbers its rows in
+        // the order they were claimed.
+        R"(CREATE TEMP TABLE nonces_before AS SELECT rowid AS claimed, account, kind, nonce, at FROM nonces;
+           DROP TABLE nonces;
+           CREATE TABLE nonces (
+               account INTEGER NOT NULL,
+               kind TEXT NOT NULL,
+               nonce TEXT NOT NULL,
+               at REAL NOT NULL,
+               seq INTEGER NOT NULL,
+               PRIMARY KEY (account, kind, nonce));
+           INSERT INTO nonces (account, kind, nonce, at, seq) SELECT account, kind, nonce, at,
+               ROW_NUMBER() OVER (PARTITION BY account, kind ORDER BY claimed) FROM nonces_before ORDER BY claimed;
+           DROP TABLE nonces_before;
+           CREATE INDEX nonces_order ON nonces(account, kind, seq);)",
     };
     return steps;
 }
@@ -1108,9 +1124,17 @@ void Store::Submit(const std::function<void(SQLite::Database&)>& work) const {
 }
 
 bool ClaimNonce(SQLite::Database& db, int account, const std::string& kind, const std::string& nonce, double now) {
-    auto insert = Store::Prepare(db, "INSERT OR IGNORE INTO nonces (account, kind, nonce, at) VALUES (?, ?, ?, ?)");
+    auto insert = Store::Prepare(db,
+                                 "INSERT OR IGNORE INTO nonces (account, kind, nonce, at, seq) SELECT ?1, ?2, ?3, ?4, "
+                                 "COALESCE(MAX(seq), 0) + 1 FROM nonces WHERE account = ?1 AND kind = ?2");
     SQLite::bind(*insert, account, kind, nonce, now);
-    return insert->exec() > 0;
+    if (insert->exec() == 0) return false;
+    auto older = Store::Prepare(db,
+                                "DELETE FROM nonces WHERE account = ?1 AND kind = ?2 AND seq <= "
+                                "(SELECT MAX(seq) FROM nonces WHERE account = ?1 AND kind = ?2) - ?3");
+    SQLite::bind(*older, account, kind, kKeptNonces);
+    older->exec();
+    return true;
 }
 
 class Store::Checkpoints {

@@ -185,7 +185,14 @@ private:
     std::unique_ptr<Writer> writer_;
 };
 
-// Records that `account` used `nonce` for `kind`; false when it was used before (the action is a repeat).
+// How many of an account's newest nonces of one kind are kept. A game journals one request of a feature at a time
+// and sends the same one again, however long after, until it is answered; only then does it make the next. So the
+// nonce that can come again is the newest of its kind from each of the account's devices, and the few a batch holds
+// (25 objective events); older ones are let go as new ones are claimed.
+inline constexpr int kKeptNonces = 256;
+
+// Records that `account` used `nonce` for `kind`; false when it was used before (the action is a repeat). Lets go
+// of the account's nonces of `kind` older than the newest kKeptNonces.
 bool ClaimNonce(SQLite::Database& db, int account, const std::string& kind, const std::string& nonce, double now);
 
 }  // namespace server

@@ -4,9 +4,11 @@
 #include "protocol/Community.h"
 #include "protocol/Tallory.h"
 #include "server/Store.h"
+#include "server/settlement/Settlements.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/VariadicBind.h>
 
 #include <algorithm>
 #include <atomic>
@@ -135,6 +137,44 @@ TEST_F(SettlementTest, AnActionIsWorkedOutAgainWhenWhatItReadChangesBeforeItIsSt
         EXPECT_EQ(stored->state->wallet[0], 4321) << c.name << ": the change made meanwhile is kept";
         EXPECT_EQ(stored->revision, before + 1) << c.name << ": one action stored, once";
     }
+}
+
+// An action's nonce is a repeat while it is within the settlement's newest revisions; every so many revisions the
+// older ones go, so that a stream of actions leaves a bounded number of rows.
+TEST_F(SettlementTest, ANonceStaysARepeatWithinTheNewestRevisionsAndOlderOnesGo) {
+    using server::Settlements;
+    ASSERT_EQ(Act({.kind = "tutorial", .advance = true}).status, 200);
+    const std::string old = base::NewGuid(), recent = base::NewGuid();
+    ASSERT_EQ(Act({.kind = "selectFormation", .nonce = old, .index = 0}).status, 200);
+    ASSERT_EQ(Act({.kind = "selectFormation", .nonce = recent, .index = 0}).status, 200);
+    // As if many actions had run since: the next one stores a revision at which the older nonces are let go.
+    const int next = 2 * Settlements::kNonceRevisions;
+    static_assert(2 * Settlements::kNonceRevisions % Settlements::kNonceSweepEvery == 0);
+    const auto rows = [&] {
+        return game->Storage().Read([&](SQLite::Database& db) {
+            return db.execAndGet("SELECT COUNT(*) FROM settlement_actions WHERE account = " + std::to_string(account))
+                .getInt();
+        });
+    };
+    ASSERT_EQ(rows(), 3);
+    {
+        auto& db = game->Storage().Db();
+        SQLite::Statement shift(db, "UPDATE settlement_actions SET revision = ? WHERE nonce = ?");
+        SQLite::bind(shift, next - Settlements::kNonceRevisions, old);
+        shift.exec();
+        shift.reset();
+        SQLite::bind(shift, next - Settlements::kNonceRevisions + 1, recent);
+        shift.exec();
+        db.exec("UPDATE settlements SET revision = " + std::to_string(next - 1));
+    }
+    const auto swept = Envelope(Act({.kind = "selectFormation", .index = 0})).tallory;
+    ASSERT_TRUE(swept);
+    EXPECT_EQ(swept->revision, next);
+    EXPECT_EQ(rows(), 2) << "the tutorial's and the oldest nonce went; the newest two stay";
+    const auto repeated = Envelope(Act({.kind = "selectFormation", .nonce = recent, .index = 0})).tallory;
+    EXPECT_EQ(repeated->revision, next) << "a nonce within the newest revisions is still a repeat";
+    const auto again = Envelope(Act({.kind = "selectFormation", .nonce = old, .index = 0})).tallory;
+    EXPECT_EQ(again->revision, next + 1) << "a nonce that went is an action again";
 }
 
 // A database from before the settlement rows carried a version keeps its settlements and the nonces of their

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -335,6 +336,64 @@ TEST_F(StoreTest, AWriteIsRefusedWhileALookStandsOnItsRowAndSucceedsOnceItEnds) 
     EXPECT_THROW(store.Read([&](SQLite::Database&) { return store.Write(insert); }), std::logic_error);
     EXPECT_EQ(store.Read([](SQLite::Database& r) { return r.execAndGet("SELECT COUNT(*) FROM probe").getInt(); }),
               rows);
+}
+
+// A nonce stays a repeat while it is among the newest of its account and kind; claiming more lets the oldest go,
+// one kind and one account at a time. A database from before the nonces were numbered keeps its rows, in the order
+// they were claimed.
+TEST_F(StoreTest, ANonceIsARepeatWhileItIsAmongTheNewestOfItsKind) {
+    const auto claim = [](const Store& store, int account, const std::string& kind, const std::string& nonce) {
+        return store.Write([&](SQLite::Database& db) { return ClaimNonce(db, account, kind, nonce, 0); });
+    };
+    const auto rows = [](const Store& store, int account, const std::string& kind) {
+        return store.Read([&](SQLite::Database& db) {
+            SQLite::Statement q(db, "SELECT COUNT(*) FROM nonces WHERE account = ? AND kind = ?");
+            q.bind(1, account);
+            q.bind(2, kind);
+            q.executeStep();
+            return q.getColumn(0).getInt();
+        });
+    };
+    const auto name = [](int i) { return "n" + std::to_string(i); };
+    constexpr int kOlder = 40;
+    {
+        const Store store(File());
+        for (int i = 0; i < kKeptNonces + kOlder; ++i) ASSERT_TRUE(claim(store, 1, "realm", name(i)));
+        ASSERT_TRUE(claim(store, 1, "chat", "c"));
+        ASSERT_TRUE(claim(store, 2, "realm", name(0)));
+        EXPECT_EQ(rows(store, 1, "realm"), kKeptNonces);
+        EXPECT_TRUE(claim(store, 1, "realm", name(kOlder - 1))) << "past the newest: claimed anew";
+        for (const int i : {kOlder + 1, kOlder + kKeptNonces / 2, kOlder + kKeptNonces - 1})
+            EXPECT_FALSE(claim(store, 1, "realm", name(i))) << i;
+        EXPECT_FALSE(claim(store, 1, "chat", "c")) << "another kind keeps its own";
+        EXPECT_FALSE(claim(store, 2, "realm", name(0))) << "another account keeps its own";
+        EXPECT_EQ(rows(store, 1, "realm"), kKeptNonces);
+    }
+    // The same rows as an older database held them, numbered by nothing, with the newest 10 of another account
+    // claimed in between.
+    const auto& steps = Store::Schema();
+    const auto numbered = std::find_if(steps.begin(), steps.end(), [](const std::string& step) {
+        return step.find("nonces_order") != std::string::npos;
+    });
+    ASSERT_NE(numbered, steps.end());
+    {
+        SQLite::Database db(File(), SQLite::OPEN_READWRITE);
+        db.exec("DELETE FROM nonces; DROP INDEX nonces_order; ALTER TABLE nonces DROP COLUMN seq;");
+        for (int i = 0; i < kKeptNonces + kOlder; ++i) {
+            db.exec("INSERT INTO nonces (account, kind, nonce, at) VALUES (1, 'realm', '" + name(i) + "', 0)");
+            if (i % 25 == 0) db.exec("INSERT INTO nonces (account, kind, nonce, at) VALUES (3, 'realm', '" + name(i) + "', 0)");
+        }
+        db.exec("PRAGMA user_version = " + std::to_string(numbered - steps.begin()));
+    }
+    const Store store(File());
+    EXPECT_EQ(rows(store, 1, "realm"), kKeptNonces + kOlder) << "the upgrade keeps every row";
+    EXPECT_FALSE(claim(store, 1, "realm", name(0)));
+    EXPECT_TRUE(claim(store, 1, "realm", "next"));
+    EXPECT_EQ(rows(store, 1, "realm"), kKeptNonces);
+    EXPECT_TRUE(claim(store, 1, "realm", name(kOlder))) << "the oldest went first";
+    EXPECT_FALSE(claim(store, 1, "realm", name(kOlder + 2)));
+    EXPECT_FALSE(claim(store, 1, "realm", name(kKeptNonces + kOlder - 1)));
+    EXPECT_EQ(rows(store, 3, "realm"), 12);
 }
 
 }  // namespace

@@ -184,6 +184,11 @@ void Settlements::Write(SQLite::Database& db, int account, int revision, const R
     save->bindNoCopy(5, row.text);  // the row outlives the statement's run: SQLite reads the text where it is
     save->exec();
     if (row.also) row.also(db, account, state);
+    if (revision % kNonceSweepEvery == 0) {
+        auto older = Store::Prepare(db, "DELETE FROM settlement_actions WHERE account = ? AND revision <= ?");
+        SQLite::bind(*older, account, revision - kNonceRevisions);
+        older->exec();
+    }
 }
 
 void Settlements::Entitle(const Grants& grants, double now, GameService& game) const {

@@ -57,6 +57,11 @@ public:
     Settlements(const Store& store, core::GameBalance balance) : store_(store), balance_(std::move(balance)) {}
     // Settlements read and kept parsed at most, for the players active at the same time.
     static constexpr std::size_t kParsedKept = 1024;
+    // The nonces of a settlement's actions are kept while they are among its newest revisions: a game sends only
+    // its one journaled action again, and makes no other until that one is answered. Every so many revisions
+    // those older go, so that the claim itself stays a single insert.
+    static constexpr int kNonceRevisions = 1024;
+    static constexpr int kNonceSweepEvery = 256;
     void Register(Api& api) const;
 
     int ManorLevel(int account) const override;
