@@ -27,6 +27,7 @@ void Mesh::Set(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indi
     for (std::uint32_t& index : indices_)
         if (index >= vertices_.size()) index = 0;
     bounds_ = {};
+    coarser_.clear();
     stretchesStale_ = blocksStale_ = true;
     if (!vertices_.empty()) {
         bounds_ = {vertices_[0].position, vertices_[0].position};
@@ -49,9 +50,23 @@ void Mesh::RecalculateNormals() {
     }
     for (std::size_t i = 0; i < vertices_.size(); ++i)
         vertices_[i].normal = glm::length(sums[i]) > 0 ? glm::normalize(sums[i]) : glm::vec3(0, 1, 0);
+    coarser_.clear();
     dirty_ = true;
     stretchesStale_ = blocksStale_ = true;
     revision_ = NewRevision();
+}
+
+void Mesh::SetCoarser(std::vector<Coarser> levels) {
+    std::erase_if(levels, [](const Coarser& level) { return !level.mesh || !(level.upTo > 0); });
+    std::stable_sort(levels.begin(), levels.end(), [](const Coarser& a, const Coarser& b) { return a.upTo < b.upTo; });
+    coarser_ = std::move(levels);
+    revision_ = NewRevision();
+}
+
+const Mesh& Mesh::ForSpan(float pixels) const {
+    for (const Coarser& level : coarser_)
+        if (pixels <= level.upTo) return *level.mesh;
+    return *this;
 }
 
 void Mesh::Upload() const {
@@ -164,21 +179,21 @@ void Cube(Vertices& v, Indices& i) {
     }
 }
 
-void Sphere(Vertices& v, Indices& i) {
-    Grid(v, i, 24, 16, [](float s, float t) {
+void Sphere(Vertices& v, Indices& i, int segments, float radius = 0.5f) {
+    Grid(v, i, segments, segments * 2 / 3, [radius](float s, float t) {
         const float theta = s * 2 * kPi, phi = t * kPi;
         const glm::vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta)};
-        return MeshVertex{n * 0.5f, n, {s, t}};
+        return MeshVertex{n * radius, n, {s, t}};
     });
 }
 
-// A flat disc of 24 segments at height `y`, facing up for the top and down for the bottom.
-void Cap(Vertices& v, Indices& i, float y) {
+// A flat disc of `segments` segments at height `y`, facing up for the top and down for the bottom.
+void Cap(Vertices& v, Indices& i, float y, int segments, float radius) {
     const auto centre = static_cast<std::uint32_t>(v.size());
     v.push_back({{0, y, 0}, {0, y * 2, 0}, {0.5f, 0.5f}});
-    for (int k = 0; k <= 24; ++k) {
-        const float theta = static_cast<float>(k) / 24 * 2 * kPi;
-        v.push_back({{std::cos(theta) * 0.5f, y, std::sin(theta) * 0.5f},
+    for (int k = 0; k <= segments; ++k) {
+        const float theta = static_cast<float>(k) / static_cast<float>(segments) * 2 * kPi;
+        v.push_back({{std::cos(theta) * radius, y, std::sin(theta) * radius},
                      {0, y * 2, 0},
                      {0.5f + std::cos(theta) * 0.5f, 0.5f + std::sin(theta) * 0.5f}});
         if (k > 0)
@@ -187,13 +202,36 @@ void Cap(Vertices& v, Indices& i, float y) {
     }
 }
 
-void Cylinder(Vertices& v, Indices& i) {
-    Grid(v, i, 24, 1, [](float s, float t) {
+void Cylinder(Vertices& v, Indices& i, int segments, float radius = 0.5f) {
+    Grid(v, i, segments, 1, [radius](float s, float t) {
         const float theta = s * 2 * kPi;
         const glm::vec3 n{std::cos(theta), 0, std::sin(theta)};
-        return MeshVertex{{n.x * 0.5f, t - 0.5f, n.z * 0.5f}, n, {s, t}};
+        return MeshVertex{{n.x * radius, t - 0.5f, n.z * radius}, n, {s, t}};
     });
-    for (const float y : {0.5f, -0.5f}) Cap(v, i, y);
+    for (const float y : {0.5f, -0.5f}) Cap(v, i, y, segments, radius);
+}
+
+// Round shapes are made of 24 segments around; where one covers few pixels, fewer give the same picture. Between
+// its corners a polygon of n segments around a circle dips inside it, by a share 1 - cos(pi / n) of the radius (a
+// sphere's facets a little more, for its rings: the second cosine). A coarser level puts its corners that much
+// further out that the dips and the corners stray by one share either way, and is used while that stays within
+// a sixteenth of a pixel: its outline then crosses the full shape's all round, only a pixel whose centre lies in
+// that sliver can go the other way, and the light inside, from normals that are exact at the corners, differs by
+// a few levels.
+constexpr int kRoundSegments = 24;
+constexpr float kOutlineError = 1.0f / 16;  // pixels
+
+struct Level {
+    int segments;
+    float radius;  // of the corners, for a shape 1 across
+    float upTo;    // pixels across
+};
+
+Level RoundLevel(int segments, bool rings) {
+    const auto n = static_cast<float>(segments);
+    const float inner = std::cos(kPi / n) * (rings ? std::cos(3 * kPi / (4 * n)) : 1.0f);
+    const float stray = (1 - inner) / (1 + inner);  // of the radius, either way
+    return {segments, 1 / (1 + inner), 2 * kOutlineError / stray};
 }
 
 }  // namespace
@@ -211,13 +249,29 @@ std::shared_ptr<Mesh> MakePrimitive(PrimitiveKind kind) {
             Grid(v, i, 1, 1, [](float s, float t) { return MeshVertex{{s - 0.5f, t - 0.5f, 0}, {0, 0, -1}, {s, t}}; });
             break;
         case PrimitiveKind::Cube: Cube(v, i); break;
-        case PrimitiveKind::Sphere: Sphere(v, i); break;
-        case PrimitiveKind::Cylinder: Cylinder(v, i); break;
+        case PrimitiveKind::Sphere: Sphere(v, i, kRoundSegments); break;
+        case PrimitiveKind::Cylinder: Cylinder(v, i, kRoundSegments); break;
     }
     auto mesh = std::make_shared<Mesh>();
     static const char* const names[] = {"Plane", "Cube", "Sphere", "Cylinder", "Quad"};
     mesh->name = names[static_cast<int>(kind)];
     mesh->Set(std::move(v), std::move(i));
+    if (kind == PrimitiveKind::Sphere || kind == PrimitiveKind::Cylinder) {
+        const bool sphere = kind == PrimitiveKind::Sphere;
+        std::vector<Mesh::Coarser> levels;
+        for (const int segments : {6, 12, 18}) {
+            const Level level = RoundLevel(segments, sphere);
+            Vertices cv;
+            Indices ci;
+            if (sphere) Sphere(cv, ci, level.segments, level.radius);
+            else Cylinder(cv, ci, level.segments, level.radius);
+            auto coarser = std::make_shared<Mesh>();
+            coarser->name = mesh->name;
+            coarser->Set(std::move(cv), std::move(ci));
+            levels.push_back({level.upTo, std::move(coarser)});
+        }
+        mesh->SetCoarser(std::move(levels));
+    }
     return mesh;
 }
 

@@ -65,6 +65,18 @@ public:
     // Draws `count` triangles from triangle `first` on, like Draw.
     void DrawTriangles(std::uint32_t first, std::uint32_t count) const;
 
+    // Coarser meshes of the same shape, for where it covers few pixels: each stands in for this one while the
+    // mesh's box spans at most `upTo` pixels on screen, chosen so that its outline and light differ from this one's
+    // by less than a player can see at that size. From the coarsest up; replacing the geometry drops them.
+    struct Coarser {
+        float upTo = 0;  // pixels across
+        std::shared_ptr<const Mesh> mesh;
+    };
+    void SetCoarser(std::vector<Coarser> levels);
+    const std::vector<Coarser>& CoarserLevels() const { return coarser_; }
+    // The mesh to draw where this one's box spans `pixels` across: itself, or the coarsest that holds there.
+    const Mesh& ForSpan(float pixels) const;
+
 private:
     void Upload() const;
 
@@ -76,6 +88,7 @@ private:
     mutable std::vector<Stretch> stretches_;
     mutable bool blocksStale_ = true;
     mutable std::vector<Block> blocks_;
+    std::vector<Coarser> coarser_;
     std::uint64_t revision_ = NewRevision();
     mutable unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
 };

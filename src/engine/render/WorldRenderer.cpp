@@ -368,6 +368,27 @@ Rect Covered(const glm::mat4& clip, const glm::vec3* corners, int count, const R
     return {left, static_cast<float>(frameHeight) - top, right - left, top - bottom};
 }
 
+// How many pixels across a box of local corners spans once projected, whether in the view or not; without end
+// when a corner lies behind the camera.
+float Span(const glm::mat4& clip, const Bounds& b, const Rect& whole) {
+    float left = 1e30f, right = -1e30f, bottom = 1e30f, top = -1e30f;
+    for (int c = 0; c < 8; ++c) {
+        const glm::vec4 p =
+            clip * glm::vec4(c & 1 ? b.max.x : b.min.x, c & 2 ? b.max.y : b.min.y, c & 4 ? b.max.z : b.min.z, 1.0f);
+        if (!(p.w > 1e-6f)) return 1e30f;
+        const float x = p.x / p.w * 0.5f * whole.width, y = p.y / p.w * 0.5f * whole.height;
+        left = std::min(left, x), right = std::max(right, x), bottom = std::min(bottom, y), top = std::max(top, y);
+    }
+    return std::max(right - left, top - bottom);
+}
+
+// The mesh a renderer draws: a coarser one of the same shape where it covers few pixels.
+const Mesh& Chosen(const MeshRenderer& renderer, const glm::mat4& clip, const Rect& whole) {
+    const Mesh& mesh = *renderer.mesh;
+    if (mesh.CoarserLevels().empty()) return mesh;
+    return mesh.ForSpan(Span(clip, mesh.LocalBounds(), whole));
+}
+
 // The corners of what one renderer of a node can cover, in the node's own space; `count` of them are used.
 struct Box {
     glm::vec3 corners[8];
@@ -461,6 +482,7 @@ void WorldRenderer::Render(const Scene& scene, const Camera& camera, int frameWi
     const int vw = static_cast<int>(view.width), vh = static_cast<int>(view.height);
     if (vw <= 0 || vh <= 0) return;
     const Rect whole = camera.ViewRect(frameWidth, frameHeight);
+    whole_ = whole;
     glViewport(static_cast<int>(whole.x), static_cast<int>(whole.y), static_cast<int>(whole.width),
                static_cast<int>(whole.height));
     glDepthMask(GL_TRUE);
@@ -654,9 +676,10 @@ void WorldRenderer::DrawOpaque(const Scene& scene, const std::vector<Item>& item
         const Material& material = *renderer.material;
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.world)));
         const Color e = material.emission ? material.emissionColor : Color::Clear();
-        const std::vector<Mesh::Stretch>& stretches = renderer.mesh->Stretches();
+        const Mesh& mesh = Chosen(renderer, vp * item.world, whole_);
+        const std::vector<Mesh::Stretch>& stretches = mesh.Stretches();
         // Only a mesh of several blocks that does not lie wholly within the part is drawn in blocks.
-        const std::vector<Mesh::Block>& blocks = renderer.mesh->Blocks();
+        const std::vector<Mesh::Block>& blocks = mesh.Blocks();
         const bool partial = reaches && blocks.size() > 1;
         auto block = blocks.begin();
         // Where every triangle is flat, the light of each is worked out at its corners; elsewhere at each pixel.
@@ -677,8 +700,8 @@ void WorldRenderer::DrawOpaque(const Scene& scene, const std::vector<Item>& item
                 glBindTexture(GL_TEXTURE_2D, material.texture ? material.texture->Id() : white_->Id());
             }
             if (!partial) {
-                if (stretches.size() == 1) renderer.mesh->Draw();
-                else renderer.mesh->DrawTriangles(stretch.first, stretch.count);
+                if (stretches.size() == 1) mesh.Draw();
+                else mesh.DrawTriangles(stretch.first, stretch.count);
                 ++drawCalls_;
                 continue;
             }
@@ -691,10 +714,10 @@ void WorldRenderer::DrawOpaque(const Scene& scene, const std::vector<Item>& item
                     count += block->count;
                     continue;
                 }
-                if (count) renderer.mesh->DrawTriangles(from, count), ++drawCalls_;
+                if (count) mesh.DrawTriangles(from, count), ++drawCalls_;
                 from = block->first, count = block->count;
             }
-            if (count) renderer.mesh->DrawTriangles(from, count), ++drawCalls_;
+            if (count) mesh.DrawTriangles(from, count), ++drawCalls_;
         }
     }
 }
@@ -770,7 +793,7 @@ void WorldRenderer::DrawUnlitMesh(const MeshRenderer& renderer, const glm::mat4&
     glUniform1i(unlit_->Uniform("uTexture"), 0);
     glBindTexture(GL_TEXTURE_2D, material.texture ? material.texture->Id() : white_->Id());
     glVertexAttrib4f(3, 1, 1, 1, 1);
-    renderer.mesh->Draw();
+    Chosen(renderer, vp * world, whole_).Draw();
     ++drawCalls_;
 }
 

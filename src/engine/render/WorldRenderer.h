@@ -1,7 +1,8 @@
 #pragma once
 // Draws a scene as a camera sees it, in two passes: first the lit meshes, opaque and depth-tested, under the scene's
 // ambient colour and its one directional light (nearest first, where that keeps the picture; a stretch of flat
-// triangles has its light worked out at its corners, the rest at each pixel); then, by sorting order
+// triangles has its light worked out at its corners, the rest at each pixel; a mesh with coarser levels draws the
+// one that its size on screen allows); then, by sorting order
 // (stable on ties), the alpha-blended things: sprites (flat or bent as a 19 x 25 grid in the vertex shader), unlit
 // meshes and trail ribbons. Sprites of one texture that follow each other in that order share one instanced draw
 // call.
@@ -78,6 +79,7 @@ private:
     unsigned quadVertices_ = 0, gridVertices_ = 0, quadIndices_ = 0, gridIndices_ = 0, instances_ = 0;
     unsigned quadArray_ = 0, gridArray_ = 0, trailArray_ = 0, trailBuffer_ = 0;
     int gridIndexCount_ = 0;
+    Rect whole_;  // the camera's view in frame pixels, for the size things take on screen
     struct Instance;
     std::vector<Instance> pending_;
     const Texture* batchTexture_ = nullptr;

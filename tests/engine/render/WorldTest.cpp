@@ -9,6 +9,7 @@
 #include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -178,6 +179,26 @@ TEST(Mesh, StretchesPartFlatTrianglesFromCurvedOnesInIndexOrder) {
     EXPECT_TRUE(mesh->Stretches().empty());
 }
 
+// A round primitive carries coarser meshes of its shape for where it covers few pixels; new geometry drops them.
+TEST(Mesh, RoundPrimitivesTakeCoarserMeshesOnlyWhereTheyAreSmall) {
+    for (const PrimitiveKind kind : {PrimitiveKind::Sphere, PrimitiveKind::Cylinder}) {
+        const auto mesh = MakePrimitive(kind);
+        const std::size_t full = mesh->Indices().size();
+        EXPECT_LE(mesh->ForSpan(1).Indices().size() * 4, full) << mesh->name;
+        EXPECT_LT(mesh->ForSpan(6).Indices().size(), full) << mesh->name;
+        EXPECT_EQ(&mesh->ForSpan(40), mesh.get()) << mesh->name;
+        std::size_t before = 0;
+        for (float span = 0.5f; span < 60; span *= 1.25f) {
+            const std::size_t drawn = mesh->ForSpan(span).Indices().size();
+            EXPECT_GE(drawn, before) << mesh->name << " " << span;  // never coarser as it grows
+            before = drawn;
+        }
+        mesh->Set(mesh->Vertices(), mesh->Indices());
+        EXPECT_EQ(&mesh->ForSpan(1.5f), mesh.get()) << mesh->name;
+    }
+    EXPECT_TRUE(MakePrimitive(PrimitiveKind::Cube)->CoarserLevels().empty());
+}
+
 // Renders into a 64 x 64 picture through a camera looking along +z at the x-y plane: one unit is 32 pixels.
 class WorldRenderTest : public ::testing::Test {
 protected:
@@ -344,6 +365,42 @@ TEST_F(WorldRenderTest, FlatTrianglesAreLitAsTheyAreAtEachPixel) {
 
 // Lit meshes are drawn nearest first where one lies wholly in front of another, and in scene order where they can
 // meet at one depth: either way the picture is the one that scene order gives.
+// A sphere or a cylinder that covers few pixels is drawn with a coarser mesh, and the picture is the full mesh's
+// within a few levels of light, but for a pixel here and there on an outline (the rim, or where a cylinder's cap
+// meets its side), as the outlines cross within an eighth of a pixel.
+TEST_F(WorldRenderTest, SmallRoundShapesLookAsTheirFullMeshes) {
+    scene.sun.rotation = EulerDegrees({40, -30, 0});
+    scene.sun.intensity = 0.9f;
+    const Material material{.color = {0.9f, 0.7f, 0.5f, 1}, .gloss = 0.3f};
+    constexpr int kFew = 6;  // levels
+    int shapes = 0, apart = 0;
+    for (const PrimitiveKind kind : {PrimitiveKind::Sphere, PrimitiveKind::Cylinder})
+        for (const float across : {1.5f, 2.5f, 4.0f, 7.0f, 12.0f, 24.0f})  // pixels; 32 a unit
+            for (const glm::vec2 at : {glm::vec2(0.1f, 0.3f), glm::vec2(0.37f, 0.05f), glm::vec2(0.61f, 0.77f)}) {
+                const auto coarse = MakePrimitive(kind), full = MakePrimitive(kind);
+                full->SetCoarser({});
+                const NodeId id = scene.Create("shape");
+                Node& node = *scene.Get(id);
+                node.position = {at.x / 32, at.y / 32, 0};
+                node.scale = glm::vec3(across / 32);
+                node.SetEuler({25, 40, 0});
+                node.mesh = MeshRenderer{full, std::make_shared<Material>(material)};
+                Render();
+                const Image expected = pixels;
+                scene.Get(id)->mesh->mesh = coarse;
+                Render();
+                scene.Destroy(id);
+                ++shapes;
+                for (int y = 0; y < 64; ++y)
+                    for (int x = 0; x < 64; ++x) {
+                        const Rgba8 a = expected.Get(x, y), b = pixels.Get(x, y);
+                        const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                        apart += a.a != b.a || d > kFew;
+                    }
+            }
+    EXPECT_LE(apart, shapes / 2);
+}
+
 TEST_F(WorldRenderTest, LayeredLitMeshesShowTheNearestAndCoplanarOnesTheLater) {
     camera.SetEuler({55, 0, 0});
     camera.position = {0, 10, -3};  // the frame's centre looks at (0, 0, 4)
