@@ -19,6 +19,7 @@
 #include "server/boss/WorldBoss.h"
 #include "server/campaign/Campaigns.h"
 #include "server/halloween/SeasonalEvent.h"
+#include "server/march/Marches.h"
 #include "server/march/Realm.h"
 #include "server/pact/Pacts.h"
 #include "server/safety/Safety.h"
@@ -1087,6 +1088,45 @@ TEST_F(RaidTest, ATeleportTakesTheTallorysMarchesAlong) {
         else
             EXPECT_EQ(std::pair(m.dx, m.dy), std::pair(54, 56)) << "Oren's squad marches on the new tile";
     }
+}
+
+// A player keeps the newest reports of each kind, more than the pages list; an older one goes from the server once
+// no participant keeps it, and its replay with it.
+TEST_F(RaidTest, AKeeperWhoRaidsAgainAndAgainKeepsTheNewestReports) {
+    using server::Marches;
+    const int practice = Practice();
+    ASSERT_GT(practice, 0);
+    const auto raid = [&](const Who& who) {
+        const auto started = March(who, {.opponent = practice, .slot = 1});
+        ASSERT_EQ(started.status, 200) << started.body;
+        game->Clock().Set(game->Clock().Now() + 3600);  // arrived, back home, and the target's shield is down
+        Poll(who);
+    };
+    const auto count = [&](const std::string& sql) {
+        return game->Storage().Read([&](SQLite::Database& db) { return db.execAndGet(sql).getInt(); });
+    };
+    const auto replay = [&](const Who& who, int report) {
+        return Get("/raids/report?id=" + std::to_string(report), who.token).status;
+    };
+    raid(oren);
+    const int orens = Poll(oren).reports.at(0).id;
+    std::vector<int> filed;
+    for (int i = 0; i < Marches::kKeptReports + 6; ++i) {
+        raid(mira);
+        filed.push_back(Poll(mira).reports.at(0).id);
+    }
+    const auto listed = Poll(mira).reports;
+    ASSERT_EQ(listed.size(), static_cast<std::size_t>(Marches::kListedReports));
+    EXPECT_EQ(listed.front().id, filed.back());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM march_report_readers WHERE account = " + std::to_string(mira.id)),
+              Marches::kKeptReports);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM march_report_readers WHERE account = " + std::to_string(practice)),
+              Marches::kKeptReports)
+        << "the raided keeper keeps its newest too";
+    EXPECT_EQ(replay(mira, filed[5]), 404) << "gone with the report";
+    EXPECT_EQ(replay(mira, filed[6]), 200) << "the oldest kept";
+    EXPECT_EQ(replay(oren, orens), 200) << "kept for a participant who still keeps it";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM march_reports"), Marches::kKeptReports + 1);
 }
 
 TEST_F(RaidTest, GuildGiftsGoToThoseWhoWereMembersWhenTheyCame) {

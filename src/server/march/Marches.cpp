@@ -12,6 +12,7 @@
 #include <SQLiteCpp/VariadicBind.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace server {
 namespace {
@@ -315,10 +316,24 @@ int Marches::File(SQLite::Database& db, const MarchReport& r, const std::vector<
                  r.replay ? base::ToJson(*r.replay) : std::string());
     insert.exec();
     const int id = static_cast<int>(db.getLastInsertRowid());
+    std::vector<std::int64_t> older;
     for (const int reader : participants) {
-        SQLite::Statement add(db, "INSERT OR IGNORE INTO march_report_readers (report, account, kind) VALUES (?, ?, ?)");
-        SQLite::bind(add, id, reader, r.kind);
-        add.exec();
+        auto add = Store::Prepare(db, "INSERT OR IGNORE INTO march_report_readers (report, account, kind) VALUES (?, ?, ?)");
+        SQLite::bind(*add, id, reader, r.kind);
+        add->exec();
+        auto past = Store::Prepare(db,
+                                   "DELETE FROM march_report_readers WHERE account = ?1 AND kind = ?2 AND report <= "
+                                   "(SELECT report FROM march_report_readers WHERE account = ?1 AND kind = ?2 "
+                                   "ORDER BY report DESC LIMIT 1 OFFSET ?3) RETURNING report");
+        SQLite::bind(*past, reader, r.kind, kKeptReports);
+        while (past->executeStep()) older.push_back(past->getColumn(0).getInt64());
+    }
+    for (const auto report : older) {
+        auto unread = Store::Prepare(db,
+                                     "DELETE FROM march_reports WHERE id = ?1 AND NOT EXISTS "
+                                     "(SELECT 1 FROM march_report_readers WHERE report = ?1)");
+        unread->bind(1, report);
+        unread->exec();
     }
     return id;
 }

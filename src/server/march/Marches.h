@@ -139,9 +139,16 @@ public:
     std::vector<protocol::RaidMarch> View(SQLite::Database& db, int account, int guild, double now) const;
     std::vector<protocol::MarchAssignment> Assignments(SQLite::Database& db, int account) const;
 
+    // The reports of one kind that a player's pages list, newest first (hunts: 10).
+    static constexpr int kListedReports = 30;
+    // The reports of one kind that a player keeps: those listed and as many again, so that a replay asked for from
+    // a list shown a moment before a new report came is still there. An older one goes from the player's reports,
+    // and from the server once no participant keeps it.
+    static constexpr int kKeptReports = 64;
     // Files a report for every account in `participants`; returns its id.
     int File(SQLite::Database& db, const MarchReport& report, const std::vector<int>& participants) const;
-    std::vector<MarchReport> Reports(SQLite::Database& db, int account, std::string_view kind, int limit = 30) const;
+    std::vector<MarchReport> Reports(SQLite::Database& db, int account, std::string_view kind,
+                                     int limit = kListedReports) const;
     // The report when the account took part in it.
     std::optional<MarchReport> Report(SQLite::Database& db, int id, int account) const;
 
