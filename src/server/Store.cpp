@@ -886,6 +886,9 @@ const std::vector<std::string>& Store::Schema() {
                ROW_NUMBER() OVER (PARTITION BY account, kind ORDER BY claimed) FROM nonces_before ORDER BY claimed;
            DROP TABLE nonces_before;
            CREATE INDEX nonces_order ON nonces(account, kind, seq);)",
+        // 24: a guild's shared gifts found by the guild and the time they came, so that the gift list and letting
+        // the expired ones go read that guild's rows alone
+        R"(CREATE INDEX IF NOT EXISTS realm_gifts_guild ON realm_gifts(guild, created);)",
     };
     return steps;
 }

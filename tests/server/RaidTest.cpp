@@ -18,6 +18,7 @@
 #include "protocol/WorldBoss.h"
 #include "server/boss/WorldBoss.h"
 #include "server/campaign/Campaigns.h"
+#include "server/guild/Advancement.h"
 #include "server/halloween/SeasonalEvent.h"
 #include "server/march/Marches.h"
 #include "server/march/Realm.h"
@@ -1153,6 +1154,69 @@ TEST_F(RaidTest, GuildGiftsGoToThoseWhoWereMembersWhenTheyCame) {
     EXPECT_EQ(base::FromJson<RealmReply>(opened.body).credits, credits + 40);
     EXPECT_TRUE(base::FromJson<RealmReply>(opened.body).guild->gifts.empty());
     EXPECT_EQ(claim(mira, gifts[0].id).status, 409);
+}
+
+// Shared gifts expire seven days after they came, as the gift page tells: they leave the list and cannot be
+// claimed, and they leave the server, claims and all, when the guild's next gift comes.
+TEST_F(RaidTest, SharedGiftsExpireAfterAWeekAndGoWhenTheNextComes) {
+    using protocol::RealmReply;
+    using server::Advancement;
+    Guild({mira.id, oren.id});
+    const double week = Advancement::kGiftSeconds;
+    int guild = 0;
+    game->Storage().Write([&](SQLite::Database& db) {
+        guild = db.execAndGet("SELECT guild FROM guild_members WHERE player = " + std::to_string(mira.id)).getInt();
+        for (const double at : {kStart, kStart + 3 * 86400.0})
+            db.exec("INSERT INTO realm_gifts (guild, credits, label, created) VALUES (" + std::to_string(guild) +
+                    ", 40, 'Raven hunt · Tier 1', " + std::to_string(at) + ")");
+        Advancement::GiftGuild(db, guild, 20, "Shared chest", 0, kStart);
+    });
+    const auto act = [&](const std::string& path, protocol::RealmRequest request, const Who& who) {
+        request.nonce = base::NewGuid();
+        return Send(path, base::ToJson(request), who);
+    };
+    const auto gifts = [&](const Who& who) {
+        return base::FromJson<RealmReply>(Get("/world", who.token).body).guild->gifts;
+    };
+    const auto count = [&](const std::string& sql) {
+        return game->Storage().Read([&](SQLite::Database& db) { return db.execAndGet(sql).getInt(); });
+    };
+    const auto listed = gifts(mira);
+    ASSERT_EQ(listed.size(), 2u);
+    ASSERT_EQ(act("/world/gift", {.gift = listed[0].id}, oren).status, 200);
+
+    game->Clock().Set(kStart + week - 1);
+    EXPECT_EQ(gifts(mira).size(), 2u) << "a moment before the week is out";
+    game->Clock().Set(kStart + week);
+    ASSERT_EQ(gifts(mira).size(), 1u);
+    EXPECT_EQ(gifts(mira)[0].id, listed[1].id);
+    EXPECT_EQ(act("/world/gift", {.gift = listed[0].id}, mira).status, 404) << "expired";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM realm_gifts"), 2) << "kept until the next gift comes";
+
+    // The next gift: a raven hunt that two seasoned squads win.
+    for (const auto& who : {mira, oren})
+        game->Storage().Write([&](SQLite::Database& db) {
+            game->SettlementBook().RunRules(db, who.id, game->Clock().Now(), [](core::GameService& g) {
+                for (auto& m : *g.S->monsters) m.level = 40;
+                return true;
+            });
+        });
+    Poll(mira);
+    const auto rally = act("/world/rally", {.tier = 1, .slot = 0}, mira);
+    ASSERT_EQ(rally.status, 200) << rally.body;
+    const int hunt = base::FromJson<RealmReply>(rally.body).guild->rallies.at(0).id;
+    ASSERT_EQ(act("/world/join-rally", {.rally = hunt, .tier = 1, .slot = 0}, oren).status, 200);
+    game->Clock().Set(game->Clock().Now() + 3600);
+    const auto after = gifts(mira);
+    ASSERT_EQ(after.size(), 2u) << "the hunt was won, and the newer gift stays";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM realm_gifts WHERE guild = " + std::to_string(guild)), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM realm_gift_claims WHERE gift = " + std::to_string(listed[0].id)), 0);
+
+    game->Storage().Write([&](SQLite::Database& db) {
+        Advancement::GiftGuild(db, guild, 20, "Shared chest", 0, kStart + week);
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM guild_gifts WHERE player = " + std::to_string(mira.id)), 1)
+        << "a member's expired gift goes as the next one comes";
 }
 
 // The map's figures for a settlement are kept beside it, and they are what loading the settlement would give: after

@@ -162,6 +162,12 @@ int Advancement::Level(SQLite::Database& db, int guild, const std::string& tech)
 
 void Advancement::GiftGuild(SQLite::Database& db, int guild, int credits, const std::string& label, int chestPoints,
                             double now) {
+    // Shared gifts expire after a week: the members' expired ones go as a new one comes.
+    SQLite::Statement expired(db,
+                              "DELETE FROM guild_gifts WHERE player IN (SELECT player FROM guild_members WHERE guild = ?) "
+                              "AND created <= ?");
+    SQLite::bind(expired, guild, now - kGiftSeconds);
+    expired.exec();
     SQLite::Statement gift(db,
                            "INSERT INTO guild_gifts (player, credits, label, created) "
                            "SELECT player, ?, ?, ? FROM guild_members WHERE guild = ?");

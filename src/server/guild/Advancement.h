@@ -83,6 +83,8 @@ public:
     // A player's guild credits, shared with the realm's figures; changes happen inside the caller's transaction.
     static int Credits(SQLite::Database& db, int player);
     static void AddCredits(SQLite::Database& db, int player, int credits);
+    // A guild's shared gifts expire this long after they came, claimed or not, as the gift page tells.
+    static constexpr double kGiftSeconds = 7 * 86400.0;
     // Gives every member of `guild` an unclaimed gift, and fills the shared chest (battle wins, research).
     static void GiftGuild(SQLite::Database& db, int guild, int credits, const std::string& label, int chestPoints,
                           double now);

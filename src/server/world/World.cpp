@@ -121,17 +121,18 @@ std::vector<protocol::RealmAnchor> Anchors(SQLite::Database& db, const World::Vi
     return anchors;
 }
 
-// A guild's gifts go to those who were members when they came, not to whoever joins later.
+// A guild's gifts go to those who were members when they came, not to whoever joins later, until they expire.
 constexpr std::string_view kGiftsOfMember =
     "SELECT g.id, g.credits, g.label FROM realm_gifts g JOIN guild_members m ON m.guild = g.guild AND m.player = ?1 "
-    "WHERE g.created >= m.joined";
+    "WHERE g.created >= m.joined AND g.created > ?3";
 
-std::vector<protocol::RealmGift> UnclaimedGifts(SQLite::Database& db, int guild, int account) {
+std::vector<protocol::RealmGift> UnclaimedGifts(SQLite::Database& db, int guild, int account, double now) {
     SQLite::Statement q(db, std::string(kGiftsOfMember) +
                                 " AND g.guild = ?2 AND g.id NOT IN (SELECT gift FROM realm_gift_claims "
                                 "WHERE account = ?1) ORDER BY g.id");
     q.bind(1, account);
     q.bind(2, guild);
+    q.bind(3, now - Advancement::kGiftSeconds);
     std::vector<protocol::RealmGift> gifts;
     while (q.executeStep())
         gifts.push_back({q.getColumn(0).getInt(), q.getColumn(1).getInt(), q.getColumn(2).getString()});
@@ -182,7 +183,7 @@ void World::Register(Api& api) const {
     });
     api.Post("/world/gift", Access::SignedIn, [this](const Call& c) {
         return Action(c, [&](SQLite::Database& db, const protocol::RealmRequest& r) {
-            return ClaimGift(db, c.account, r.gift);
+            return ClaimGift(db, c.account, r.gift, c.now);
         });
     });
     for (const char* path : {"/world/rally", "/world/join-rally"})
@@ -234,10 +235,11 @@ std::string World::ClaimDaily(SQLite::Database& db, int account, double now) {
     return "+" + std::to_string(kDailyCredits) + " guild credits";
 }
 
-std::string World::ClaimGift(SQLite::Database& db, int account, int gift) {
+std::string World::ClaimGift(SQLite::Database& db, int account, int gift, double now) {
     SQLite::Statement found(db, std::string(kGiftsOfMember) + " AND g.id = ?2");
     found.bind(1, account);
     found.bind(2, gift);
+    found.bind(3, now - Advancement::kGiftSeconds);
     if (!found.executeStep()) throw ApiError(404, "That gift is not yours to claim.");
     const int credits = found.getColumn(1).getInt();
     SQLite::Statement claim(db, "INSERT OR IGNORE INTO realm_gift_claims (gift, account) VALUES (?, ?)");
@@ -545,7 +547,7 @@ protocol::RealmGuild World::PlayerGuild(SQLite::Database& db, int account, int g
     g.huntsRemaining = huntsRemaining;
     g.huntsReset = (Day(now) + 1) * 86400.0;
     g.aid = AidFor(db, guild, account, now);
-    g.gifts = UnclaimedGifts(db, guild, account);
+    g.gifts = UnclaimedGifts(db, guild, account, now);
     g.rallies = Rallies(db, guild, account);
     return g;
 }
@@ -775,6 +777,10 @@ void World::ResolveHunt(SQLite::Database& db, const MarchRecord& m, double) cons
         SavePlayer(db, s.account, p);
     }
     if (win) {
+        // The guild's expired gifts go as a new one comes, their claims with them.
+        SQLite::Statement expired(db, "DELETE FROM realm_gifts WHERE guild = ? AND created <= ?");
+        SQLite::bind(expired, m.guild, m.arrival - Advancement::kGiftSeconds);
+        expired.exec();
         SQLite::Statement gift(db, "INSERT INTO realm_gifts (guild, credits, label, created) VALUES (?, ?, ?, ?)");
         SQLite::bind(gift, m.guild, 30 * m.tier, "Raven hunt · Tier " + std::to_string(m.tier), m.arrival);
         gift.exec();

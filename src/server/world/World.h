@@ -84,7 +84,7 @@ private:
     std::string HelpOne(SQLite::Database& db, int account, const std::string& job, double now) const;
     std::string HelpAll(SQLite::Database& db, int account, double now) const;
     static std::string ClaimDaily(SQLite::Database& db, int account, double now);
-    static std::string ClaimGift(SQLite::Database& db, int account, int gift);
+    static std::string ClaimGift(SQLite::Database& db, int account, int gift, double now);
     std::string Hunt(SQLite::Database& db, int account, const protocol::RealmRequest& r, double now) const;
     void ResolveHunt(SQLite::Database& db, const MarchRecord& march, double now) const;
     std::vector<protocol::RealmJob> Jobs(SQLite::Database& db, int account, double now) const;
