@@ -199,6 +199,38 @@ TEST_F(FloodTest, ARepeatedMessageCountsOnceAndAnAddressGetsAFewPlayersShare) {
     EXPECT_EQ(accepted, server::Chat::kAddressBurst.uses - server::Chat::kBurst.uses);
 }
 
+// A chat line past its channel's window (three days for the world, thirty for a guild) is on no page, and goes
+// from the server as new lines come, a few with each, without touching another channel's.
+TEST_F(FloodTest, ChatLinesThatNoPageShowsGoAsNewLinesCome) {
+    using server::Chat;
+    constexpr double kStart = 1'800'000'000;
+    game->Clock().Set(kStart);
+    const auto mira = Join("Mira");
+    ASSERT_EQ(Send("/guild/create", protocol::ChatRequest{.name = "Wardens", .tag = "WRD"}, mira).status, 200);
+    const auto say = [&](const std::string& channel) {
+        return Send("/messages", protocol::ChatRequest{.channel = channel, .body = "hi", .nonce = base::NewGuid()},
+                    mira)
+            .status;
+    };
+    const auto lines = [&](const std::string& channel) {
+        return Count("SELECT COUNT(*) FROM messages WHERE channel LIKE '" + channel + ":%'");
+    };
+    constexpr int kOld = Chat::kExpiredPerLine + 2;
+    static_assert(kOld <= Chat::kBurst.uses);
+    for (int i = 0; i < kOld; ++i) ASSERT_EQ(say("world"), 200);
+    game->Clock().Set(kStart + Chat::kBurst.seconds);
+    ASSERT_EQ(say("guild"), 200);
+
+    game->Clock().Set(kStart + Chat::kWorldSeconds + Chat::kBurst.seconds);
+    ASSERT_EQ(say("world"), 200);
+    EXPECT_EQ(lines("world"), kOld - Chat::kExpiredPerLine + 1);
+    ASSERT_EQ(say("world"), 200);
+    EXPECT_EQ(lines("world"), 2) << "only the lines the page still shows";
+    EXPECT_EQ(lines("guild"), 1) << "a guild's line is kept for its own window";
+    const auto page = base::FromJson<protocol::ChatReply>(Get("/messages?channel=world", mira.token).body);
+    EXPECT_EQ(page.messages.size(), 2u);
+}
+
 TEST_F(FloodTest, AnAccountKeepsAFewPhonesAndABoundedRoomOfScreenshots) {
     game->Clock().Set(1'800'000'000);
     const auto mira = Join("Mira");

@@ -150,6 +150,13 @@ HttpReply Chat::Send(const Call& call) const {
                                  "VALUES (?, ?, ?, ?, ?, ?)");
         SQLite::bind(insert, channel.key, call.account, profile->DisplayName(), body, call.now, profile->language);
         insert.exec();
+        // Lines that no page shows any more go as new ones come, a few at a time, so that a channel keeps what its
+        // window holds and the work of a line stays small.
+        auto gone = Store::Prepare(db,
+                                   "DELETE FROM messages WHERE id IN (SELECT id FROM messages WHERE channel = ?1 "
+                                   "ORDER BY id LIMIT ?3) AND created < ?2");
+        SQLite::bind(*gone, channel.key, call.now - channel.keepSeconds, kExpiredPerLine);
+        gone->exec();
         mine.Keep();
         here.Keep();
     });

@@ -29,6 +29,8 @@ public:
     static constexpr std::size_t kMaxBody = 280;
     static constexpr double kWorldSeconds = 3 * 86400.0;
     static constexpr double kGuildSeconds = 30 * 86400.0;
+    // Lines past their channel's window that each new line lets go, at most.
+    static constexpr int kExpiredPerLine = 8;
     // A person types a line every few seconds at most; a steady stream beyond that floods everyone's channel. An
     // address, where several players may share one, gets three players' share.
     static constexpr Allowance::Window kBurst{10, 10}, kSteady{100, 600};
