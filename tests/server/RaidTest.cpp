@@ -1128,6 +1128,11 @@ TEST_F(RaidTest, AKeeperWhoRaidsAgainAndAgainKeepsTheNewestReports) {
     EXPECT_EQ(replay(mira, filed[6]), 200) << "the oldest kept";
     EXPECT_EQ(replay(oren, orens), 200) << "kept for a participant who still keeps it";
     EXPECT_EQ(count("SELECT COUNT(*) FROM march_reports"), Marches::kKeptReports + 1);
+    // One raid an hour: the marches settled in the last day stay, the older ones went as new ones settled.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM marches WHERE arrival < (SELECT MAX(arrival) FROM marches) - " +
+                    std::to_string(server::march::kSettledKept)),
+              0);
+    EXPECT_LE(count("SELECT COUNT(*) FROM marches"), 25);
 }
 
 TEST_F(RaidTest, GuildGiftsGoToThoseWhoWereMembersWhenTheyCame) {

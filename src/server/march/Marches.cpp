@@ -107,6 +107,13 @@ void Marches::Settle(SQLite::Database& db, double now) const {
         const auto resolver = resolvers_.find(next->kind);
         if (resolver != resolvers_.end()) resolver->second(db, *next, next->arrival);
         for (const auto& squad : next->squads) Sentinels::Return(db, squad.account, squad.sentinels, next->arrival);
+        // A march settled a while ago serves nothing any more (its report stands alone, a join finds it closed
+        // either way); each march settled lets a few such go, so that their rows stay those of the last day.
+        auto past = Store::Prepare(db,
+                                   "DELETE FROM marches WHERE id IN (SELECT id FROM marches WHERE resolved = 1 AND "
+                                   "arrival < ? ORDER BY arrival LIMIT ?)");
+        SQLite::bind(*past, next->arrival - march::kSettledKept, march::kSettledLetGo);
+        past->exec();
     }
 }
 

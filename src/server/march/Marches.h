@@ -32,6 +32,9 @@ inline constexpr std::string_view kFrontier = "frontier";
 
 inline constexpr double kRallySeconds = 60;
 inline constexpr int kMaxSquads = 5;
+// How long a settled march is kept, and how many older ones each march settled lets go.
+inline constexpr double kSettledKept = 86400;
+inline constexpr int kSettledLetGo = 2;
 // Offsets of the negated march ids of the kinds that are no player raid.
 inline constexpr int kBossIds = 100000000;
 inline constexpr int kLegendIds = 200000000;
