@@ -379,9 +379,13 @@ TEST_F(StoreTest, ANonceIsARepeatWhileItIsAmongTheNewestOfItsKind) {
     {
         SQLite::Database db(File(), SQLite::OPEN_READWRITE);
         db.exec("DELETE FROM nonces; DROP INDEX nonces_order; ALTER TABLE nonces DROP COLUMN seq;");
+        const auto old = [&](int account, int i) {
+            db.exec("INSERT INTO nonces (account, kind, nonce, at) VALUES (" + std::to_string(account) + ", 'realm', '" +
+                    name(i) + "', 0)");
+        };
         for (int i = 0; i < kKeptNonces + kOlder; ++i) {
-            db.exec("INSERT INTO nonces (account, kind, nonce, at) VALUES (1, 'realm', '" + name(i) + "', 0)");
-            if (i % 25 == 0) db.exec("INSERT INTO nonces (account, kind, nonce, at) VALUES (3, 'realm', '" + name(i) + "', 0)");
+            old(1, i);
+            if (i % 25 == 0) old(3, i);
         }
         db.exec("PRAGMA user_version = " + std::to_string(numbered - steps.begin()));
     }

@@ -164,8 +164,8 @@ void Advancement::GiftGuild(SQLite::Database& db, int guild, int credits, const 
                             double now) {
     // Shared gifts expire after a week: the members' expired ones go as a new one comes.
     SQLite::Statement expired(db,
-                              "DELETE FROM guild_gifts WHERE player IN (SELECT player FROM guild_members WHERE guild = ?) "
-                              "AND created <= ?");
+                              "DELETE FROM guild_gifts WHERE player IN "
+                              "(SELECT player FROM guild_members WHERE guild = ?) AND created <= ?");
     SQLite::bind(expired, guild, now - kGiftSeconds);
     expired.exec();
     SQLite::Statement gift(db,

@@ -325,7 +325,8 @@ int Marches::File(SQLite::Database& db, const MarchReport& r, const std::vector<
     const int id = static_cast<int>(db.getLastInsertRowid());
     std::vector<std::int64_t> older;
     for (const int reader : participants) {
-        auto add = Store::Prepare(db, "INSERT OR IGNORE INTO march_report_readers (report, account, kind) VALUES (?, ?, ?)");
+        auto add =
+            Store::Prepare(db, "INSERT OR IGNORE INTO march_report_readers (report, account, kind) VALUES (?, ?, ?)");
         SQLite::bind(*add, id, reader, r.kind);
         add->exec();
         auto past = Store::Prepare(db,
