@@ -137,10 +137,35 @@ std::vector<std::pair<std::string, std::string>> Api::Routes() const {
 }
 
 HttpReply Api::Handle(const HttpRequest& request) const {
+    HttpReply reply = HandleHeld(request);
+    AwaitHold(reply);
+    return reply;
+}
+
+HttpReply Api::HandleHeld(const HttpRequest& request) const {
     const auto started = std::chrono::steady_clock::now();
+    const Store::Deferral deferral(store_);
     HttpReply reply = Dispatch(request);
     const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     base::LogInfo("{} {} {} {:.1f} ms", request.method, request.path, reply.status, ms);
+    if (const std::uint64_t commit = deferral.Needed(); commit > 0)
+        reply.hold = [&store = store_, commit, method = request.method, path = request.path](
+                         HttpReply& held, std::function<void()> send) {
+            store.WhenDurable(commit, [&held, send = std::move(send), method, path](std::exception_ptr failure) {
+                if (failure) {
+                    // The commit may not be on disk: the client sends the request again, and its nonce tells
+                    // whether it was applied.
+                    try {
+                        std::rethrow_exception(failure);
+                    } catch (const std::exception& e) {
+                        base::LogError("{} {}: {}", method, path, e.what());
+                    } catch (...) {
+                    }
+                    held = Refusal(503, kStorageFailed);
+                }
+                send();
+            });
+        };
     return reply;
 }
 

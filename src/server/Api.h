@@ -91,7 +91,11 @@ public:
     // answered 426, so that the client fetches the new catalogue; 0 turns the check off.
     void OfferContent(int revision) { contentRevision_ = revision; }
 
+    // Answers `request` once what it stored is on disk.
     HttpReply Handle(const HttpRequest& request) const;
+    // Answers as soon as the reply is worked out, held (HttpReply::hold) until what the request stored is on disk,
+    // so that the caller's thread is free while the log is synced.
+    HttpReply HandleHeld(const HttpRequest& request) const;
     // Every route as (method, path), for tests that try each one.
     std::vector<std::pair<std::string, std::string>> Routes() const;
 

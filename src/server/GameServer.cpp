@@ -120,7 +120,7 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
 GameServer::~GameServer() { Stop(); }
 
 void GameServer::Listen(const ListenOptions& options) {
-    http_ = std::make_unique<HttpServer>(options, [this](const HttpRequest& request) { return api_.Handle(request); });
+    http_ = std::make_unique<HttpServer>(options, [this](const HttpRequest& request) { return api_.HandleHeld(request); });
 }
 
 void GameServer::Stop() { http_.reset(); }

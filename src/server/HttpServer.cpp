@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace server {
@@ -79,6 +80,20 @@ std::size_t AnnouncedLength(const HttpRequest& request) {
 
 }  // namespace
 
+void AwaitHold(HttpReply& reply) {
+    if (!reply.hold) return;
+    std::mutex mutex;
+    std::condition_variable sent;
+    bool done = false;
+    std::exchange(reply.hold, nullptr)(reply, [&] {
+        const std::lock_guard lock(mutex);
+        done = true;
+        sent.notify_one();
+    });
+    std::unique_lock lock(mutex);
+    sent.wait(lock, [&] { return done; });
+}
+
 std::string_view HttpRequest::Header(std::string_view name) const {
     const auto it = headers.find(Lower(name));
     return it == headers.end() ? std::string_view() : std::string_view(it->second);
@@ -118,6 +133,9 @@ struct HttpServer::Daemon {
     std::deque<Pending*> waiting;
     bool stopping = false;
     std::vector<std::thread> workers;
+    // Replies answered and held until what their request stored is on disk; their connections stay suspended.
+    std::size_t held = 0;
+    std::condition_variable released;
 
     ~Daemon() {
         StopWorkers();
@@ -200,6 +218,8 @@ struct HttpServer::Daemon {
         arrived.notify_all();
         for (auto& worker : workers) worker.join();
         workers.clear();
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return held == 0; });
     }
 
     void Work() {
@@ -214,7 +234,23 @@ struct HttpServer::Daemon {
                 waiting.pop_front();
             }
             pending->reply = Answer(pending->request);
-            MHD_resume_connection(pending->connection);
+            auto hold = std::exchange(pending->reply->hold, nullptr);
+            if (!hold) {
+                MHD_resume_connection(pending->connection);
+                continue;
+            }
+            // The worker goes on with the next request; whoever learns that the reply may leave resumes its
+            // connection, which is not touched again here (its polling thread may end it at once).
+            {
+                const std::lock_guard lock(mutex);
+                ++held;
+            }
+            hold(*pending->reply, [this, connection = pending->connection] {
+                MHD_resume_connection(connection);
+                const std::lock_guard lock(mutex);
+                --held;
+                released.notify_all();
+            });
         }
     }
 
@@ -285,6 +321,7 @@ struct HttpServer::Daemon {
         if (!pending.reply) {
             if (d.HandToWorker(pending)) return MHD_YES;
             pending.reply = d.Answer(pending.request);
+            AwaitHold(*pending.reply);
         }
         return Send(connection, *pending.reply);
     }
@@ -370,7 +407,8 @@ HttpServer::HttpServer(const ListenOptions& options, HttpHandler handler)
 
 HttpServer::~HttpServer() {
     if (!daemon_) return;
-    // No connection may stay suspended when the daemon stops: the workers answer theirs first.
+    // No connection may stay suspended when the daemon stops: the workers answer theirs first, and the replies held
+    // for the disk leave.
     daemon_->StopWorkers();
     if (daemon_->daemon) MHD_stop_daemon(daemon_->daemon);
 }

@@ -34,7 +34,13 @@ struct HttpReply {
     int status = 200;
     std::string body;
     std::string contentType = "application/json";
+    // Set where the reply may leave only later (once what its request stored is on disk): called once with the
+    // reply and what sends it. `send` may run on another thread, after the reply has been changed (to a failure).
+    std::function<void(HttpReply& reply, std::function<void()> send)> hold = nullptr;
 };
+
+// Waits for the reply's hold, if it has one, and clears it.
+void AwaitHold(HttpReply& reply);
 
 using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
 

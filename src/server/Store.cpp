@@ -56,6 +56,13 @@ struct Connection {
     Link* writer = nullptr;  // on the store's writer thread: its writing connection, for every statement
 };
 
+// The deferral standing on this thread: its store's id (0: none) and the last commit its writes made or read.
+struct DeferredSyncs {
+    unsigned store = 0;
+    std::uint64_t needed = 0;
+};
+thread_local DeferredSyncs deferred;
+
 // This thread's connections, by store. A thread that outlives a store (the one that opened it, or a caller's) closes
 // its connections to closed stores as soon as it asks for any connection, so their files are not held open for the
 // life of the process.
@@ -962,25 +969,49 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    void Submit(const std::function<void(SQLite::Database&)>& work) {
+    // Runs `work` and returns the number of the commit that it made or read: once that commit is on disk, or with
+    // `early` once it is made.
+    std::uint64_t Submit(const std::function<void(SQLite::Database&)>& work, bool early) {
         if (std::this_thread::get_id() == thread_.get_id())
             throw std::logic_error("a write was begun inside another write");
-        Job job{.work = work, .failure = {}, .commit = 0, .done = false, .finished = {}};
+        Job job{.work = work, .early = early, .failure = {}, .commit = 0, .done = false, .finished = {}};
         std::unique_lock lock(mutex_);
         waiting_.push_back(&job);
         wake_.notify_one();
         job.finished.wait(lock, [&] { return job.done; });
         lock.unlock();
         if (job.failure) std::rethrow_exception(job.failure);
+        return job.commit;
+    }
+
+    void WhenDurable(std::uint64_t commit, std::function<void(std::exception_ptr)> then) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (commit > store_.durable_->Synced()) {
+                syncing_.push_back({.commit = commit, .job = nullptr, .then = std::move(then)});
+                syncWake_.notify_one();
+                return;
+            }
+        }
+        then(nullptr);
     }
 
 private:
     struct Job {
         const std::function<void(SQLite::Database&)>& work;
+        bool early = false;  // answered once its commit is made, not once it is on disk
         std::exception_ptr failure;
         std::uint64_t commit = 0;
         bool done = false;
         std::condition_variable finished;
+    };
+
+    // What waits for the syncer: a write to wake, a caller's `then` to call, or (neither) a commit whose write was
+    // answered early, which only needs the sync.
+    struct Waiter {
+        std::uint64_t commit = 0;
+        Job* job = nullptr;
+        std::function<void(std::exception_ptr)> then;
     };
 
     // Called with the lock held: each job, and with it its condition, lives until its thread has the lock again.
@@ -1015,10 +1046,11 @@ private:
             for (Job* job : group) {
                 if (job->failure || job->commit <= synced) {
                     Finish(job);
-                } else {
-                    syncing_.push_back(job);
-                    toSync = true;
+                    continue;
                 }
+                syncing_.push_back({.commit = job->commit, .job = job->early ? nullptr : job, .then = {}});
+                toSync = true;
+                if (job->early) Finish(job);
             }
             if (toSync) syncWake_.notify_one();
         }
@@ -1028,24 +1060,32 @@ private:
     // transaction; the commits made during a sync share the next one.
     void SyncCommits() {
         pthread_setname_np(pthread_self(), "store-sync");
-        std::vector<Job*> batch;
+        std::vector<Waiter> batch;
         std::unique_lock lock(mutex_);
         for (;;) {
             syncWake_.wait(lock, [this] { return !syncing_.empty() || syncerStopping_; });
             if (syncing_.empty()) return;
             batch.swap(syncing_);
             lock.unlock();
-            // Every commit of the batch was counted before its job was handed over, so this sync covers them all.
+            // Every commit of the batch was counted before it was handed over, so one sync covers them all; a
+            // caller's `then` may name a commit that a sync since its hand-over has covered already.
+            const std::uint64_t synced = store_.durable_->Synced();
             std::exception_ptr failure;
-            try {
-                store_.durable_->Sync();
-            } catch (...) {
-                failure = std::current_exception();
+            if (std::any_of(batch.begin(), batch.end(), [&](const Waiter& waiter) { return waiter.commit > synced; })) {
+                try {
+                    store_.durable_->Sync();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
             }
+            const auto outcome = [&](const Waiter& waiter) { return waiter.commit > synced ? failure : nullptr; };
+            for (const Waiter& waiter : batch)
+                if (waiter.then) waiter.then(outcome(waiter));
             lock.lock();
-            for (Job* job : batch) {
-                job->failure = failure;
-                Finish(job);
+            for (const Waiter& waiter : batch) {
+                if (!waiter.job) continue;
+                waiter.job->failure = outcome(waiter);
+                Finish(waiter.job);
             }
             batch.clear();
         }
@@ -1114,8 +1154,8 @@ private:
     const Store& store_;
     std::mutex mutex_;
     std::condition_variable wake_, syncWake_;
-    std::deque<Job*> waiting_;  // for the writer
-    std::vector<Job*> syncing_;  // committed, for the syncer
+    std::deque<Job*> waiting_;     // for the writer
+    std::vector<Waiter> syncing_;  // committed, for the syncer
     bool stopping_ = false, syncerStopping_ = false;
     std::thread syncer_;
     std::thread thread_;  // last: starts once the rest is ready
@@ -1123,7 +1163,23 @@ private:
 
 void Store::Submit(const std::function<void(SQLite::Database&)>& work) const {
     RefuseOpenLooks();
-    writer_->Submit(work);
+    const bool early = deferred.store == id_;
+    const std::uint64_t commit = writer_->Submit(work, early);
+    if (early) deferred.needed = std::max(deferred.needed, commit);
+}
+
+Store::Deferral::Deferral(const Store& store) : outer_(deferred.store == 0) {
+    if (outer_) deferred = {.store = store.id_, .needed = 0};
+}
+
+Store::Deferral::~Deferral() {
+    if (outer_) deferred = {};
+}
+
+std::uint64_t Store::Deferral::Needed() const { return deferred.needed; }
+
+void Store::WhenDurable(std::uint64_t commit, std::function<void(std::exception_ptr)> then) const {
+    writer_->WhenDurable(commit, std::move(then));
 }
 
 bool ClaimNonce(SQLite::Database& db, int account, const std::string& kind, const std::string& nonce, double now) {

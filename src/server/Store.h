@@ -108,6 +108,28 @@ public:
         }
     }
 
+    // While one stands on a thread, that thread's writes return once their commit is made, before it is on disk,
+    // so that what follows a write (working out a reply) runs while the log is synced; nothing that depends on
+    // the writes may leave the process before WhenDurable answers for Needed(). One deferral a thread: an inner
+    // one leaves the outer one in charge.
+    class Deferral {
+    public:
+        explicit Deferral(const Store& store);
+        ~Deferral();
+        Deferral(const Deferral&) = delete;
+        Deferral& operator=(const Deferral&) = delete;
+        // The last commit that the thread's writes made or read since the deferral began; 0 when none.
+        std::uint64_t Needed() const;
+
+    private:
+        bool outer_ = false;
+    };
+
+    // Calls `then` once commit `commit` (a number from Deferral::Needed) is on disk, with what the sync that should
+    // have put it there threw (null when it did): at once when it is on disk already, otherwise on the store's sync
+    // thread, which `then` must not hold up.
+    void WhenDurable(std::uint64_t commit, std::function<void(std::exception_ptr)> then) const;
+
     const std::string& File() const { return file_; }
     // Writes committed since the store opened, also those that shared a transaction; a request that changes
     // nothing adds none.

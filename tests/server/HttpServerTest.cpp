@@ -12,10 +12,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace server {
@@ -120,6 +122,59 @@ TEST(HttpServerTest, StoppingLetsTheRequestsInProgressFinish) {
     EXPECT_EQ(handler.finished, 2);
     first.join();
     second.join();
+}
+
+// A reply with a hold leaves only once the hold sends it, as the hold left it, from whichever thread; its worker
+// answers other requests meanwhile, and stopping the server waits for the reply to leave.
+TEST(HttpServerTest, AHeldReplyLeavesWhenItsHoldSendsItAndItsWorkerGoesOn) {
+    std::mutex mutex;
+    std::condition_variable holding;
+    std::vector<std::pair<HttpReply*, std::function<void()>>> held;
+    auto http = std::make_unique<HttpServer>(ListenOptions{.threads = 1}, [&](const HttpRequest& request) {
+        HttpReply reply{200, R"({"ok":true})"};
+        if (request.path == "/held")
+            reply.hold = [&](HttpReply& kept, std::function<void()> send) {
+                const std::lock_guard lock(mutex);
+                held.emplace_back(&kept, std::move(send));
+                holding.notify_all();
+            };
+        return reply;
+    });
+    const auto awaitHeld = [&](std::size_t count) {
+        std::unique_lock lock(mutex);
+        return holding.wait_for(lock, std::chrono::seconds(10), [&] { return held.size() >= count; });
+    };
+    std::atomic<bool> firstAnswered{false};
+    testing_support::LoopbackReply first;
+    std::thread waiting([&] {
+        first = testing_support::Fetch(http->Origin() + "/held");
+        firstAnswered = true;
+    });
+    ASSERT_TRUE(awaitHeld(1));
+    EXPECT_EQ(testing_support::Fetch(http->Origin() + "/quick").status, 200) << "the one worker went on";
+    EXPECT_FALSE(firstAnswered);
+    std::thread([&] {
+        *held[0].first = HttpReply{503, R"({"ok":false})"};
+        held[0].second();
+    }).join();
+    waiting.join();
+    EXPECT_EQ(first.status, 503);
+    EXPECT_EQ(first.body, R"({"ok":false})");
+
+    testing_support::LoopbackReply second;
+    std::thread again([&] { second = testing_support::Fetch(http->Origin() + "/held"); });
+    ASSERT_TRUE(awaitHeld(2));
+    std::atomic<bool> stopped{false};
+    std::thread stop([&] {
+        http.reset();
+        stopped = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(stopped) << "stopped with a reply still held";
+    held[1].second();
+    stop.join();
+    again.join();
+    EXPECT_EQ(second.status, 200);
 }
 
 // A raw client socket from a chosen loopback address, for callers that misbehave on purpose.

@@ -151,6 +151,73 @@ TEST_F(StoreTest, AFailedSyncFailsItsWriteAndTheNextWriteSyncsAgain) {
     EXPECT_EQ(store.Db().execAndGet("SELECT COUNT(*) FROM probe").getInt(), 2);
 }
 
+// Under a deferral a write returns at its commit, while its sync is still to come; WhenDurable answers once a sync
+// that covers the commit has ended (at once when one has), and hands on what a failed sync threw. A write that
+// changes nothing needs the commits it may have read.
+TEST_F(StoreTest, UnderADeferralAWriteReturnsAtItsCommitAndWhenDurableWaitsForItsSync) {
+    std::atomic<bool> gate{true}, fail{false};
+    std::atomic<int> syncs{0};
+    Store store(File(), [&](const std::string&) {
+        while (!gate) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++syncs;
+        if (fail) throw std::runtime_error("disk gone");
+    });
+    store.Write([](SQLite::Database& db) { db.exec("CREATE TABLE probe (id INTEGER PRIMARY KEY)"); });
+
+    gate = false;
+    const int syncsBefore = syncs;
+    std::uint64_t commit = 0, read = 0;
+    {
+        const Store::Deferral deferral(store);
+        EXPECT_EQ(deferral.Needed(), 0u);
+        store.Write([](SQLite::Database& db) { db.exec("INSERT INTO probe DEFAULT VALUES"); });
+        commit = deferral.Needed();
+        EXPECT_GT(commit, 0u);
+        EXPECT_EQ(syncs, syncsBefore) << "the write returned before its sync";
+    }
+    {
+        const Store::Deferral deferral(store);
+        store.Write([](SQLite::Database& db) { db.execAndGet("SELECT COUNT(*) FROM probe"); });
+        read = deferral.Needed();
+    }
+    EXPECT_EQ(read, commit) << "what the unchanged write read must be on disk before its reply";
+    std::atomic<int> answered{0};
+    std::exception_ptr outcome = std::make_exception_ptr(0);
+    store.WhenDurable(commit, [&](std::exception_ptr failure) {
+        outcome = failure;
+        ++answered;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(answered, 0) << "answered before its sync";
+    gate = true;
+    for (int i = 0; i < 2000 && answered == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(answered, 1);
+    EXPECT_FALSE(outcome);
+    EXPECT_GT(syncs, syncsBefore);
+
+    const auto caller = std::this_thread::get_id();
+    std::thread::id answeredOn;
+    store.WhenDurable(commit, [&](std::exception_ptr) { answeredOn = std::this_thread::get_id(); });
+    EXPECT_EQ(answeredOn, caller) << "a commit on disk already is answered at once";
+
+    fail = true;
+    {
+        const Store::Deferral deferral(store);
+        store.Write([](SQLite::Database& db) { db.exec("INSERT INTO probe DEFAULT VALUES"); });
+        commit = deferral.Needed();
+    }
+    std::atomic<bool> failed{false}, done{false};
+    store.WhenDurable(commit, [&](std::exception_ptr failure) {
+        failed = failure != nullptr;
+        done = true;
+    });
+    for (int i = 0; i < 2000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(failed);
+    fail = false;
+    store.Write([](SQLite::Database& db) { db.exec("INSERT INTO probe DEFAULT VALUES"); });
+    EXPECT_EQ(store.Db().execAndGet("SELECT COUNT(*) FROM probe").getInt(), 3);
+}
+
 // The default sync reaches a real log file: a write on a fresh store succeeds and a second store on the same file
 // reads it.
 TEST_F(StoreTest, TheDefaultSyncFlushesTheLogOfARealFile) {
