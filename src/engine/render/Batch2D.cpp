@@ -178,6 +178,9 @@ void Batch2D::Begin(int widthPixels, int heightPixels) {
     recording_ = false;
     recordedVertices_.clear();
     recordedBounds_.clear();
+    recordedOrder_.clear();
+    covers_.clear();
+    recordedQuads_ = 0;
     recordedRuns_.clear();
     segments_.clear();
     recordingUploaded_ = false;
@@ -224,7 +227,14 @@ void Batch2D::Replay(const std::optional<Rect>& within) {
         }
         BindState(recordedArray_);
         bool shapedBound = false;
-        for (const Segment& segment : segments_) ReplaySegment(segment, within, shapedBound);
+        // Within the rectangle, what the last opaque quad that covers all of it paints over never shows.
+        int from = 0;
+        if (within)
+            for (const Cover& cover : covers_)
+                if (cover.pixels.x <= within->x && cover.pixels.y <= within->y &&
+                    cover.pixels.XMax() >= within->XMax() && cover.pixels.YMax() >= within->YMax())
+                    from = std::max(from, cover.order);
+        for (const Segment& segment : segments_) ReplaySegment(segment, within, from, shapedBound);
         bound_ = true;
     }
     const bool recording = recording_;
@@ -370,7 +380,9 @@ void Batch2D::Quad(const Rect& rect, const Texture& texture, const Rect& uv, Col
         {p2.x, p2.y, uv.XMax(), uv.y, r, g, b, a, hw, hh, hw, hh, rad},
         {p3.x, p3.y, uv.x, uv.y, r, g, b, a, -hw, hh, hw, hh, rad},
     };
-    Push(texture, corners, &texture == white_.get() && a == 255 && rad == 0);
+    // Square corners at full alpha over a solid colour, or over a picture without a translucent texel, hide what
+    // is under them.
+    Push(texture, corners, a == 255 && rad == 0 && (&texture == white_.get() || texture.Opaque()));
 }
 
 void Batch2D::Push(const Texture& texture, const Vertex2D (&corners)[4], bool opaque) {
@@ -397,6 +409,10 @@ void Batch2D::Push(const Texture& texture, const Vertex2D (&corners)[4], bool op
         const bool upright = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
                              corners[2].y == corners[3].y && corners[3].x == corners[0].x;
         if (shown.width > 0 && shown.height > 0) prints_.push_back({quad.Value(), shown, opaque && upright});
+        if (shown.width > 0 && shown.height > 0 && opaque && upright) covers_.push_back({shown, recordedQuads_});
+        quadOrder_.push_back(recordedQuads_++);
+    } else {
+        quadOrder_.push_back(-1);
     }
     if (!watches_.empty()) {
         const Rect shown = clips_.empty() ? bounds : Intersect(bounds, clips_.back());
@@ -526,8 +542,10 @@ void Batch2D::Draw() {
                         upload_.begin() + static_cast<std::ptrdiff_t>(at) * 4);
         run.quads = at - run.start;
         if (recording_)
-            for (int q = run.first; q >= 0; q = nextQuad_[static_cast<std::size_t>(q)])
+            for (int q = run.first; q >= 0; q = nextQuad_[static_cast<std::size_t>(q)]) {
                 recordedBounds_.push_back(quadBounds_[static_cast<std::size_t>(q)]);
+                recordedOrder_.push_back(quadOrder_[static_cast<std::size_t>(q)]);
+            }
     }
     if (recording_) {
         recordingUploaded_ = false;
@@ -540,6 +558,7 @@ void Batch2D::Draw() {
     drawCalls_ += static_cast<int>(runs_.size());
     vertices_.clear();
     quadBounds_.clear();
+    quadOrder_.clear();
     nextQuad_.clear();
     runs_.clear();
 }
@@ -593,11 +612,12 @@ void Batch2D::Issue(const Vertex2D* vertices, std::size_t count, const Run* runs
     bound_ = true;
 }
 
-void Batch2D::ReplaySegment(const Segment& segment, const std::optional<Rect>& within, bool& shapedBound) {
+void Batch2D::ReplaySegment(const Segment& segment, const std::optional<Rect>& within, int from, bool& shapedBound) {
     glBindBuffer(GL_ARRAY_BUFFER, recordedBuffer_);
     PointAttributes(segment.vertexStart * sizeof(Vertex2D));
     const Vertex2D* vertices = recordedVertices_.data() + segment.vertexStart;
     const Rect* bounds = recordedBounds_.data() + segment.vertexStart / 4;
+    const int* order = recordedOrder_.data() + segment.vertexStart / 4;
     const Run* previous = nullptr;
     for (const Run& run : std::span(recordedRuns_.data() + segment.runStart, segment.runCount)) {
         if (within) {
@@ -613,17 +633,19 @@ void Batch2D::ReplaySegment(const Segment& segment, const std::optional<Rect>& w
             continue;
         }
         // Of a run, only its quads that reach the rectangle: the others cover none of its pixels.
-        int from = -1, to = -1;
+        // Of a run, only its quads that reach the rectangle and are not painted over there: the others show none
+        // of its pixels.
+        int first = -1, to = -1;
         for (int q = run.start; q < run.start + run.quads; ++q) {
-            if (!Meet(bounds[q], *within)) continue;
-            if (from >= 0 && q - to > kStretchGap) {
-                DrawQuads(vertices, from, to - from, shapedBound);
-                from = -1;
+            if (!Meet(bounds[q], *within) || order[q] < from) continue;
+            if (first >= 0 && q - to > kStretchGap) {
+                DrawQuads(vertices, first, to - first, shapedBound);
+                first = -1;
             }
-            if (from < 0) from = q;
+            if (first < 0) first = q;
             to = q + 1;
         }
-        if (from >= 0) DrawQuads(vertices, from, to - from, shapedBound);
+        if (first >= 0) DrawQuads(vertices, first, to - first, shapedBound);
     }
 }
 

@@ -114,7 +114,8 @@ public:
     void Record(std::function<void()> drawNow);
     bool Recording() const { return recording_; }
     // Draws what was recorded and still is queued into the bound framebuffer, leaving the recording in place; with
-    // `within` (screen pixels), only the quads that reach that rectangle, of the runs that show something in it.
+    // `within` (screen pixels), only the quads that reach that rectangle, of the runs that show something in it,
+    // and none that an opaque quad recorded after it paints over in all of the rectangle.
     void Replay(const std::optional<Rect>& within = std::nullopt);
     // Draws from now on; the recording stays for Replay until the next Begin.
     void StopRecording() { recording_ = false; }
@@ -156,7 +157,8 @@ private:
     };
 
     void Quad(const Rect& rect, const Texture& texture, const Rect& uv, Color color, float radius);
-    // `opaque`: the quad's every pixel is its colour alone (solid, fully opaque, square corners).
+    // `opaque`: the quad paints every pixel it covers with no alpha below full (square corners, a solid colour or a
+    // picture without a translucent texel).
     void Push(const Texture& texture, const Vertex2D (&corners)[4], bool opaque = false);
     // The run a quad of that texture and clip covering `bounds` may join: the latest one of them with no later run's
     // quad overlapping it; -1 for a new run.
@@ -173,7 +175,8 @@ private:
     void DrawQuads(const Vertex2D* vertices, int first, int count, bool& shapedBound);
     // Draws one recorded segment from the recording's buffer: its runs that show something in `within` (all of them
     // without it), and of those only the quads that reach it.
-    void ReplaySegment(const Segment& segment, const std::optional<Rect>& within, bool& shapedBound);
+    // Draws the quads of a recorded segment; with `within`, only those that reach it, from the `from`-th recorded.
+    void ReplaySegment(const Segment& segment, const std::optional<Rect>& within, int from, bool& shapedBound);
     void ApplyClip(const Run& run);
 
     std::unique_ptr<gl::Program> program_, plainProgram_;  // quads with shapes, and quads without
@@ -189,6 +192,15 @@ private:
     std::vector<Run> recordedRuns_;
     std::vector<Segment> segments_;
     std::vector<Rect> recordedBounds_;  // each recorded quad's, in the recording's order
+    std::vector<int> quadOrder_;        // each queued quad's place in the recording (-1: not recorded)
+    std::vector<int> recordedOrder_;    // each recorded quad's place in the order it came
+    // The recorded opaque quads along the frame's axes, and their places in the order quads came.
+    struct Cover {
+        Rect pixels;
+        int order = 0;
+    };
+    std::vector<Cover> covers_;
+    int recordedQuads_ = 0;
     // The recording goes to the card once, into a buffer of its own, however often it is drawn: each part of a frame
     // drawn again replays it from there.
     unsigned recordedArray_ = 0, recordedBuffer_ = 0;

@@ -8,6 +8,15 @@
 
 namespace engine {
 
+namespace {
+
+bool AllOpaque(const Image& image) {
+    const auto pixels = image.Pixels();
+    return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [](const Rgba8& p) { return p.a == 255; });
+}
+
+}  // namespace
+
 Texture::Texture(int width, int height, TextureOptions options)
     : width_(width), height_(height), options_(options), pixels_(width, height) {
     if (width <= 0 || height <= 0) throw std::invalid_argument("texture needs a positive size");
@@ -95,6 +104,7 @@ void Texture::SetRegion(int x, int y, const Image& block) {
     for (int row = 0; row < block.Height(); ++row)
         std::copy(block.Row(row), block.Row(row) + block.Width(), pixels_.Row(y + row) + x);
     if (dirty_) return;  // the whole texture goes up at the next Apply anyway
+    opaque_ = opaque_ && AllOpaque(block);
     // Queued quads that sample elsewhere (glyphs beside a new one) need not be drawn first; filtering reaches half
     // a texel past the coordinates a quad spans.
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
@@ -116,6 +126,7 @@ void Texture::Apply() {
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.Pixels().data());
+    opaque_ = AllOpaque(pixels_);
     if (options_.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     if (!options_.keepPixels) {
         pixels_ = Image();

@@ -61,6 +61,12 @@ public:
     unsigned Id() const;
     // Changes whenever what the card holds changes (an upload, drawing into it, its wrap or filter).
     std::uint64_t Revision() const { return revision_; }
+    // Every texel the card holds is fully opaque, as uploaded; never for a texture drawn into on the card. Pending
+    // edits are uploaded first.
+    bool Opaque() const {
+        Id();
+        return opaque_;
+    }
 
 private:
     friend class RenderTarget;
@@ -75,6 +81,7 @@ private:
     mutable bool dirty_ = true;
     mutable bool pixelsStale_ = false;  // drawn into on the card, or let go, since the last read-back
     bool gpuOnly_ = false;
+    bool opaque_ = false;
     unsigned id_ = 0;
     std::uint64_t revision_ = NewRevision();
 };

@@ -284,6 +284,83 @@ TEST_F(Batch2DTest, PartsReplayedFromTheRecordingMatchTheWholeReplay) {
     EXPECT_GT(covered, 500);
 }
 
+// Only a texture whose every texel is opaque counts as one, whatever edits and uploads it went through.
+TEST_F(Batch2DTest, TexturesKnowWhetherEveryTexelIsOpaque) {
+    batch->End();
+    Image solid(4, 4, {10, 20, 30, 255});
+    Image holed = solid;
+    holed.Set(2, 1, {10, 20, 30, 254});
+    EXPECT_TRUE(Texture(solid).Opaque());
+    EXPECT_FALSE(Texture(holed).Opaque());
+    EXPECT_FALSE(Texture(4, 4).Opaque());  // made in code: transparent
+    Texture edited(solid);
+    ASSERT_TRUE(edited.Opaque());
+    edited.SetRegion(1, 1, Image(2, 1, {0, 0, 0, 128}));
+    EXPECT_FALSE(edited.Opaque());
+    edited.SetPixels(solid);
+    EXPECT_TRUE(edited.Opaque());
+    edited.SetPixel(0, 3, Color{1, 1, 1, 0.5f});
+    EXPECT_FALSE(edited.Opaque());
+    Texture filled(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) filled.SetPixel(x, y, Rgba8{1, 2, 3, 255});
+    EXPECT_TRUE(filled.Opaque());
+    // A picture drawn into on the card is never taken for opaque.
+    RenderTarget drawn(4, 4);
+    drawn.Clear(Color::Black());
+    EXPECT_FALSE(drawn.Colour()->Opaque());
+}
+
+// A part that an opaque quad covers whole leaves out what was queued before it, and draws what comes after it, in
+// order: the picture in parts is the whole one, inside the covers, across their edges, and over a see-through one.
+TEST_F(Batch2DTest, PartsUnderAnOpaqueQuadMatchTheWholeReplay) {
+    batch->End();
+    Image art(4, 4);
+    for (int i = 0; i < 16; ++i)
+        art.Pixels()[static_cast<std::size_t>(i)] = Rgba8{static_cast<std::uint8_t>(i * 15), 90, 200, 255};
+    Texture picture(art, {.filter = TextureFilter::Point});
+    art.Set(1, 1, {30, 30, 30, 100});
+    Texture leaky(art, {.filter = TextureFilter::Point});
+    Texture dots(Image(2, 2, {250, 250, 20, 255}));
+    batch->Begin(64, 64);
+    batch->Record({});
+    for (int i = 0; i < 16; ++i)  // under everything, some quads joining later runs of their texture
+        batch->DrawTexture({static_cast<float>(i) * 4, static_cast<float>(i % 4) * 16, 6, 18}, dots,
+                           {.tint = {1, 1, 1, 0.5f}});
+    batch->DrawRect({0, 0, 64, 64}, {0.3f, 0.1f, 0.1f, 1});                   // a solid backdrop
+    batch->DrawTexture({0, 0, 40, 40}, picture);                              // an opaque picture over its top left
+    batch->DrawTexture({40, 30, 24, 34}, leaky);                              // a see-through one at the bottom right
+    batch->DrawTexture({4, 4, 20, 20}, picture, {.tint = {1, 1, 1, 0.99f}});  // nearly opaque: hides nothing
+    for (int i = 0; i < 16; ++i)  // over everything, the same texture as the quads under it
+        batch->DrawTexture({static_cast<float>(i) * 4 + 1, static_cast<float>(i % 4) * 16 + 3, 3, 9}, dots,
+                           {.tint = {0.2f, 1, 1, 0.6f}});
+    batch->Flush();
+    batch->StopRecording();
+
+    const auto draw = [&](const std::vector<gl::PixelRect>& parts) {
+        RenderTarget frame(64, 64);
+        frame.Clear(Color::Clear());
+        for (const gl::PixelRect& part : parts) {
+            gl::LimitDrawing(part);
+            batch->Replay(Rect{static_cast<float>(part.x), static_cast<float>(64 - part.y - part.height),
+                               static_cast<float>(part.width), static_cast<float>(part.height)});
+        }
+        gl::LimitDrawing(std::nullopt);
+        if (parts.empty()) batch->Replay();
+        return frame.ReadPixels();
+    };
+    const Image whole = draw({});
+    // Rows from the bottom: inside the opaque picture, inside the nearly opaque one, across the picture's right
+    // and bottom edges, inside the see-through picture, and under the backdrop alone.
+    const std::vector<gl::PixelRect> parts = {{26, 30, 10, 8}, {6, 44, 8, 8},   {34, 44, 12, 10},
+                                              {10, 20, 8, 8},  {48, 4, 10, 10}, {44, 40, 16, 16}};
+    const Image inParts = draw(parts);
+    batch->End();
+    for (const gl::PixelRect& p : parts)
+        for (int y = p.y; y < p.y + p.height; ++y)
+            for (int x = p.x; x < p.x + p.width; ++x) EXPECT_EQ(inParts.Get(x, y), whole.Get(x, y)) << x << ", " << y;
+}
+
 TEST_F(Batch2DTest, FrameTargetReadBackIsOpaqueAndAntiAliasingResolves) {
     batch->End();
     for (const bool aa : {false, true}) {

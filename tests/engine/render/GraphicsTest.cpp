@@ -353,13 +353,25 @@ TEST(Graphics, LeavesHiddenChangesUnderAnOpaqueRectangleUndrawn) {
     graphics.AddView(scene, camera);
     Color page{0.2f, 0.3f, 0.4f, 1};
     float radius = 0, under = 20, over = 20;
+    // A page may be a picture: one whose every texel is opaque hides as a solid one does, one see-through texel
+    // does not.
+    Image art(8, 8, {90, 120, 200, 255});
+    art.Set(3, 5, {40, 60, 80, 255});
+    const auto opaqueArt = std::make_shared<Texture>(art);
+    art.Set(6, 2, {90, 120, 200, 254});
+    const auto leakyArt = std::make_shared<Texture>(art);
+    std::shared_ptr<Texture> picture;
     const auto frame = [&] {
         graphics.BeginFrame(
             {.width = 64, .height = 64, .windowWidth = 64, .windowHeight = 64, .window = true, .keepsBuffer = true});
         auto& gui = graphics.Gui();
         gui.DrawRect({under, 4, 6, 6}, {1, 0.5f, 0, 1});  // a badge under the page
-        gui.DrawRect({0, 0, 64, 48}, page, radius);       // the page, over the world's upper three quarters
-        gui.DrawRect({over, 40, 6, 6}, {0, 1, 0, 1});     // on the page
+        // The page, over the world's upper three quarters.
+        if (picture)
+            gui.DrawTexture({0, 0, 64, 48}, *picture, {.cornerRadius = radius, .tint = page});
+        else
+            gui.DrawRect({0, 0, 64, 48}, page, radius);
+        gui.DrawRect({over, 40, 6, 6}, {0, 1, 0, 1});  // on the page
         graphics.EndFrame();
     };
     frame();
@@ -388,6 +400,25 @@ TEST(Graphics, LeavesHiddenChangesUnderAnOpaqueRectangleUndrawn) {
          },
          true},
         {"the world moves under them", [&] { scene.Get(walker)->position.x -= 0.6f; }, true},
+        {"the page is an opaque picture",
+         [&] {
+             radius = 0;
+             picture = opaqueArt;
+         },
+         true},
+        {"the world and a badge move under the picture",
+         [&] {
+             scene.Get(walker)->position.x += 0.4f;
+             under -= 7;
+         },
+         false},
+        {"the picture has a see-through texel",
+         [&] {
+             picture = leakyArt;
+             scene.Get(walker)->position.x += 0.2f;
+         },
+         true},
+        {"the world moves under that picture", [&] { scene.Get(walker)->position.x -= 0.2f; }, true},
     };
     for (const auto& [change, make, drawn] : changes) {
         SCOPED_TRACE(change);
