@@ -153,6 +153,21 @@ public:
         substituteText_ = text;
     }
 
+    // Notes where the value `value` (that very object) is written, so that a text can later be made again from
+    // this one with only that stretch written anew. Call before the first value, once for each value in the order
+    // in which they come in the text: the writer watches for the next one alone, so that marking costs a value
+    // one comparison, and a mark that is never written leaves the ones after it unwritten too.
+    template <class T>
+    void Mark(const T& value) {
+        marks_.push_back({&value, &kTypeTag<T>, kUnwritten, kUnwritten});
+    }
+    // The bytes [first, second) that the value of the `index`-th Mark took in the text, or both kUnwritten while
+    // it was not written.
+    std::pair<std::size_t, std::size_t> Marked(std::size_t index) const {
+        return {marks_.at(index).begin, marks_.at(index).end};
+    }
+    static constexpr std::size_t kUnwritten = std::numeric_limits<std::size_t>::max();
+
     void Null() { out_ += "null"; }
     void Bool(bool value) { out_ += value ? "true" : "false"; }
     void Signed(long long value);
@@ -202,6 +217,13 @@ private:
     const void* substitute_ = nullptr;
     const char* substituteType_ = nullptr;
     std::string_view substituteText_;
+    struct MarkedValue {
+        const void* value;
+        const char* type;
+        std::size_t begin, end;
+    };
+    std::vector<MarkedValue> marks_;
+    std::size_t nextMark_ = 0;
 };
 
 template <class T>
@@ -214,6 +236,16 @@ bool JsonIsAbsent(const T& value) {
 template <class T>
 void JsonWriter::Value(const T& value) {
     using V = std::remove_cvref_t<T>;
+    if (nextMark_ < marks_.size()) [[unlikely]] {
+        const std::size_t index = nextMark_;
+        if (marks_[index].value == static_cast<const void*>(&value) && marks_[index].type == &kTypeTag<V>) {
+            ++nextMark_;
+            marks_[index].begin = out_.size();
+            Value(value);
+            marks_[index].end = out_.size();
+            return;
+        }
+    }
     if constexpr (std::is_same_v<V, bool>) Bool(value);
     else if constexpr (std::is_enum_v<V>) Signed(static_cast<long long>(value));
     else if constexpr (std::is_integral_v<V> && std::is_signed_v<V>) Signed(value);

@@ -127,6 +127,49 @@ TEST(Json, AWrittenRecordStandsInForItselfOnlyWhereNothingWasAbsent) {
     EXPECT_EQ(other.Take(), base::ToJson(envelope, {.absent = base::JsonAbsent::Omit}));
 }
 
+// A text made again from a written one with only its marked values written anew reads as the changed record
+// written whole. A mark names one object of one type (not the record that begins at the same address, nor a copy);
+// after a mark that is never written the writer looks for no other.
+TEST(Json, AMarkedValueIsWrittenAnewInPlaceOfItsStretch) {
+    constexpr base::JsonStyle kStyle{.absent = base::JsonAbsent::Omit};
+    Envelope envelope{.revision = 3, .state = Sample{}};
+    envelope.state->cooldowns = {{"a", 1}, {"b", 2}};
+    envelope.state->ids = {4};
+    const Sample copy = *envelope.state;
+    base::JsonWriter writer(kStyle);
+    writer.Mark(envelope.revision);  // the envelope's first member, at the envelope's own address
+    writer.Mark(envelope.state->stock);
+    writer.Mark(envelope.state->cooldowns);
+    writer.Mark(copy.pending);              // never written
+    writer.Mark(envelope.state->private_);  // written, but after a mark that never was
+    writer.Value(envelope);
+    const std::string text = writer.Take();
+    EXPECT_EQ(text, base::ToJson(envelope, kStyle));
+    constexpr std::pair kUnwritten{base::JsonWriter::kUnwritten, base::JsonWriter::kUnwritten};
+    EXPECT_EQ(writer.Marked(3), kUnwritten);
+    EXPECT_EQ(writer.Marked(4), kUnwritten);
+    const auto [revisionBegin, revisionEnd] = writer.Marked(0);
+    EXPECT_EQ(text.substr(revisionBegin, revisionEnd - revisionBegin), "3");
+
+    Envelope changed = envelope;
+    changed.revision = 12;
+    changed.state->stock = 0.1 + 0.2;
+    changed.state->cooldowns = {{"c", 2.5}};
+    const std::string parts[] = {base::ToJson(changed.revision, kStyle), base::ToJson(changed.state->stock, kStyle),
+                                 base::ToJson(changed.state->cooldowns, kStyle)};
+    std::string again;
+    std::size_t from = 0;
+    for (std::size_t mark = 0; mark < std::size(parts); ++mark) {
+        const auto [begin, end] = writer.Marked(mark);
+        ASSERT_LE(from, begin);
+        again.append(text, from, begin - from);
+        again += parts[mark];
+        from = end;
+    }
+    again.append(text, from);
+    EXPECT_EQ(again, base::ToJson(changed, kStyle));
+}
+
 struct Sparse {
     std::optional<int> first;
     std::optional<Cooldown> second;

@@ -239,6 +239,43 @@ TEST_F(SettlementTest, ASettlementKeptAfterAnActionReadsTheSameAsItsStoredText) 
     EXPECT_EQ(kept.body, read.body);
 }
 
+// A read of a row that the last read of it saw answers from that reply with what time changes written anew. At
+// every moment it must read byte for byte as a server that writes the whole settlement: while production grows,
+// when a construction completes as it is read, after an action and after the row is stored by another path.
+TEST_F(SettlementTest, ARepeatedReadAnswersAsAServerThatWritesTheWholeSettlement) {
+    Edit([](core::GameState& state) {
+        for (int i = 0; i < 4; ++i) state.wallet[static_cast<std::size_t>(i)] = 20000;
+    });
+    const auto started = Act({.kind = "build", .index = core::Building::LumberWorkshop});
+    ASSERT_EQ(started.status, 200) << started.body;
+    const double begun = game->Clock().Now();
+    const double finish =
+        Envelope(started).tallory->state->buildings[static_cast<std::size_t>(core::Building::LumberWorkshop)].finish;
+    ASSERT_GT(finish, begun + 1);
+    const auto nothing = [] {};
+    const std::pair<std::function<void()>, double> steps[] = {
+        {nothing, begun + 0.25},
+        {nothing, (begun + finish) / 2},
+        {nothing, finish + 0.125},
+        {nothing, finish + 7200},
+        {[&] { ASSERT_EQ(Act({.kind = "selectFormation", .index = 0}).status, 200); }, finish + 7300},
+        {nothing, finish + 7301},
+        {[&] { Edit([](core::GameState& state) { state.wallet[0] = 4321; }); }, finish + 7400},
+    };
+    for (const auto& [change, at] : steps) {
+        change();
+        game->Clock().Set(at);
+        const auto read = Get("/tallory", token);
+        ASSERT_EQ(read.status, 200) << read.body;
+        game->Stop();
+        Start();
+        game->Clock().Set(at);
+        const auto whole = Get("/tallory", token);
+        EXPECT_EQ(read.body, whole.body) << "at " << at - begun << " s";
+    }
+    EXPECT_EQ(Envelope(Get("/tallory", token)).tallory->state->wallet[0], 4321);
+}
+
 TEST_F(SettlementTest, ConcurrentActionsOfOneKeeperAreEachStoredOnceUnderARevisionOfTheirOwn) {
     ASSERT_EQ(Get("/tallory", token).status, 200);
     constexpr int kThreads = 8, kEach = 6;

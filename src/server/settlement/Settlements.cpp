@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <utility>
 
 
 namespace server {
@@ -31,20 +32,37 @@ bool EditsLodge(const TalloryAction020& action) {
 
 }  // namespace
 
-std::optional<GameState> ParsedSettlements::Find(int account, const std::string& text) {
-    const std::lock_guard lock(mutex_);
-    const auto entry = entries_.find(account);
-    if (entry == entries_.end() || entry->second.text != text) return std::nullopt;
-    ages_.splice(ages_.begin(), ages_, entry->second.age);
-    return entry->second.state;
+std::optional<GameState> ParsedSettlements::Find(int account, const std::string& text, long long version) {
+    std::shared_ptr<const GameState> state;
+    {
+        const std::lock_guard lock(mutex_);
+        const auto entry = entries_.find(account);
+        if (entry == entries_.end() || entry->second.text != text) return std::nullopt;
+        ages_.splice(ages_.begin(), ages_, entry->second.age);
+        if (entry->second.version != version) entry->second.shown.reset();
+        entry->second.version = version;
+        state = entry->second.state;
+    }
+    return *state;  // copied outside the lock: other threads find theirs meanwhile
 }
 
-void ParsedSettlements::Keep(int account, std::string text, GameState state) {
+ParsedSettlements::Kept ParsedSettlements::Find(int account, long long version) {
+    const std::lock_guard lock(mutex_);
+    const auto entry = entries_.find(account);
+    if (entry == entries_.end() || entry->second.version != version || version == 0) return {};
+    ages_.splice(ages_.begin(), ages_, entry->second.age);
+    return {entry->second.state, entry->second.shown};
+}
+
+void ParsedSettlements::Keep(int account, std::string text, GameState state, long long version) {
     if (capacity_ == 0) return;
+    auto kept = std::make_shared<const GameState>(std::move(state));
     const std::lock_guard lock(mutex_);
     if (const auto entry = entries_.find(account); entry != entries_.end()) {
         entry->second.text = std::move(text);
-        entry->second.state = std::move(state);
+        entry->second.state = std::move(kept);
+        entry->second.version = version;
+        entry->second.shown.reset();
         ages_.splice(ages_.begin(), ages_, entry->second.age);
         return;
     }
@@ -53,7 +71,42 @@ void ParsedSettlements::Keep(int account, std::string text, GameState state) {
         ages_.pop_back();
     }
     ages_.push_front(account);
-    entries_.emplace(account, Entry{std::move(text), std::move(state), ages_.begin()});
+    entries_.emplace(account, Entry{std::move(text), std::move(kept), version, nullptr, ages_.begin()});
+}
+
+void ParsedSettlements::Show(int account, long long version, std::shared_ptr<const ShownSettlement> shown) {
+    const std::lock_guard lock(mutex_);
+    const auto entry = entries_.find(account);
+    if (entry != entries_.end() && entry->second.version == version && version != 0)
+        entry->second.shown = std::move(shown);
+}
+
+bool ShownSettlement::Shows(GameState& settled) const {
+    if (settled.buildings.size() != state.buildings.size()) return false;
+    // Compared with time's own values set aside, and then given back.
+    std::vector<double> stocks(settled.buildings.size());
+    for (std::size_t i = 0; i < stocks.size(); ++i)
+        stocks[i] = std::exchange(settled.buildings[i].stock, state.buildings[i].stock);
+    const double savedUtc = std::exchange(settled.savedUtc, state.savedUtc);
+    const bool same = settled == state;
+    for (std::size_t i = 0; i < stocks.size(); ++i) settled.buildings[i].stock = stocks[i];
+    settled.savedUtc = savedUtc;
+    return same;
+}
+
+std::string ShownSettlement::At(double now, const GameState& settled) const {
+    constexpr base::JsonStyle kStyle{.absent = base::JsonAbsent::Omit};
+    std::string reply;
+    reply.reserve(text.size() + 16 * spans.size());
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        reply.append(text, from, spans[i].first - from);
+        const double value = i == 0 ? now : i + 1 < spans.size() ? settled.buildings[i - 1].stock : settled.savedUtc;
+        reply += base::ToJson(value, kStyle);
+        from = spans[i].second;
+    }
+    reply.append(text, from);
+    return reply;
 }
 
 void Settlements::Register(Api& api) const {
@@ -61,15 +114,16 @@ void Settlements::Register(Api& api) const {
     api.Post("/tallory/action", Access::SignedIn, [this](const Call& c) { return Act(c); });
 }
 
-Settlements::Stored Settlements::Fetch(SQLite::Database& db, int account) const {
+Settlements::Stored Settlements::Fetch(SQLite::Database& db, int account, bool text) const {
     Stored stored;
-    auto query = Store::Prepare(db, "SELECT revision, version, state FROM settlements WHERE account = ?");
+    auto query = Store::Prepare(db, text ? "SELECT revision, version, state FROM settlements WHERE account = ?"
+                                         : "SELECT revision, version FROM settlements WHERE account = ?");
     query->bind(1, account);
     if (query->executeStep()) {
         stored.found = true;
         stored.revision = query->getColumn(0).getInt();
         stored.version = query->getColumn(1).getInt64();
-        stored.text = query->getColumn(2).getString();
+        if (text) stored.text = query->getColumn(2).getString();
     }
     return stored;
 }
@@ -85,21 +139,25 @@ Settlements::Loaded Settlements::Load(SQLite::Database& db, int account, double 
     return Settle(account, now, Fetch(db, account), GrantsOf(db, account));
 }
 
-Settlements::Loaded Settlements::Settle(int account, double now, const Stored& stored, const Grants& grants) const {
+Settlements::Loaded Settlements::Settle(int account, double now, const Stored& stored, const Grants& grants,
+                                        std::shared_ptr<const GameState> kept) const {
     Loaded loaded;
     if (!stored.found) {
         loaded.created = true;
         loaded.revision = 1;
         loaded.state.savedUtc = now;
         core::SaveMigration::Upgrade(loaded.state);
-    } else if (auto kept = parsed_->Find(account, stored.text)) {
+    } else if (kept) {
         loaded.revision = stored.revision;
-        loaded.state = std::move(*kept);
+        loaded.state = *kept;
+    } else if (auto found = parsed_->Find(account, stored.text, stored.version)) {
+        loaded.revision = stored.revision;
+        loaded.state = std::move(*found);
     } else {
         loaded.revision = stored.revision;
         loaded.state = base::FromJson<GameState>(stored.text);
         core::SaveMigration::Upgrade(loaded.state);
-        parsed_->Keep(account, stored.text, loaded.state);
+        parsed_->Keep(account, stored.text, loaded.state, stored.version);
     }
     GameService game(std::move(loaded.state), balance_);
     Entitle(grants, now, game);
@@ -246,13 +304,47 @@ protocol::TalloryEnvelope020 Settlements::Apply(SQLite::Database& db, int accoun
 }
 
 HttpReply Settlements::Read(const Call& call) const {
-    auto loaded = store_.Read([&](SQLite::Database& db) { return Load(db, call.account, call.now); });
+    // The row is looked up by its version first: a settlement kept at that version is not read out again.
+    ParsedSettlements::Kept kept;
+    auto [stored, grants] = store_.Read([&](SQLite::Database& db) {
+        auto stored = Fetch(db, call.account, false);
+        if (stored.found) {
+            kept = parsed_->Find(call.account, stored.version);
+            if (!kept.state) stored = Fetch(db, call.account);
+        }
+        return std::pair(std::move(stored), GrantsOf(db, call.account));
+    });
+    auto loaded = Settle(call.account, call.now, stored, grants, kept.state);
     // A new settlement is stored once; after that a read changes nothing and writes nothing.
-    if (loaded.created)
+    if (loaded.created) {
         store_.Write([&](SQLite::Database& write) {
             if (!Exists(write, call.account)) Save(write, call.account, loaded.revision, loaded.state);
         });
-    return Reply(Envelope(call.account, loaded.revision, call.now, std::move(loaded.state)));
+        return Reply(Envelope(call.account, loaded.revision, call.now, std::move(loaded.state)));
+    }
+    // The same row read again gives the same settlement but for what time changed since: the last reply with
+    // those values written anew answers it, without writing the whole settlement again.
+    if (kept.shown && kept.shown->revision == loaded.revision && kept.shown->Shows(loaded.state))
+        return {200, kept.shown->At(call.now, loaded.state)};
+    auto envelope = Envelope(call.account, loaded.revision, call.now, std::move(loaded.state));
+    auto& tallory = *envelope.tallory;
+    base::JsonWriter writer({.absent = base::JsonAbsent::Omit});
+    writer.Mark(tallory.now);
+    for (const auto& building : tallory.state->buildings) writer.Mark(building.stock);
+    writer.Mark(tallory.state->savedUtc);
+    writer.Value(envelope);
+    auto shown = std::make_shared<ShownSettlement>();
+    shown->text = writer.Take();
+    HttpReply reply{200, shown->text};
+    shown->spans.resize(tallory.state->buildings.size() + 2);
+    for (std::size_t i = 0; i < shown->spans.size(); ++i) shown->spans[i] = writer.Marked(i);
+    // Each mark is watched for after the one before it: the last one written means all of them were.
+    if (shown->spans.back().first != base::JsonWriter::kUnwritten) {
+        shown->revision = loaded.revision;
+        shown->state = std::move(*tallory.state);
+        parsed_->Show(call.account, stored.version, std::move(shown));
+    }
+    return reply;
 }
 
 Settlements::Basis Settlements::BasisOf(SQLite::Database& db, int account, const TalloryAction020& action) const {

@@ -22,6 +22,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace core {
 class GameService;
@@ -31,19 +33,46 @@ namespace server {
 
 class Store;
 
-// Settlements as read from their stored text, by account, each with the text it was read from: a row that still
-// holds that text is not read again. The least recently used goes first once it holds `capacity`.
+// What a read of a settlement answered, kept so that the next read of the same stored row writes anew only what
+// time changes in the reply: the reply's time, the stock of each building and the moment the settlement was
+// settled up to.
+struct ShownSettlement {
+    int revision = 0;
+    core::GameState state;  // the settlement as the reply showed it
+    std::string text;       // the reply
+    // Where the reply's time, each building's stock and the settled moment stand in `text`, in that order.
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    // Whether `settled` is `state` but for what time changes.
+    bool Shows(core::GameState& settled) const;
+    // The reply that shows `settled` at `now`, where Shows(settled).
+    std::string At(double now, const core::GameState& settled) const;
+};
+
+// Settlements as read from their stored text, by account, each with the text it was read from and, once known,
+// the version of the row that held it: a row that still holds that text is not read again. The least recently
+// used goes first once it holds `capacity`.
 class ParsedSettlements {
 public:
     explicit ParsedSettlements(std::size_t capacity) : capacity_(capacity) {}
-    // The state read from `text`, when it is the account's last one kept.
-    std::optional<core::GameState> Find(int account, const std::string& text);
-    void Keep(int account, std::string text, core::GameState state);
+    // The state read from `text`, when it is the account's last one kept; notes that `version` holds it.
+    std::optional<core::GameState> Find(int account, const std::string& text, long long version);
+    // The state kept for the account's row at `version`, and what the last read of that row answered.
+    struct Kept {
+        std::shared_ptr<const core::GameState> state;
+        std::shared_ptr<const ShownSettlement> shown;
+    };
+    Kept Find(int account, long long version);
+    // `version`: the version of the row that `text` was read from, 0 when it is not known.
+    void Keep(int account, std::string text, core::GameState state, long long version = 0);
+    // Keeps what a read answered with the account's state, while that is still the one of the row at `version`.
+    void Show(int account, long long version, std::shared_ptr<const ShownSettlement> shown);
 
 private:
     struct Entry {
         std::string text;
-        core::GameState state;
+        std::shared_ptr<const core::GameState> state;
+        long long version = 0;
+        std::shared_ptr<const ShownSettlement> shown;
         std::list<int>::iterator age;
     };
     std::size_t capacity_;
@@ -166,9 +195,12 @@ private:
     HttpReply Act(const Call& call) const;
     // The reply of an action: the state's text is the row's where that reads the same.
     static HttpReply ReplyOf(const Outcome& outcome);
-    Stored Fetch(SQLite::Database& db, int account) const;
+    // Without `text`, the row's revision and version alone.
+    Stored Fetch(SQLite::Database& db, int account, bool text = true) const;
     Grants GrantsOf(SQLite::Database& db, int account) const;
-    Loaded Settle(int account, double now, const Stored& stored, const Grants& grants) const;
+    // With `kept`, the state of the stored row already read.
+    Loaded Settle(int account, double now, const Stored& stored, const Grants& grants,
+                  std::shared_ptr<const core::GameState> kept = nullptr) const;
     Basis BasisOf(SQLite::Database& db, int account, const core::TalloryAction020& action) const;
     // Whether `basis` still reads the same: the settlement's row by its version, the commerce record's text by the
     // store, without reading it out.
