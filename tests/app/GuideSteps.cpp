@@ -176,8 +176,9 @@ void TapUnder(Player& p, std::string_view title, std::string_view caption, std::
     p.Tap(*at);
 }
 
-// Taps where the guide points, else its own button; waits out fights; and when nothing moves on, lets time pass:
-// at once while a building is under way, else after a dozen moves that changed nothing.
+// Taps where the guide points, else its own button; waits out fights; moves a building that will not go where it
+// stands to one spot after another, trying each; and when nothing moves on, lets time pass: at once while a
+// building is under way, else after a dozen moves that changed nothing.
 void FollowGuide(Player& p, const std::function<void()>& moved, int until) {
     auto& game = *p.Game().Game;
     std::string last = Progress(p);
@@ -190,7 +191,8 @@ void FollowGuide(Player& p, const std::function<void()>& moved, int until) {
             ReviewSquad(p);
         } else if (battle->Active()) {
             Fight(p);
-        } else if (idle >= 2 && p.Game().World && p.Game().World->Placing()) {
+        } else if (idle >= 2 && idle % 2 == 0 && p.Game().World && p.Game().World->Placing()) {
+            // A building that does not fit where it stands goes to another spot, and the next move tries it there.
             TapAnotherSpot(p, spot++);
         } else if (!GuideMove(p)) {
             p.Frame();

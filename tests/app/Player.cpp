@@ -9,6 +9,7 @@
 #include "ui/frame/Locale020.h"
 
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -96,8 +97,18 @@ std::optional<Shown> Player::Find(std::string_view text, Match match) const {
 }
 
 void Player::TapText(std::string_view text, std::string_view step, Match match, double seconds) {
-    Until([&] { return Sees(text, match); }, step, seconds);
-    Tap(Find(text, match)->Centre());
+    // As a player does, tap it once it stands still: a page sliding in or a list still scrolling would move it
+    // away between the frame it was seen in and the frame that takes the tap.
+    std::optional<glm::vec2> seen;
+    Until(
+        [&] {
+            const auto found = Find(text, match);
+            const bool still = found && seen && glm::distance(*seen, found->Centre()) < 0.5f;
+            seen = found ? std::optional(found->Centre()) : std::nullopt;
+            return still;
+        },
+        step, seconds);
+    Tap(*seen);
 }
 
 void Player::ScrollToAndTap(std::string_view text, std::string_view step, Match match) {
