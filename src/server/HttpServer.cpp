@@ -42,6 +42,7 @@ struct Pending {
     bool headRead = false;           // the handler has seen the whole head
     bool tooManyParameters = false;  // answered 414 without reading its parameters
     bool refusedUnread = false;      // answered at its head (414, 413) without reading its body
+    bool resumed = false;            // answered by a worker, its connection resumed to send it
 };
 
 constexpr std::string_view kTooLarge = R"({"ok":false,"error":"The request is too large."})";
@@ -136,6 +137,8 @@ struct HttpServer::Daemon {
     // Replies answered and held until what their request stored is on disk; their connections stay suspended.
     std::size_t held = 0;
     std::condition_variable released;
+    // Replies whose connections have been resumed and that have not been sent yet.
+    std::size_t sending = 0;
 
     ~Daemon() {
         StopWorkers();
@@ -220,6 +223,19 @@ struct HttpServer::Daemon {
         workers.clear();
         std::unique_lock lock(mutex);
         released.wait(lock, [&] { return held == 0; });
+        // A resumed connection sends its reply on its polling thread's next turn; stopping the daemon before that
+        // would drop it.
+        released.wait_for(lock, std::chrono::seconds(5), [&] { return sending == 0; });
+    }
+
+    // Called just before a worker's reply is handed to its connection.
+    void Resume(Pending& pending) {
+        pending.resumed = true;
+        {
+            const std::lock_guard lock(mutex);
+            ++sending;
+        }
+        MHD_resume_connection(pending.connection);
     }
 
     void Work() {
@@ -236,7 +252,7 @@ struct HttpServer::Daemon {
             pending->reply = Answer(pending->request);
             auto hold = std::exchange(pending->reply->hold, nullptr);
             if (!hold) {
-                MHD_resume_connection(pending->connection);
+                Resume(*pending);
                 continue;
             }
             // The worker goes on with the next request; whoever learns that the reply may leave resumes its
@@ -245,8 +261,8 @@ struct HttpServer::Daemon {
                 const std::lock_guard lock(mutex);
                 ++held;
             }
-            hold(*pending->reply, [this, connection = pending->connection] {
-                MHD_resume_connection(connection);
+            hold(*pending->reply, [this, pending] {
+                Resume(*pending);
                 const std::lock_guard lock(mutex);
                 --held;
                 released.notify_all();
@@ -339,6 +355,11 @@ struct HttpServer::Daemon {
     static void Completed(void* self, MHD_Connection* connection, void** state, MHD_RequestTerminationCode) {
         auto& d = *static_cast<Daemon*>(self);
         d.ReadBy(connection, SteadyClock::now() + d.headTime);
+        if (const auto* pending = static_cast<Pending*>(*state); pending && pending->resumed) {
+            const std::lock_guard lock(d.mutex);
+            --d.sending;
+            d.released.notify_all();
+        }
         delete static_cast<Pending*>(*state);
         *state = nullptr;
     }
