@@ -217,7 +217,7 @@ void Batch2D::Record(std::function<void()> drawNow) {
     drawNow_ = std::move(drawNow);
 }
 
-void Batch2D::Replay(const std::optional<Rect>& within) {
+void Batch2D::Replay(const std::optional<Rect>& within, const std::vector<Rect>* parts) {
     if (!segments_.empty()) {
         if (!recordingUploaded_) {
             glBindBuffer(GL_ARRAY_BUFFER, recordedBuffer_);
@@ -234,7 +234,7 @@ void Batch2D::Replay(const std::optional<Rect>& within) {
                 if (cover.pixels.x <= within->x && cover.pixels.y <= within->y &&
                     cover.pixels.XMax() >= within->XMax() && cover.pixels.YMax() >= within->YMax())
                     from = std::max(from, cover.order);
-        for (const Segment& segment : segments_) ReplaySegment(segment, within, from, shapedBound);
+        for (const Segment& segment : segments_) ReplaySegment(segment, within, parts, from, shapedBound);
         bound_ = true;
     }
     const bool recording = recording_;
@@ -612,7 +612,13 @@ void Batch2D::Issue(const Vertex2D* vertices, std::size_t count, const Run* runs
     bound_ = true;
 }
 
-void Batch2D::ReplaySegment(const Segment& segment, const std::optional<Rect>& within, int from, bool& shapedBound) {
+void Batch2D::ReplaySegment(const Segment& segment, const std::optional<Rect>& within, const std::vector<Rect>* parts,
+                            int from, bool& shapedBound) {
+    // Whether what covers `r` can show in the rectangle and, where parts are given, in one of them.
+    const auto reaches = [&](const Rect& r) {
+        if (!Meet(r, *within)) return false;
+        return !parts || std::any_of(parts->begin(), parts->end(), [&](const Rect& part) { return Meet(r, part); });
+    };
     glBindBuffer(GL_ARRAY_BUFFER, recordedBuffer_);
     PointAttributes(segment.vertexStart * sizeof(Vertex2D));
     const Vertex2D* vertices = recordedVertices_.data() + segment.vertexStart;
@@ -623,7 +629,7 @@ void Batch2D::ReplaySegment(const Segment& segment, const std::optional<Rect>& w
         if (within) {
             // A run that shows nothing in the rectangle is left out; the others keep their order.
             const Rect shown = run.clipped ? Intersect(run.bounds, run.clip) : run.bounds;
-            if (!(shown.width > 0 && shown.height > 0 && Meet(shown, *within))) continue;
+            if (!(shown.width > 0 && shown.height > 0 && reaches(shown))) continue;
         }
         if (!previous || previous->clipped != run.clipped || previous->clip != run.clip) ApplyClip(run);
         if (!previous || previous->texture != run.texture) glBindTexture(GL_TEXTURE_2D, run.texture);
@@ -637,7 +643,7 @@ void Batch2D::ReplaySegment(const Segment& segment, const std::optional<Rect>& w
         // of its pixels.
         int first = -1, to = -1;
         for (int q = run.start; q < run.start + run.quads; ++q) {
-            if (!Meet(bounds[q], *within) || order[q] < from) continue;
+            if (!reaches(bounds[q]) || order[q] < from) continue;
             if (first >= 0 && q - to > kStretchGap) {
                 DrawQuads(vertices, first, to - first, shapedBound);
                 first = -1;

@@ -115,8 +115,9 @@ public:
     bool Recording() const { return recording_; }
     // Draws what was recorded and still is queued into the bound framebuffer, leaving the recording in place; with
     // `within` (screen pixels), only the quads that reach that rectangle, of the runs that show something in it,
-    // and none that an opaque quad recorded after it paints over in all of the rectangle.
-    void Replay(const std::optional<Rect>& within = std::nullopt);
+    // and none that an opaque quad recorded after it paints over in all of the rectangle; with `parts` as well
+    // (screen pixels, all inside `within`), only those that reach one of them.
+    void Replay(const std::optional<Rect>& within = std::nullopt, const std::vector<Rect>* parts = nullptr);
     // Draws from now on; the recording stays for Replay until the next Begin.
     void StopRecording() { recording_ = false; }
     // Of everything queued since Begin while recording.
@@ -173,10 +174,10 @@ private:
     void BindState(unsigned vertexArray);
     // Draws `count` quads of the bound vertices from `first` on, each stretch of shaped or plain ones by its program.
     void DrawQuads(const Vertex2D* vertices, int first, int count, bool& shapedBound);
-    // Draws one recorded segment from the recording's buffer: its runs that show something in `within` (all of them
-    // without it), and of those only the quads that reach it.
-    // Draws the quads of a recorded segment; with `within`, only those that reach it, from the `from`-th recorded.
-    void ReplaySegment(const Segment& segment, const std::optional<Rect>& within, int from, bool& shapedBound);
+    // Draws one recorded segment from the recording's buffer: its runs that show something in `within` and one of
+    // `parts` (all of them without either), and of those only the quads that reach them, from the `from`-th recorded.
+    void ReplaySegment(const Segment& segment, const std::optional<Rect>& within, const std::vector<Rect>* parts,
+                       int from, bool& shapedBound);
     void ApplyClip(const Run& run);
 
     std::unique_ptr<gl::Program> program_, plainProgram_;  // quads with shapes, and quads without

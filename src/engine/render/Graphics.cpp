@@ -43,6 +43,8 @@ Graphics::Graphics(ResourceReader resources)
 }
 
 Graphics::~Graphics() {
+    if (markArray_) glDeleteVertexArrays(1, &markArray_);
+    if (markBuffer_) glDeleteBuffers(1, &markBuffer_);
     if (current == this) current = nullptr;
 }
 
@@ -70,11 +72,12 @@ void Graphics::BeginFrame(FrameSize size) {
     const int width = std::max(size.width, 1), height = std::max(size.height, 1);
     if (size.window) {
         if (frame_->Configure(width, height, Multisampled(), size.windowWidth, size.windowHeight, size.keepsBuffer))
-            pictureHeld_ = false, offLayer_.reset();
+            pictureHeld_ = false, offLayer_.reset(), stencilMark_ = 0;
     } else {
         frame_->Configure(width, height, Multisampled());
         pictureHeld_ = false;
         offLayer_.reset();
+        stencilMark_ = 0;
     }
     drawn_ = drawnEarly_ = false;
     if (layer_ && frameCount_ - layerUsed_ > kLayerKept) layer_.reset(), layerPrint_.reset(), offLayer_.reset();
@@ -446,45 +449,100 @@ void Graphics::DrawFromStillLayer() {
 
 void Graphics::DrawPartsTogether() {
     const int width = std::max(size_.width, 1), height = std::max(size_.height, 1);
-    // The parts are marked in the stencil buffer as they are cleared; then the world and the GUI that reach any of
-    // them are drawn once, kept to the marked pixels: each pixel of a part takes the same drawing, in the same
+    // The parts are cleared and marked in the stencil buffer in one draw; then the world and the GUI that reach any
+    // of them are drawn once, kept to the marked pixels: each pixel of a part takes the same drawing, in the same
     // order, as a pass for that part alone gives it, for the driver's work of one pass.
-    glDisable(GL_SCISSOR_TEST);
-    glStencilMask(0xFF);
-    glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glClearStencil(1);
     partRects_.clear();
     int x0 = width, y0 = height, x1 = 0, y1 = 0;
     for (const PixelRect& part : layerParts_) {
         if (part.width <= 0 || part.height <= 0) continue;
-        gl::LimitDrawing(part);
-        frame_->Clear(Color::Black());
-        gl::Scissor(std::nullopt);
-        glClear(GL_STENCIL_BUFFER_BIT);
         partRects_.push_back(Rect{static_cast<float>(part.x), static_cast<float>(height - part.y - part.height),
                                   static_cast<float>(part.width), static_cast<float>(part.height)});
         x0 = std::min(x0, part.x), y0 = std::min(y0, part.y);
         x1 = std::max(x1, part.x + part.width), y1 = std::max(y1, part.y + part.height);
     }
-    glClearStencil(0);
-    if (x1 > x0 && y1 > y0) {
-        gl::LimitDrawing(PixelRect{x0, y0, x1 - x0, y1 - y0});
-        const Rect within{static_cast<float>(x0), static_cast<float>(height - y1), static_cast<float>(x1 - x0),
-                          static_cast<float>(y1 - y0)};
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_EQUAL, 1, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        glStencilMask(0);
-        for (const View& view : views_)
-            if (view.enabled) world_->Render(*view.scene, *view.camera, width, height, within, nullptr, &partRects_);
-        frame_->Bind();
-        gui_->Replay(within);
-        Batch2D::FlushAll();
-        glDisable(GL_STENCIL_TEST);
+    if (x1 <= x0 || y1 <= y0) return;
+    // Where the buffer kept what the last frames drew, it holds their marks, which the next value tells apart.
+    if (frame_->KeepsDrawing() && stencilMark_ > 0 && stencilMark_ < kLastStencilMark) {
+        ++stencilMark_;
+    } else {
+        gl::LimitDrawing(std::nullopt);
+        glDisable(GL_SCISSOR_TEST);
         glStencilMask(0xFF);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        stencilMark_ = 1;
     }
+    frame_->Bind();
+    gl::LimitDrawing(PixelRect{x0, y0, x1 - x0, y1 - y0});
+    gl::Scissor(std::nullopt);
+    MarkParts(stencilMark_);
+    const Rect within{static_cast<float>(x0), static_cast<float>(height - y1), static_cast<float>(x1 - x0),
+                      static_cast<float>(y1 - y0)};
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, stencilMark_, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilMask(0);
+    for (const View& view : views_)
+        if (view.enabled) world_->Render(*view.scene, *view.camera, width, height, within, nullptr, &partRects_);
+    frame_->Bind();
+    gui_->Replay(within, &partRects_);
+    Batch2D::FlushAll();
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
     gl::LimitDrawing(std::nullopt);
+}
+
+void Graphics::MarkParts(int mark) {
+    if (!markProgram_) {
+        markProgram_ = std::make_unique<gl::Program>(R"(
+layout(location = 0) in vec2 aPosition;
+void main() { gl_Position = vec4(aPosition, 1.0, 1.0); })",
+                                                     R"(
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0, 0.0, 0.0, 1.0); })");
+        glGenVertexArrays(1, &markArray_);
+        glGenBuffers(1, &markBuffer_);
+        glBindVertexArray(markArray_);
+        glBindBuffer(GL_ARRAY_BUFFER, markBuffer_);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    }
+    // Two triangles a part, corners on pixel edges, so that a part's pixels are the ones a clear under its scissor
+    // box takes; at the far plane, the depth a clear writes.
+    const float width = static_cast<float>(std::max(size_.width, 1)),
+                height = static_cast<float>(std::max(size_.height, 1));
+    markCorners_.clear();
+    for (const Rect& part : partRects_) {
+        const float left = 2 * part.x / width - 1, right = 2 * part.XMax() / width - 1;
+        const float top = 1 - 2 * part.y / height, bottom = 1 - 2 * part.YMax() / height;
+        markCorners_.insert(markCorners_.end(),
+                            {left, bottom, right, bottom, right, top, left, bottom, right, top, left, top});
+    }
+    GLint depthFunc = GL_LESS;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    const GLboolean blend = glIsEnabled(GL_BLEND), depthTest = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, mark, 0xFF);
+    glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
+    glStencilMask(0xFF);
+    glUseProgram(markProgram_->Id());
+    glBindVertexArray(markArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, markBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(markCorners_.size() * sizeof(float)), markCorners_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(markCorners_.size() / 2));
+    glBindVertexArray(0);
+    glDisable(GL_STENCIL_TEST);
+    glDepthFunc(static_cast<GLenum>(depthFunc));
+    if (!depthTest) glDisable(GL_DEPTH_TEST);
+    if (blend) glEnable(GL_BLEND);
 }
 
 std::uint64_t Graphics::FrameFingerprint() {

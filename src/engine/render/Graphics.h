@@ -143,7 +143,17 @@ private:
     void DrawFromStillLayer();
     // The parts of a frame from the layer in one pass, kept to them by the stencil buffer.
     void DrawPartsTogether();
+    // Clears the parts (black, the far depth) and marks them in the stencil buffer with `mark`, in one draw.
+    void MarkParts(int mark);
     std::vector<Rect> partRects_;  // the parts drawn together, frame pixels with y from the top
+    // The parts' marks in the stencil buffer: each frame drawn together marks its parts with the next value, so
+    // the marks of earlier frames never pass the test and the buffer is cleared only when the values run out or
+    // the buffer may have lost them. 0: cleared before the next marks.
+    int stencilMark_ = 0;
+    static constexpr int kLastStencilMark = 255;
+    std::unique_ptr<gl::Program> markProgram_;
+    unsigned markArray_ = 0, markBuffer_ = 0;
+    std::vector<float> markCorners_;
     // Frames without a change before a thing counts as still: long enough that a resident pausing on its walk stays
     // out of the layer, rather than have the layer drawn again each time it stops and starts.
     static constexpr long long kStillAfter = 600;

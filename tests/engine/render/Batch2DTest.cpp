@@ -250,22 +250,35 @@ TEST_F(Batch2DTest, PartsReplayedFromTheRecordingMatchTheWholeReplay) {
                            {.tint = {1, 1, 1, 0.5f}});
     batch->StopRecording();
 
-    const auto draw = [&](const std::vector<gl::PixelRect>& parts) {
+    const auto within = [](const gl::PixelRect& part) {
+        return Rect{static_cast<float>(part.x), static_cast<float>(64 - part.y - part.height),
+                    static_cast<float>(part.width), static_cast<float>(part.height)};
+    };
+    // Each part in a pass of its own, or all of them in one pass over the box around them.
+    const auto draw = [&](const std::vector<gl::PixelRect>& parts, bool together) {
         RenderTarget frame(64, 64);
         frame.Clear(Color::Clear());
-        for (const gl::PixelRect& part : parts) {
-            gl::LimitDrawing(part);
-            batch->Replay(Rect{static_cast<float>(part.x), static_cast<float>(64 - part.y - part.height),
-                               static_cast<float>(part.width), static_cast<float>(part.height)});
+        if (together) {
+            std::vector<Rect> rects;
+            for (const gl::PixelRect& part : parts) rects.push_back(within(part));
+            const gl::PixelRect box{0, 0, 64, 64};
+            gl::LimitDrawing(box);
+            batch->Replay(within(box), &rects);
+        } else {
+            for (const gl::PixelRect& part : parts) {
+                gl::LimitDrawing(part);
+                batch->Replay(within(part));
+            }
         }
         gl::LimitDrawing(std::nullopt);
         if (parts.empty()) batch->Replay();
         return frame.ReadPixels();
     };
-    const Image whole = draw({});
+    const Image whole = draw({}, false);
     const std::vector<gl::PixelRect> parts = {{0, 0, 9, 64}, {21, 37, 13, 6}, {40, 2, 24, 11}, {50, 50, 3, 3}};
-    const Image inParts = draw(parts);
-    const Image again = draw({});
+    const Image inParts = draw(parts, false);
+    const Image together = draw(parts, true);
+    const Image again = draw({}, false);
     batch->End();
     int covered = 0;
     for (int y = 0; y < 64; ++y)
@@ -276,6 +289,7 @@ TEST_F(Batch2DTest, PartsReplayedFromTheRecordingMatchTheWholeReplay) {
             });
             if (inside) {
                 EXPECT_EQ(inParts.Get(x, y), whole.Get(x, y)) << x << ", " << y;
+                EXPECT_EQ(together.Get(x, y), whole.Get(x, y)) << x << ", " << y;
                 covered += whole.Get(x, y).a > 0;
             } else {
                 EXPECT_EQ(inParts.Get(x, y).a, 0) << x << ", " << y;
@@ -359,6 +373,20 @@ TEST_F(Batch2DTest, PartsUnderAnOpaqueQuadMatchTheWholeReplay) {
     for (const gl::PixelRect& p : parts)
         for (int y = p.y; y < p.y + p.height; ++y)
             for (int x = p.x; x < p.x + p.width; ++x) EXPECT_EQ(inParts.Get(x, y), whole.Get(x, y)) << x << ", " << y;
+}
+
+TEST_F(Batch2DTest, AReplayOverManyPartsLeavesOutTheQuadsThatReachNone) {
+    batch->Record({});
+    batch->DrawRect({2, 2, 8, 8}, {1, 0, 0, 1});
+    batch->DrawRect({54, 54, 8, 8}, {0, 1, 0, 1});
+    batch->DrawRect({40, 40, 8, 8}, {0, 0, 1, 1});  // between the parts, inside the box around them
+    batch->Flush();
+    batch->StopRecording();
+    const std::vector<Rect> parts = {{4, 4, 2, 2}, {56, 56, 2, 2}};
+    batch->Replay(Rect{0, 0, 64, 64}, &parts);
+    EXPECT_EQ(At(3, 3), (Rgba8{255, 0, 0, 255}));  // a quad that reaches a part is drawn whole
+    EXPECT_EQ(At(60, 60), (Rgba8{0, 255, 0, 255}));
+    EXPECT_EQ(At(44, 44), Rgba8{});
 }
 
 TEST_F(Batch2DTest, FrameTargetReadBackIsOpaqueAndAntiAliasingResolves) {

@@ -553,7 +553,9 @@ TEST(Graphics, StartsWholeFramesFromALayerOfWhatStaysStill) {
 
 // Two things moving far apart over the clear colour, with a translucent still thing between them: a frame from the
 // layer draws both parts in one pass, and the pixels between them, which that pass does not mark, keep the layer's
-// picture rather than take the still thing a second time.
+// picture rather than take the still thing a second time. After a few frames the two move on elsewhere, and keep
+// moving for more frames than the stencil buffer has marks: where they were, the marks of those first frames stay
+// in the buffer and must never pass for a later frame's.
 TEST(Graphics, DrawsThePartsOfAFrameFromTheLayerTogetherOnlyWhereTheyAre) {
     ASSERT_TRUE(testing::EnsureGlContext());
     Scene scene;
@@ -587,10 +589,11 @@ TEST(Graphics, DrawsThePartsOfAFrameFromTheLayerTogetherOnlyWhereTheyAre) {
         graphics.EndFrame();
         return graphics.Capture();
     };
-    for (int i = 0; i < 40; ++i) {
-        const float step = 0.02f * static_cast<float>(i % 10);
-        scene.Get(left)->position.x = -1.5f + step;
-        scene.Get(right)->position.x = 1.5f - step;
+    for (int i = 0; i < 300; ++i) {
+        // First near the middle, then out in the corners, so that the box around the later parts holds the first.
+        const float step = 0.02f * static_cast<float>(i % 10), out = i < 20 ? 0.5f : 1.0f;
+        scene.Get(left)->position = {(-1.5f + step) * out, 1.5f * out, 5};
+        scene.Get(right)->position = {(1.5f - step) * out, -1.5f * out, 5};
         const Image a = frame(layered), b = frame(plain);
         ASSERT_EQ(a, b) << "frame " << i << ": " << testing::SavePicture(a, "layered") << " "
                         << testing::SavePicture(b, "plain");
