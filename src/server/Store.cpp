@@ -896,6 +896,34 @@ const std::vector<std::string>& Store::Schema() {
         // 24: a guild's shared gifts found by the guild and the time they came, so that the gift list and letting
         // the expired ones go read that guild's rows alone
         R"(CREATE INDEX IF NOT EXISTS realm_gifts_guild ON realm_gifts(guild, created);)",
+        // 25: research level gifts and opened shared chests are the guild's, listed and claimed with its battle
+        // gifts, instead of a copy for each member that nothing showed. Each unclaimed, unexpired copy becomes one
+        // gift of the guild its player still belongs to since before it came (copies of one gift made at the same
+        // moment are told apart by their order); the members of that time who hold no unclaimed copy of it count
+        // as having claimed it. Run again on a database that has been through it, it finds no copies.
+        R"(CREATE TABLE IF NOT EXISTS guild_gifts (id INTEGER PRIMARY KEY, player INTEGER NOT NULL,
+               credits INTEGER NOT NULL, label TEXT NOT NULL, created REAL NOT NULL,
+               claimed INTEGER NOT NULL DEFAULT 0);
+           CREATE TEMP TABLE gift_copies AS SELECT m.guild, g.player, g.credits, g.label, g.created, g.id,
+               ROW_NUMBER() OVER (PARTITION BY g.player, g.credits, g.label, g.created ORDER BY g.id) AS copy
+               FROM guild_gifts g JOIN guild_members m ON m.player = g.player AND m.joined <= g.created
+               WHERE g.claimed = 0 AND g.created > (julianday('now') - 2440587.5) * 86400.0 - 604800.0;
+           CREATE TEMP TABLE gifts_moved AS SELECT guild, credits, label, created, copy, MIN(id) AS first
+               FROM gift_copies GROUP BY guild, credits, label, created, copy;
+           CREATE TEMP TABLE gifts_numbered AS SELECT guild, credits, label, created, copy, MAX(
+               (SELECT COALESCE(MAX(id), 0) FROM realm_gifts),
+               (SELECT COALESCE(MAX(seq), 0) FROM sqlite_sequence WHERE name = 'realm_gifts')) +
+               ROW_NUMBER() OVER (ORDER BY created, first) AS id FROM gifts_moved;
+           INSERT INTO realm_gifts (id, guild, credits, label, created)
+               SELECT id, guild, credits, label, created FROM gifts_numbered ORDER BY id;
+           INSERT INTO realm_gift_claims (gift, account) SELECT n.id, m.player FROM gifts_numbered n
+               JOIN guild_members m ON m.guild = n.guild AND m.joined <= n.created
+               WHERE NOT EXISTS (SELECT 1 FROM gift_copies c WHERE c.player = m.player AND c.credits = n.credits
+                   AND c.label = n.label AND c.created = n.created AND c.copy = n.copy);
+           DROP TABLE gift_copies;
+           DROP TABLE gifts_moved;
+           DROP TABLE gifts_numbered;
+           DROP TABLE guild_gifts;)",
     };
     return steps;
 }

@@ -7,6 +7,7 @@
 #include "protocol/Community.h"
 #include "protocol/Feedback.h"
 #include "protocol/GuildAdvancement.h"
+#include "protocol/Realm.h"
 #include "server/climb/Climbs.h"
 #include "server/community/Community.h"
 #include "server/feedback/Feedback.h"
@@ -391,6 +392,59 @@ TEST_F(CommunityTest, GuildResearchDonationsAndShopCheckRanksLimitsAndPrices) {
     EXPECT_EQ(state.donationsRemaining, 20);
     EXPECT_EQ(std::find_if(state.shop.begin(), state.shop.end(), [](auto& i) { return i.id == "healing"; })->remaining,
               3);
+}
+
+// A research level the guild reaches is a gift for each of its members, on the gift list beside the battle gifts:
+// each claims it once for its credits, a repeated request changes nothing and a second claim is refused.
+TEST_F(CommunityTest, AResearchLevelIsAGiftThatEachMemberClaimsOnce) {
+    const auto mira = Join("Mira"), owen = Join("Owen");
+    const auto created = Post("/guild/create", {.name = "Moonwardens"}, mira.token);
+    const auto invite = base::FromJson<protocol::ChatReply>(created.body).profile->guild->invite;
+    ASSERT_EQ(Post("/guild/join", {.code = invite}, owen.token).status, 200);
+    Supply(owen, 25'000, 25'000, 2);
+    const auto order = [&](const std::string& path, const std::string& item, const Player& who) {
+        return Send(path, GuildAdvancementOrder{.path = path, .item = item, .nonce = base::NewGuid()}, who);
+    };
+    const auto gifts = [&](const Player& who) {
+        const auto realm = Read<protocol::RealmReply>("/world", who);
+        return realm.guild ? realm.guild->gifts : std::vector<protocol::RealmGift>{};
+    };
+    const auto claim = [&](const Player& who, int gift, const std::string& nonce) {
+        return Send("/world/gift", protocol::RealmRequest{.gift = gift, .nonce = nonce}, who);
+    };
+    const auto credits = [&](const Player& who) {
+        return Read<GuildAdvancementReply>("/guild/advancement", who).credits;
+    };
+
+    ASSERT_EQ(order("/guild/research/select", "rally", mira).status, 200);
+    for (int i = 0; i < 9; ++i) ASSERT_EQ(order("/guild/research/donate", "rally", owen).status, 200) << i;
+    EXPECT_TRUE(gifts(mira).empty()) << "a donation short of the level";
+    ASSERT_EQ(order("/guild/research/donate", "rally", owen).status, 200);
+    const auto tech = Read<GuildAdvancementReply>("/guild/advancement", owen).technologies.at(0);
+    ASSERT_EQ(tech.level, 1);
+    const auto listed = gifts(owen);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].label, "Research breakthrough: " + tech.name);
+    EXPECT_EQ(listed[0].credits, 40);
+    EXPECT_EQ(gifts(mira), listed) << "the leader, who did not donate, has it too";
+
+    const int before = credits(owen);
+    const std::string nonce = base::NewGuid();
+    const auto claimed = claim(owen, listed[0].id, nonce);
+    ASSERT_EQ(claimed.status, 200) << claimed.body;
+    const auto after = base::FromJson<protocol::RealmReply>(claimed.body);
+    EXPECT_EQ(after.credits, before + 40);
+    ASSERT_TRUE(after.guild);
+    EXPECT_TRUE(after.guild->gifts.empty());
+    EXPECT_EQ(claim(owen, listed[0].id, nonce).status, 200) << "the same request again";
+    EXPECT_EQ(claim(owen, listed[0].id, base::NewGuid()).status, 409);
+    EXPECT_EQ(credits(owen), before + 40);
+
+    EXPECT_EQ(gifts(mira), listed) << "each member claims their own";
+    const int hers = credits(mira);
+    ASSERT_EQ(claim(mira, listed[0].id, base::NewGuid()).status, 200);
+    EXPECT_EQ(credits(mira), hers + 40);
+    EXPECT_TRUE(gifts(mira).empty());
 }
 
 TEST_F(CommunityTest, FeatureRequestsAndPhotosAreSeenOnlyByTheirAuthorAndReviewers) {

@@ -8,6 +8,7 @@
 #include "protocol/Commerce.h"
 #include "protocol/Community.h"
 #include "protocol/Frontier.h"
+#include "protocol/GuildAdvancement.h"
 #include "protocol/Legend.h"
 #include "protocol/Pact.h"
 #include "protocol/Raid.h"
@@ -1171,10 +1172,9 @@ TEST_F(RaidTest, SharedGiftsExpireAfterAWeekAndGoWhenTheNextComes) {
     int guild = 0;
     game->Storage().Write([&](SQLite::Database& db) {
         guild = db.execAndGet("SELECT guild FROM guild_members WHERE player = " + std::to_string(mira.id)).getInt();
-        for (const double at : {kStart, kStart + 3 * 86400.0})
-            db.exec("INSERT INTO realm_gifts (guild, credits, label, created) VALUES (" + std::to_string(guild) +
-                    ", 40, 'Raven hunt · Tier 1', " + std::to_string(at) + ")");
-        Advancement::GiftGuild(db, guild, 20, "Shared chest", 0, kStart);
+        db.exec("INSERT INTO realm_gifts (guild, credits, label, created) VALUES (" + std::to_string(guild) +
+                ", 40, 'Raven hunt · Tier 1', " + std::to_string(kStart) + ")");
+        Advancement::GiftGuild(db, guild, 20, "Shared chest", 0, kStart + 3 * 86400.0);
     });
     const auto act = [&](const std::string& path, protocol::RealmRequest request, const Who& who) {
         request.nonce = base::NewGuid();
@@ -1218,10 +1218,61 @@ TEST_F(RaidTest, SharedGiftsExpireAfterAWeekAndGoWhenTheNextComes) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM realm_gift_claims WHERE gift = " + std::to_string(listed[0].id)), 0);
 
     game->Storage().Write([&](SQLite::Database& db) {
-        Advancement::GiftGuild(db, guild, 20, "Shared chest", 0, kStart + week);
+        Advancement::GiftGuild(db, guild, 20, "Shared chest", 0, kStart + 3 * 86400.0 + week);
     });
-    EXPECT_EQ(count("SELECT COUNT(*) FROM guild_gifts WHERE player = " + std::to_string(mira.id)), 1)
-        << "a member's expired gift goes as the next one comes";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM realm_gifts WHERE id = " + std::to_string(listed[1].id)), 0)
+        << "the chest's gift expired and went as the next one came";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM realm_gifts WHERE guild = " + std::to_string(guild)), 2);
+}
+
+// A full shared chest opens into a gift on the guild's list, one for each time it filled, and what is left over
+// starts the next chest. Each member claims each gift once; the gifts and their claims go with a dissolved guild.
+TEST_F(RaidTest, OpenedSharedChestsAreGiftsEachMemberClaimsOnce) {
+    using protocol::RealmReply;
+    using server::Advancement;
+    Guild({mira.id, oren.id});
+    int guild = 0;
+    game->Storage().Write([&](SQLite::Database& db) {
+        guild = db.execAndGet("SELECT guild FROM guild_members WHERE player = " + std::to_string(mira.id)).getInt();
+        Advancement::GiftGuild(db, guild, 30, "Raven hunt · Tier 1", 2 * 1200 + 100, kStart);
+    });
+    const auto gifts = [&](const Who& who) {
+        return base::FromJson<RealmReply>(Get("/world", who.token).body).guild->gifts;
+    };
+    const auto claim = [&](const Who& who, int gift) {
+        return Send("/world/gift", base::ToJson(protocol::RealmRequest{.gift = gift, .nonce = base::NewGuid()}), who);
+    };
+    const auto count = [&](const std::string& sql) {
+        return game->Storage().Read([&](SQLite::Database& db) { return db.execAndGet(sql).getInt(); });
+    };
+    const auto listed = gifts(mira);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].label, "Raven hunt · Tier 1");
+    for (const auto& chest : {listed[1], listed[2]}) {
+        EXPECT_EQ(chest.label, "Shared chest");
+        EXPECT_EQ(chest.credits, 60);
+    }
+    EXPECT_NE(listed[1].id, listed[2].id);
+    const auto advancement =
+        base::FromJson<protocol::GuildAdvancementReply>(Get("/guild/advancement", mira.token).body);
+    EXPECT_EQ(advancement.chestPoints, 100);
+    EXPECT_EQ(advancement.chestOpened, 2);
+
+    const int credits = base::FromJson<RealmReply>(Get("/world", mira.token).body).credits;
+    int last = 0;
+    for (const auto& gift : listed) {
+        const auto claimed = claim(mira, gift.id);
+        ASSERT_EQ(claimed.status, 200) << claimed.body;
+        last = base::FromJson<RealmReply>(claimed.body).credits;
+        EXPECT_EQ(claim(mira, gift.id).status, 409) << gift.label;
+    }
+    EXPECT_EQ(last, credits + 30 + 60 + 60);
+    EXPECT_TRUE(gifts(mira).empty());
+    EXPECT_EQ(gifts(oren), listed) << "the other member's are still to claim";
+
+    for (const auto& who : {mira, oren}) ASSERT_EQ(Send("/guild/leave", "{}", who).status, 200);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM realm_gifts"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM realm_gift_claims"), 0);
 }
 
 // The map's figures for a settlement are kept beside it, and they are what loading the settlement would give: after

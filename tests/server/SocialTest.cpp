@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "protocol/Realm.h"
 #include "server/Store.h"
 #include "server/safety/Safety.h"
 
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -279,6 +281,87 @@ TEST_F(ServerTest, AnOlderDatabaseKeepsItsGuildsAndReusesNoGuildNumber) {
     const auto founded = Parse(Post("/guild/create", {.name = "Starwatch"}, "mira-token"));
     ASSERT_TRUE(founded.profile && founded.profile->InGuild());
     EXPECT_GT(founded.profile->guild->id, 6);
+}
+
+// A database from before research and chest gifts were the guild's kept a copy of each for every member. The
+// unclaimed, unexpired copies become the guild's gifts, listed and claimable by those who still hold one: two chests
+// opened at one moment stay two gifts, a copy already claimed or of a member who joined after it came is not handed
+// out, and the guild's gifts are numbered past every gift it had before.
+TEST_F(ServerTest, AnOlderDatabaseKeepsItsMembersUnclaimedGuildGifts) {
+    game.reset();
+    base::files::DeleteTree(folder);
+    base::files::MakeFolders(folder);
+    const auto& steps = server::Store::Schema();
+    const auto moved = std::find_if(steps.begin(), steps.end(), [](const std::string& step) {
+        return step.find("DROP TABLE guild_gifts") != std::string::npos;
+    });
+    ASSERT_NE(moved, steps.end());
+    const double now = static_cast<double>(std::time(nullptr)), day = 86400;
+    const auto at = [&](double days) { return std::to_string(now + days * day); };
+    {
+        SQLite::Database old((folder / "quillmoor.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        old.exec("PRAGMA foreign_keys=ON");
+        for (auto step = steps.begin(); step != moved; ++step) old.exec(*step);
+        old.exec("PRAGMA user_version = " + std::to_string(moved - steps.begin()));
+        old.exec(
+            "INSERT INTO accounts (id, email, name, created) VALUES (1, 'mira@example.org', 'Mira', 0), "
+            "(2, 'owen@example.org', 'Owen', 0), (3, 'kai@example.org', 'Kai', 0)");
+        for (const auto& [account, name] :
+             std::array<std::pair<int, std::string>, 3>{{{1, "mira"}, {2, "owen"}, {3, "kai"}}})
+            old.exec("INSERT INTO tokens (hash, account, created) VALUES ('" + base::Sha256Hex(name + "-token") +
+                     "', " + std::to_string(account) + ", 0)");
+        old.exec("INSERT INTO guilds (id, name, invite, owner, created) VALUES (1, 'Moonwardens', 'MOONCODE', 1, 0)");
+        old.exec(
+            "INSERT INTO guild_members (player, guild, rank, joined) VALUES (1, 1, 3, 0), (2, 1, 0, 0), (3, 1, 0, " +
+            at(-2) + ")");
+        // A raven hunt's gift, and one that has gone since, as the guild's own.
+        old.exec(
+            "INSERT INTO realm_gifts (id, guild, credits, label, created) VALUES (5, 1, 30, 'Raven hunt · Tier 1', " +
+            at(-2.5) + "), (7, 1, 30, 'Raven hunt · Tier 1', " + at(-1) + ")");
+        old.exec("DELETE FROM realm_gifts WHERE id = 7");
+        const auto copy = [&](int player, int credits, const char* label, double days, int claimed) {
+            old.exec("INSERT INTO guild_gifts (player, credits, label, created, claimed) VALUES (" +
+                     std::to_string(player) + ", " + std::to_string(credits) + ", '" + label + "', " + at(days) + ", " +
+                     std::to_string(claimed) + ")");
+        };
+        copy(1, 40, "Research breakthrough: Rally", -3, 0);
+        copy(2, 40, "Research breakthrough: Rally", -3, 1);
+        for (const int player : {1, 2, 3})
+            for (int chest = 0; chest < 2; ++chest) copy(player, 80, "Shared chest", -1, player == 3 && chest == 0);
+        copy(1, 80, "Shared chest", -8, 0);  // expired
+    }
+    Start();
+    const auto gifts = [&](const std::string& token) {
+        const auto reply = Get("/world", token);
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        const auto realm = base::FromJson<protocol::RealmReply>(reply.body);
+        std::vector<std::string> labels;
+        if (realm.guild)
+            for (const auto& gift : realm.guild->gifts) {
+                labels.push_back(gift.label + " " + std::to_string(gift.credits));
+                EXPECT_TRUE(gift.id == 5 || gift.id > 7) << "a number the guild's gifts had before: " << gift.id;
+            }
+        return labels;
+    };
+    using Labels = std::vector<std::string>;
+    EXPECT_EQ(gifts("mira-token"), (Labels{"Raven hunt · Tier 1 30", "Research breakthrough: Rally 40",
+                                           "Shared chest 80", "Shared chest 80"}));
+    EXPECT_EQ(gifts("owen-token"), (Labels{"Raven hunt · Tier 1 30", "Shared chest 80", "Shared chest 80"}));
+    EXPECT_EQ(gifts("kai-token"), (Labels{"Shared chest 80"}));
+    auto& db = game->Storage().Db();
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE name = 'guild_gifts'").getInt(), 0);
+
+    const auto realm = base::FromJson<protocol::RealmReply>(Get("/world", "kai-token").body);
+    ASSERT_TRUE(realm.guild && realm.guild->gifts.size() == 1u);
+    const auto claim = [&] {
+        const std::string body =
+            base::ToJson(protocol::RealmRequest{.gift = realm.guild->gifts[0].id, .nonce = base::NewGuid()});
+        return testing_support::Fetch(api + "/world/gift", &body, "kai-token");
+    };
+    const auto claimed = claim();
+    ASSERT_EQ(claimed.status, 200) << claimed.body;
+    EXPECT_EQ(base::FromJson<protocol::RealmReply>(claimed.body).credits, realm.credits + 80);
+    EXPECT_EQ(claim().status, 409);
 }
 
 TEST_F(ServerTest, InvitationCodesAreFoundWhateverTheirCase) {

@@ -162,16 +162,13 @@ int Advancement::Level(SQLite::Database& db, int guild, const std::string& tech)
 
 void Advancement::GiftGuild(SQLite::Database& db, int guild, int credits, const std::string& label, int chestPoints,
                             double now) {
-    // Shared gifts expire after a week: the members' expired ones go as a new one comes.
-    SQLite::Statement expired(db,
-                              "DELETE FROM guild_gifts WHERE player IN "
-                              "(SELECT player FROM guild_members WHERE guild = ?) AND created <= ?");
+    // The gift is the guild's, listed and claimed with its battle gifts; the guild's expired gifts go as a new one
+    // comes, their claims with them.
+    SQLite::Statement expired(db, "DELETE FROM realm_gifts WHERE guild = ? AND created <= ?");
     SQLite::bind(expired, guild, now - kGiftSeconds);
     expired.exec();
-    SQLite::Statement gift(db,
-                           "INSERT INTO guild_gifts (player, credits, label, created) "
-                           "SELECT player, ?, ?, ? FROM guild_members WHERE guild = ?");
-    SQLite::bind(gift, credits, label, now, guild);
+    SQLite::Statement gift(db, "INSERT INTO realm_gifts (guild, credits, label, created) VALUES (?, ?, ?, ?)");
+    SQLite::bind(gift, guild, credits, label, now);
     gift.exec();
     if (chestPoints <= 0) return;
     SQLite::Statement ensure(db, "INSERT OR IGNORE INTO guild_progress (guild) VALUES (?)");

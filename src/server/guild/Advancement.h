@@ -85,7 +85,8 @@ public:
     static void AddCredits(SQLite::Database& db, int player, int credits);
     // A guild's shared gifts expire this long after they came, claimed or not, as the gift page tells.
     static constexpr double kGiftSeconds = 7 * 86400.0;
-    // Gives every member of `guild` an unclaimed gift, and fills the shared chest (battle wins, research).
+    // Gives `guild` a shared gift, which those who are members now may each claim once until it expires, and fills
+    // the shared chest (battle wins, research).
     static void GiftGuild(SQLite::Database& db, int guild, int credits, const std::string& label, int chestPoints,
                           double now);
     // Donations the player may still make today; the realm's reply shows the same figure.

@@ -777,13 +777,7 @@ void World::ResolveHunt(SQLite::Database& db, const MarchRecord& m, double) cons
         SavePlayer(db, s.account, p);
     }
     if (win) {
-        // The guild's expired gifts go as a new one comes, their claims with them.
-        SQLite::Statement expired(db, "DELETE FROM realm_gifts WHERE guild = ? AND created <= ?");
-        SQLite::bind(expired, m.guild, m.arrival - Advancement::kGiftSeconds);
-        expired.exec();
-        SQLite::Statement gift(db, "INSERT INTO realm_gifts (guild, credits, label, created) VALUES (?, ?, ?, ?)");
-        SQLite::bind(gift, m.guild, 30 * m.tier, "Raven hunt · Tier " + std::to_string(m.tier), m.arrival);
-        gift.exec();
+        Advancement::GiftGuild(db, m.guild, 30 * m.tier, "Raven hunt · Tier " + std::to_string(m.tier), 0, m.arrival);
     }
     marches_.File(db, report, readers);
 }
