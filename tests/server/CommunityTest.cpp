@@ -427,6 +427,8 @@ TEST_F(CommunityTest, AResearchLevelIsAGiftThatEachMemberClaimsOnce) {
     EXPECT_EQ(listed[0].label, "Research breakthrough: " + tech.name);
     EXPECT_EQ(listed[0].credits, 40);
     EXPECT_EQ(gifts(mira), listed) << "the leader, who did not donate, has it too";
+    EXPECT_EQ(Read<GuildAdvancementReply>("/guild/advancement", mira).chestPoints, 40)
+        << "the breakthrough's gift went into the shared chest";
 
     const int before = credits(owen);
     const std::string nonce = base::NewGuid();

@@ -1216,6 +1216,9 @@ TEST_F(RaidTest, SharedGiftsExpireAfterAWeekAndGoWhenTheNextComes) {
     ASSERT_EQ(after.size(), 2u) << "the hunt was won, and the newer gift stays";
     EXPECT_EQ(count("SELECT COUNT(*) FROM realm_gifts WHERE guild = " + std::to_string(guild)), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM realm_gift_claims WHERE gift = " + std::to_string(listed[0].id)), 0);
+    EXPECT_EQ(base::FromJson<protocol::GuildAdvancementReply>(Get("/guild/advancement", mira.token).body).chestPoints,
+              30)
+        << "the won hunt's gift went into the shared chest";
 
     game->Storage().Write([&](SQLite::Database& db) {
         Advancement::GiftGuild(db, guild, 20, "Shared chest", 0, kStart + 3 * 86400.0 + week);

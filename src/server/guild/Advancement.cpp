@@ -325,8 +325,10 @@ HttpReply Advancement::Donate(const Call& call) const {
         count.bind(2, Day(call.now));
         count.exec();
         AddCredits(db, call.account, data.donation.credits);
+        // Each breakthrough's gift also fills the guild's shared chest by what it is worth.
         for (int i = 0; i < levels; ++i)
-            GiftGuild(db, member.guild, data.levelGift.credits, data.levelGift.label + ": " + tech->name, 0, call.now);
+            GiftGuild(db, member.guild, data.levelGift.credits, data.levelGift.label + ": " + tech->name,
+                      data.levelGift.credits, call.now);
     });
     return WithTallory(State(store_.Db(), call.account, call.now), tallory);
 }

@@ -777,7 +777,9 @@ void World::ResolveHunt(SQLite::Database& db, const MarchRecord& m, double) cons
         SavePlayer(db, s.account, p);
     }
     if (win) {
-        Advancement::GiftGuild(db, m.guild, 30 * m.tier, "Raven hunt · Tier " + std::to_string(m.tier), 0, m.arrival);
+        // A won hunt's gift also fills the guild's shared chest by what it is worth.
+        const int gift = 30 * m.tier;
+        Advancement::GiftGuild(db, m.guild, gift, "Raven hunt · Tier " + std::to_string(m.tier), gift, m.arrival);
     }
     marches_.File(db, report, readers);
 }
