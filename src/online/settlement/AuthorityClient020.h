@@ -64,9 +64,12 @@ public:
     // Whether the remote content is ready; by default the root's RemoteContent answers.
     std::function<bool()> contentReady;
 
-    // The authority hook: journals the action and starts a sync; false (with a notice) when it cannot.
+    // The authority hook: journals the action and starts a sync, or lets a refresh in flight post it once answered;
+    // false (with a notice) when it cannot, as while another action is journaled.
     bool Command(core::TalloryAction020 action);
     void Refresh() { next = 0; }
+    // Whether an action is journaled and not yet answered: the settlement shown is about to change.
+    bool ActionPending() const { return PendingExists(); }
     // Calls back true once the settlement is in sync with nothing pending, after a sync when one is needed.
     void BeforeAction(std::function<void(bool)> done);
     void ContinueServer();
