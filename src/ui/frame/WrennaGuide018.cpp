@@ -128,6 +128,11 @@ bool WrennaGuide018::ActionInFlight() const {
     return sync && sync->Busy;
 }
 
+bool WrennaGuide018::ActionUnanswered() const {
+    const auto* sync = ui.app->Find<online::AuthorityClient020>();
+    return sync && sync->ActionPending();
+}
+
 void WrennaGuide018::Claim(AutoClaim& guard, bool wanted) {
     if (!guard.Due(wanted, ActionInFlight(), Now())) return;
     guard.Result(ui.app->Game->ClaimTutorial018(false), Now());
@@ -826,7 +831,10 @@ void WrennaGuide018::ActionRow(const Rect& row) {
         ui.kit.Label(row, Locale020::T(text), ui.kit.Label018(13, TextAlign::MiddleCenter));
         return;
     }
-    if (!ui.kit.GoldAction018(row, text) && !ReturnKey()) return;
+    // Until the server has answered the last action the lesson reads as before it: Show Me would repeat that
+    // action (place the building just placed).
+    const bool answered = !ActionUnanswered();
+    if (!ui.kit.GoldAction018(row, text, {}, answered) && !(answered && ReturnKey())) return;
     if (claimed) {
         finalClaim_.Tap();
         game->ClaimTutorial018(true);

@@ -171,6 +171,8 @@ private:
     bool MatchesStep(int step, std::string_view text) const;
     void Claim(AutoClaim& guard, bool wanted);
     bool ActionInFlight() const;
+    // An action journaled that the server has not answered yet.
+    bool ActionUnanswered() const;
     void ActionRow(const engine::Rect& row);
     // Makes room for the docked panel (`DockedArea`).
     void Dock();

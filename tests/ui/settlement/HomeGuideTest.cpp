@@ -3,7 +3,10 @@
 
 #include "core/GameTables.h"
 #include "core/SaveMigration.h"
+#include "core/SaveStore.h"
 #include "engine/core/Screen.h"
+#include "online/Request.h"
+#include "online/settlement/AuthorityClient020.h"
 #include "ui/frame/WrennaGuide018.h"
 #include "ui/settlement/Screens.h"
 #include "world/WorldView.h"
@@ -294,6 +297,41 @@ TEST_F(HomeGuideWorld, TheHeldViewAfterPlacingLeavesTheBuildingAndTheKeeperClear
             }
         }
     }
+}
+
+// "Place Building" journals the placement and the state shows the building unplaced until the server answers: the
+// guide's Show Me waits for that answer rather than opening the same building's placement again, which the reply
+// would turn into a move of the building just placed.
+TEST_F(HomeGuideWorld, ShowMeWaitsWhileThePlacedBuildingIsOnItsWayToTheServer) {
+    engine::Screen::SetSize(540, 960);
+    host->Saves = std::make_shared<core::SaveStore>(folder / "save", "1.0");
+    auto& authority = root->AddComponent<online::AuthorityClient020>();
+    std::optional<engine::Rect> showMe;  // in pixels
+    engine::gui::SetTextReader([&](const engine::Rect& pixels, std::string_view text) {
+        if (text == "Show Me") showMe = pixels;
+    });
+    const auto pressShowMe = [&] {
+        showMe.reset();
+        Frames(2);
+        ASSERT_TRUE(showMe);
+        const auto& m = ui->layout;
+        const glm::vec2 centre{showMe->x + showMe->width / 2, showMe->y + showMe->height / 2};
+        Tap((centre - glm::vec2{m.safeX, m.safeY}) / m.scale);
+        Frames(2);
+    };
+    Play(ToPlace(8));
+    Frames(2);
+
+    base::files::WriteDurably(authority.Pending(), "{}");
+    ASSERT_NO_FATAL_FAILURE(pressShowMe());
+    EXPECT_FALSE(view->Placing()) << "no placement while the last action is unanswered";
+
+    base::files::Delete(authority.Pending());
+    ASSERT_NO_FATAL_FAILURE(pressShowMe());
+    EXPECT_TRUE(view->Placing()) << "the answered lesson shows where to place its building";
+    view->CancelPlacement();
+    engine::gui::SetTextReader({});
+    online::Requests().settlementReply = {};
 }
 
 // On a tall home the view widens so that the keeper and the lesson's building beside him both stand above the
