@@ -109,7 +109,9 @@ void HudScreen::Wallet() {
         ui.kit.HudArt018(cell, 0);
         ui.kit.Icon({cell.x + 8, cell.y + 3, 31, 31}, i);
         const int amount = WalletCell(i, wallet, commerce ? commerce->State : std::nullopt);
-        ui.kit.ShadowText({cell.x + 40, cell.y + 1, c - 52, 36}, Compact(amount), 16, Color::White());
+        const std::string& text =
+            walletTexts_[static_cast<std::size_t>(i)].Get(amount, Locale020::Revision(), [&] { return Compact(amount); });
+        ui.kit.ShadowText({cell.x + 40, cell.y + 1, c - 52, 36}, text, 16, Color::White());
         if (Tap(cell)) ui.Open(i == kMoonstones ? "Store" : "Bag");
     }
 }
@@ -128,9 +130,16 @@ void HudScreen::KeeperPlate() {
     ui.kit.HudArt018({57, 101, W - 204, 57}, 2);
     HudAvatar018({6, 87, 84, 91});
     ui.kit.HudArt018({17, 156, 65, 23}, 3);
-    ui.kit.ShadowText({23, 158, 52, 19}, Locale020::F("Lv {0}", game.S->level), 12, Color::White());
-    ui.kit.ShadowText({91, 104, W - 248, 28}, Locale020::F("{0} POWER", Compact(game.TotalPower())), 18, kPowerInk,
-                      TextAlign::MiddleLeft);
+    const int level = game.S->level;
+    const std::string& levelText =
+        levelText_.Get(level, Locale020::Revision(), [&] { return Locale020::F("Lv {0}", level); });
+    ui.kit.ShadowText({23, 158, 52, 19}, levelText, 12, Color::White());
+    // The power is a sum over every creature of the collection: kept while what it is worked out from stays.
+    const int power = power_.Get(game.TownPower(), game.S->monsters, core::MonsterCatalog::Shared(),
+                                 [&] { return game.TotalPower(); });
+    const std::string& powerText =
+        powerText_.Get(power, Locale020::Revision(), [&] { return Locale020::F("{0} POWER", Compact(power)); });
+    ui.kit.ShadowText({91, 104, W - 248, 28}, powerText, 18, kPowerInk, TextAlign::MiddleLeft);
     const auto* chat = ui.app->Chat;
     const std::string name = chat && chat->Profile ? chat->Profile->DisplayName() : std::string("Keeper");
     ui.kit.ShadowText({91, 132, W - 249, 24}, ui.kit.FitRealmLabel(name, W - 250, 13), 13, Color::White(),

@@ -1,16 +1,23 @@
 #pragma once
 // The world HUD: the player's home screen over the world view while no page is open. It shows the wallet, the
-// keeper's level, power and name, and round buttons that open the other pages by name. It keeps no state between
-// passes; its hit test tells the world view which points it covers.
+// keeper's level, power and name, and round buttons that open the other pages by name. Between passes it keeps
+// only the header's texts and the power they show, each with the inputs it was worked out from; its hit test
+// tells the world view which points it covers.
 
 #include "protocol/Campaign.h"
 #include "protocol/Commerce.h"
 #include "ui/frame/Screen.h"
 #include "ui/widgets/HudLayout.h"
 
+#include "base/Kept.h"
+#include "core/GameState.h"
+#include "core/MonsterCatalog.h"
+
 #include "engine/gui/Gui.h"
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +90,13 @@ private:
     static bool Tap(const engine::Rect& r, engine::gui::CallSite site = engine::gui::CallSite::current());
 
     TalloryUI& ui;
+    // The settlement's power, worked out again when the buildings' share, a creature or the catalogue changes.
+    base::Kept<int, int, std::optional<std::vector<core::MonsterState>>,
+               std::shared_ptr<const std::vector<core::MonsterDef>>>
+        power_;
+    // The header's texts, each from its amount and the language (through its revision).
+    std::array<base::Kept<std::string, int, int>, 6> walletTexts_;
+    base::Kept<std::string, int, int> levelText_, powerText_;
 };
 
 }  // namespace ui
