@@ -348,6 +348,7 @@ void Graphics::FindStill(int width, int height) {
 bool Graphics::StillLayerReady() {
     const int width = std::max(size_.width, 1), height = std::max(size_.height, 1);
     const long long pixels = static_cast<long long>(width) * height;
+    layerInFrame_ = false;
     if (stillKnown_ != frameCount_) return false;
     // Every part is a pass over the world and the GUI that reach it, whose draw calls cost the driver's thread about
     // as much as drawing a sixteenth of the frame's pixels.
@@ -358,10 +359,7 @@ bool Graphics::StillLayerReady() {
             for (const PixelRect& p : *parts) sum += static_cast<long long>(p.width) * p.height;
         return sum;
     };
-    // The layer is drawn with the frame's own depth, so that where two things meet at nearly one depth it shows the
-    // one that the frame shows.
-    const int depth = frame_->DepthBits();
-    const bool fits = layer_ && layer_->Width() == width && layer_->Height() == height && layer_->DepthBits() == depth;
+    const bool fits = layer_ && layer_->Width() == width && layer_->Height() == height;
     const bool held = fits && layerPrint_ == stillPrint_;
     auto parts = held ? PartsAgainst(layerWorld_, layerGui_, layerViews_, passCost) : std::nullopt;
     // The layer is drawn again once the change that outdated it has held for a frame (while the camera pans, every
@@ -379,12 +377,26 @@ bool Graphics::StillLayerReady() {
         }
     }
     if (redraw) {
-        if (!fits) layer_ = std::make_unique<RenderTarget>(width, height, 1, depth);
-        layer_->Clear(Color::Black());
+        if (!fits) layer_ = std::make_unique<RenderTarget>(width, height);
+        // Drawn in the frame's own buffer and copied from there into the layer's picture: the renderer need not
+        // draw into a picture of its own exactly as into the window (filtering a texture between its texels, it
+        // rounds some pixels a level apart), and in the frame's buffer every pixel comes out as a whole redraw
+        // draws it, at the frame's depth precision too. This frame then starts from the layer already there.
+        gl::LimitDrawing(std::nullopt);
+        frame_->Clear(Color::Black());
         for (const View& view : views_)
             if (view.enabled) world_->Render(*view.scene, *view.camera, width, height, std::nullopt, &moving_);
-        layer_->Bind();
+        frame_->Bind();
         gui_->Replay();
+        Batch2D::FlushAll();
+        GLint frame = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &frame);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(frame));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, layer_->ResolvedFramebuffer());
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
+        layerInFrame_ = true;
         layerPrint_ = stillPrint_;
         layerWorld_ = stillPrints_;
         layerGui_ = gui_->Prints();
@@ -395,7 +407,10 @@ bool Graphics::StillLayerReady() {
         parts = PartsAgainst(layerWorld_, layerGui_, layerViews_, passCost);
         layerArea_ = area(parts);
     }
-    if (!layer_ || layerPrint_ != stillPrint_ || !parts || area(parts) * 2 > pixels) return false;
+    if (!layer_ || layerPrint_ != stillPrint_ || !parts || area(parts) * 2 > pixels) {
+        layerInFrame_ = false;
+        return false;
+    }
     layerParts_ = std::move(*parts);
     layerUsed_ = frameCount_;
     return true;
@@ -417,7 +432,9 @@ void Graphics::DrawFromStillLayer() {
     long long off = 0;
     if (offLayer_)
         for (const PixelRect& r : *offLayer_) off += static_cast<long long>(r.width) * r.height;
-    if (offLayer_ && frame_->KeepsDrawing() && off * 2 <= static_cast<long long>(width) * height) {
+    if (layerInFrame_) {
+        // Drawn there just now.
+    } else if (offLayer_ && frame_->KeepsDrawing() && off * 2 <= static_cast<long long>(width) * height) {
         for (const PixelRect& r : *offLayer_)
             if (r.width > 0 && r.height > 0 &&
                 std::none_of(layerParts_.begin(), layerParts_.end(), [&](const PixelRect& p) { return inside(r, p); }))
@@ -426,6 +443,7 @@ void Graphics::DrawFromStillLayer() {
     } else {
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    layerInFrame_ = false;
     offLayer_ = layerParts_;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
     if (layerParts_.size() > 1 && frame_->HasStencil()) {

@@ -5,9 +5,10 @@
 // There is one Graphics while a GL context exists; Current() reaches it.
 //
 // A whole frame of one view starts from the still layer where it can: the world's things that have not changed for
-// a second and the GUI, drawn once into a picture of their own and copied into the frame, with only the parts where
-// the frame differs from it drawn again over it (around the things that move, and what the GUI changed since), each
-// as a whole redraw draws it, so the picture is the same. The layer is drawn again when its world changes (the
+// ten seconds and the GUI, drawn once in the frame's own buffer (where every pixel comes out as a whole redraw
+// draws it) and kept in a picture of their own, which later frames copy in, with only the parts where the frame
+// differs from it drawn again over it (around the things that move, and what the GUI changed since), each as a
+// whole redraw draws it, so the picture is the same. The layer is drawn again when its world changes (the
 // camera, the light, a still thing, the frame's size), once that change has held for a frame, or when much of the
 // GUI changed; while the world changes every frame (a pan, a zoom), frames are drawn whole without it. Where the
 // frame's buffer keeps what was drawn into it (a window that keeps its back buffer, a picture of its own), it holds
@@ -177,6 +178,7 @@ private:
     std::optional<std::uint64_t> layerPrint_;  // what the layer holds
     long long layerUsed_ = 0, layerDraws_ = 0;
     bool stillLayer_ = true, fromLayer_ = false;
+    bool layerInFrame_ = false;  // the layer was drawn in the frame's buffer for this frame, which holds it whole
     // Where the frame's buffer differs from the layer since the last frame drawn from it (the parts drawn again then
     // and since, rows from the bottom), so that the next one copies back only those; none when not known.
     std::optional<std::vector<PixelRect>> offLayer_;

@@ -464,6 +464,16 @@ TEST(Graphics, StartsWholeFramesFromALayerOfWhatStaysStill) {
         scene.Get(ground)->mesh = MeshRenderer{
             MakePrimitive(PrimitiveKind::Plane),
             std::make_shared<Material>(Material{.texture = std::make_shared<Texture>(checks), .gloss = 0.3f})};
+        // A still picture of noise under the GUI, filtered between texels at every pixel: drawn into a buffer of
+        // another kind than the window's, a row of its pixels comes out a level off what the window gives.
+        Image noise(512, 512);
+        unsigned seed = 7;
+        for (Rgba8& p : noise.Pixels()) {
+            seed = seed * 1103515245u + 12345u;
+            p = {static_cast<std::uint8_t>(seed >> 24), static_cast<std::uint8_t>(seed >> 16),
+                 static_cast<std::uint8_t>(seed >> 8), 255};
+        }
+        const auto picture = std::make_shared<Texture>(std::move(noise));
         const NodeId ball = scene.Create("ball");
         scene.Get(ball)->position = {1.5f, 0.5f, 1};
         scene.Get(ball)->mesh = MeshRenderer{MakePrimitive(PrimitiveKind::Sphere),
@@ -506,6 +516,8 @@ TEST(Graphics, StartsWholeFramesFromALayerOfWhatStaysStill) {
                                  .keepsBuffer = keeps && layer});
             auto& gui = graphics.Gui();
             gui.DrawRect({0, 0, 64, 14}, {0.2f, 0.2f, 0.2f, 0.6f});
+            gui.DrawTexture({3.3f, 5.7f, 50.2f, 37.45f}, *picture,
+                            {.uv = {0.01f, 0.02f, 50.7f / 512, 37.1f / 512}, .tint = {0.9f, 0.8f, 0.7f, 0.75f}});
             gui.DrawRect({46, 48, 14, 14}, {1, 1, 1, 0.4f}, 4);
             gui.DrawRect({6 + badge, 3, 8, 8}, {1, 0.5f, 0, 0.8f}, 2);
             if (page) gui.DrawRect({5, 18, 54, 42}, {0.3f, 0.2f, 0.5f, 0.85f}, 6);
