@@ -62,6 +62,29 @@ bool OlderContent(const HttpRequest& request, int offered) {
 
 }  // namespace
 
+namespace {
+
+// The reply in place of a held one whose posted write threw (`ran` false) or whose sync failed, as the route table
+// answers a handler that threw the same.
+HttpReply Failed(const std::exception_ptr& failure, bool ran, const std::string& method, const std::string& path) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError& refusal) {
+        if (!ran) return Refusal(refusal.status, refusal.what());
+    } catch (const std::exception& e) {
+        base::LogError("{} {}: {}", method, path, e.what());
+        // The commit may not be on disk: the client sends the request again, and its nonce tells whether it was
+        // applied.
+        if (!ran && !StorageFailed(e))
+            return {500, R"({"ok":false,"error":"The server could not complete this request."})"};
+    } catch (...) {
+        base::LogError("{} {}: the write failed", method, path);
+    }
+    return Refusal(503, kStorageFailed);
+}
+
+}  // namespace
+
 HttpReply Refusal(int status, std::string_view error) { return Reply(Refused{false, std::string(error)}, status); }
 
 void Api::Get(std::string path, Access access, ApiHandler handler) {
@@ -148,24 +171,22 @@ HttpReply Api::HandleHeld(const HttpRequest& request) const {
     HttpReply reply = Dispatch(request);
     const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     base::LogInfo("{} {} {} {:.1f} ms", request.method, request.path, reply.status, ms);
-    if (const std::uint64_t commit = deferral.Needed(); commit > 0)
-        reply.hold = [&store = store_, commit, method = request.method, path = request.path](
-                         HttpReply& held, std::function<void()> send) {
-            store.WhenDurable(commit, [&held, send = std::move(send), method, path](std::exception_ptr failure) {
-                if (failure) {
-                    // The commit may not be on disk: the client sends the request again, and its nonce tells
-                    // whether it was applied.
-                    try {
-                        std::rethrow_exception(failure);
-                    } catch (const std::exception& e) {
-                        base::LogError("{} {}: {}", method, path, e.what());
-                    } catch (...) {
-                    }
-                    held = Refusal(503, kStorageFailed);
-                }
-                send();
-            });
-        };
+    const auto held = deferral.Take();
+    if (held.Empty()) return reply;
+    reply.hold = [&store = store_, held, own = std::move(reply.hold), method = request.method, path = request.path](
+                     HttpReply& kept, std::function<void()> send) {
+        store.WhenDurable(held,
+                          [&kept, send = std::move(send), own, method, path](std::exception_ptr failure, bool ran) {
+                              if (failure) {
+                                  kept = Failed(failure, ran, method, path);
+                                  send();
+                              } else if (own) {
+                                  own(kept, send);  // the handler's own hold
+                              } else {
+                                  send();
+                              }
+                          });
+    };
     return reply;
 }
 

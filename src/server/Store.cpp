@@ -60,6 +60,7 @@ struct Connection {
 struct DeferredSyncs {
     unsigned store = 0;
     std::uint64_t needed = 0;
+    std::shared_ptr<Store::Posting> posted;
 };
 thread_local DeferredSyncs deferred;
 
@@ -969,6 +970,16 @@ void Rollback(SQLite::Database& db) {
 
 }  // namespace
 
+// A write handed to the writer without waiting for it, and what is to be told once it has run.
+struct Store::Posting {
+    std::function<void(SQLite::Database&)> work;
+    std::mutex mutex;
+    bool ended = false;
+    std::uint64_t commit = 0;
+    std::exception_ptr failure;
+    std::function<void(std::exception_ptr, bool ran)> then;  // given before it ended
+};
+
 class Store::Writer {
 public:
     // Writes after which a transaction commits even while more wait, and the time after which it takes no further
@@ -1002,7 +1013,7 @@ public:
     std::uint64_t Submit(const std::function<void(SQLite::Database&)>& work, bool early) {
         if (std::this_thread::get_id() == thread_.get_id())
             throw std::logic_error("a write was begun inside another write");
-        Job job{.work = work, .early = early, .failure = {}, .commit = 0, .done = false, .finished = {}};
+        Job job{.work = &work, .early = early, .failure = {}, .commit = 0, .done = false, .finished = {}, .posted = {}};
         std::unique_lock lock(mutex_);
         waiting_.push_back(&job);
         wake_.notify_one();
@@ -1010,6 +1021,22 @@ public:
         lock.unlock();
         if (job.failure) std::rethrow_exception(job.failure);
         return job.commit;
+    }
+
+    // Queues the posted write and returns; the writer owns its job.
+    void Post(const std::shared_ptr<Posting>& posted) {
+        if (std::this_thread::get_id() == thread_.get_id())
+            throw std::logic_error("a write was begun inside another write");
+        auto* job = new Job{.work = &posted->work,
+                            .early = true,
+                            .failure = {},
+                            .commit = 0,
+                            .done = false,
+                            .finished = {},
+                            .posted = posted};
+        const std::lock_guard lock(mutex_);
+        waiting_.push_back(job);
+        wake_.notify_one();
     }
 
     void WhenDurable(std::uint64_t commit, std::function<void(std::exception_ptr)> then) {
@@ -1026,12 +1053,13 @@ public:
 
 private:
     struct Job {
-        const std::function<void(SQLite::Database&)>& work;
+        const std::function<void(SQLite::Database&)>* work;
         bool early = false;  // answered once its commit is made, not once it is on disk
         std::exception_ptr failure;
         std::uint64_t commit = 0;
         bool done = false;
         std::condition_variable finished;
+        std::shared_ptr<Posting> posted;  // a posted write's: nobody waits for the job, which the writer deletes
     };
 
     // What waits for the syncer: a write to wake, a caller's `then` to call, or (neither) a commit whose write was
@@ -1071,7 +1099,12 @@ private:
             // A write that failed, or whose commit is on disk already, is answered now; the others wake once the
             // syncer has put their commit on disk, so that each waiting thread is woken once.
             bool toSync = false;
+            std::vector<std::function<void()>> calls;
             for (Job* job : group) {
+                if (job->posted) {
+                    Ended(job, synced, calls, toSync);
+                    continue;
+                }
                 if (job->failure || job->commit <= synced) {
                     Finish(job);
                     continue;
@@ -1081,7 +1114,38 @@ private:
                 if (job->early) Finish(job);
             }
             if (toSync) syncWake_.notify_one();
+            if (calls.empty()) continue;
+            lock.unlock();
+            for (const auto& call : calls) call();
+            lock.lock();
         }
+    }
+
+    // A posted write has run (its commit made, or its failure known): tells whoever waits for it, or hands its
+    // commit to the syncer. Called with the lock held; what is to be called without it goes to `calls`.
+    void Ended(Job* job, std::uint64_t synced, std::vector<std::function<void()>>& calls, bool& toSync) {
+        const std::unique_ptr<Job> owned(job);
+        Posting& posted = *job->posted;
+        std::function<void(std::exception_ptr, bool)> then;
+        {
+            const std::lock_guard lock(posted.mutex);
+            posted.ended = true;
+            posted.commit = job->commit;
+            posted.failure = job->failure;
+            then = std::move(posted.then);
+        }
+        if (job->failure) {
+            if (then) calls.emplace_back([then = std::move(then), failure = job->failure] { then(failure, false); });
+            return;
+        }
+        if (job->commit <= synced) {
+            if (then) calls.emplace_back([then = std::move(then)] { then(nullptr, true); });
+            return;
+        }
+        Waiter waiter{.commit = job->commit, .job = nullptr, .then = {}};
+        if (then) waiter.then = [then = std::move(then)](std::exception_ptr failure) { then(failure, true); };
+        syncing_.push_back(std::move(waiter));
+        toSync = true;
     }
 
     // Syncs the log for every write committed and not yet on disk, while the writer goes on with the next
@@ -1143,7 +1207,7 @@ private:
             }
             const int before = db.getTotalChanges();
             try {
-                job->work(db);
+                (*job->work)(db);
                 Prepare(db, "RELEASE write")->exec();
                 if (db.getTotalChanges() != before) ++writes;
                 done.push_back(job);
@@ -1205,6 +1269,42 @@ Store::Deferral::~Deferral() {
 }
 
 std::uint64_t Store::Deferral::Needed() const { return deferred.needed; }
+
+Store::Deferral::Held Store::Deferral::Take() const { return {.commit = deferred.needed, .posted = deferred.posted}; }
+
+void Store::Post(std::function<void(SQLite::Database&)> work) const {
+    if (deferred.store != id_ || deferred.posted) {
+        Write(work);
+        return;
+    }
+    RefuseOpenLooks();
+    auto posted = std::make_shared<Posting>();
+    posted->work = std::move(work);
+    writer_->Post(posted);
+    deferred.posted = std::move(posted);
+}
+
+void Store::WhenDurable(const Deferral::Held& held, std::function<void(std::exception_ptr, bool ran)> then) const {
+    std::uint64_t commit = held.commit;
+    if (held.posted) {
+        Posting& posted = *held.posted;
+        std::unique_lock lock(posted.mutex);
+        // The thread's writes before the posted one committed before it, and any after it waited for it to run:
+        // until it has run, its commit is the last one needed.
+        if (!posted.ended) {
+            posted.then = std::move(then);
+            return;
+        }
+        if (posted.failure) {
+            const auto failure = posted.failure;
+            lock.unlock();
+            then(failure, false);
+            return;
+        }
+        commit = std::max(commit, posted.commit);
+    }
+    WhenDurable(commit, [then = std::move(then)](std::exception_ptr failure) { then(failure, true); });
+}
 
 void Store::WhenDurable(std::uint64_t commit, std::function<void(std::exception_ptr)> then) const {
     writer_->WhenDurable(commit, std::move(then));

@@ -120,15 +120,27 @@ public:
         Deferral& operator=(const Deferral&) = delete;
         // The last commit that the thread's writes made or read since the deferral began; 0 when none.
         std::uint64_t Needed() const;
+        // What the thread's reply waits for: that commit, and the write it posted.
+        struct Held;
+        Held Take() const;
 
     private:
         bool outer_ = false;
     };
+    struct Posting;
+
+    // Under a deferral, hands `work` to the writer and returns at once, before it runs: the thread's reply waits for
+    // it (WhenDurable of the deferral's Held), and what the thread reads next does not see it. Without a deferral,
+    // or once the deferral has posted a write, it runs as Write does.
+    void Post(std::function<void(SQLite::Database&)> work) const;
 
     // Calls `then` once commit `commit` (a number from Deferral::Needed) is on disk, with what the sync that should
     // have put it there threw (null when it did): at once when it is on disk already, otherwise on the store's sync
     // thread, which `then` must not hold up.
     void WhenDurable(std::uint64_t commit, std::function<void(std::exception_ptr)> then) const;
+    // Calls `then` once what `held` names is on disk: with the failure of the posted write and false when it threw,
+    // otherwise with what the sync threw (null when none) and true.
+    void WhenDurable(const Deferral::Held& held, std::function<void(std::exception_ptr, bool ran)> then) const;
 
     const std::string& File() const { return file_; }
     // Writes committed since the store opened, also those that shared a transaction; a request that changes
@@ -212,6 +224,12 @@ private:
 // nonce that can come again is the newest of its kind from each of the account's devices, and the few a batch holds
 // (25 objective events); older ones are let go as new ones are claimed.
 inline constexpr int kKeptNonces = 256;
+
+struct Store::Deferral::Held {
+    std::uint64_t commit = 0;
+    std::shared_ptr<Posting> posted;
+    bool Empty() const { return commit == 0 && !posted; }
+};
 
 // Records that `account` used `nonce` for `kind`; false when it was used before (the action is a repeat). Lets go
 // of the account's nonces of `kind` older than the newest kKeptNonces.

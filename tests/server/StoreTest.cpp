@@ -218,6 +218,65 @@ TEST_F(StoreTest, UnderADeferralAWriteReturnsAtItsCommitAndWhenDurableWaitsForIt
     EXPECT_EQ(store.Db().execAndGet("SELECT COUNT(*) FROM probe").getInt(), 3);
 }
 
+// A posted write returns before it runs; what the deferral holds answers once it has run and its commit is on disk,
+// or with its failure when it threw, which undoes only its own rows. Without a deferral a post is a write.
+TEST_F(StoreTest, APostedWriteRunsAfterItReturnsAndItsHoldAnswersOnceItIsOnDisk) {
+    std::atomic<int> syncs{0};
+    Store store(File(), [&](const std::string&) { ++syncs; });
+    store.Write([](SQLite::Database& db) { db.exec("CREATE TABLE probe (id INTEGER PRIMARY KEY, writer INTEGER)"); });
+    const auto rows = [&] { return store.Db().execAndGet("SELECT COUNT(*) FROM probe").getInt(); };
+    std::atomic<bool> running{false}, release{false};
+    std::thread first([&] {
+        store.Write([&](SQLite::Database& db) {
+            db.exec("INSERT INTO probe (writer) VALUES (0)");
+            running = true;
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    });
+    while (!running) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    struct Answer {
+        std::atomic<bool> done{false};
+        bool ran = false;
+        std::exception_ptr failure;
+        int syncsThen = 0;
+    };
+    Answer stored, refused;
+    const auto post = [&](Answer& answer, bool fails) {
+        const Store::Deferral deferral(store);
+        store.Post([fails](SQLite::Database& db) {
+            db.exec("INSERT INTO probe (writer) VALUES (1)");
+            if (fails) throw std::runtime_error("refused");
+        });
+        store.WhenDurable(deferral.Take(), [&answer, &syncs](std::exception_ptr failure, bool ran) {
+            answer.failure = failure;
+            answer.ran = ran;
+            answer.syncsThen = syncs;
+            answer.done = true;
+        });
+    };
+    const int syncsBefore = syncs;
+    post(stored, false);
+    post(refused, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(stored.done) << "answered before the posted write ran";
+    EXPECT_FALSE(refused.done);
+    release = true;
+    first.join();
+    for (int i = 0; i < 2000 && !(stored.done && refused.done); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(stored.done && refused.done);
+    EXPECT_TRUE(stored.ran);
+    EXPECT_FALSE(stored.failure);
+    EXPECT_GT(stored.syncsThen, syncsBefore) << "answered before a sync";
+    EXPECT_FALSE(refused.ran);
+    EXPECT_TRUE(refused.failure);
+    EXPECT_EQ(rows(), 2) << "the first write's row and the stored post's; the refused post's row is undone";
+
+    store.Post([](SQLite::Database& db) { db.exec("INSERT INTO probe (writer) VALUES (2)"); });
+    EXPECT_EQ(rows(), 3) << "without a deferral the post has run when it returns";
+}
+
 // The default sync reaches a real log file: a write on a fresh store succeeds and a second store on the same file
 // reads it.
 TEST_F(StoreTest, TheDefaultSyncFlushesTheLogOfARealFile) {

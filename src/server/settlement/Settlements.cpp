@@ -367,31 +367,32 @@ bool Settlements::Stands(SQLite::Database& db, int account, const TalloryAction0
     return !(EditsLodge(action) && lodgeAway) || lodgeAway(db, account, action.index) == basis.lodgeAway;
 }
 
-Settlements::Outcome Settlements::WorkOut(SQLite::Database& db, const Call& call, const TalloryAction020& action) const {
+Settlements::Outcome Settlements::WorkOut(SQLite::Database& db, int account, double now,
+                                          const TalloryAction020& action) const {
     Outcome outcome;
-    outcome.basis = BasisOf(db, call.account, action);
-    auto loaded = Settle(call.account, call.now, outcome.basis.stored, outcome.basis.grants);
+    outcome.basis = BasisOf(db, account, action);
+    auto loaded = Settle(account, now, outcome.basis.stored, outcome.basis.grants);
     auto seen = Store::Prepare(db, "SELECT 1 FROM settlement_actions WHERE account = ? AND nonce = ?");
-    seen->bind(1, call.account);
+    seen->bind(1, account);
     seen->bind(2, action.nonce);
     if (seen->executeStep()) {  // a repeat: the current state, nothing changed
         outcome.repeat = true;
         outcome.revision = loaded.revision;
-        outcome.envelope = Envelope(call.account, loaded.revision, call.now, std::move(loaded.state));
+        outcome.envelope = Envelope(account, loaded.revision, now, std::move(loaded.state));
         return outcome;
     }
     if (outcome.basis.lodgeAway) throw ApiError(409, std::string(kSquadAway));
     outcome.before = loaded.state;
     GameService game(std::move(loaded.state), balance_);
-    Entitle(outcome.basis.grants, call.now, game);
-    game.Now = call.now;
+    Entitle(outcome.basis.grants, now, game);
+    game.Now = now;
     auto result = game.Run(action);
     if (!result.ok) throw ApiError(409, result.message.empty() ? std::string(kUnavailable) : result.message);
     outcome.revision = loaded.revision + 1;
-    game.S->savedUtc = call.now;
+    game.S->savedUtc = now;
     game.S->clockVersion = 1;
     outcome.row = RowOf(game, true);
-    outcome.envelope = Envelope(call.account, outcome.revision, call.now, std::move(*game.S));
+    outcome.envelope = Envelope(account, outcome.revision, now, std::move(*game.S));
     if (result.battle) {
         protocol::TalloryResult020 battle;
         battle.battle = std::move(result.battle);
@@ -414,33 +415,56 @@ HttpReply Settlements::Act(const Call& call) const {
     // reads the same, claims the nonce and stores the outcome. When something changed in between (another request
     // changed the settlement, or what it is entitled to), or the nonce is already taken, the turn works the action
     // out again on what is stored now, as it would have without the snapshot.
-    auto outcome = store_.Read([&](SQLite::Database& db) { return WorkOut(db, call, action); });
+    //
+    // The reply is written from the outcome before the write, which is posted: the worker goes on with the next
+    // request while the write waits for its turn and its sync, and the reply leaves once the write's commit is on
+    // disk. Only when the turn worked the action out again does it write the reply anew, for the reply to take.
+    struct Posted {
+        TalloryAction020 action;
+        Outcome outcome;
+        std::optional<HttpReply> instead;
+    };
+    auto posted = std::make_shared<Posted>();
+    posted->action = action;
+    posted->outcome = store_.Read([&](SQLite::Database& db) { return WorkOut(db, call.account, call.now, action); });
     if (workedOut) workedOut(call.account);
-    store_.Write([&](SQLite::Database& db) {
+    HttpReply reply = ReplyOf(posted->outcome);
+    store_.Post([this, posted, account = call.account, now = call.now](SQLite::Database& db) {
+        auto& outcome = posted->outcome;
+        const auto& action = posted->action;
         auto claim = Store::Prepare(
             db, "INSERT OR IGNORE INTO settlement_actions (account, nonce, revision) VALUES (?, ?, ?)");
-        const bool stands = !outcome.repeat && Stands(db, call.account, action, outcome.basis);
+        const bool stands = !outcome.repeat && Stands(db, account, action, outcome.basis);
         if (stands) {
-            SQLite::bind(*claim, call.account, action.nonce, outcome.revision);
+            SQLite::bind(*claim, account, action.nonce, outcome.revision);
             if (claim->exec() > 0) {
-                Record(db, call.account, action, call.now, outcome);
+                Record(db, account, action, now, outcome);
+                Keep(account, outcome);
                 return;
             }
             claim->reset();
         }
-        outcome = WorkOut(db, call, action);
+        outcome = WorkOut(db, account, now, action);
+        posted->instead = ReplyOf(outcome);
         if (outcome.repeat) return;
-        SQLite::bind(*claim, call.account, action.nonce, outcome.revision);
+        SQLite::bind(*claim, account, action.nonce, outcome.revision);
         claim->exec();
-        Record(db, call.account, action, call.now, outcome);
+        Record(db, account, action, now, outcome);
+        Keep(account, outcome);
     });
+    reply.hold = [posted](HttpReply& kept, const std::function<void()>& send) {
+        if (posted->instead) kept = std::move(*posted->instead);
+        send();
+    };
+    return reply;
+}
+
+void Settlements::Keep(int account, Outcome& outcome) const {
     // The next action of this player finds its settlement parsed: the state just stored is what its text reads
     // as. A settlement made by this very action is not kept, as it never came from a stored text: reading its text
     // back gives defaults where it has nothing.
-    auto reply = ReplyOf(outcome);
     if (!outcome.repeat && outcome.basis.stored.found)
-        parsed_->Keep(call.account, std::move(outcome.row.text), std::move(*outcome.envelope.tallory->state));
-    return reply;
+        parsed_->Keep(account, std::move(outcome.row.text), std::move(*outcome.envelope.tallory->state));
 }
 
 HttpReply Settlements::ReplyOf(const Outcome& outcome) {

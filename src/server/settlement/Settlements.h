@@ -205,7 +205,9 @@ private:
     // Whether `basis` still reads the same: the settlement's row by its version, the commerce record's text by the
     // store, without reading it out.
     bool Stands(SQLite::Database& db, int account, const core::TalloryAction020& action, const Basis& basis) const;
-    Outcome WorkOut(SQLite::Database& db, const Call& call, const core::TalloryAction020& action) const;
+    Outcome WorkOut(SQLite::Database& db, int account, double now, const core::TalloryAction020& action) const;
+    // Keeps the settlement that `outcome` stored parsed, for the player's next action.
+    void Keep(int account, Outcome& outcome) const;
     void Record(SQLite::Database& db, int account, const core::TalloryAction020& action, double now,
                 const Outcome& outcome) const;
     // The row of a changed settlement, from the engine that changed it, entitled as at the state's time; throws
