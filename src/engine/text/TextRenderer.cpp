@@ -9,10 +9,21 @@
 #include <linebreak.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fmt/format.h>
 
 namespace engine {
+
+// The quarter-pixel phases that small glyphs are rasterised at (see GlyphAtlas).
+constexpr int kGlyphPhases = 4;
+
+// Where the atlas holds a rasterised glyph, and how it stands on the pen position.
+struct GlyphEntry {
+    int page = -1;
+    Rect uv;
+    int width = 0, height = 0, left = 0, top = 0;
+};
 
 // One glyph of a laid-out line, in pixels from the line's left end and baseline.
 struct PlacedGlyph {
@@ -20,6 +31,9 @@ struct PlacedGlyph {
     std::uint32_t glyph;
     float x, xOffset, yOffset, advance;
     std::uint32_t cluster;  // byte offset of its first character in the text
+    // The atlas's entry of the glyph at each phase, once looked up: a text drawn every frame finds its glyphs
+    // without a search of the atlas. Valid while the atlas has not started again since (TextLayout::entriesOf).
+    mutable std::array<const GlyphEntry*, kGlyphPhases> entries{};
 };
 
 struct LayoutLine {
@@ -39,6 +53,7 @@ struct TextLayout {
     int pixelSize = 0;
     bool bold = false;
     float scale = 1;  // pixels per GUI unit it was made for
+    mutable int entriesOf = -1;  // the atlas's count of fresh starts when its glyphs' entries were looked up
 };
 
 // Rasterised glyphs packed on shelves into 1024 x 1024 pages of white pixels whose alpha is the coverage.
@@ -49,16 +64,13 @@ class GlyphAtlas {
 public:
     static constexpr int kPageSize = 1024;
     static constexpr int kMaxPages = 6;
-    static constexpr int kPhases = 4;
+    static constexpr int kPhases = kGlyphPhases;
     static constexpr int kLargestPhasedSize = 32;
 
     static int PhasesAt(int pixelSize) { return pixelSize <= kLargestPhasedSize ? kPhases : 1; }
 
-    struct Entry {
-        int page = -1;
-        Rect uv;
-        int width = 0, height = 0, left = 0, top = 0;
-    };
+    // An entry stays where it is until the atlas starts again (`Resets`).
+    using Entry = GlyphEntry;
 
     explicit GlyphAtlas(Batch2D& batch) : batch_(batch) {}
 
@@ -488,6 +500,13 @@ Rect TextRenderer::Draw(const Rect& rect, std::string_view text, const TextStyle
     const auto phases = static_cast<float>(GlyphAtlas::PhasesAt(layout.pixelSize));
     const auto collect = [&] {
         quads.clear();
+        // Entries looked up before the atlas last started again are gone.
+        const int resets = atlas_->Resets();
+        if (layout.entriesOf != resets) {
+            for (const LayoutLine& line : layout.lines)
+                for (const PlacedGlyph& g : line.glyphs) g.entries = {};
+            layout.entriesOf = resets;
+        }
         for (std::size_t k = 0; k < layout.lines.size(); ++k) {
             const LayoutLine& line = layout.lines[k];
             const float baseline =
@@ -497,7 +516,11 @@ Rect TextRenderer::Draw(const Rect& rect, std::string_view text, const TextStyle
                 const float steps = std::floor((placement.left[k] + g.x + g.xOffset) * phases + 0.5f);
                 const float pixel = std::floor(steps / phases);
                 const int phase = static_cast<int>(steps - pixel * phases);
-                const GlyphAtlas::Entry& entry = atlas_->Get(*g.font, g.glyph, layout.pixelSize, layout.bold, phase);
+                // A glyph rasterised on the way may have made the atlas start again, taking the entries kept.
+                const GlyphEntry*& kept = g.entries[static_cast<std::size_t>(phase)];
+                if (!kept || atlas_->Resets() != resets)
+                    kept = &atlas_->Get(*g.font, g.glyph, layout.pixelSize, layout.bold, phase);
+                const GlyphAtlas::Entry& entry = *kept;
                 if (entry.page < 0) continue;
                 const float x = pixel + static_cast<float>(entry.left);
                 const float y = std::floor(baseline - g.yOffset + 0.5f) - static_cast<float>(entry.top);
