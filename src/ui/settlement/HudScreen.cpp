@@ -109,8 +109,8 @@ void HudScreen::Wallet() {
         ui.kit.HudArt018(cell, 0);
         ui.kit.Icon({cell.x + 8, cell.y + 3, 31, 31}, i);
         const int amount = WalletCell(i, wallet, commerce ? commerce->State : std::nullopt);
-        const std::string& text =
-            walletTexts_[static_cast<std::size_t>(i)].Get(amount, Locale020::Revision(), [&] { return Compact(amount); });
+        const std::string& text = walletTexts_[static_cast<std::size_t>(i)].Get(amount, Locale020::Revision(),
+                                                                                [&] { return Compact(amount); });
         ui.kit.ShadowText({cell.x + 40, cell.y + 1, c - 52, 36}, text, 16, Color::White());
         if (Tap(cell)) ui.Open(i == kMoonstones ? "Store" : "Bag");
     }

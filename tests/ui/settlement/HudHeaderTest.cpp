@@ -38,7 +38,7 @@ protected:
         PageHarness::TearDown();
     }
     // The texts of one frame.
-    std::vector<std::string> Frame1() {
+    std::vector<std::string> OneFrame() {
         shown.clear();
         Frames(1);
         return shown;
@@ -59,8 +59,7 @@ TEST_F(HudHeaderTest, EachChangeShowsInTheNextFrame) {
         std::function<std::string()> expected;
     };
     const std::vector<Case> cases = {
-        {"an amount of the wallet", [](auto& g) { g.S->wallet[0] = 12345; },
-         [] { return ui::Compact(12345); }},
+        {"an amount of the wallet", [](auto& g) { g.S->wallet[0] = 12345; }, [] { return ui::Compact(12345); }},
         {"the same amount again, after another", [](auto& g) { g.S->wallet[0] = 500000; },
          [] { return ui::Compact(500000); }},
         {"the keeper's level going up", [](auto& g) { ++g.S->level; }, [] { return std::string("Lv 38"); }},
@@ -71,31 +70,29 @@ TEST_F(HudHeaderTest, EachChangeShowsInTheNextFrame) {
              monster.level = 20;
          },
          [this] { return PowerText(); }},
-        {"a creature's level going up", [](auto& g) { ++g.S->monsters->at(1).level; },
-         [this] { return PowerText(); }},
+        {"a creature's level going up", [](auto& g) { ++g.S->monsters->at(1).level; }, [this] { return PowerText(); }},
         {"a creature's mastery", [](auto& g) { g.S->monsters->at(1).healthMastery += 5; },
          [this] { return PowerText(); }},
-        {"a building's level going up", [](auto& g) { ++g.S->buildings.at(0).level; },
-         [this] { return PowerText(); }},
+        {"a building's level going up", [](auto& g) { ++g.S->buildings.at(0).level; }, [this] { return PowerText(); }},
     };
     for (const Case& c : cases) {
         const std::string before = PowerText();
-        const auto& beforeTexts = Frame1();
+        const auto& beforeTexts = OneFrame();
         ASSERT_TRUE(Shows(beforeTexts, before)) << c.what;
         c.change(game());
         const std::string expected = c.expected();
-        EXPECT_TRUE(Shows(Frame1(), expected)) << c.what << ": \"" << expected << "\" not shown";
+        EXPECT_TRUE(Shows(OneFrame(), expected)) << c.what << ": \"" << expected << "\" not shown";
     }
-    EXPECT_FALSE(Shows(Frame1(), ui::Compact(12345))) << "the wallet's old amount stays away";
+    EXPECT_FALSE(Shows(OneFrame(), ui::Compact(12345))) << "the wallet's old amount stays away";
 }
 
 TEST_F(HudHeaderTest, ASwitchOfLanguageRewritesTheKeptTexts) {
     const testing_support::KeptLanguage kept;
-    ASSERT_TRUE(Shows(Frame1(), "Lv 37"));
+    ASSERT_TRUE(Shows(OneFrame(), "Lv 37"));
     ui::Locale020::Set("ru");
     const std::string level = ui::Locale020::F("Lv {0}", 37);
     ASSERT_NE(level, "Lv 37") << "the language has a word of its own for the level";
-    const auto texts = Frame1();
+    const auto texts = OneFrame();
     EXPECT_TRUE(Shows(texts, level));
     EXPECT_TRUE(Shows(texts, PowerText()));
     EXPECT_FALSE(Shows(texts, "Lv 37"));
