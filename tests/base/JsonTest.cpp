@@ -1,9 +1,16 @@
 #include "base/Json.h"
+#include "base/JsonPieces.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -217,6 +224,88 @@ TEST(Json, TheTextWithAbsentMembersLeftOutComesFromTheOneWrittenWithDefaults) {
     base::JsonWriter plain({});
     plain.Value(all);
     EXPECT_FALSE(plain.Omitted().has_value());
+}
+
+struct Pieced {
+    double stock = 0;
+    std::optional<Cooldown> pending;
+    std::shared_ptr<Cooldown> shared;
+    std::vector<std::optional<int>> slots;
+    Sparse sparse;
+    std::map<std::string, Cooldown> named;
+    std::vector<Cooldown> cooldowns;
+    JSON_FIELDS(stock, pending, shared, slots, sparse, named, cooldowns);
+};
+
+// A record written again from the pieces of its last text reads, in both styles, as a whole write of it, whichever
+// members changed: also where a change writes differently and compares equal as numbers (0 and -0), where an absent
+// value stands inside a list, and where a member keeps its text while another changes beside it.
+TEST(Json, ARecordWrittenFromThePiecesOfItsLastTextReadsAsAWholeWrite) {
+    using Change = std::function<void(Pieced&)>;
+    const std::pair<const char*, Change> changes[] = {
+        {"nothing", [](Pieced&) {}},
+        {"a number", [](Pieced& v) { v.stock = 1.5; }},
+        {"a number to zero", [](Pieced& v) { v.stock = 0.0; }},
+        {"zero to minus zero", [](Pieced& v) { v.stock = -0.0; }},
+        {"an optional set",
+         [](Pieced& v) {
+             v.pending = Cooldown{"p", 2};
+         }},
+        {"inside the optional", [](Pieced& v) { v.pending->until = 3; }},
+        {"a shared value set",
+         [](Pieced& v) {
+             v.shared = std::make_shared<Cooldown>(Cooldown{"s", 1});
+         }},
+        {"the shared value replaced by an equal one",
+         [](Pieced& v) { v.shared = std::make_shared<Cooldown>(*v.shared); }},
+        {"an absent slot in a list",
+         [](Pieced& v) {
+             v.slots = {1, std::nullopt, 3};
+         }},
+        {"the slot filled", [](Pieced& v) { v.slots[1] = 2; }},
+        {"deep in a nested record",
+         [](Pieced& v) {
+             v.sparse.children = {Sparse{.first = 4}, Sparse{}};
+         }},
+        {"an absent member deep down set",
+         [](Pieced& v) {
+             v.sparse.children[1].second = Cooldown{"c", 0};
+         }},
+        {"a map item",
+         [](Pieced& v) {
+             v.named["b"] = Cooldown{"b", 7};
+         }},
+        {"a map key renamed",
+         [](Pieced& v) {
+             v.named = {{"c", Cooldown{"b", 7}}};
+         }},
+        {"a list item",
+         [](Pieced& v) {
+             v.cooldowns = {{"x", 1}, {"y", 2}};
+         }},
+        {"a list item's text", [](Pieced& v) { v.cooldowns[1].id = "z\"q"; }},
+        {"the optional and the list cleared",
+         [](Pieced& v) {
+             v.pending.reset();
+             v.cooldowns.clear();
+         }},
+        {"the shared value cleared", [](Pieced& v) { v.shared.reset(); }},
+    };
+    const base::JsonStyle omit{.absent = base::JsonAbsent::Omit};
+    Pieced was;
+    auto pieces = std::make_unique<base::JsonPieces<Pieced>>(was);
+    for (const auto& [name, change] : changes) {
+        Pieced now = was;
+        change(now);
+        auto next = std::make_unique<base::JsonPieces<Pieced>>(now, was, *pieces);
+        const std::string whole = base::ToJson(now), shown = base::ToJson(now, omit);
+        EXPECT_EQ(next->Text(), whole) << name;
+        EXPECT_EQ(next->Shown(), shown) << name;
+        EXPECT_EQ(next->Exact(), whole == shown) << name;
+        EXPECT_EQ(base::JsonPieces<Pieced>(now).Text(), whole) << name;
+        was = std::move(now);
+        pieces = std::move(next);  // the last pieces go: the next ones hold their own text
+    }
 }
 
 TEST(Json, RejectsWrongTypesRangesAndBrokenText) {

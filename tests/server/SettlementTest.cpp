@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -237,6 +238,68 @@ TEST_F(SettlementTest, ASettlementKeptAfterAnActionReadsTheSameAsItsStoredText) 
     const auto read = Get("/tallory", token);
     ASSERT_EQ(read.status, 200) << read.body;
     EXPECT_EQ(kept.body, read.body);
+}
+
+// Each action writes only the parts of the settlement that it changed and copies the rest from the text it stored
+// last. Over a run of actions of many kinds, while time passes and while the row is also stored by another path,
+// the stored text must be the whole write of the state the rules left, and the reply's state that state as a reply
+// writes it.
+TEST_F(SettlementTest, EveryStoredSettlementAndReplyReadAsAWholeWriteOfTheStateTheRulesLeft) {
+    std::mutex mutex;
+    std::string whole, shown;
+    auto& book = game->SettlementBook();
+    book.observer = [&, chained = book.observer](SQLite::Database& db, int id, const TalloryAction020& action,
+                                                 const core::GameState& before, const core::GameState& after,
+                                                 double now) {
+        if (chained) chained(db, id, action, before, after, now);
+        const std::lock_guard lock(mutex);
+        whole = base::ToJson(after);
+        shown = base::ToJson(after, {.absent = base::JsonAbsent::Omit});
+    };
+    const auto stored = [&] {
+        SQLite::Statement read(game->Storage().Db(), "SELECT state FROM settlements WHERE account = ?");
+        read.bind(1, account);
+        return read.executeStep() ? read.getColumn(0).getString() : std::string();
+    };
+    Edit([](core::GameState& state) {
+        for (int i = 0; i < 4; ++i) state.wallet[static_cast<std::size_t>(i)] = 50000;
+    });
+    testing_support::LoopbackReply last;
+    const auto act = [&](TalloryAction020 action) { return [&, action] { last = Act(action); }; };
+    const std::function<void()> steps[] = {
+        act({.kind = "tutorial", .advance = true}),
+        act({.kind = "gather", .target = "0-node-0"}),
+        act({.kind = "selectFormation", .index = 0}),
+        act({.kind = "build", .index = core::Building::LumberWorkshop}),
+        [&] { game->Clock().Set(game->Clock().Now() + 45); },
+        act({.kind = "tutorial", .advance = true}),
+        act({.kind = "gather", .target = "0-node-1"}),
+        [&] { Edit([](core::GameState& state) { state.xp += 11; }); },
+        act({.kind = "selectFormation", .index = 0}),
+        [&] { game->Clock().Set(game->Clock().Now() + 4000); },
+        act({.kind = "build", .index = core::Building::LumberWorkshop}),
+        act({.kind = "gardenLayout", .index = 0, .value = 0}),
+        act({.kind = "selectFormation", .index = 0}),
+        [&] { game->Clock().Set(game->Clock().Now() + 7); },
+    };
+    int answered = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < std::size(steps); ++i) {
+            {
+                const std::lock_guard lock(mutex);
+                whole.clear();
+            }
+            steps[i]();
+            const std::lock_guard lock(mutex);
+            if (whole.empty()) continue;  // refused, or no action
+            ++answered;
+            ASSERT_EQ(last.status, 200) << last.body;
+            EXPECT_EQ(stored(), whole) << "round " << round << ", step " << i;
+            EXPECT_NE(last.body.find("\"state\":" + shown + ","), std::string::npos)
+                << "round " << round << ", step " << i;
+        }
+    }
+    EXPECT_GE(answered, 12);
 }
 
 // A read of a row that the last read of it saw answers from that reply with what time changes written anew. At

@@ -37,7 +37,8 @@ std::optional<GameState> ParsedSettlements::Find(int account, const std::string&
     {
         const std::lock_guard lock(mutex_);
         const auto entry = entries_.find(account);
-        if (entry == entries_.end() || entry->second.text != text) return std::nullopt;
+        if (entry == entries_.end()) return std::nullopt;
+        if ((entry->second.pieces ? entry->second.pieces->Text() : entry->second.text) != text) return std::nullopt;
         ages_.splice(ages_.begin(), ages_, entry->second.age);
         if (entry->second.version != version) entry->second.shown.reset();
         entry->second.version = version;
@@ -51,27 +52,50 @@ ParsedSettlements::Kept ParsedSettlements::Find(int account, long long version) 
     const auto entry = entries_.find(account);
     if (entry == entries_.end() || entry->second.version != version || version == 0) return {};
     ages_.splice(ages_.begin(), ages_, entry->second.age);
-    return {entry->second.state, entry->second.shown};
+    return {entry->second.state, entry->second.shown, entry->second.pieces};
 }
 
 void ParsedSettlements::Keep(int account, std::string text, GameState state, long long version) {
+    Keep(account, std::move(text), nullptr, std::move(state), version);
+}
+
+void ParsedSettlements::Keep(int account, std::shared_ptr<const Pieces> pieces, GameState state) {
+    Keep(account, {}, std::move(pieces), std::move(state), 0);
+}
+
+void ParsedSettlements::Stored(int account, const Pieces* pieces, long long version) {
+    const std::lock_guard lock(mutex_);
+    const auto entry = entries_.find(account);
+    if (entry == entries_.end() || !pieces || entry->second.pieces.get() != pieces || entry->second.version != 0)
+        return;
+    entry->second.version = version;
+}
+
+void ParsedSettlements::Keep(int account, std::string text, std::shared_ptr<const Pieces> pieces, GameState state,
+                             long long version) {
     if (capacity_ == 0) return;
     auto kept = std::make_shared<const GameState>(std::move(state));
+    // What the entry held goes once the lock is let go.
+    Entry gone;
     const std::lock_guard lock(mutex_);
     if (const auto entry = entries_.find(account); entry != entries_.end()) {
-        entry->second.text = std::move(text);
-        entry->second.state = std::move(kept);
+        gone.text = std::exchange(entry->second.text, std::move(text));
+        gone.pieces = std::exchange(entry->second.pieces, std::move(pieces));
+        gone.state = std::exchange(entry->second.state, std::move(kept));
         entry->second.version = version;
-        entry->second.shown.reset();
+        gone.shown = std::exchange(entry->second.shown, nullptr);
         ages_.splice(ages_.begin(), ages_, entry->second.age);
         return;
     }
     if (entries_.size() >= capacity_) {
-        entries_.erase(ages_.back());
+        const auto oldest = entries_.find(ages_.back());
+        gone = std::move(oldest->second);
+        entries_.erase(oldest);
         ages_.pop_back();
     }
     ages_.push_front(account);
-    entries_.emplace(account, Entry{std::move(text), std::move(kept), version, nullptr, ages_.begin()});
+    entries_.emplace(account,
+                     Entry{std::move(text), std::move(pieces), std::move(kept), version, nullptr, ages_.begin()});
 }
 
 void ParsedSettlements::Show(int account, long long version, std::shared_ptr<const ShownSettlement> shown) {
@@ -205,7 +229,7 @@ void ScheduleConstructions(SQLite::Database& db, int account, const GameState& s
 
 }  // namespace
 
-Settlements::Row Settlements::RowOf(const GameService& game, bool shown) const {
+Settlements::Row Settlements::RowOf(const GameService& game, bool shown, const ParsedSettlements::Kept* from) const {
     const GameState& state = *game.S;
     if (!core::SaveStore::Valid(state)) throw std::runtime_error("the rules left a settlement that is not valid");
     const auto manorAt = static_cast<std::size_t>(core::Building::Manor);
@@ -214,12 +238,12 @@ Settlements::Row Settlements::RowOf(const GameService& game, bool shown) const {
     // The tallory's power as its keeper sees it: every building and every owned creature. Guilds add it up and the
     // realm shows it on the keeper's card.
     row.power = game.TotalPower();
-    base::JsonWriter writer({});
-    if (shown) writer.NoteAbsent();
-    writer.Value(state);
-    row.exact = !writer.WroteDefaults();
-    if (shown && !row.exact) row.shown = writer.Omitted();
-    row.text = writer.Take();
+    // Most actions change a few parts of a settlement: the others keep the text they had.
+    row.pieces = from && from->state && from->pieces
+                     ? std::make_shared<const ParsedSettlements::Pieces>(state, *from->state, *from->pieces)
+                     : std::make_shared<const ParsedSettlements::Pieces>(state);
+    row.exact = row.pieces->Exact();
+    if (shown && !row.exact) row.shown = row.pieces->Shown();
     if (saved) row.also = saved(state, row.power);
     return row;
 }
@@ -239,7 +263,7 @@ void Settlements::Write(SQLite::Database& db, int account, int revision, const R
                                "manor = excluded.manor, power = excluded.power, version = version + 1, "
                                "state = excluded.state");
     SQLite::bind(*save, account, revision, row.manor, static_cast<int64_t>(row.power));
-    save->bindNoCopy(5, row.text);  // the row outlives the statement's run: SQLite reads the text where it is
+    save->bindNoCopy(5, row.Text());  // the row outlives the statement's run: SQLite reads the text where it is
     save->exec();
     if (row.also) row.also(db, account, state);
     if (revision % kNonceSweepEvery == 0) {
@@ -349,7 +373,12 @@ HttpReply Settlements::Read(const Call& call) const {
 
 Settlements::Basis Settlements::BasisOf(SQLite::Database& db, int account, const TalloryAction020& action) const {
     Basis basis;
-    basis.stored = Fetch(db, account);
+    // The row's text is read only when no settlement is kept parsed for its version.
+    basis.stored = Fetch(db, account, false);
+    if (basis.stored.found) {
+        basis.kept = parsed_->Find(account, basis.stored.version);
+        if (!basis.kept.state) basis.stored = Fetch(db, account);
+    }
     basis.grants = GrantsOf(db, account);
     if (EditsLodge(action) && lodgeAway) basis.lodgeAway = lodgeAway(db, account, action.index);
     return basis;
@@ -371,7 +400,7 @@ Settlements::Outcome Settlements::WorkOut(SQLite::Database& db, int account, dou
                                           const TalloryAction020& action) const {
     Outcome outcome;
     outcome.basis = BasisOf(db, account, action);
-    auto loaded = Settle(account, now, outcome.basis.stored, outcome.basis.grants);
+    auto loaded = Settle(account, now, outcome.basis.stored, outcome.basis.grants, outcome.basis.kept.state);
     auto seen = Store::Prepare(db, "SELECT 1 FROM settlement_actions WHERE account = ? AND nonce = ?");
     seen->bind(1, account);
     seen->bind(2, action.nonce);
@@ -391,7 +420,8 @@ Settlements::Outcome Settlements::WorkOut(SQLite::Database& db, int account, dou
     outcome.revision = loaded.revision + 1;
     game.S->savedUtc = now;
     game.S->clockVersion = 1;
-    outcome.row = RowOf(game, true);
+    outcome.row = RowOf(game, true, &outcome.basis.kept);
+    outcome.basis.kept = {};  // let go here rather than where the outcome goes
     outcome.envelope = Envelope(account, outcome.revision, now, std::move(*game.S));
     if (result.battle) {
         protocol::TalloryResult020 battle;
@@ -452,7 +482,11 @@ HttpReply Settlements::Act(const Call& call) const {
         Record(db, account, action, now, outcome);
         Keep(account, outcome);
     });
-    reply.hold = [posted](HttpReply& kept, const std::function<void()>& send) {
+    reply.hold = [this, posted, account = call.account](HttpReply& kept, const std::function<void()>& send) {
+        // On disk now: the kept settlement is found by the version of its row from here on.
+        const auto& outcome = posted->outcome;
+        if (!outcome.repeat && outcome.basis.stored.found)
+            parsed_->Stored(account, outcome.row.pieces.get(), outcome.basis.stored.version + 1);
         if (posted->instead) kept = std::move(*posted->instead);
         send();
     };
@@ -462,9 +496,10 @@ HttpReply Settlements::Act(const Call& call) const {
 void Settlements::Keep(int account, Outcome& outcome) const {
     // The next action of this player finds its settlement parsed: the state just stored is what its text reads
     // as. A settlement made by this very action is not kept, as it never came from a stored text: reading its text
-    // back gives defaults where it has nothing.
+    // back gives defaults where it has nothing. Until its commit is known to be on disk it is found by its text
+    // alone, as a commit that fails leaves the row as it was.
     if (!outcome.repeat && outcome.basis.stored.found)
-        parsed_->Keep(account, std::move(outcome.row.text), std::move(*outcome.envelope.tallory->state));
+        parsed_->Keep(account, outcome.row.pieces, std::move(*outcome.envelope.tallory->state));
 }
 
 HttpReply Settlements::ReplyOf(const Outcome& outcome) {
@@ -472,7 +507,7 @@ HttpReply Settlements::ReplyOf(const Outcome& outcome) {
     const auto& tallory = outcome.envelope.tallory;
     if (tallory && tallory->state) {
         if (outcome.row.exact)
-            writer.Substitute(*tallory->state, outcome.row.text);
+            writer.Substitute(*tallory->state, outcome.row.Text());
         else if (outcome.row.shown)
             writer.Substitute(*tallory->state, *outcome.row.shown);
     }

@@ -4,6 +4,7 @@
 // actions, each applied once per nonce in one transaction with its new revision. Fights of the "battle" action are
 // decided by the shared combat simulator.
 
+#include "base/JsonPieces.h"
 #include "core/ArenaReply.h"
 #include "core/Balance.h"
 #include "core/GameState.h"
@@ -49,27 +50,40 @@ struct ShownSettlement {
 };
 
 // Settlements as read from their stored text, by account, each with the text it was read from and, once known,
-// the version of the row that held it: a row that still holds that text is not read again. The least recently
-// used goes first once it holds `capacity`.
+// the version of the row that held it: a row that still holds that text is not read again. A settlement that an
+// action stored is kept with its text in pieces, so that the next action writes anew only what it changed. The
+// least recently used goes first once it holds `capacity`.
 class ParsedSettlements {
 public:
     explicit ParsedSettlements(std::size_t capacity) : capacity_(capacity) {}
     // The state read from `text`, when it is the account's last one kept; notes that `version` holds it.
     std::optional<core::GameState> Find(int account, const std::string& text, long long version);
     // The state kept for the account's row at `version`, and what the last read of that row answered.
+    using Pieces = base::JsonPieces<core::GameState>;
     struct Kept {
         std::shared_ptr<const core::GameState> state;
         std::shared_ptr<const ShownSettlement> shown;
+        std::shared_ptr<const Pieces> pieces;  // the text of `state` in pieces, where an action wrote it
     };
     Kept Find(int account, long long version);
     // `version`: the version of the row that `text` was read from, 0 when it is not known.
     void Keep(int account, std::string text, core::GameState state, long long version = 0);
+    // Keeps the state that `pieces` was written from, not yet known to be stored: only its text finds it until
+    // Stored tells the version of the row that holds it.
+    void Keep(int account, std::shared_ptr<const Pieces> pieces, core::GameState state);
+    // Tells that the row at `version` holds the text of `pieces`, while the account's settlement is still the one
+    // kept with it.
+    void Stored(int account, const Pieces* pieces, long long version);
     // Keeps what a read answered with the account's state, while that is still the one of the row at `version`.
     void Show(int account, long long version, std::shared_ptr<const ShownSettlement> shown);
 
 private:
+    void Keep(int account, std::string text, std::shared_ptr<const Pieces> pieces, core::GameState state,
+              long long version);
+
     struct Entry {
-        std::string text;
+        std::string text;  // empty where `pieces` holds it
+        std::shared_ptr<const Pieces> pieces;
         std::shared_ptr<const core::GameState> state;
         long long version = 0;
         std::shared_ptr<const ShownSettlement> shown;
@@ -170,15 +184,17 @@ private:
         Stored stored;
         Grants grants;
         bool lodgeAway = false;
+        ParsedSettlements::Kept kept;  // the parsed settlement of the stored row, where one was kept (its text unread)
     };
     // A settlement's row as it is to be stored.
     struct Row {
         int manor = 1;
         long long power = 0;
-        std::string text;
+        std::shared_ptr<const ParsedSettlements::Pieces> pieces;  // the text, in pieces
         bool exact = false;  // the text is also the state's text in a reply: nothing absent was written
-        // Otherwise the state's text in a reply, which leaves absent members out, cut from `text` where asked for
+        // Otherwise the state's text in a reply, which leaves absent members out, where asked for
         std::optional<std::string> shown;
+        const std::string& Text() const { return pieces->Text(); }
         AlsoStored also;
     };
     // An action worked out: the reply, and the row to store with it under its revision.
@@ -212,8 +228,9 @@ private:
                 const Outcome& outcome) const;
     // The row of a changed settlement, from the engine that changed it, entitled as at the state's time; throws
     // when the rules left a state that is not valid.
-    // With `shown`, also the state's text in a reply.
-    Row RowOf(const core::GameService& game, bool shown = false) const;
+    // With `shown`, also the state's text in a reply. With `from`, the text of each part of the state that reads
+    // as in the kept state is copied from the kept text instead of written anew.
+    Row RowOf(const core::GameService& game, bool shown = false, const ParsedSettlements::Kept* from = nullptr) const;
     void Write(SQLite::Database& db, int account, int revision, const Row& row, const core::GameState& state) const;
     void Entitle(const Grants& grants, double now, core::GameService& game) const;
 
