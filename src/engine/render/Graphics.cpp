@@ -351,8 +351,9 @@ bool Graphics::StillLayerReady() {
     layerInFrame_ = false;
     if (stillKnown_ != frameCount_) return false;
     // Every part is a pass over the world and the GUI that reach it, whose draw calls cost the driver's thread about
-    // as much as drawing a sixteenth of the frame's pixels.
-    const long long passCost = pixels / 16;
+    // as much as drawing a sixteenth of the frame's pixels. Parts drawn together in one pass cost only their pixels
+    // and the one draw that clears and marks them: they join only where the pixels between cost less than a 64th.
+    const long long passCost = frame_->HasStencil() ? pixels / 64 : pixels / 16;
     const auto area = [](const std::optional<std::vector<PixelRect>>& parts) {
         long long sum = 0;
         if (parts)
