@@ -58,8 +58,8 @@ public:
     explicit ParsedSettlements(std::size_t capacity) : capacity_(capacity) {}
     // The state read from `text`, when it is the account's last one kept; notes that `version` holds it.
     std::optional<core::GameState> Find(int account, const std::string& text, long long version);
-    // The state kept for the account's row at `version`, and what the last read of that row answered.
     using Pieces = base::JsonPieces<core::GameState>;
+    // The state kept for the account's row at `version`, and what the last read of that row answered.
     struct Kept {
         std::shared_ptr<const core::GameState> state;
         std::shared_ptr<const ShownSettlement> shown;
