@@ -107,24 +107,6 @@ TEST_F(AuthorityServerTest, AnActionIsJournaledPostedAndAdoptedOnceAndARefusalIs
     EXPECT_EQ(host->notices.back(), "Already a resident of your tallory.") << "the server's refusal is shown";
 }
 
-// A refresh of the state may be out when the player acts (every page of the settlement asks for one): the action is
-// taken, not refused as if another action were saving, and goes to the server as soon as the refresh is answered.
-TEST_F(AuthorityServerTest, AnActionTakenWhileARefreshIsOutIsPostedRightAfterIt) {
-    authority->Refresh();
-    Frame();
-    ASSERT_TRUE(authority->Busy) << "the refresh is out";
-    const auto notices = host->notices.size();
-    ASSERT_TRUE(host->Game->Recruit(0, 0));
-    EXPECT_EQ(host->notices.size(), notices) << "nothing refused";
-    EXPECT_TRUE(base::files::Exists(authority->Pending())) << "journaled before it is sent";
-    EXPECT_FALSE(host->Game->Recruit(1, 2)) << "still one action at a time";
-    EXPECT_EQ(host->notices.back(), "Saving your previous action…");
-    ASSERT_TRUE(RunUntil([&] { return host->Game->S->residents[0].recruited; }));
-    EXPECT_FALSE(base::files::Exists(authority->Pending()));
-    EXPECT_EQ(authority->revision, 2);
-    EXPECT_FALSE(host->Game->S->residents[1].recruited);
-}
-
 // A squad review that has sent its fight and waits: the server's record takes its place, and a refusal closes it.
 TEST_F(AuthorityServerTest, TheServersFightReplacesTheWaitingSquadReviewAndARefusalClosesIt) {
     struct WaitingReview : testing_support::FakeBattle {

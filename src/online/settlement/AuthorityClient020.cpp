@@ -170,6 +170,10 @@ void AuthorityClient020::Update() {
 
 bool AuthorityClient020::Command(core::TalloryAction020 action) {
     if (!app) return false;
+    if (Busy) {
+        app->Notice("Saving your previous action…");
+        return false;
+    }
     if (!Ready) {
         app->Notice("Reconnect before changing your Tallory.");
         return false;
@@ -180,14 +184,9 @@ bool AuthorityClient020::Command(core::TalloryAction020 action) {
         app->Notice("Reconnect before changing your Tallory.");
         return false;
     }
-    // One action is journaled at a time; a refresh of the state in flight is no reason to refuse one.
     if (base::files::Exists(path)) {
-        if (Busy) {
-            app->Notice("Saving your previous action…");
-        } else {
-            app->Notice("Reconnecting to finish your previous action…");
-            next = 0;
-        }
+        app->Notice("Reconnecting to finish your previous action…");
+        next = 0;
         return false;
     }
     try {
@@ -196,7 +195,7 @@ bool AuthorityClient020::Command(core::TalloryAction020 action) {
         app->ReportSaveFailure(failure);
         return false;
     }
-    if (!Busy) StartRoutine(Sync());  // otherwise the sync under way posts it as soon as its refresh is answered
+    StartRoutine(Sync());
     return true;
 }
 
@@ -207,24 +206,20 @@ base::Task<void> AuthorityClient020::RunSync() {
     const base::ScopedFlag busy{Busy};
     const int account = app->AccountId();
     const auto path = Pending();
-    // A refresh answered while the player journaled an action is followed by that action in the same turn.
-    for (bool pending = !path.empty() && base::files::Exists(path);;) {
-        std::optional<std::string> body;
-        if (pending && !ReadJournal(path, body)) co_return;
-        const RawReply reply = co_await SendRequest(pending ? "/tallory/action" : "/tallory", std::move(body), kRules);
-        if (reply.stale || app->AccountId() != account) co_return;
+    const bool pending = !path.empty() && base::files::Exists(path);
+    std::optional<std::string> body;
+    if (pending && !ReadJournal(path, body)) co_return;
+    const RawReply reply = co_await SendRequest(pending ? "/tallory/action" : "/tallory", std::move(body), kRules);
+    if (reply.stale || app->AccountId() != account) co_return;
 
-        const auto envelope = ReadEnvelope(reply);
-        if (reply.status < 200 || reply.status >= 300 || !envelope || !envelope->tallory) {
-            Status = envelope && !envelope->error.empty() ? envelope->error : std::string(kInterrupted);
-            next = Unscaled() + kRetryInterval;
-            if (pending && Rejection(reply.status)) SetRejectedAside(path);
-            co_return;
-        }
+    const auto envelope = ReadEnvelope(reply);
+    if (reply.status >= 200 && reply.status < 300 && envelope && envelope->tallory) {
         Exchanged(*envelope, pending ? path : base::Path{});
-        if (pending || MigrationReview || path.empty() || !base::files::Exists(path)) co_return;
-        pending = true;
+        co_return;
     }
+    Status = envelope && !envelope->error.empty() ? envelope->error : std::string(kInterrupted);
+    next = Unscaled() + kRetryInterval;
+    if (pending && Rejection(reply.status)) SetRejectedAside(path);
 }
 
 bool AuthorityClient020::ReadJournal(const base::Path& path, std::optional<std::string>& body) {

@@ -64,8 +64,7 @@ public:
     // Whether the remote content is ready; by default the root's RemoteContent answers.
     std::function<bool()> contentReady;
 
-    // The authority hook: journals the action and starts a sync, or lets a refresh in flight post it once answered;
-    // false (with a notice) when it cannot, as while another action is journaled.
+    // The authority hook: journals the action and starts a sync; false (with a notice) when it cannot.
     bool Command(core::TalloryAction020 action);
     void Refresh() { next = 0; }
     // Whether an action is journaled and not yet answered: the settlement shown is about to change.

@@ -298,9 +298,8 @@ void GuildCommunityScreen018::RavenHuntContent018(float w) {
             OpenRally(w, rally, now);
         }
     if (!open) {
-        // A refresh of the realm in flight does not dim it: preparing the squad waits for that refresh.
-        const bool enabled = !marching && !realm->HuntPreparing && FullActivitySquad(ui) && guild.huntsRemaining >= 1 &&
-                             realm->RetryIn() == 0;
+        const bool enabled = !realm->Busy && !marching && !realm->HuntPreparing && FullActivitySquad(ui) &&
+                             guild.huntsRemaining >= 1 && realm->RetryIn() == 0;
         if (ui.kit.GoldAction018(gui::Reserve(w, 54), HuntStartLabel(realm->HuntPreparing, marching, guild.huntsRemaining),
                                  {}, enabled))
             realm->Hunt(huntTier, 0);

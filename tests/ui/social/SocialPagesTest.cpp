@@ -9,7 +9,6 @@
 #include "online/community/CommunityClient.h"
 #include "online/feedback/FeedbackClient.h"
 #include "online/guild/GuildAdvancementClient.h"
-#include "online/realm/RealmClient.h"
 #include "online/translation/ChatTranslationClient.h"
 #include "ui/frame/Locale020.h"
 #include "ui/frame/PageRouter.h"
@@ -531,30 +530,6 @@ namespace {
 
 // Leaving the guild takes two taps: the first arms the control, whose captions keep the size of those around
 // them, and "Stay in Guild" disarms it without a request.
-// The hunt page refreshes the realm while it shows: through that refresh its start button stays lit, and a press
-// starts preparing the squad, which waits for the refresh by itself, rather than falling on a dimmed button.
-TEST_F(SocialPages, TheRavenHuntStartsWhileTheRealmRefreshes) {
-    JoinGuild(false);
-    auto& state = *host->Game->S;
-    for (const int id : {0, 3, 17, 104, 152}) (*state.monsters)[static_cast<std::size_t>(id)].owned = true;
-    (*state.formations)[static_cast<std::size_t>(host->Game->ActivityFormation())].team = {0, 3, 17, 104, 152};
-    auto& realm = root->AddComponent<online::RealmClient>();
-    realm.State = protocol::RealmReply{};
-    realm.State->guild = protocol::RealmGuild{.guild = 5, .huntDailyLimit = 3, .huntsRemaining = 3};
-    ui->nav.guildTab = "Hunt";
-    realm.Busy = true;
-    engine::Screen::SetSize(540, 1600);  // the whole page, its start button included, on the screen
-    Show("Guild activities");
-    ASSERT_TRUE(buttons.Find("Start 60-second Rally"));
-    EXPECT_TRUE(Enabled("Start 60-second Rally"));
-    EXPECT_FALSE(Enabled("Refresh")) << "one refresh at a time";
-    Press("Start 60-second Rally");
-    EXPECT_TRUE(realm.HuntPreparing);
-    Frames(2);
-    EXPECT_TRUE(realm.HuntPreparing) << "the squad waits for the refresh";
-    EXPECT_FALSE(Enabled("Preparing squad…"));
-}
-
 TEST_F(SocialPages, LeavingTheGuildTakesTwoTapsAndStayDisarms) {
     JoinGuild(false);
     for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
