@@ -6,6 +6,8 @@
 #include "engine/core/Application.h"
 #include "engine/gui/Gui.h"
 #include "engine/render/Image.h"
+#include "online/realm/RealmClient.h"
+#include "online/settlement/AuthorityClient020.h"
 #include "ui/frame/Locale020.h"
 
 #include <fmt/format.h>
@@ -26,6 +28,9 @@ namespace {
 const std::vector<std::string> kFontFallbacks = {"Fonts/Locale020/notosans", "Fonts/Locale020/notosansarabic",
                                                  "Fonts/Locale020/zh-CN", "Fonts/Locale020/ja",
                                                  "Fonts/Locale020/ko"};
+
+// What the game shows when it refuses an action while the settlement is on its way from the server.
+constexpr std::string_view kSavingNotice = "Saving your previous action…";
 
 char kProgram[] = "quillmoor";
 char* kArguments[] = {kProgram, nullptr};
@@ -96,19 +101,34 @@ std::optional<Shown> Player::Find(std::string_view text, Match match) const {
     return std::nullopt;
 }
 
+bool Player::Loading() const {
+    const auto* settlement = game_->Find<online::AuthorityClient020>();
+    const auto* realm = game_->Find<online::RealmClient>();
+    return (settlement && settlement->Busy) || (realm && realm->Busy);
+}
+
 void Player::TapText(std::string_view text, std::string_view step, Match match, double seconds) {
-    // As a player does, tap it once it stands still: a page sliding in or a list still scrolling would move it
-    // away between the frame it was seen in and the frame that takes the tap.
-    std::optional<glm::vec2> seen;
-    Until(
-        [&] {
-            const auto found = Find(text, match);
-            const bool still = found && seen && glm::distance(*seen, found->Centre()) < 0.5f;
-            seen = found ? std::optional(found->Centre()) : std::nullopt;
-            return still;
-        },
-        step, seconds);
-    Tap(*seen);
+    // As a player does, tap it once it stands still and the page is not loading: a page sliding in or a list still
+    // scrolling would move it away between the frame it was seen in and the frame that takes the tap, and while the
+    // settlement or the realm is on its way from the server their pages' actions are dimmed or refused.
+    const double deadline = base::MonotonicSeconds() + seconds;
+    for (;;) {
+        std::optional<glm::vec2> seen;
+        Until(
+            [&] {
+                const auto found = Find(text, match);
+                const bool still = found && seen && glm::distance(*seen, found->Centre()) < 0.5f;
+                seen = found ? std::optional(found->Centre()) : std::nullopt;
+                return still && !Loading();
+            },
+            step, std::max(0.0, deadline - base::MonotonicSeconds()));
+        const bool refusedBefore = Sees(kSavingNotice);
+        Tap(*seen);
+        // A refresh that set out between the look and the tap refuses an action with this notice: the player reads
+        // it and taps again.
+        if (refusedBefore || !Sees(kSavingNotice)) return;
+        Until([&] { return !Sees(kSavingNotice); }, step, std::max(0.0, deadline - base::MonotonicSeconds()));
+    }
 }
 
 void Player::ScrollToAndTap(std::string_view text, std::string_view step, Match match) {

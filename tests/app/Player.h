@@ -59,7 +59,11 @@ public:
     const std::vector<Shown>& Screen() const { return shown_; }
     std::optional<Shown> Find(std::string_view text, Match match = Match::Whole) const;
     bool Sees(std::string_view text, Match match = Match::Whole) const { return Find(text, match).has_value(); }
-    // Waits until the text shows, then taps it.
+    // Whether the page waits on the server for the settlement or the realm, whose actions are dimmed or refused
+    // meanwhile.
+    bool Loading() const;
+    // Waits until the text shows and stands still and the page is not loading, then taps it; taps again when the
+    // game refuses the tap for a refresh that set out meanwhile.
     void TapText(std::string_view text, std::string_view step, Match match = Match::Whole, double seconds = 20);
 
     // Turns the wheel over the middle of the window until the text shows, then taps it (a button further down a
