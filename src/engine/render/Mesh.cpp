@@ -28,6 +28,7 @@ void Mesh::Set(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indi
         if (index >= vertices_.size()) index = 0;
     bounds_ = {};
     coarser_.clear();
+    closed_ = false;
     stretchesStale_ = blocksStale_ = true;
     if (!vertices_.empty()) {
         bounds_ = {vertices_[0].position, vertices_[0].position};
@@ -256,6 +257,7 @@ std::shared_ptr<Mesh> MakePrimitive(PrimitiveKind kind) {
     static const char* const names[] = {"Plane", "Cube", "Sphere", "Cylinder", "Quad"};
     mesh->name = names[static_cast<int>(kind)];
     mesh->Set(std::move(v), std::move(i));
+    mesh->closed_ = kind == PrimitiveKind::Sphere;
     if (kind == PrimitiveKind::Sphere || kind == PrimitiveKind::Cylinder) {
         const bool sphere = kind == PrimitiveKind::Sphere;
         std::vector<Mesh::Coarser> levels;
@@ -268,6 +270,7 @@ std::shared_ptr<Mesh> MakePrimitive(PrimitiveKind kind) {
             auto coarser = std::make_shared<Mesh>();
             coarser->name = mesh->name;
             coarser->Set(std::move(cv), std::move(ci));
+            coarser->closed_ = mesh->closed_;
             levels.push_back({level.upTo, std::move(coarser)});
         }
         mesh->SetCoarser(std::move(levels));

@@ -43,6 +43,10 @@ public:
     Bounds LocalBounds() const { return bounds_; }
     // Changes whenever the geometry does.
     std::uint64_t Revision() const { return revision_; }
+    // Whether the mesh is a closed surface whose triangles all wind clockwise seen from outside (a sphere's): its
+    // triangles that face away from the camera always lie behind others of it, so they need not be drawn. Replacing
+    // the geometry clears it.
+    bool Closed() const { return closed_; }
 
     // Draws the triangles with the bound program (position 0, normal 1, uv 2), uploading changes first.
     void Draw() const;
@@ -79,6 +83,7 @@ public:
 
 private:
     void Upload() const;
+    friend std::shared_ptr<Mesh> MakePrimitive(PrimitiveKind kind);
 
     std::vector<MeshVertex> vertices_;
     std::vector<std::uint32_t> indices_;
@@ -89,6 +94,7 @@ private:
     mutable bool blocksStale_ = true;
     mutable std::vector<Block> blocks_;
     std::vector<Coarser> coarser_;
+    bool closed_ = false;
     std::uint64_t revision_ = NewRevision();
     mutable unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
 };

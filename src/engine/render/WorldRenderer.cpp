@@ -671,12 +671,22 @@ void WorldRenderer::DrawOpaque(const Scene& scene, const std::vector<Item>& item
     }
     glActiveTexture(GL_TEXTURE0);
     const gl::Program* bound = lit_.get();
+    GLenum culled = GL_NONE;  // the faces left out: none, or those wound one way on screen
     for (const Item& item : items) {
         const MeshRenderer& renderer = *scene.Get(item.id)->mesh;
         const Material& material = *renderer.material;
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.world)));
         const Color e = material.emission ? material.emissionColor : Color::Clear();
-        const Mesh& mesh = Chosen(renderer, vp * item.world, whole_);
+        const glm::mat4 clip = vp * item.world;
+        const Mesh& mesh = Chosen(renderer, clip, whole_);
+        // A closed mesh's triangles wind clockwise on screen where they face the camera; a mirroring matrix turns
+        // that round. The others face away, behind the rest of it, and are left out.
+        const GLenum cull = !mesh.Closed() ? GL_NONE : glm::determinant(clip) > 0 ? GL_FRONT : GL_BACK;
+        if (cull != culled) {
+            if (cull == GL_NONE) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE), glCullFace(cull);
+            culled = cull;
+        }
         const std::vector<Mesh::Stretch>& stretches = mesh.Stretches();
         // Only a mesh of several blocks that does not lie wholly within the part is drawn in blocks.
         const std::vector<Mesh::Block>& blocks = mesh.Blocks();
@@ -720,6 +730,7 @@ void WorldRenderer::DrawOpaque(const Scene& scene, const std::vector<Item>& item
             if (count) mesh.DrawTriangles(from, count), ++drawCalls_;
         }
     }
+    if (culled != GL_NONE) glDisable(GL_CULL_FACE), glCullFace(GL_BACK);
 }
 
 void WorldRenderer::DrawTransparent(const Scene& scene, std::vector<Item>& items, const Camera& camera,

@@ -401,6 +401,37 @@ TEST_F(WorldRenderTest, SmallRoundShapesLookAsTheirFullMeshes) {
     EXPECT_LE(apart, shapes / 2);
 }
 
+// A sphere leaves out its triangles that face away from the camera, which the rest of it hides: the picture is the
+// one that drawing them all gives, whatever its size, turned and mirrored, and beside an open mesh.
+TEST_F(WorldRenderTest, ASphereLeavesOutItsFacesTurnedAwayAndLooksTheSame) {
+    scene.sun.rotation = EulerDegrees({40, -30, 0});
+    const Material material{.color = {0.9f, 0.7f, 0.5f, 1}, .gloss = 0.6f};
+    const NodeId wall = scene.Create("wall");  // an open mesh, drawn whole after the sphere, through it
+    scene.Get(wall)->position = {0.2f, 0, 0.05f};
+    scene.Get(wall)->SetEuler({0, 70, 0});
+    scene.Get(wall)->mesh = MeshRenderer{MakePrimitive(PrimitiveKind::Quad), std::make_shared<Material>(material)};
+    for (const glm::vec3 scale :
+         {glm::vec3(1.2f), glm::vec3(0.3f), glm::vec3(-0.9f, 0.9f, 0.9f), glm::vec3(0.8f, -0.5f, 1)})
+        for (const glm::vec3 turn : {glm::vec3(0), glm::vec3(25, 40, 10)}) {
+            const auto closed = MakePrimitive(PrimitiveKind::Sphere);
+            closed->SetCoarser({});
+            ASSERT_TRUE(closed->Closed());
+            auto open = std::make_shared<Mesh>();
+            open->Set(closed->Vertices(), closed->Indices());
+            ASSERT_FALSE(open->Closed());
+            const NodeId id = scene.Create("ball");
+            scene.Get(id)->scale = scale;
+            scene.Get(id)->SetEuler(turn);
+            scene.Get(id)->mesh = MeshRenderer{open, std::make_shared<Material>(material)};
+            Render();
+            const Image whole = pixels;
+            scene.Get(id)->mesh->mesh = closed;
+            Render();
+            scene.Destroy(id);
+            EXPECT_EQ(pixels, whole) << "scale " << scale.x << " " << scale.y << ", turned " << turn.x;
+        }
+}
+
 TEST_F(WorldRenderTest, LayeredLitMeshesShowTheNearestAndCoplanarOnesTheLater) {
     camera.SetEuler({55, 0, 0});
     camera.position = {0, 10, -3};  // the frame's centre looks at (0, 0, 4)
