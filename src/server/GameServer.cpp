@@ -68,7 +68,7 @@ GameServer::GameServer(const std::filesystem::path& dataFolder, core::GameBalanc
         };
     };
     settlements_.observer = [this](SQLite::Database& db, int account, const core::TalloryAction020& action,
-                                   const core::GameState& before, const core::GameState& after, double now) {
+                                   const Settlements::Totals& before, const core::GameState& after, double now) {
         halloween_.Observe(db, account, action, before, after, now);
     };
     frontier_.banished = [this](SQLite::Database& db, int account, long long shades, double at) {

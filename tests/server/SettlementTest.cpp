@@ -4,6 +4,7 @@
 #include "protocol/Community.h"
 #include "protocol/Tallory.h"
 #include "server/Store.h"
+#include "server/halloween/SeasonalEvent.h"
 #include "server/settlement/Settlements.h"
 
 #include <SQLiteCpp/Database.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -249,7 +251,7 @@ TEST_F(SettlementTest, EveryStoredSettlementAndReplyReadAsAWholeWriteOfTheStateT
     std::string whole, shown;
     auto& book = game->SettlementBook();
     book.observer = [&, chained = book.observer](SQLite::Database& db, int id, const TalloryAction020& action,
-                                                 const core::GameState& before, const core::GameState& after,
+                                                 const server::Settlements::Totals& before, const core::GameState& after,
                                                  double now) {
         if (chained) chained(db, id, action, before, after, now);
         const std::lock_guard lock(mutex);
@@ -432,6 +434,47 @@ TEST_F(SettlementTest, AHomeBattleIsDecidedByTheSimulatorAndReturnedForReplay) {
     EXPECT_EQ(envelope.tallory->state->kills, 1);
     EXPECT_EQ(Act({.kind = "battle", .target = "0-enemy-0"}).status, 409) << "the enemy respawns later";
     EXPECT_EQ(Act({.kind = "battle", .target = "0-enemy-3"}).status, 409) << "two enemies at home";
+}
+
+// The event's tasks count what each action changed: the wallet by a gathering, the kills by a battle. The
+// settlement before an action is the stored one, so totals changed in between by another path count nothing.
+TEST_F(SettlementTest, TheEventCountsWhatEachActionChangedFromTheStoredSettlement) {
+    game->SetEventWindow(server::EventWindow::Parse("2026-09-01,2026-10-01"));
+    Edit([](core::GameState& state) {
+        state.voyagesCompleted = 3;
+        state.kills = 4;
+    });
+    std::map<std::string, long long> expected;
+    const auto act = [&](TalloryAction020 action) {
+        const auto before = *Envelope(Get("/tallory", token)).tallory->state;
+        const auto reply = Act(action);
+        ASSERT_EQ(reply.status, 200) << reply.body;
+        const auto envelope = Envelope(reply);
+        const auto& after = *envelope.tallory->state;
+        static constexpr const char* kResources[] = {"crowns", "timber", "stone", "food"};
+        if (action.kind == "gather")
+            for (std::size_t r = 0; r < std::size(kResources); ++r)
+                if (after.wallet[r] > before.wallet[r]) expected[kResources[r]] += after.wallet[r] - before.wallet[r];
+        if (action.kind == "battle" && after.kills > before.kills) expected["kills"] += after.kills - before.kills;
+    };
+    act({.kind = "gather", .target = "0-node-0"});
+    act({.kind = "battle", .target = "0-enemy-0"});
+    // Changed outside the actions, after the kept settlement of the last one: the next action starts from these.
+    Edit([](core::GameState& state) {
+        state.voyagesCompleted = 9;
+        state.kills = 20;
+        state.wallet[1] += 500;
+    });
+    act({.kind = "gather", .target = "0-node-1"});
+    act({.kind = "battle", .target = "0-enemy-1"});
+    ASSERT_TRUE(expected.contains("kills"));
+    ASSERT_GT(expected.size(), 1u) << "a gathering that filled the wallet";
+
+    std::map<std::string, long long> counted;
+    SQLite::Statement progress(game->Storage().Db(), "SELECT metric, amount FROM event_progress WHERE account = ?");
+    progress.bind(1, account);
+    while (progress.executeStep()) counted[progress.getColumn(0).getString()] = progress.getColumn(1).getInt64();
+    EXPECT_EQ(counted, expected);
 }
 
 TEST_F(SettlementTest, TheGuildLessonCountsRealMembershipOnly) {

@@ -141,7 +141,7 @@ void SeasonalEvent::Count(SQLite::Database& db, int account, const std::string& 
 }
 
 void SeasonalEvent::Observe(SQLite::Database& db, int account, const core::TalloryAction020& action,
-                            const core::GameState& before, const core::GameState& after, double now) const {
+                            const Settlements::Totals& before, const core::GameState& after, double now) const {
     static constexpr std::array<std::string_view, 4> kResources{"crowns", "timber", "stone", "food"};
     if (action.kind == "collect" || action.kind == "gather")
         for (std::size_t r = 0; r < kResources.size() && r < before.wallet.size() && r < after.wallet.size(); ++r)

@@ -7,6 +7,7 @@
 #include "base/Json.h"
 #include "protocol/SeasonalEvent.h"
 #include "server/Api.h"
+#include "server/settlement/Settlements.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -20,7 +21,6 @@ struct TalloryAction020;
 
 namespace server {
 
-class Settlements;
 class Store;
 
 struct EventTaskDef {
@@ -73,7 +73,7 @@ public:
     void Count(SQLite::Database& db, int account, const std::string& metric, long long amount, double now) const;
     // What a settlement action counts towards the tasks.
     void Observe(SQLite::Database& db, int account, const core::TalloryAction020& action,
-                 const core::GameState& before, const core::GameState& after, double now) const;
+                 const Settlements::Totals& before, const core::GameState& after, double now) const;
 
 private:
     HttpReply Read(const Call& call) const;

@@ -411,7 +411,7 @@ Settlements::Outcome Settlements::WorkOut(SQLite::Database& db, int account, dou
         return outcome;
     }
     if (outcome.basis.lodgeAway) throw ApiError(409, std::string(kSquadAway));
-    outcome.before = loaded.state;
+    outcome.before = Totals::Of(loaded.state);
     GameService game(std::move(loaded.state), balance_);
     Entitle(outcome.basis.grants, now, game);
     game.Now = now;

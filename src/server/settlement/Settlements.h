@@ -146,9 +146,18 @@ public:
 
     // Told of every settlement action that the rules carried out, inside its transaction (the event's task
     // progress counts from it).
+    // What the observer is told of the settlement as it stood before the action: the totals that the action's
+    // progress counts from, taken before the rules change the state (a copy of the whole state costs far more).
+    struct Totals {
+        std::vector<int> wallet;
+        int voyagesCompleted = 0;
+        int kills = 0;
+        static Totals Of(const core::GameState& state) {
+            return {.wallet = state.wallet, .voyagesCompleted = state.voyagesCompleted, .kills = state.kills};
+        }
+    };
     using ActionObserver = std::function<void(SQLite::Database&, int account, const core::TalloryAction020&,
-                                              const core::GameState& before, const core::GameState& after,
-                                              double now)>;
+                                              const Totals& before, const core::GameState& after, double now)>;
     ActionObserver observer;
     // What else is stored with every stored settlement, worked out from the state and the tallory power stored
     // beside it before the transaction needs it (an action's beside other requests, before its turn), and then
@@ -203,7 +212,7 @@ private:
         bool repeat = false;
         int revision = 0;
         Row row;
-        core::GameState before;
+        Totals before;
         protocol::TalloryEnvelope020 envelope;
     };
 
