@@ -251,8 +251,8 @@ TEST_F(SettlementTest, EveryStoredSettlementAndReplyReadAsAWholeWriteOfTheStateT
     std::string whole, shown;
     auto& book = game->SettlementBook();
     book.observer = [&, chained = book.observer](SQLite::Database& db, int id, const TalloryAction020& action,
-                                                 const server::Settlements::Totals& before, const core::GameState& after,
-                                                 double now) {
+                                                 const server::Settlements::Totals& before,
+                                                 const core::GameState& after, double now) {
         if (chained) chained(db, id, action, before, after, now);
         const std::lock_guard lock(mutex);
         whole = base::ToJson(after);
