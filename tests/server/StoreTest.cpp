@@ -277,6 +277,103 @@ TEST_F(StoreTest, APostedWriteRunsAfterItReturnsAndItsHoldAnswersOnceItIsOnDisk)
     EXPECT_EQ(rows(), 3) << "without a deferral the post has run when it returns";
 }
 
+// A thread that announces a write on a store and, once told, makes it or ends its announcement without one.
+class Announcer {
+public:
+    Announcer(const Store& store, bool writes)
+        : thread_([this, &store, writes] {
+              const Store::Intent intent(store);
+              announced_ = true;
+              while (!go_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              if (writes) store.Write([](SQLite::Database& db) { db.exec("INSERT INTO probe DEFAULT VALUES"); });
+          }) {
+        while (!announced_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~Announcer() { Go(); }
+    Announcer(const Announcer&) = delete;
+    Announcer& operator=(const Announcer&) = delete;
+    void Go() {
+        go_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::atomic<bool> announced_{false}, go_{false};
+    std::thread thread_;
+};
+
+// A sync about to start waits for the writes announced before it, so that they share it, until they have run or
+// their announcement ended, and never longer than half the sync before it; a write is not held for its own
+// announcement, nor by a write that was never announced.
+TEST_F(StoreTest, ASyncWaitsABoundedMomentForAnnouncedWritesAndNoLonger) {
+    constexpr auto kSync = std::chrono::milliseconds(600);  // so each hold is bounded at 300 ms
+    std::atomic<int> syncs{0};
+    const Store store(
+        File(),
+        [&](const std::string&) {
+            std::this_thread::sleep_for(kSync);
+            ++syncs;
+        },
+        std::chrono::seconds(10));
+    store.Write([](SQLite::Database& db) { db.exec("CREATE TABLE probe (id INTEGER PRIMARY KEY)"); });
+    const auto insert = [](SQLite::Database& db) { db.exec("INSERT INTO probe DEFAULT VALUES"); };
+    const auto heldMs = [&] { return static_cast<double>(store.HeldMicroseconds()) / 1000; };
+
+    // Alone, an announced write and an unannounced one each take their sync at once.
+    Announcer(store, true).Go();
+    store.Write(insert);
+    EXPECT_EQ(store.HeldSyncs(), 0u);
+
+    // A commit made while another write is announced waits for that write, and one sync covers both.
+    {
+        Announcer coming(store, true);
+        const int syncsBefore = syncs;
+        std::atomic<bool> durable{false};
+        {
+            const Store::Deferral deferral(store);
+            store.Write(insert);
+            store.WhenDurable(deferral.Needed(), [&](std::exception_ptr) { durable = true; });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the sync would have begun by now
+        coming.Go();
+        for (int i = 0; i < 5000 && !durable; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(durable);
+        EXPECT_EQ(syncs, syncsBefore + 1) << "the announced write took a sync of its own";
+        EXPECT_LT(heldMs(), 250) << "held on after the announced write committed";
+    }
+
+    // An announcement that ends without a write lets the sync go at once.
+    {
+        Announcer withdrawn(store, false);
+        const double heldBefore = heldMs();
+        std::atomic<bool> durable{false};
+        {
+            const Store::Deferral deferral(store);
+            store.Write(insert);
+            store.WhenDurable(deferral.Needed(), [&](std::exception_ptr) { durable = true; });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        withdrawn.Go();
+        for (int i = 0; i < 5000 && !durable; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(durable);
+        EXPECT_LT(heldMs() - heldBefore, 250) << "held on after the announcement ended";
+    }
+
+    // A write announced and never made holds a sync for its bound alone.
+    {
+        const Announcer idle(store, false);
+        const double heldBefore = heldMs();
+        const auto holdsBefore = store.HeldSyncs();
+        const auto began = std::chrono::steady_clock::now();
+        store.Write(insert);
+        const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+        EXPECT_EQ(store.HeldSyncs(), holdsBefore + 1);
+        EXPECT_GE(heldMs() - heldBefore, 290);
+        EXPECT_LT(took, 3000);
+    }
+    EXPECT_EQ(store.Db().execAndGet("SELECT COUNT(*) FROM probe").getInt(), 6);
+}
+
 // The default sync reaches a real log file: a write on a fresh store succeeds and a second store on the same file
 // reads it.
 TEST_F(StoreTest, TheDefaultSyncFlushesTheLogOfARealFile) {
