@@ -116,11 +116,14 @@ bool Scene::ActiveInHierarchy(NodeId id) const {
     return Valid(id);
 }
 
+glm::mat4 Scene::LocalMatrix(const Node& n) {
+    return glm::translate(glm::mat4(1.0f), n.position) * glm::mat4_cast(n.rotation) *
+           glm::scale(glm::mat4(1.0f), n.scale);
+}
+
 glm::mat4 Scene::WorldMatrix(NodeId id) const {
     if (!Valid(id)) return glm::mat4(1.0f);
-    const Node& n = slots_[id.index].node;
-    const glm::mat4 local =
-        glm::translate(glm::mat4(1.0f), n.position) * glm::mat4_cast(n.rotation) * glm::scale(glm::mat4(1.0f), n.scale);
+    const glm::mat4 local = LocalMatrix(slots_[id.index].node);
     const NodeId parent = slots_[id.index].parent;
     return Valid(parent) ? WorldMatrix(parent) * local : local;
 }

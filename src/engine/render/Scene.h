@@ -132,7 +132,10 @@ public:
 
     // Active itself and every ancestor.
     bool ActiveInHierarchy(NodeId id) const;
+    // The node's transform from its own space to the world's: its parent's times its own, up to the top.
     glm::mat4 WorldMatrix(NodeId id) const;
+    // The node's own transform: translation, rotation, scale.
+    static glm::mat4 LocalMatrix(const Node& node);
     glm::vec3 WorldPosition(NodeId id) const;
     glm::quat WorldRotation(NodeId id) const;
     void SetWorldPosition(NodeId id, glm::vec3 position);
@@ -149,6 +152,12 @@ public:
     void ForEach(F&& visit) const {
         for (const NodeId root : roots_) Visit(root, visit);
     }
+    // Visits every node active in the hierarchy, in scene order, with its world matrix (equal to WorldMatrix's):
+    // each parent's is worked out once and carried down, and an inactive node's subtree is passed over.
+    template <class F>
+    void ForEachActive(F&& visit) const {
+        for (const NodeId root : roots_) VisitActive(root, nullptr, visit);
+    }
 
 private:
     struct Slot {
@@ -162,6 +171,15 @@ private:
     void Visit(NodeId id, F& visit) const {
         visit(id, slots_[id.index].node);
         for (const NodeId child : slots_[id.index].children) Visit(child, visit);
+    }
+    template <class F>
+    void VisitActive(NodeId id, const glm::mat4* parent, F& visit) const {
+        const Slot& slot = slots_[id.index];
+        if (!slot.node.active) return;
+        const glm::mat4 local = LocalMatrix(slot.node);
+        const glm::mat4 world = parent ? *parent * local : local;
+        visit(id, slot.node, world);
+        for (const NodeId child : slot.children) VisitActive(child, &world, visit);
     }
     void Unlink(NodeId id);
     void Free(NodeId id);

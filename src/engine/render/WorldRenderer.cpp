@@ -520,13 +520,12 @@ void WorldRenderer::Render(const Scene& scene, const Camera& camera, int frameWi
     };
     std::vector<Item> opaque, transparent;
     std::vector<Bounds> opaqueBounds;
-    scene.ForEach([&](NodeId id, const Node& node) {
-        if (!node.active || !camera.DrawsLayer(node.layer) || !scene.ActiveInHierarchy(id)) return;
+    scene.ForEachActive([&](NodeId id, const Node& node, const glm::mat4& world) {
+        if (!camera.DrawsLayer(node.layer)) return;
         const bool sprite = node.sprite && node.sprite->enabled;
         const bool mesh = node.mesh && node.mesh->enabled && node.mesh->mesh && node.mesh->material;
         const bool trail = node.trail && node.trail->enabled && node.trail->points.size() >= 1;
         if (!sprite && !mesh && !trail) return;
-        const glm::mat4 world = scene.WorldMatrix(id);
         if (mesh && !left(id, 2) && !misses(world, MeshBox(*node.mesh))) {
             if (node.mesh->material->shading == Shading::Lit) {
                 opaque.push_back({Item::LitMesh, 0, id, world});
@@ -582,13 +581,12 @@ std::uint64_t WorldRenderer::Fingerprint(const Scene& scene, const Camera& camer
         used.Id();  // pending edits go up now, so that drawing does not change the revision afterwards
         item.Add(used.Revision());
     };
-    scene.ForEach([&](NodeId id, const Node& node) {
-        if (!node.active || !camera.DrawsLayer(node.layer) || !scene.ActiveInHierarchy(id)) return;
+    scene.ForEachActive([&](NodeId id, const Node& node, const glm::mat4& world) {
+        if (!camera.DrawsLayer(node.layer)) return;
         const bool sprite = node.sprite && node.sprite->enabled;
         const bool mesh = node.mesh && node.mesh->enabled && node.mesh->mesh && node.mesh->material;
         const bool trail = node.trail && node.trail->enabled && node.trail->points.size() >= 1;
         if (!sprite && !mesh && !trail) return;
-        const glm::mat4 world = scene.WorldMatrix(id);
         const glm::mat4 clip = vp * world;
         // Each renderer of the node is one print; what it covers has a margin for bends and soft edges.
         const auto done = [&](const Box& box, int kind) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -127,6 +128,49 @@ TEST(Scene, ParentsTransformChildrenAndReparentingCanKeepTheWorldPlacement) {
     EXPECT_FALSE(scene.ActiveInHierarchy(child));
 }
 
+TEST(Scene, AWalkOfTheActiveNodesCarriesEachWorldMatrixDownExactly) {
+    // Three levels, turned, scaled unevenly and mirrored, so that any other order of products would round apart.
+    Scene scene;
+    const NodeId a = scene.Create("a");
+    scene.Get(a)->position = {3.1f, -0.7f, 12.3f};
+    scene.Get(a)->SetEuler({17, 33, -5});
+    scene.Get(a)->scale = {1.3f, 0.7f, 2.1f};
+    const NodeId b = scene.Create("b", a);
+    scene.Get(b)->position = {-1.9f, 0.25f, 0.6f};
+    scene.Get(b)->SetEuler({-41, 7, 88});
+    scene.Get(b)->scale = {-0.9f, 1.1f, 0.3f};
+    const NodeId c = scene.Create("c", b);
+    scene.Get(c)->position = {0.3f, 5.5f, -2.2f};
+    scene.Get(c)->SetEuler({0, -123, 9});
+    const NodeId off = scene.Create("off", a);
+    scene.Get(off)->active = false;
+    const NodeId under = scene.Create("under off", off);
+    const NodeId d = scene.Create("d");
+    scene.Get(d)->position = {-4, 0, 1};
+
+    std::vector<NodeId> visited;
+    scene.ForEachActive([&](NodeId id, const Node& node, const glm::mat4& world) {
+        visited.push_back(id);
+        EXPECT_EQ(&node, scene.Get(id));
+        const glm::mat4 expected = scene.WorldMatrix(id);
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row)
+                EXPECT_EQ(world[col][row], expected[col][row]) << node.name << " [" << col << "][" << row << "]";
+    });
+    // Scene order, without the inactive node and what lies under it.
+    EXPECT_EQ(visited, (std::vector<NodeId>{a, b, c, d}));
+    EXPECT_FALSE(scene.ActiveInHierarchy(under));
+
+    // A change to a parent reaches its children in the next walk.
+    scene.Get(a)->position.x += 1;
+    scene.Get(off)->active = true;
+    visited.clear();
+    scene.ForEachActive([&](NodeId id, const Node&, const glm::mat4& world) {
+        visited.push_back(id);
+        EXPECT_EQ(world, scene.WorldMatrix(id));
+    });
+    EXPECT_EQ(visited, (std::vector<NodeId>{a, b, c, off, under, d}));
+}
 TEST(Mesh, PrimitivesHaveTheirBaseSizes) {
     struct Case {
         PrimitiveKind kind;
