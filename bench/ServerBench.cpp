@@ -5,10 +5,11 @@
 // the figure to compare between runs on a busy machine.
 //
 // Three ratios hold the server to what its machine can do, each measured in the same run so that a busy machine
-// slows both sides alike: settlement reads against the cheapest signed-in request on the same connections; durable
-// actions from 16 connections against the rate at which 16 threads commit transactions of the same size through a
-// bare store on the same disk; and those actions while live polls arrive at a steady pace beside them against the
-// same actions alone.
+// slows both sides alike: settlement reads against the cheapest signed-in request on the same connections and
+// client threads; durable actions from 16 connections against the rate at which 16 threads commit transactions of
+// the same size through a bare store on the same disk; and those actions while live polls arrive at a steady pace
+// beside them against the same actions alone. The two sides of the first and the last ratio take their rounds in
+// turns, so that what else the machine runs meanwhile weighs on both alike.
 
 #include "Bench.h"
 #include "base/Crypto.h"
@@ -25,12 +26,15 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -42,6 +46,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kConnections = 64;
 constexpr int kFloorConnections = 16;  // the actions held to the disk's own rate, and the threads of the bare probe
 constexpr int kPollConnections = 32;
+constexpr int kClientThreads = 4;  // for the 64 connections
 constexpr double kPollsPerSecond = 200;
 constexpr int kRounds = 5;
 constexpr double kRoundSeconds = 1.0;
@@ -70,9 +75,6 @@ double ProcessorMilliseconds(int who) {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// The server's threads are all the process's but the calling one, which drives the clients.
-double ServerProcessorMilliseconds() { return ProcessorMilliseconds(RUSAGE_SELF) - ProcessorMilliseconds(RUSAGE_THREAD); }
-
 // What one round answered: the requests completed inside its time and their latencies, and the server's processor
 // time for each request of the round.
 struct Round {
@@ -81,7 +83,8 @@ struct Round {
     std::vector<double> latencies;
     long failures = 0;
     long answered = 0;              // every reply of the round, counted or not
-    double clientMilliseconds = 0;  // the processor time of the thread that drove it
+    double clientMilliseconds = 0;  // the processor time of the threads that drove it
+    double clientBusy = 0;          // the busiest of those threads' processor time, as a share of the round
 };
 
 struct Load {
@@ -90,6 +93,7 @@ struct Load {
     double p99Milliseconds = 0;     // over every timed request
     double serverMilliseconds = 0;  // median of the rounds
     double clientMilliseconds = 0;  // the bench's own processor time a request, median of the rounds
+    double clientBusy = 0;          // the busiest client thread's share of the time, median of the rounds
     long failures = 0;
 };
 
@@ -98,11 +102,11 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Keeps a request in flight on each of its connections. The connections stay open from one round to the next, as a
-// game's do, so rounds time requests and not connection set-up.
-class Clients {
+// One client thread's connections, each with a request in flight, on one curl multi handle. The connections stay
+// open from one round to the next, as a game's do, so rounds time requests and not connection set-up.
+class Group {
 public:
-    explicit Clients(int connections = kConnections) : multi_(curl_multi_init()), pool_(connections) {
+    explicit Group(int connections) : multi_(curl_multi_init()), pool_(connections) {
         for (auto& c : pool_) {
             c.curl = curl_easy_init();
             curl_easy_setopt(c.curl, CURLOPT_NOSIGNAL, 1L);
@@ -111,29 +115,23 @@ public:
             curl_easy_setopt(c.curl, CURLOPT_PRIVATE, &c);
         }
     }
-    ~Clients() {
+    ~Group() {
         for (auto& c : pool_) {
             curl_easy_cleanup(c.curl);
             curl_slist_free_all(c.headers);
         }
         curl_multi_cleanup(multi_);
     }
-    Clients(const Clients&) = delete;
-    Clients& operator=(const Clients&) = delete;
+    Group(const Group&) = delete;
+    Group& operator=(const Group&) = delete;
 
-    // Told of each reply answered with 200, with the token it was asked with.
-    std::function<void(const std::string& token, const std::string& reply)> answered;
-
-    // Starts requests for `seconds`; `next` fills a request's URL, token and body (empty = GET). With a `limit`, no
-    // more than that many start, and the round ends once all of them are answered. With a `pace`, requests start at
-    // that many a second on whichever connection is free, instead of as soon as one is answered. Requests still in
-    // flight when the time is up are answered before it returns but are not counted.
-    template <class Next>
-    Round Drive(double seconds, Next next, long limit = -1, double pace = 0) {
+    // Drives the group's connections on the calling thread, as Clients::Drive describes; the round's server time is
+    // left to the caller, which knows every client thread.
+    template <class Next, class Answered>
+    Round Drive(double seconds, Next& next, const Answered& answeredWith, long limit, double pace) {
         Round round;
         long started = 0, done = 0, running = 0, answered = 0;
         const auto more = [&] { return limit < 0 || started < limit; };
-        const double cpuBefore = ServerProcessorMilliseconds();
         const double clientBefore = ProcessorMilliseconds(RUSAGE_THREAD);
         const auto began = Clock::now();
         const auto end = began + std::chrono::duration<double>(seconds);
@@ -170,8 +168,10 @@ public:
                 curl_multi_remove_handle(multi_, c->curl);
                 --running;
                 ++answered;
-                if (status != 200) ++round.failures;
-                else if (this->answered) this->answered(c->token, c->reply);
+                if (status != 200)
+                    ++round.failures;
+                else if (answeredWith)
+                    answeredWith(c->token, c->reply);
                 if (!timing) continue;
                 round.latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - c->started).count());
                 ++done;
@@ -186,9 +186,10 @@ public:
         }
         const double elapsed = std::min(seconds, std::chrono::duration<double>(Clock::now() - began).count());
         round.perSecond = static_cast<double>(done) / elapsed;
-        round.serverMilliseconds = (ServerProcessorMilliseconds() - cpuBefore) / static_cast<double>(answered);
         round.answered = answered;
         round.clientMilliseconds = ProcessorMilliseconds(RUSAGE_THREAD) - clientBefore;
+        const double wall = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+        round.clientBusy = wall > 0 ? round.clientMilliseconds / wall : 0;
         return round;
     }
 
@@ -223,17 +224,87 @@ private:
     std::vector<Connection> pool_;
 };
 
-// A warm-up round, then the timed rounds.
-template <class Next>
-Load Measure(Clients& clients, Next next, double pace = 0) {
+// Keeps a request in flight on each of its connections, spread evenly over `threads` client threads. One thread
+// drives a few hundred short requests a second with time to spare, but tens of thousands of reads would keep it
+// busy all the time, and the rate would then be the client's and not the server's: the reads' connections are
+// therefore spread over enough threads that each of them waits for the server most of the time.
+class Clients {
+public:
+    explicit Clients(int connections = kConnections, int threads = 1) {
+        threads = std::clamp(threads, 1, connections);
+        for (int i = 0; i < threads; ++i)
+            groups_.push_back(std::make_unique<Group>(connections / threads + (i < connections % threads ? 1 : 0)));
+    }
+
+    // Told of each reply answered with 200, with the token it was asked with, on the client thread that drove it.
+    std::function<void(const std::string& token, const std::string& reply)> answered;
+
+    // Starts requests for `seconds`; `next` fills a request's URL, token and body (empty = GET), one call at a time
+    // whichever thread asks. With a `limit`, no more than that many start, and the round ends once all of them are
+    // answered. With a `pace`, requests start at that many a second in all on whichever connection is free, instead
+    // of as soon as one is answered. Requests still in flight when the time is up are answered before it returns
+    // but are not counted. The server's processor time is the process's less that of every client thread.
+    template <class Next>
+    Round Drive(double seconds, Next next, long limit = -1, double pace = 0) {
+        const double processBefore = ProcessorMilliseconds(RUSAGE_SELF);
+        const double callerBefore = ProcessorMilliseconds(RUSAGE_THREAD);
+        const auto count = static_cast<long>(groups_.size());
+        const auto share = [&](int i) { return limit < 0 ? -1 : limit / count + (i < limit % count ? 1 : 0); };
+        Round round;
+        double clientMilliseconds = 0;
+        if (count == 1) {
+            round = groups_[0]->Drive(seconds, next, answered, limit, pace);
+            clientMilliseconds = ProcessorMilliseconds(RUSAGE_THREAD) - callerBefore;
+        } else {
+            std::mutex asking;
+            const auto guarded = [&](std::string& url, std::string& token, std::string& body) {
+                const std::lock_guard lock(asking);
+                next(url, token, body);
+            };
+            std::vector<Round> rounds(groups_.size());
+            {
+                std::vector<std::jthread> threads;
+                for (int i = 0; i < count; ++i)
+                    threads.emplace_back([&, i] {
+                        auto ask = guarded;
+                        rounds[i] = groups_[i]->Drive(seconds, ask, answered, share(i), pace / count);
+                    });
+            }
+            for (auto& part : rounds) {
+                round.perSecond += part.perSecond;
+                round.latencies.insert(round.latencies.end(), part.latencies.begin(), part.latencies.end());
+                round.failures += part.failures;
+                round.answered += part.answered;
+                round.clientBusy = std::max(round.clientBusy, part.clientBusy);
+                clientMilliseconds += part.clientMilliseconds;
+            }
+            clientMilliseconds += ProcessorMilliseconds(RUSAGE_THREAD) - callerBefore;
+        }
+        round.clientMilliseconds = clientMilliseconds;
+        const double server = ProcessorMilliseconds(RUSAGE_SELF) - processBefore - clientMilliseconds;
+        round.serverMilliseconds = server / static_cast<double>(std::max(1L, round.answered));
+        return round;
+    }
+
+private:
+    std::vector<std::unique_ptr<Group>> groups_;
+};
+
+// Two loads whose rounds were taken in turns.
+struct Paired {
+    Load first, second;
+};
+
+// The timed rounds of a load: their medians, spread and latencies, with `failures` of its warm-up besides theirs.
+Load Summarise(const std::vector<Round>& rounds, long failures) {
     Load load;
-    load.failures = clients.Drive(kWarmUpSeconds, next, -1, pace).failures;
-    std::vector<double> rates, processor, client, latencies;
-    for (int i = 0; i < kRounds; ++i) {
-        auto round = clients.Drive(kRoundSeconds, next, -1, pace);
+    load.failures = failures;
+    std::vector<double> rates, processor, client, busy, latencies;
+    for (const auto& round : rounds) {
         rates.push_back(round.perSecond);
         processor.push_back(round.serverMilliseconds);
         client.push_back(round.clientMilliseconds / static_cast<double>(std::max(1L, round.answered)));
+        busy.push_back(round.clientBusy);
         latencies.insert(latencies.end(), round.latencies.begin(), round.latencies.end());
         load.failures += round.failures;
     }
@@ -243,8 +314,37 @@ Load Measure(Clients& clients, Next next, double pace = 0) {
     load.spreadPercent = load.perSecond > 0 ? 100 * (*fastest - *slowest) / load.perSecond : 0;
     load.serverMilliseconds = Median(processor);
     load.clientMilliseconds = Median(client);
+    load.clientBusy = Median(busy);
     load.p99Milliseconds = latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100];
     return load;
+}
+
+// A warm-up round, then the timed rounds.
+template <class Next>
+Load Measure(Clients& clients, Next next, double pace = 0) {
+    const long failures = clients.Drive(kWarmUpSeconds, next, -1, pace).failures;
+    std::vector<Round> rounds;
+    for (int i = 0; i < kRounds; ++i) rounds.push_back(clients.Drive(kRoundSeconds, next, -1, pace));
+    return Summarise(rounds, failures);
+}
+
+// Two loads that a ratio compares: a warm-up round of each, then their rounds in turns, in pairs A B, B A, A B, ...,
+// so that a machine getting busier or quieter through the measurement weighs on both alike. `first` and `second` each
+// run one round of their load for the given seconds and answer it.
+template <class First, class Second>
+Paired MeasureInTurns(First first, Second second) {
+    long failures[2] = {first(kWarmUpSeconds).failures, second(kWarmUpSeconds).failures};
+    std::vector<Round> rounds[2];
+    for (int i = 0; i < kRounds; ++i) {
+        if (i % 2 == 0) {
+            rounds[0].push_back(first(kRoundSeconds));
+            rounds[1].push_back(second(kRoundSeconds));
+        } else {
+            rounds[1].push_back(second(kRoundSeconds));
+            rounds[0].push_back(first(kRoundSeconds));
+        }
+    }
+    return {Summarise(rounds[0], failures[0]), Summarise(rounds[1], failures[1])};
 }
 
 // Transactions a second that `threads` threads commit through a bare store in `folder`, each replacing a text of
@@ -264,10 +364,12 @@ struct Floor {
 Floor CommitFloor(const std::filesystem::path& folder, std::size_t bytes, double writePages, int threads) {
     const server::Store store((folder / "floor.db").string());
     store.Write([&](SQLite::Database& db) {
-        db.exec("CREATE TABLE floor_rows (id INTEGER PRIMARY KEY, state TEXT NOT NULL);"
-                "CREATE TABLE floor_nonces (id INTEGER NOT NULL, nonce TEXT NOT NULL, PRIMARY KEY (id, nonce)) "
-                "WITHOUT ROWID;");
-        for (int i = 0; i < threads; ++i) db.exec("INSERT INTO floor_rows (id, state) VALUES (" + std::to_string(i) + ", '')");
+        db.exec(
+            "CREATE TABLE floor_rows (id INTEGER PRIMARY KEY, state TEXT NOT NULL);"
+            "CREATE TABLE floor_nonces (id INTEGER NOT NULL, nonce TEXT NOT NULL, PRIMARY KEY (id, nonce)) "
+            "WITHOUT ROWID;");
+        for (int i = 0; i < threads; ++i)
+            db.exec("INSERT INTO floor_rows (id, state) VALUES (" + std::to_string(i) + ", '')");
     });
     std::atomic<long> commits{0};
     std::atomic<bool> stop{false};
@@ -315,45 +417,82 @@ Floor CommitFloor(const std::filesystem::path& folder, std::size_t bytes, double
     return {Median(rates), perSync, pages};
 }
 
-// Live polls as the home screen sends them, at a steady pace on their own connections and thread, from when it is
-// made until it goes. Each account's next poll names the revisions of its last reply, so that polls after the
-// first are deltas.
+// Live polls as the home screen sends them, at a steady pace on their own connections and thread, while resumed.
+// Each account's poll names the revisions of its last reply, so that every poll is a delta, as a game's are once
+// it has shown the home screen: before the first resume, each account polls once, as fast as the server answers.
 class Polls {
 public:
     Polls(const std::string& api, const std::vector<std::string>& tokens) : api_(api), tokens_(tokens) {
-        thread_ = std::thread([this] {
-            Clients clients(kPollConnections);
-            std::map<std::string, protocol::CommunityReply> last;
-            clients.answered = [&](const std::string& token, const std::string& reply) {
-                if (auto parsed = base::TryFromJson<protocol::CommunityReply>(reply)) last[token] = std::move(*parsed);
-            };
-            std::size_t cursor = 0;
-            const auto next = [&](std::string& url, std::string& token, std::string& body) {
-                token = tokens_[cursor++ % tokens_.size()];
-                const auto& seen = last[token];
-                url = api_ + "/live?delta=1&realmRevision=" + seen.realmRevision + "&raidsRevision=" +
-                      seen.raidsRevision + "&worldBossRevision=" + seen.worldBossRevision +
-                      "&notificationsRevision=" + seen.notificationsRevision;
-                body.clear();
-            };
-            while (!stop_) {
-                const auto round = clients.Drive(kRoundSeconds / 4, next, -1, kPollsPerSecond);
-                failures_ += round.failures;
-            }
-        });
+        thread_ = std::thread([this] { Run(); });
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return primed_; });
     }
     ~Polls() {
-        stop_ = true;
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
         thread_.join();
     }
     Polls(const Polls&) = delete;
     Polls& operator=(const Polls&) = delete;
+
+    void Resume() {
+        {
+            const std::lock_guard lock(mutex_);
+            wanted_ = true;
+        }
+        changed_.notify_all();
+    }
+    // Returns once no poll is in flight.
+    void Pause() {
+        std::unique_lock lock(mutex_);
+        wanted_ = false;
+        changed_.wait(lock, [&] { return !polling_; });
+    }
     long Failures() const { return failures_; }
 
 private:
+    // Polls run in stretches this long; a pause waits for the stretch to end.
+    static constexpr double kStretchSeconds = kRoundSeconds / 4;
+
+    void Run() {
+        Clients clients(kPollConnections);
+        std::map<std::string, protocol::CommunityReply> last;
+        clients.answered = [&](const std::string& token, const std::string& reply) {
+            if (auto parsed = base::TryFromJson<protocol::CommunityReply>(reply)) last[token] = std::move(*parsed);
+        };
+        std::size_t cursor = 0;
+        const auto next = [&](std::string& url, std::string& token, std::string& body) {
+            token = tokens_[cursor++ % tokens_.size()];
+            const auto& seen = last[token];
+            url = api_ + "/live?delta=1&realmRevision=" + seen.realmRevision + "&raidsRevision=" + seen.raidsRevision +
+                  "&worldBossRevision=" + seen.worldBossRevision +
+                  "&notificationsRevision=" + seen.notificationsRevision;
+            body.clear();
+        };
+        failures_ += clients.Drive(600, next, static_cast<long>(tokens_.size())).failures;
+        std::unique_lock lock(mutex_);
+        primed_ = true;
+        changed_.notify_all();
+        for (;;) {
+            changed_.wait(lock, [&] { return stop_ || wanted_; });
+            if (stop_) return;
+            polling_ = true;
+            lock.unlock();
+            failures_ += clients.Drive(kStretchSeconds, next, -1, kPollsPerSecond).failures;
+            lock.lock();
+            polling_ = false;
+            changed_.notify_all();
+        }
+    }
+
     std::string api_;
     const std::vector<std::string>& tokens_;
-    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool primed_ = false, wanted_ = false, polling_ = false, stop_ = false;
     std::atomic<long> failures_{0};
     std::thread thread_;
 };
@@ -380,18 +519,28 @@ void MeasureServer(Report& report, int accounts, const std::string& suffix, bool
             token = tokens[cursor++ % tokens.size()];
             body.clear();
         };
-        Clients clients;
+        const auto time = [&](std::string& url, std::string& token, std::string& body) {
+            url = api + "/time";
+            token = tokens[cursor++ % tokens.size()];
+            body.clear();
+        };
+        Clients clients(kConnections, kClientThreads);
         // Every settlement is made once by its first read: all of those are answered before the reads are timed.
         const long made = clients.Drive(600, read, static_cast<long>(tokens.size())).failures;
         // Every keeper has a tile on the realm, as a game's player has once the home screen has shown.
         game.Storage().Write([&](SQLite::Database& db) {
             for (const int id : ids) server::realm::BaseTile(db, id);
         });
-        const auto reads = Measure(clients, read);
+        // The reads and the cheapest signed-in request take turns on the same connections and client threads.
+        const auto [reads, times] = ratios
+                                        ? MeasureInTurns([&](double seconds) { return clients.Drive(seconds, read); },
+                                                         [&](double seconds) { return clients.Drive(seconds, time); })
+                                        : Paired{Measure(clients, read), {}};
         report.Add("server_reads" + suffix, reads.perSecond, "1/s");
         report.Add("server_reads_spread" + suffix, reads.spreadPercent, "%");
         report.Add("server_reads_p99" + suffix, reads.p99Milliseconds, "ms");
         report.Add("server_reads_cpu" + suffix, reads.serverMilliseconds, "ms");
+        report.Add("server_reads_client_busy" + suffix, 100 * reads.clientBusy, "%");
         const auto act = [&](std::string& url, std::string& token, std::string& body) {
             url = api + "/tallory/action";
             token = tokens[cursor++ % tokens.size()];
@@ -405,12 +554,9 @@ void MeasureServer(Report& report, int accounts, const std::string& suffix, bool
         report.Add("server_actions_cpu" + suffix, actions.serverMilliseconds, "ms");
         long failures = made + reads.failures + actions.failures;
         if (ratios) {
-            const auto times = Measure(clients, [&](std::string& url, std::string& token, std::string& body) {
-                url = api + "/time";
-                token = tokens[cursor++ % tokens.size()];
-                body.clear();
-            });
             report.Add("server_time_reads" + suffix, times.perSecond, "1/s");
+            report.Add("server_time_reads_cpu" + suffix, times.serverMilliseconds, "ms");
+            report.Add("server_time_reads_client_busy" + suffix, 100 * times.clientBusy, "%");
             report.Add("server_reads_floor_ratio" + suffix, reads.perSecond / times.perSecond, "x");
 
             Clients few(kFloorConnections);
@@ -439,15 +585,20 @@ void MeasureServer(Report& report, int accounts, const std::string& suffix, bool
             report.Add("server_commit_floor_16_pages_per_write" + suffix, floorPages, "pages");
             report.Add("server_settlement_bytes" + suffix, stateBytes, "bytes");
 
-            Load polled;
-            {
-                const Polls polls(api, tokens);
-                polled = Measure(few, act);
-                failures += polls.Failures();
-            }
+            // Actions alone and actions beside the polls take turns on the same 16 connections.
+            Polls polls(api, tokens);
+            const auto [unpolled, polled] = MeasureInTurns([&](double seconds) { return few.Drive(seconds, act); },
+                                                           [&](double seconds) {
+                                                               polls.Resume();
+                                                               auto round = few.Drive(seconds, act);
+                                                               polls.Pause();
+                                                               return round;
+                                                           });
+            failures += polls.Failures();
+            report.Add("server_actions_16_unpolled" + suffix, unpolled.perSecond, "1/s");
             report.Add("server_actions_16_polled" + suffix, polled.perSecond, "1/s");
-            report.Add("server_actions_under_polls" + suffix, polled.perSecond / alone.perSecond, "x");
-            failures += times.failures + alone.failures + polled.failures;
+            report.Add("server_actions_under_polls" + suffix, polled.perSecond / unpolled.perSecond, "x");
+            failures += times.failures + alone.failures + unpolled.failures + polled.failures;
         }
         report.Add("server_failures" + suffix, static_cast<double>(failures), "requests");
     }
