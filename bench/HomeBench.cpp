@@ -102,17 +102,6 @@ const char* const kPages[] = {
     "World boss", "Frontier", "Summoner", "Profile", "Power", "Residents", "Resident", "Private chat", "Chat", "World",
     "Regions", "Admin / Testing", "Change password", "Chat language", "Arena", "Guild activities"};
 
-// The bare window's frames, finished by the card: the median milliseconds.
-double FrameFloor(BareWindow& bare, int frames) {
-    std::vector<double> times;
-    for (int i = 0; i < frames; ++i) {
-        const auto start = Clock::now();
-        bare.Frame(true);
-        times.push_back(MillisecondsSince(start));
-    }
-    bare.Leave();
-    return Median(times);
-}
 
 // Whole frames of the game without the window's event pump and swap, each drawn whole and finished by the card.
 double WholeFrame(BenchGame& game, int frames) {
@@ -140,6 +129,35 @@ double PresentedFrame(BenchGame& game, int frames) {
         times.push_back(MillisecondsSince(start));
     }
     return Median(times);
+}
+
+// The bare window's frames (each finished by the card) and the game's whole frames as its window shows them, taken
+// in turns in `blocks` blocks of `frames` each, so that whatever else the machine runs meanwhile weighs on both
+// alike: the median milliseconds of each. The first frames after each change of window are not timed, as the other
+// window's context is made current again.
+struct FloorAndPresent {
+    double floor = 0;
+    double presented = 0;
+};
+FloorAndPresent FloorBesidePresented(BareWindow& bare, BenchGame& game, int blocks, int frames) {
+    constexpr int kSettling = 3;
+    std::vector<double> floors, presented;
+    for (int block = 0; block < blocks; ++block) {
+        for (int i = 0; i < kSettling + frames; ++i) {
+            const auto start = Clock::now();
+            bare.Frame(true);
+            if (i >= kSettling) floors.push_back(MillisecondsSince(start));
+        }
+        bare.Leave();
+        for (int i = 0; i < kSettling + frames; ++i) {
+            const auto start = Clock::now();
+            game.platform.GetRuntime().Renderer()->Invalidate();
+            game.platform.RunFrame();
+            glFinish();
+            if (i >= kSettling) presented.push_back(MillisecondsSince(start));
+        }
+    }
+    return {Median(floors), Median(presented)};
 }
 
 // Whole frames as the window shows them while the camera moves a little each frame, as in a slow pan: what the home
@@ -287,7 +305,9 @@ void HomeFigures(Report& report) {
     ui->Close();
     game.Frames(60);
     BareWindow bare(540, 960);
-    const double floor = bare.Open() ? FrameFloor(bare, 200) : 0;
+    // The floor and a whole home frame through the present path are taken in turns, 200 frames of each.
+    const auto paired = bare.Open() ? FloorBesidePresented(bare, game, 10, 20) : FloorAndPresent{};
+    const double floor = paired.floor;
     report.Add("frame_floor", floor, "ms");
     // The home's figures are taken at the visual quality that the developed settlement's save holds, the one a new
     // player starts with (high); `visual_quality` gives the samples that it draws with on this renderer (none where
@@ -304,7 +324,7 @@ void HomeFigures(Report& report) {
     g.S->highQuality = high;
     graphics.SetSamplesCheaply(cheaply);
     game.Frames(5);
-    const double presented = PresentedFrame(game, 200);
+    const double presented = bare.Open() ? paired.presented : PresentedFrame(game, 200);
     report.Add("home_present", presented, "ms");
     if (floor > 0) report.Add("home_present_ratio", presented / floor, "x");
     // The game idles on its home as a player looking at it would see it, then the bare window presents for as long.
