@@ -38,6 +38,123 @@ std::shared_ptr<engine::Texture> Tiled(std::shared_ptr<engine::Texture> texture)
 
 float Sign(float v) { return v < 0 ? -1.0f : 1.0f; }
 
+// Where a slab's top is cut into cells along one axis: evenly across `half` either side of the middle, or, where
+// that is wider than `fine`, evenly across `fine` and one cell on from there to each side.
+std::vector<float> CellLines(float half, float fine) {
+    constexpr float kCell = 2;
+    const float inner = std::min(half, fine);
+    const int n = std::max(1, static_cast<int>(std::ceil(2 * inner / kCell)));
+    std::vector<float> lines;
+    if (inner < half) lines.push_back(-half);
+    for (int k = 0; k <= n; ++k)
+        lines.push_back(k == 0   ? -inner
+                        : k == n ? inner
+                                 : -inner + 2 * inner * static_cast<float>(k) / static_cast<float>(n));
+    if (inner < half) lines.push_back(half);
+    return lines;
+}
+
+// Cells that lie together on a grid get numbers close together: the bits of the column and row interleaved.
+std::uint32_t Interleaved(std::uint32_t column, std::uint32_t row) {
+    std::uint32_t code = 0;
+    for (int bit = 0; bit < 16; ++bit)
+        code |= ((column >> bit) & 1u) << (2 * bit) | ((row >> bit) & 1u) << (2 * bit + 1);
+    return code;
+}
+
+// The level top of a slab of `size` (x and z) at height `y`: a rectangle whose corners are rounded with a radius of
+// 3, its rim the first 48 vertices. Inside the rounded corners' centres it is a grid of small cells (beyond `fine`
+// of the middle, the outer cells reach to the sides), then a strip along each straight side and a fan at each
+// corner out to the rim. The cells come in an order that keeps neighbours together, so that the triangles that
+// reach a small part of the view are few and lie close to it, however large the slab. The cells wholly within
+// `hidden` of the middle are left out. Every triangle winds as the rim does, so the top faces up.
+void SlabTop(std::vector<MeshVertex>& vertices, std::vector<std::uint32_t>& indices, glm::vec2 size, glm::vec2 fine,
+             glm::vec2 hidden, float y, glm::vec2 center) {
+    const auto point = [&](glm::vec2 o) {
+        vertices.push_back(
+            {{center.x + o.x, y, center.y + o.y}, {0, 1, 0}, {o.x / size.x + 0.5f, o.y / size.y + 0.5f}});
+        return static_cast<std::uint32_t>(vertices.size() - 1);
+    };
+    const auto at = [&](std::uint32_t i) { return glm::vec2(vertices[i].position.x, vertices[i].position.z); };
+    // Each wound as a fan about the middle to the rim would be, so that the top faces up.
+    const auto triangle = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        const glm::vec2 u = at(b) - at(a), v = at(c) - at(a);
+        const float turn = u.x * v.y - u.y * v.x;
+        if (turn == 0) return;
+        if (turn > 0) std::swap(b, c);
+        indices.insert(indices.end(), {a, b, c});
+    };
+    constexpr int kRim = 48;
+    const float a = size.x / 2 - 3, b = size.y / 2 - 3;
+    std::vector<glm::vec2> rim, centres;  // each rim vertex from the middle, and which corner's centre it goes round
+    for (int i = 0; i < kRim; ++i) {
+        const double angle = 2 * std::numbers::pi * i / kRim;
+        const auto ca = static_cast<float>(std::cos(angle)), sa = static_cast<float>(std::sin(angle));
+        rim.push_back({3 * ca + Sign(ca) * a, 3 * sa + Sign(sa) * b});
+        point(rim.back());
+        centres.push_back({Sign(ca), Sign(sa)});
+    }
+    const std::vector<float> xs = CellLines(a, fine.x), zs = CellLines(b, fine.y);
+    const auto columns = static_cast<std::uint32_t>(xs.size()), rows = static_cast<std::uint32_t>(zs.size());
+    const auto grid = static_cast<std::uint32_t>(vertices.size());
+    for (const float z : zs)
+        for (const float x : xs) point({x, z});
+    const auto node = [&](std::uint32_t column, std::uint32_t row) { return grid + row * columns + column; };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> cells;
+    for (std::uint32_t row = 0; row + 1 < rows; ++row)
+        for (std::uint32_t column = 0; column + 1 < columns; ++column) cells.push_back({column, row});
+    std::stable_sort(cells.begin(), cells.end(), [](const auto& p, const auto& q) {
+        return Interleaved(p.first, p.second) < Interleaved(q.first, q.second);
+    });
+    for (const auto& [column, row] : cells) {
+        if (-hidden.x <= xs[column] && xs[column + 1] <= hidden.x && -hidden.y <= zs[row] && zs[row + 1] <= hidden.y)
+            continue;
+        const std::uint32_t m = node(column, row), n = node(column + 1, row);
+        const std::uint32_t o = node(column, row + 1), p = node(column + 1, row + 1);
+        triangle(m, o, n);
+        triangle(n, o, p);
+    }
+    // Out to the rim: a fan about a corner's centre, or a strip between two corners' centres.
+    const auto corner = [&](glm::vec2 sign) { return node(sign.x > 0 ? columns - 1 : 0, sign.y > 0 ? rows - 1 : 0); };
+    for (int i = 0; i < kRim; ++i) {
+        const int j = (i + 1) % kRim;
+        const auto ri = static_cast<std::uint32_t>(i), rj = static_cast<std::uint32_t>(j);
+        if (centres[static_cast<std::size_t>(i)] == centres[static_cast<std::size_t>(j)]) {
+            triangle(corner(centres[static_cast<std::size_t>(i)]), ri, rj);
+            continue;
+        }
+        // The side from corner i's centre to corner j's, through the grid's lines, and the rim edge cut alike.
+        const glm::vec2 from = centres[static_cast<std::size_t>(i)], to = centres[static_cast<std::size_t>(j)];
+        std::vector<std::uint32_t> inner;
+        std::vector<float> along;
+        if (from.x == to.x) {
+            const std::uint32_t column = from.x > 0 ? columns - 1 : 0;
+            const float z0 = zs[from.y < 0 ? 0 : rows - 1], z1 = zs[to.y < 0 ? 0 : rows - 1];
+            for (std::uint32_t k = 0; k < rows; ++k) {
+                const std::uint32_t row = from.y < 0 ? k : rows - 1 - k;
+                inner.push_back(node(column, row));
+                along.push_back((zs[row] - z0) / (z1 - z0));
+            }
+        } else {
+            const std::uint32_t row = from.y > 0 ? rows - 1 : 0;
+            const float x0 = xs[from.x < 0 ? 0 : columns - 1], x1 = xs[to.x < 0 ? 0 : columns - 1];
+            for (std::uint32_t k = 0; k < columns; ++k) {
+                const std::uint32_t column = from.x < 0 ? k : columns - 1 - k;
+                inner.push_back(node(column, row));
+                along.push_back((xs[column] - x0) / (x1 - x0));
+            }
+        }
+        const glm::vec2 start = rim[static_cast<std::size_t>(i)], end = rim[static_cast<std::size_t>(j)];
+        std::uint32_t outer = ri;
+        for (std::size_t k = 0; k + 1 < inner.size(); ++k) {
+            const std::uint32_t next = k + 2 == inner.size() ? rj : point(start + (end - start) * along[k + 1]);
+            triangle(inner[k], outer, next);
+            triangle(inner[k], next, inner[k + 1]);
+            outer = next;
+        }
+    }
+}
+
 }  // namespace
 
 void WorldView::Terrain() {
@@ -56,7 +173,11 @@ void WorldView::Terrain() {
         }
     }
     const glm::vec2 c{bounds.x + bounds.width / 2, bounds.z + bounds.depth / 2};
-    Landmass(360, 360, -0.25f, 0.1f, base, true, c, ground);
+    // The wide slab under the lawn is cut finely only where the lawn and the view around it are. Under the lawn, a
+    // unit in from where its corners start to round, the lawn hides it from a camera above at any angle steeper
+    // than 14 degrees, so it has no top there.
+    Landmass(360, 360, -0.25f, 0.1f, base, true, c, ground, {bounds.width / 2 + 8, bounds.depth / 2 + 8},
+             {bounds.width / 2 - 2, bounds.depth / 2 - 2});
     Landmass(bounds.width + 4, bounds.depth + 4, 0, 0.12f, Color::White(), true, c, ground);
     base::Random::InitState(zone + 612);
     const auto R = [](float a, float b) { return base::Random::Range(a, b); };
@@ -91,22 +212,14 @@ void WorldView::Terrain() {
 }
 
 void WorldView::Landmass(float width, float depth, float y, float thickness, Color color, bool lawn, glm::vec2 center,
-                         std::shared_ptr<engine::Texture> ground) {
-    constexpr int kRim = 48;
-    std::vector<glm::vec2> rim;
-    for (int i = 0; i < kRim; ++i) {
-        const double a = 2 * std::numbers::pi * i / kRim;
-        const auto ca = static_cast<float>(std::cos(a)), sa = static_cast<float>(std::sin(a));
-        rim.push_back({3 * ca + Sign(ca) * (width / 2 - 3), 3 * sa + Sign(sa) * (depth / 2 - 3)});
-    }
+                         std::shared_ptr<engine::Texture> ground, glm::vec2 fine, glm::vec2 hidden) {
+    constexpr std::uint32_t kRim = 48;
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
-    vertices.push_back({{center.x, y, center.y}, {0, 1, 0}, {0.5f, 0.5f}});
-    for (const auto& o : rim)
-        vertices.push_back({{center.x + o.x, y, center.y + o.y}, {0, 1, 0}, {o.x / width + 0.5f, o.y / depth + 0.5f}});
-    for (std::uint32_t i = 0; i < kRim; ++i) indices.insert(indices.end(), {0u, (i + 1) % kRim + 1, i + 1});
+    SlabTop(vertices, indices, {width, depth}, fine, hidden, y, center);
+    const auto top = static_cast<std::uint32_t>(vertices.size());
     for (std::uint32_t i = 0; i < kRim; ++i) {
-        const glm::vec3 a = vertices[i + 1].position, b = vertices[(i + 1) % kRim + 1].position;
+        const glm::vec3 a = vertices[i].position, b = vertices[(i + 1) % kRim].position;
         const auto n = static_cast<std::uint32_t>(vertices.size());
         const glm::vec3 down{0, thickness, 0};
         for (const glm::vec3& p : {a, b, a - down, b - down}) vertices.push_back({p, {0, 1, 0}, {0, 0}});
@@ -116,6 +229,10 @@ void WorldView::Landmass(float width, float depth, float y, float thickness, Col
     mesh->name = "Soft meadow";
     mesh->Set(std::move(vertices), std::move(indices));
     mesh->RecalculateNormals();
+    // The top is level: every corner of it faces straight up, so that its light is the same all over.
+    std::vector<MeshVertex> lit = mesh->Vertices();
+    for (std::uint32_t i = 0; i < top; ++i) lit[i].normal = {0, 1, 0};
+    mesh->Set(std::move(lit), std::vector<std::uint32_t>(mesh->Indices()));
 
     auto material = std::make_shared<engine::Material>(worldMaterial_);
     material->color = color;

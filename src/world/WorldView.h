@@ -134,7 +134,8 @@ public:
     // ---- ground -------------------------------------------------------------------------------------------------
     void Terrain();
     void Landmass(float width, float depth, float y, float thickness, engine::Color color, bool lawn, glm::vec2 center,
-                  std::shared_ptr<engine::Texture> ground);
+                  std::shared_ptr<engine::Texture> ground, glm::vec2 fine = glm::vec2(1e9f),
+                  glm::vec2 hidden = glm::vec2(0));
     void Road(glm::vec3 p, glm::vec2 size);
     void RenderGarden();
     void RenderRoad(int kind);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace world {
@@ -942,6 +943,85 @@ TEST_F(WorldViewTest, GardenEditsArePreviewedAndAppliedOnConfirm) {
 
 namespace world {
 namespace {
+
+// The ground's two slabs: the lawn's top covers its rounded rim once everywhere, facing up, in small cells whose
+// triangles come together in the mesh; the wide slab's covers its own rim but where the lawn hides it, well inside
+// the lawn's rim.
+TEST_F(WorldViewTest, TheGroundsTopsCoverTheirRimsInSmallCells) {
+    Frame();
+    std::vector<std::shared_ptr<engine::Mesh>> slabs;
+    view->scene.ForEach([&](engine::NodeId, const engine::Node& node) {
+        if (node.name == "Soft meadow") slabs.push_back(node.mesh->mesh);
+    });
+    ASSERT_EQ(slabs.size(), 2u);
+    std::sort(slabs.begin(), slabs.end(), [](const auto& a, const auto& b) {
+        return a->LocalBounds().max.x - a->LocalBounds().min.x < b->LocalBounds().max.x - b->LocalBounds().min.x;
+    });
+    const engine::Mesh &lawn = *slabs[0], &wide = *slabs[1];
+    using Polygon = std::vector<glm::vec2>;
+    const auto rim = [](const engine::Mesh& mesh) {
+        Polygon points;
+        for (int i = 0; i < 48; ++i) points.push_back({mesh.Vertices()[i].position.x, mesh.Vertices()[i].position.z});
+        return points;
+    };
+    const auto turn = [](glm::vec2 a, glm::vec2 b, glm::vec2 p) {
+        return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    };
+    const auto inside = [&](const Polygon& polygon, glm::vec2 p) {
+        for (std::size_t i = 0; i < polygon.size(); ++i)
+            if (turn(polygon[i], polygon[(i + 1) % polygon.size()], p) < 0) return false;
+        return true;
+    };
+    // How many of the top's triangles hold the point; each top triangle faces up.
+    const auto tops = [](const engine::Mesh& mesh) {
+        std::vector<std::array<glm::vec2, 3>> found;
+        const float y = mesh.LocalBounds().max.y;
+        const auto& v = mesh.Vertices();
+        const auto& ix = mesh.Indices();
+        for (std::size_t t = 0; t < ix.size(); t += 3) {
+            if (v[ix[t]].position.y != y || v[ix[t + 1]].position.y != y || v[ix[t + 2]].position.y != y) continue;
+            std::array<glm::vec2, 3> corners;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(v[ix[t + k]].normal, glm::vec3(0, 1, 0));
+                corners[k] = {v[ix[t + k]].position.x, v[ix[t + k]].position.z};
+            }
+            const glm::vec3 a = v[ix[t]].position, b = v[ix[t + 1]].position, c = v[ix[t + 2]].position;
+            EXPECT_GT(glm::cross(b - a, c - a).y, 0) << "triangle " << t / 3;
+            found.push_back(corners);
+        }
+        return found;
+    };
+    const auto holding = [&](const std::vector<std::array<glm::vec2, 3>>& triangles, glm::vec2 p) {
+        int count = 0;
+        for (const auto& c : triangles) {
+            const float a = turn(c[0], c[1], p), b = turn(c[1], c[2], p), d = turn(c[2], c[0], p);
+            count += (a <= 0 && b <= 0 && d <= 0) || (a >= 0 && b >= 0 && d >= 0);
+        }
+        return count;
+    };
+    const Polygon lawnRim = rim(lawn), wideRim = rim(wide);
+    const auto lawnTop = tops(lawn), wideTop = tops(wide);
+    const engine::Bounds b = lawn.LocalBounds();
+    base::RandomStream random(7);
+    for (int sample = 0; sample < 3000; ++sample) {
+        const glm::vec2 p{random.Range(b.min.x - 12, b.max.x + 12), random.Range(b.min.z - 12, b.max.z + 12)};
+        ASSERT_EQ(holding(lawnTop, p), inside(lawnRim, p) ? 1 : 0) << p.x << "," << p.y;
+        const int wideHolds = holding(wideTop, p);
+        ASSERT_LE(wideHolds, 1) << p.x << "," << p.y;
+        if (wideHolds == 0) {
+            ASSERT_TRUE(inside(wideRim, p));
+            for (const glm::vec2 d : {glm::vec2(0.9f, 0.9f), glm::vec2(-0.9f, 0.9f), glm::vec2(0.9f, -0.9f),
+                                      glm::vec2(-0.9f, -0.9f)})
+                ASSERT_TRUE(inside(lawnRim, p + d)) << "the wide slab shows a hole at " << p.x << "," << p.y;
+        }
+    }
+    // The lawn's cells of triangles, as a part of the view picks them, are each a few units across.
+    int small = 0;
+    for (const engine::Mesh::Block& cell : lawn.Cells())
+        small += cell.bounds.max.x - cell.bounds.min.x <= 4.1f && cell.bounds.max.z - cell.bounds.min.z <= 4.1f;
+    EXPECT_GE(small * 10, static_cast<int>(lawn.Cells().size()) * 7);
+    EXPECT_GT(lawn.Cells().size(), 100u);
+}
 
 TEST_F(WorldViewTest, TheAtmosphereRepeatsWithTheZone) {
     Frame();

@@ -16,6 +16,7 @@ Mesh::~Mesh() {
     if (vertexArray_) {
         glDeleteBuffers(1, &vertexBuffer_);
         glDeleteBuffers(1, &indexBuffer_);
+        if (runBuffer_) glDeleteBuffers(1, &runBuffer_);
         glDeleteVertexArrays(1, &vertexArray_);
     }
 }
@@ -115,6 +116,28 @@ void Mesh::DrawTriangles(std::uint32_t first, std::uint32_t count) const {
     glBindVertexArray(0);
 }
 
+void Mesh::DrawRuns(const std::vector<Run>& runs) const {
+    const std::size_t triangles = indices_.size() / 3;
+    runIndices_.clear();
+    for (const Run& run : runs) {
+        if (run.first >= triangles || run.count == 0) continue;
+        const std::size_t end = std::min<std::size_t>(triangles, std::size_t{run.first} + run.count);
+        runIndices_.insert(runIndices_.end(), indices_.begin() + static_cast<std::ptrdiff_t>(run.first) * 3,
+                           indices_.begin() + static_cast<std::ptrdiff_t>(end) * 3);
+    }
+    if (runIndices_.empty()) return;
+    if (dirty_) Upload();
+    if (!runBuffer_) glGenBuffers(1, &runBuffer_);
+    glBindVertexArray(vertexArray_);
+    // The vertex array takes this index buffer for the call and its own back afterwards.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, runBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(runIndices_.size() * sizeof(std::uint32_t)),
+                 runIndices_.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(runIndices_.size()), GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBindVertexArray(0);
+}
+
 const std::vector<Mesh::Stretch>& Mesh::Stretches() const {
     if (!stretchesStale_) return stretches_;
     stretchesStale_ = false;
@@ -134,17 +157,33 @@ const std::vector<Mesh::Block>& Mesh::Blocks() const {
     if (!blocksStale_) return blocks_;
     blocksStale_ = false;
     blocks_.clear();
+    cells_.clear();
+    const auto bound = [&](Block& block) {
+        block.bounds = {glm::vec3(1e30f), glm::vec3(-1e30f)};
+        for (std::uint32_t i = block.first * 3; i < (block.first + block.count) * 3; ++i) {
+            const glm::vec3& p = vertices_[indices_[i]].position;
+            block.bounds.min = glm::min(block.bounds.min, p), block.bounds.max = glm::max(block.bounds.max, p);
+        }
+    };
     for (const Stretch& stretch : Stretches())
         for (std::uint32_t t = 0; t < stretch.count; t += kBlockTriangles) {
-            Block block{stretch.first + t, std::min(kBlockTriangles, stretch.count - t),
-                        {glm::vec3(1e30f), glm::vec3(-1e30f)}};
-            for (std::uint32_t i = block.first * 3; i < (block.first + block.count) * 3; ++i) {
-                const glm::vec3& p = vertices_[indices_[i]].position;
-                block.bounds.min = glm::min(block.bounds.min, p), block.bounds.max = glm::max(block.bounds.max, p);
+            Block block{.first = stretch.first + t, .count = std::min(kBlockTriangles, stretch.count - t)};
+            bound(block);
+            block.firstCell = static_cast<std::uint32_t>(cells_.size());
+            for (std::uint32_t c = 0; c < block.count; c += kCellTriangles) {
+                Block cell{.first = block.first + c, .count = std::min(kCellTriangles, block.count - c)};
+                bound(cell);
+                cells_.push_back(cell);
             }
+            block.cells = static_cast<std::uint32_t>(cells_.size()) - block.firstCell;
             blocks_.push_back(block);
         }
     return blocks_;
+}
+
+const std::vector<Mesh::Block>& Mesh::Cells() const {
+    Blocks();
+    return cells_;
 }
 
 namespace {

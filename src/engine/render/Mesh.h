@@ -59,15 +59,25 @@ public:
     };
     const std::vector<Stretch>& Stretches() const;
     // The mesh's triangles in index order in blocks of a few dozen, none across two stretches, each with the box
-    // around its corners: a draw limited to a part of the frame needs only the blocks that reach it.
+    // around its corners: a draw limited to a part of the frame needs only the blocks that reach it. Each block is
+    // cut the same way into cells of a few triangles (`firstCell` and `cells` of them in Cells()), so that of a block
+    // that reaches the part, only the cells that do are drawn.
     struct Block {
         std::uint32_t first = 0, count = 0;  // in triangles
         Bounds bounds;
+        std::uint32_t firstCell = 0, cells = 0;
     };
-    static constexpr std::uint32_t kBlockTriangles = 64;
+    static constexpr std::uint32_t kBlockTriangles = 64, kCellTriangles = 8;
     const std::vector<Block>& Blocks() const;
+    const std::vector<Block>& Cells() const;
     // Draws `count` triangles from triangle `first` on, like Draw.
     void DrawTriangles(std::uint32_t first, std::uint32_t count) const;
+    // Draws several runs of triangles (each `first` and `count`, in triangles) in one call, in the order given, like
+    // Draw: their indices are copied into a buffer of the mesh's own for it.
+    struct Run {
+        std::uint32_t first = 0, count = 0;
+    };
+    void DrawRuns(const std::vector<Run>& runs) const;
 
     // Coarser meshes of the same shape, for where it covers few pixels: each stands in for this one while the
     // mesh's box spans at most `upTo` pixels on screen, chosen so that its outline and light differ from this one's
@@ -92,11 +102,12 @@ private:
     mutable bool stretchesStale_ = true;
     mutable std::vector<Stretch> stretches_;
     mutable bool blocksStale_ = true;
-    mutable std::vector<Block> blocks_;
+    mutable std::vector<Block> blocks_, cells_;
+    mutable std::vector<std::uint32_t> runIndices_;
     std::vector<Coarser> coarser_;
     bool closed_ = false;
     std::uint64_t revision_ = NewRevision();
-    mutable unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+    mutable unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, runBuffer_ = 0;
 };
 
 // A new mesh of the primitive's shape (each call makes its own, so callers may edit it).

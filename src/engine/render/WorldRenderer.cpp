@@ -395,15 +395,23 @@ struct Box {
     int count = 0;
 };
 
-// A bent sprite leans and bobs by a part of its size; a mirrored one spans the other side of x.
+// A bent sprite leans and bobs by a part of its height, as far as the sprite program's bend can take any point of
+// it (the sines at their peaks, a point at `u` from the middle in half widths); a mirrored one spans the other side
+// of x.
 Box SpriteBox(const SpriteRenderer& s) {
     const Rect r = s.sprite.LocalRect();
     const float x = std::max(std::abs(r.x), std::abs(r.XMax()));
-    const float grow = s.deform ? 0.35f * std::max(r.width, r.height) : 0.0f;
-    return {{{-x - grow, r.y - grow, 0},
-             {x + grow, r.y - grow, 0},
-             {-x - grow, r.YMax() + grow, 0},
-             {x + grow, r.YMax() + grow, 0}},
+    float growX = 0, growY = 0;
+    if (s.deform) {
+        const float u = x / std::max(r.width / 2, 0.01f), speed = std::abs(s.deform->speed);
+        const float h = std::abs(r.height);
+        growX = h * (0.007f * u * u + 0.009f * 0.86f + 0.022f * speed + 0.017f + 0.01f);
+        growY = h * (0.013f * u * u + 0.009f + 0.018f * speed + 0.025f + 0.01f);
+    }
+    return {{{-x - growX, r.y - growY, 0},
+             {x + growX, r.y - growY, 0},
+             {-x - growX, r.YMax() + growY, 0},
+             {x + growX, r.YMax() + growY, 0}},
             4};
 }
 
@@ -540,12 +548,14 @@ void WorldRenderer::Render(const Scene& scene, const Camera& camera, int frameWi
             transparent.push_back({Item::Trail, node.trail->order, id, world});
     });
     NearestFirst(opaque, opaqueBounds, camera);
-    // A large mesh drawn for a part of the frame draws only its blocks of triangles that reach it.
-    const Reaches reaches = !within ? Reaches() : [&](const glm::mat4& world, const Bounds& b) {
+    // A large mesh draws only its cells of triangles that reach the part of the frame drawn, or the view.
+    const Reaches reaches = [&](const glm::mat4& world, const Bounds& b) {
         Box box{.count = 8};
         for (int c = 0; c < 8; ++c)
             box.corners[c] = {c & 1 ? b.max.x : b.min.x, c & 2 ? b.max.y : b.min.y, c & 4 ? b.max.z : b.min.z};
-        return !misses(world, box);
+        if (within) return !misses(world, box);
+        const Rect reach = Covered(vp * world, box.corners, box.count, whole, view, frameHeight, 2);
+        return reach.width > 0 && reach.height > 0;
     };
     DrawOpaque(scene, opaque, camera, vp, reaches);
     DrawTransparent(scene, transparent, camera, vp);
@@ -686,9 +696,10 @@ void WorldRenderer::DrawOpaque(const Scene& scene, const std::vector<Item>& item
             culled = cull;
         }
         const std::vector<Mesh::Stretch>& stretches = mesh.Stretches();
-        // Only a mesh of several blocks that does not lie wholly within the part is drawn in blocks.
+        // A mesh of several blocks is drawn in the cells of them that reach the part, or the view.
         const std::vector<Mesh::Block>& blocks = mesh.Blocks();
-        const bool partial = reaches && blocks.size() > 1;
+        const std::vector<Mesh::Block>& cells = mesh.Cells();
+        const bool partial = blocks.size() > 1;
         auto block = blocks.begin();
         // Where every triangle is flat, the light of each is worked out at its corners; elsewhere at each pixel.
         // Stretches are drawn in index order, so that triangles of the mesh that meet at one depth keep their order.
@@ -713,19 +724,23 @@ void WorldRenderer::DrawOpaque(const Scene& scene, const std::vector<Item>& item
                 ++drawCalls_;
                 continue;
             }
-            // The blocks of the stretch that reach the part, neighbours in one call; the triangles keep their order.
+            // The cells of the stretch's blocks that reach the part, in one call; the triangles keep their order.
             const std::uint32_t end = stretch.first + stretch.count;
-            std::uint32_t from = 0, count = 0;
+            runs_.clear();
             for (; block != blocks.end() && block->first < end; ++block) {
                 if (!reaches(item.world, block->bounds)) continue;
-                if (count && from + count == block->first) {
-                    count += block->count;
-                    continue;
+                for (std::uint32_t c = block->firstCell; c < block->firstCell + block->cells; ++c) {
+                    const Mesh::Block& cell = cells[c];
+                    if (block->cells > 1 && !reaches(item.world, cell.bounds)) continue;
+                    if (!runs_.empty() && runs_.back().first + runs_.back().count == cell.first)
+                        runs_.back().count += cell.count;
+                    else
+                        runs_.push_back({cell.first, cell.count});
                 }
-                if (count) mesh.DrawTriangles(from, count), ++drawCalls_;
-                from = block->first, count = block->count;
             }
-            if (count) mesh.DrawTriangles(from, count), ++drawCalls_;
+            if (runs_.size() == 1) mesh.DrawTriangles(runs_[0].first, runs_[0].count);
+            else if (runs_.size() > 1) mesh.DrawRuns(runs_);
+            if (!runs_.empty()) ++drawCalls_;
         }
     }
     if (culled != GL_NONE) glDisable(GL_CULL_FACE), glCullFace(GL_BACK);

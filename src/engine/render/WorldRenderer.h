@@ -61,9 +61,9 @@ public:
 private:
     struct Item;
     static void NearestFirst(std::vector<Item>& items, std::vector<Bounds>& bounds, const Camera& camera);
-    // Whether a box of a node (local space, under its world matrix) reaches the part of the frame drawn.
+    // Whether a box of a node (local space, under its world matrix) reaches the part of the frame drawn (for a whole
+    // frame, the view).
     using Reaches = std::function<bool(const glm::mat4&, const Bounds&)>;
-    // Without `reaches`, for the whole frame.
     void DrawOpaque(const Scene& scene, const std::vector<Item>& items, const Camera& camera, const glm::mat4& vp,
                     const Reaches& reaches);
     void DrawTransparent(const Scene& scene, std::vector<Item>& items, const Camera& camera, const glm::mat4& vp);
@@ -82,6 +82,7 @@ private:
     Rect whole_;  // the camera's view in frame pixels, for the size things take on screen
     struct Instance;
     std::vector<Instance> pending_;
+    std::vector<Mesh::Run> runs_;
     const Texture* batchTexture_ = nullptr;
     bool batchDeformed_ = false;
     int drawCalls_ = 0;

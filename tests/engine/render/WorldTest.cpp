@@ -521,6 +521,93 @@ TEST_F(WorldRenderTest, TiledRepeatingTextureOnALitMesh) {
     EXPECT_EQ(changes, 7);
 }
 
+// A large mesh drawn for parts of the frame draws only its cells of triangles that reach one of them, all in one
+// call: inside the parts the picture is the whole mesh's, pixel for pixel, and far from them, in the same rows as a
+// part, nothing is drawn. The mesh draws whole as before afterwards.
+TEST_F(WorldRenderTest, ALargeMeshDrawnForPartsDrawsOnlyTheCellsThatReachThem) {
+    Image noise(16, 16, {0, 0, 0, 255});
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            noise.Set(x, y, {static_cast<std::uint8_t>(x * 37 % 256), static_cast<std::uint8_t>(y * 53 % 256),
+                             static_cast<std::uint8_t>((x * y * 11) % 256), 255});
+    // 16 x 16 squares over the 2 x 2 units in view, facing the camera, in rows.
+    constexpr int kSide = 16;
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    for (int y = 0; y <= kSide; ++y)
+        for (int x = 0; x <= kSide; ++x) {
+            const glm::vec2 at{static_cast<float>(x) / kSide, static_cast<float>(y) / kSide};
+            vertices.push_back({{2 * at.x - 1, 2 * at.y - 1, 0}, {0, 0, -1}, at});
+        }
+    for (std::uint32_t y = 0; y < kSide; ++y)
+        for (std::uint32_t x = 0; x < kSide; ++x) {
+            const std::uint32_t m = y * (kSide + 1) + x, n = m + kSide + 1;
+            indices.insert(indices.end(), {m, n, m + 1, m + 1, n, n + 1});
+        }
+    auto mesh = std::make_shared<Mesh>();
+    mesh->Set(std::move(vertices), std::move(indices));
+    ASSERT_GT(mesh->Blocks().size(), 1u);
+    const NodeId id = scene.Create("ground");
+    scene.Get(id)->mesh = MeshRenderer{
+        mesh, std::make_shared<Material>(Material{.texture = std::make_shared<Texture>(noise), .gloss = 0.3f})};
+    Render();
+    const Image whole = pixels;
+
+    // Two small parts in opposite corners (frame pixels, y from the top) and the box around both.
+    const std::vector<Rect> parts = {{4, 4, 6, 6}, {50, 48, 8, 8}};
+    target->Clear({1, 0, 1, 1});
+    renderer->Render(scene, camera, 64, 64, Rect{4, 4, 54, 52}, nullptr, &parts);
+    const Image drawn = target->ReadPixels();
+    for (const Rect& part : parts)
+        for (int y = static_cast<int>(part.y); y < static_cast<int>(part.YMax()); ++y)
+            for (int x = static_cast<int>(part.x); x < static_cast<int>(part.XMax()); ++x)
+                ASSERT_EQ(drawn.Get(x, 63 - y), whole.Get(x, 63 - y)) << x << "," << y;
+    // Beside the first part, in its rows, and between the two.
+    for (const auto& [x, y] : {std::pair{40, 6}, std::pair{30, 30}, std::pair{8, 52}})
+        EXPECT_EQ(drawn.Get(x, 63 - y), (Rgba8{255, 0, 255, 255})) << x << "," << y;
+
+    Render();
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) ASSERT_EQ(pixels.Get(x, y), whole.Get(x, y)) << x << "," << y;
+}
+
+// A bent sprite's box, as the frame's prints give it, holds every pixel the bend takes it to: each kind of bend at
+// full speed, at many moments, with its pivot in the middle or at a side, mirrored or not. The box stays close to
+// the sprite, so that what is drawn again around it is little more than the sprite.
+TEST_F(WorldRenderTest, ABentSpriteStaysWithinTheBoxItsPrintGives) {
+    constexpr int kSize = 256;  // large enough that the bend is several pixels
+    target = std::make_unique<RenderTarget>(kSize, kSize);
+    const auto texture = Solid({255, 255, 255, 255}, 16, 32);
+    camera.orthographicSize = 1.6f;
+    const NodeId id = scene.Create("walker");
+    scene.Get(id)->position = {0.1f, -1.2f, 0};
+    for (const glm::vec2 pivot : {glm::vec2(0.5f, 0), glm::vec2(0, 0.3f)})
+        for (const int kind : {0, 1, 2})
+            for (const bool flip : {false, true})
+                for (int moment = 0; moment < 16; ++moment) {
+                    SpriteRenderer sprite;
+                    sprite.sprite = {texture, {0, 0, 16, 32}, pivot, 16};  // 1 x 2 units
+                    sprite.flipX = flip;
+                    const float t = 0.9f * static_cast<float>(moment);
+                    sprite.deform = SpriteDeform{.kind = kind, .time = t, .speed = 1, .gait = 1.3f * t};
+                    scene.Get(id)->sprite = sprite;
+                    std::vector<DrawnPrint> prints;
+                    renderer->Fingerprint(scene, camera, kSize, kSize, &prints);
+                    ASSERT_EQ(prints.size(), 2u);
+                    const Rect box = prints[1].pixels;  // y from the top
+                    Render();
+                    for (int y = 0; y < kSize; ++y)
+                        for (int x = 0; x < kSize; ++x) {
+                            if (pixels.Get(x, y).a == 0) continue;
+                            const float top = static_cast<float>(kSize - 1 - y);
+                            ASSERT_TRUE(x >= box.x && x + 1 <= box.XMax() && top >= box.y && top + 1 <= box.YMax())
+                                << "kind " << kind << " moment " << moment << " pixel " << x << "," << y;
+                        }
+                    // The sprite is 80 x 160 pixels here.
+                    if (pivot.x == 0.5f) EXPECT_LT(box.width * box.height, 1.6f * 80 * 160) << kind;
+                }
+}
+
 TEST_F(WorldRenderTest, DeformedSpriteBendsItsTopAndKeepsItsFoot) {
     Image tall(16, 32, {255, 255, 255, 255});
     auto texture = std::make_shared<Texture>(tall, TextureOptions{.filter = TextureFilter::Point});
