@@ -45,6 +45,8 @@ Graphics::Graphics(ResourceReader resources)
 Graphics::~Graphics() {
     if (markArray_) glDeleteVertexArrays(1, &markArray_);
     if (markBuffer_) glDeleteBuffers(1, &markBuffer_);
+    if (copyArray_) glDeleteVertexArrays(1, &copyArray_);
+    if (copyBuffer_) glDeleteBuffers(1, &copyBuffer_);
     if (current == this) current = nullptr;
 }
 
@@ -436,11 +438,13 @@ void Graphics::DrawFromStillLayer() {
     if (layerInFrame_) {
         // Drawn there just now.
     } else if (offLayer_ && frame_->KeepsDrawing() && off * 2 <= static_cast<long long>(width) * height) {
+        copyRects_.clear();
         for (const PixelRect& r : *offLayer_)
             if (r.width > 0 && r.height > 0 &&
                 std::none_of(layerParts_.begin(), layerParts_.end(), [&](const PixelRect& p) { return inside(r, p); }))
-                glBlitFramebuffer(r.x, r.y, r.x + r.width, r.y + r.height, r.x, r.y, r.x + r.width, r.y + r.height,
-                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                copyRects_.push_back(r);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
+        CopyFromLayer(copyRects_);
     } else {
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
@@ -510,6 +514,55 @@ void Graphics::DrawPartsTogether() {
     glDisable(GL_STENCIL_TEST);
     glStencilMask(0xFF);
     gl::LimitDrawing(std::nullopt);
+}
+
+void Graphics::CopyFromLayer(const std::vector<PixelRect>& rects) {
+    if (rects.empty()) return;
+    if (!copyProgram_) {
+        copyProgram_ = std::make_unique<gl::Program>(R"(
+layout(location = 0) in vec2 aPosition;
+void main() { gl_Position = vec4(aPosition, 0.0, 1.0); })",
+                                                     R"(
+precision highp float;
+uniform highp sampler2D uLayer;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0); })");
+        glGenVertexArrays(1, &copyArray_);
+        glGenBuffers(1, &copyBuffer_);
+        glBindVertexArray(copyArray_);
+        glBindBuffer(GL_ARRAY_BUFFER, copyBuffer_);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    }
+    // Two triangles a rectangle, corners on pixel edges, so that each takes exactly the pixels that a copy of it
+    // would; each pixel is the layer's own texel, unfiltered and unblended.
+    const float width = static_cast<float>(std::max(size_.width, 1)),
+                height = static_cast<float>(std::max(size_.height, 1));
+    copyCorners_.clear();
+    for (const PixelRect& r : rects) {
+        const float left = 2 * static_cast<float>(r.x) / width - 1;
+        const float right = 2 * static_cast<float>(r.x + r.width) / width - 1;
+        const float bottom = 2 * static_cast<float>(r.y) / height - 1;
+        const float top = 2 * static_cast<float>(r.y + r.height) / height - 1;
+        copyCorners_.insert(copyCorners_.end(),
+                            {left, bottom, right, bottom, right, top, left, bottom, right, top, left, top});
+    }
+    const gl::SavedState saved;
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glUseProgram(copyProgram_->Id());
+    glUniform1i(copyProgram_->Uniform("uLayer"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, layer_->Colour()->Id());
+    glBindVertexArray(copyArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, copyBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(copyCorners_.size() * sizeof(float)), copyCorners_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(copyCorners_.size() / 2));
 }
 
 void Graphics::MarkParts(int mark) {

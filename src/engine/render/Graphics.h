@@ -144,6 +144,13 @@ private:
     void DrawFromStillLayer();
     // The parts of a frame from the layer in one pass, kept to them by the stencil buffer.
     void DrawPartsTogether();
+    // Copies those rectangles (rows from the bottom) of the still layer's picture into the frame's framebuffer, bound
+    // now, in one draw, which the renderer's own threads carry out with the rest of the frame.
+    void CopyFromLayer(const std::vector<PixelRect>& rects);
+    std::unique_ptr<gl::Program> copyProgram_;
+    unsigned copyArray_ = 0, copyBuffer_ = 0;
+    std::vector<float> copyCorners_;
+    std::vector<PixelRect> copyRects_;
     // Clears the parts (black, the far depth) and marks them in the stencil buffer with `mark`, in one draw.
     void MarkParts(int mark);
     std::vector<Rect> partRects_;  // the parts drawn together, frame pixels with y from the top
