@@ -46,7 +46,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kConnections = 64;
 constexpr int kFloorConnections = 16;  // the actions held to the disk's own rate, and the threads of the bare probe
 constexpr int kPollConnections = 32;
-constexpr int kClientThreads = 4;  // for the 64 connections
+constexpr int kClientThreads = 8;  // for the 64 connections
 constexpr double kPollsPerSecond = 200;
 constexpr int kRounds = 5;
 constexpr double kRoundSeconds = 1.0;
@@ -99,7 +99,8 @@ struct Load {
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // One client thread's connections, each with a request in flight, on one curl multi handle. The connections stay
@@ -225,9 +226,9 @@ private:
 };
 
 // Keeps a request in flight on each of its connections, spread evenly over `threads` client threads. One thread
-// drives a few hundred short requests a second with time to spare, but tens of thousands of reads would keep it
-// busy all the time, and the rate would then be the client's and not the server's: the reads' connections are
-// therefore spread over enough threads that each of them waits for the server most of the time.
+// drives a few thousand requests a second with time to spare, but tens of thousands of reads would keep it busy all
+// the time, and the rate would then be the client's and not the server's: the reads' connections are therefore
+// spread over enough threads that each of them waits for the server most of the time, even on a quiet machine.
 class Clients {
 public:
     explicit Clients(int connections = kConnections, int threads = 1) {
@@ -293,6 +294,7 @@ private:
 // Two loads whose rounds were taken in turns.
 struct Paired {
     Load first, second;
+    double ratio = 0;  // the median of each pair's first rate ÷ its second
 };
 
 // The timed rounds of a load: their medians, spread and latencies, with `failures` of its warm-up besides theirs.
@@ -329,22 +331,27 @@ Load Measure(Clients& clients, Next next, double pace = 0) {
 }
 
 // Two loads that a ratio compares: a warm-up round of each, then their rounds in turns, in pairs A B, B A, A B, ...,
-// so that a machine getting busier or quieter through the measurement weighs on both alike. `first` and `second` each
-// run one round of their load for the given seconds and answer it.
+// each half as long as a round of Measure and twice as many, and the ratio the median of the pairs' own ratios. On a
+// shared machine the rate moves by a factor of two or three from one second to the next with what else runs; the
+// two rounds of a pair run within a second of each other and share it, where the medians of the two loads' rounds
+// would each fall on a different second. `first` and `second` each run one round of their load for the given
+// seconds and answer it.
 template <class First, class Second>
 Paired MeasureInTurns(First first, Second second) {
     long failures[2] = {first(kWarmUpSeconds).failures, second(kWarmUpSeconds).failures};
     std::vector<Round> rounds[2];
-    for (int i = 0; i < kRounds; ++i) {
+    std::vector<double> ratios;
+    for (int i = 0; i < 2 * kRounds; ++i) {
         if (i % 2 == 0) {
-            rounds[0].push_back(first(kRoundSeconds));
-            rounds[1].push_back(second(kRoundSeconds));
+            rounds[0].push_back(first(kRoundSeconds / 2));
+            rounds[1].push_back(second(kRoundSeconds / 2));
         } else {
-            rounds[1].push_back(second(kRoundSeconds));
-            rounds[0].push_back(first(kRoundSeconds));
+            rounds[1].push_back(second(kRoundSeconds / 2));
+            rounds[0].push_back(first(kRoundSeconds / 2));
         }
+        if (rounds[1].back().perSecond > 0) ratios.push_back(rounds[0].back().perSecond / rounds[1].back().perSecond);
     }
-    return {Summarise(rounds[0], failures[0]), Summarise(rounds[1], failures[1])};
+    return {Summarise(rounds[0], failures[0]), Summarise(rounds[1], failures[1]), ratios.empty() ? 0 : Median(ratios)};
 }
 
 // Transactions a second that `threads` threads commit through a bare store in `folder`, each replacing a text of
@@ -524,30 +531,32 @@ void MeasureServer(Report& report, int accounts, const std::string& suffix, bool
             token = tokens[cursor++ % tokens.size()];
             body.clear();
         };
-        Clients clients(kConnections, kClientThreads);
+        // The reads and "/time" on connections of several threads; the actions, a few thousand a second, keep one
+        // client thread, which waits for the server more than half the time.
+        Clients clients(kConnections, kClientThreads), actors(kConnections);
         // Every settlement is made once by its first read: all of those are answered before the reads are timed.
         const long made = clients.Drive(600, read, static_cast<long>(tokens.size())).failures;
         // Every keeper has a tile on the realm, as a game's player has once the home screen has shown.
         game.Storage().Write([&](SQLite::Database& db) {
             for (const int id : ids) server::realm::BaseTile(db, id);
         });
-        // The reads and the cheapest signed-in request take turns on the same connections and client threads.
-        const auto [reads, times] = ratios
-                                        ? MeasureInTurns([&](double seconds) { return clients.Drive(seconds, read); },
-                                                         [&](double seconds) { return clients.Drive(seconds, time); })
-                                        : Paired{Measure(clients, read), {}};
-        report.Add("server_reads" + suffix, reads.perSecond, "1/s");
-        report.Add("server_reads_spread" + suffix, reads.spreadPercent, "%");
-        report.Add("server_reads_p99" + suffix, reads.p99Milliseconds, "ms");
-        report.Add("server_reads_cpu" + suffix, reads.serverMilliseconds, "ms");
-        report.Add("server_reads_client_busy" + suffix, 100 * reads.clientBusy, "%");
         const auto act = [&](std::string& url, std::string& token, std::string& body) {
             url = api + "/tallory/action";
             token = tokens[cursor++ % tokens.size()];
             body =
                 base::ToJson(core::TalloryAction020{.kind = "selectFormation", .nonce = base::NewGuid(), .index = 0});
         };
-        const auto actions = Measure(clients, act);
+        // The reads and the cheapest signed-in request take turns on the same connections and client threads.
+        const auto [reads, times, floorRatio] =
+            ratios ? MeasureInTurns([&](double seconds) { return clients.Drive(seconds, read); },
+                                    [&](double seconds) { return clients.Drive(seconds, time); })
+                   : Paired{Measure(clients, read), {}};
+        const auto actions = Measure(actors, act);
+        report.Add("server_reads" + suffix, reads.perSecond, "1/s");
+        report.Add("server_reads_spread" + suffix, reads.spreadPercent, "%");
+        report.Add("server_reads_p99" + suffix, reads.p99Milliseconds, "ms");
+        report.Add("server_reads_cpu" + suffix, reads.serverMilliseconds, "ms");
+        report.Add("server_reads_client_busy" + suffix, 100 * reads.clientBusy, "%");
         report.Add("server_actions" + suffix, actions.perSecond, "1/s");
         report.Add("server_actions_spread" + suffix, actions.spreadPercent, "%");
         report.Add("server_actions_p99" + suffix, actions.p99Milliseconds, "ms");
@@ -557,8 +566,12 @@ void MeasureServer(Report& report, int accounts, const std::string& suffix, bool
             report.Add("server_time_reads" + suffix, times.perSecond, "1/s");
             report.Add("server_time_reads_cpu" + suffix, times.serverMilliseconds, "ms");
             report.Add("server_time_reads_client_busy" + suffix, 100 * times.clientBusy, "%");
-            report.Add("server_reads_floor_ratio" + suffix, reads.perSecond / times.perSecond, "x");
+            report.Add("server_reads_floor_ratio" + suffix, floorRatio, "x");
 
+            // The actions on 16 connections start after a pause as long as a measurement, in which the store copies
+            // back into its file the log that the actions on 64 connections left; started at once, they would share
+            // the disk and the processors with that copy.
+            std::this_thread::sleep_for(std::chrono::duration<double>(kWarmUpSeconds + kRounds * kRoundSeconds));
             Clients few(kFloorConnections);
             const auto& storage = game.Storage();
             const auto commitsBefore = storage.Commits(), syncsBefore = storage.Syncs();
@@ -587,17 +600,18 @@ void MeasureServer(Report& report, int accounts, const std::string& suffix, bool
 
             // Actions alone and actions beside the polls take turns on the same 16 connections.
             Polls polls(api, tokens);
-            const auto [unpolled, polled] = MeasureInTurns([&](double seconds) { return few.Drive(seconds, act); },
-                                                           [&](double seconds) {
-                                                               polls.Resume();
-                                                               auto round = few.Drive(seconds, act);
-                                                               polls.Pause();
-                                                               return round;
-                                                           });
+            const auto [unpolled, polled, pollRatio] =
+                MeasureInTurns([&](double seconds) { return few.Drive(seconds, act); },
+                               [&](double seconds) {
+                                   polls.Resume();
+                                   auto round = few.Drive(seconds, act);
+                                   polls.Pause();
+                                   return round;
+                               });
             failures += polls.Failures();
             report.Add("server_actions_16_unpolled" + suffix, unpolled.perSecond, "1/s");
             report.Add("server_actions_16_polled" + suffix, polled.perSecond, "1/s");
-            report.Add("server_actions_under_polls" + suffix, polled.perSecond / unpolled.perSecond, "x");
+            report.Add("server_actions_under_polls" + suffix, pollRatio, "x");
             failures += times.failures + alone.failures + unpolled.failures + polled.failures;
         }
         report.Add("server_failures" + suffix, static_cast<double>(failures), "requests");
