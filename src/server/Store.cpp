@@ -64,20 +64,6 @@ struct DeferredSyncs {
 };
 thread_local DeferredSyncs deferred;
 
-// The write that an intent on this thread announced and that the thread has not made yet: its store's id (0: none)
-// and its ticket.
-struct Announced {
-    unsigned store = 0;
-    std::uint64_t ticket = 0;
-};
-thread_local Announced announced;
-
-// The ticket of this thread's announced write on store `id`, handed to the write that fulfils it; 0 when none.
-std::uint64_t TakeTicket(unsigned id) {
-    if (announced.store != id) return 0;
-    return std::exchange(announced.ticket, 0);
-}
-
 // This thread's connections, by store. A thread that outlives a store (the one that opened it, or a caller's) closes
 // its connections to closed stores as soon as it asks for any connection, so their files are not held open for the
 // life of the process.
@@ -1024,16 +1010,10 @@ public:
 
     // Runs `work` and returns the number of the commit that it made or read: once that commit is on disk, or with
     // `early` once it is made.
-    std::uint64_t Submit(const std::function<void(SQLite::Database&)>& work, bool early, std::uint64_t ticket) {
-        RefuseInsideWrite(ticket);
-        Job job{.work = &work,
-                .early = early,
-                .failure = {},
-                .commit = 0,
-                .done = false,
-                .finished = {},
-                .posted = {},
-                .ticket = ticket};
+    std::uint64_t Submit(const std::function<void(SQLite::Database&)>& work, bool early) {
+        if (std::this_thread::get_id() == thread_.get_id())
+            throw std::logic_error("a write was begun inside another write");
+        Job job{.work = &work, .early = early, .failure = {}, .commit = 0, .done = false, .finished = {}, .posted = {}};
         std::unique_lock lock(mutex_);
         waiting_.push_back(&job);
         wake_.notify_one();
@@ -1044,39 +1024,19 @@ public:
     }
 
     // Queues the posted write and returns; the writer owns its job.
-    void Post(const std::shared_ptr<Posting>& posted, std::uint64_t ticket) {
-        RefuseInsideWrite(ticket);
+    void Post(const std::shared_ptr<Posting>& posted) {
+        if (std::this_thread::get_id() == thread_.get_id())
+            throw std::logic_error("a write was begun inside another write");
         auto* job = new Job{.work = &posted->work,
                             .early = true,
                             .failure = {},
                             .commit = 0,
                             .done = false,
                             .finished = {},
-                            .posted = posted,
-                            .ticket = ticket};
+                            .posted = posted};
         const std::lock_guard lock(mutex_);
         waiting_.push_back(job);
         wake_.notify_one();
-    }
-
-    // A write on its way: its ticket, which the write that fulfils it carries, or which Withdraw ends.
-    std::uint64_t Announce() {
-        const std::lock_guard lock(mutex_);
-        coming_.push_back(++announced_);
-        return announced_;
-    }
-    void Withdraw(std::uint64_t ticket) {
-        const std::lock_guard lock(mutex_);
-        Arrived(ticket);
-    }
-
-    std::uint64_t HeldSyncs() {
-        const std::lock_guard lock(mutex_);
-        return heldSyncs_;
-    }
-    std::uint64_t HeldMicroseconds() {
-        const std::lock_guard lock(mutex_);
-        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(held_).count());
     }
 
     void WhenDurable(std::uint64_t commit, std::function<void(std::exception_ptr)> then) {
@@ -1100,7 +1060,6 @@ private:
         bool done = false;
         std::condition_variable finished;
         std::shared_ptr<Posting> posted;  // a posted write's: nobody waits for the job, which the writer deletes
-        std::uint64_t ticket = 0;         // the announcement that the job fulfils, when it ran; 0: none
     };
 
     // What waits for the syncer: a write to wake, a caller's `then` to call, or (neither) a commit whose write was
@@ -1137,10 +1096,6 @@ private:
             lock.lock();
             waiting_.insert(waiting_.begin(), group.begin() + static_cast<std::ptrdiff_t>(ran), group.end());
             group.resize(ran);
-            // The announcements end under the same lock that hands the commits to the syncer, so that a sync
-            // waiting for them finds their commits among its own.
-            for (Job* job : group)
-                if (job->ticket != 0) Arrived(job->ticket);
             // A write that failed, or whose commit is on disk already, is answered now; the others wake once the
             // syncer has put their commit on disk, so that each waiting thread is woken once.
             bool toSync = false;
@@ -1202,7 +1157,6 @@ private:
         for (;;) {
             syncWake_.wait(lock, [this] { return !syncing_.empty() || syncerStopping_; });
             if (syncing_.empty()) return;
-            HoldForAnnounced(lock);
             batch.swap(syncing_);
             lock.unlock();
             // Every commit of the batch was counted before it was handed over, so one sync covers them all; a
@@ -1210,13 +1164,11 @@ private:
             const std::uint64_t synced = store_.durable_->Synced();
             std::exception_ptr failure;
             if (std::any_of(batch.begin(), batch.end(), [&](const Waiter& waiter) { return waiter.commit > synced; })) {
-                const auto began = std::chrono::steady_clock::now();
                 try {
                     store_.durable_->Sync();
                 } catch (...) {
                     failure = std::current_exception();
                 }
-                lastSync_ = std::chrono::steady_clock::now() - began;
             }
             const auto outcome = [&](const Waiter& waiter) { return waiter.commit > synced ? failure : nullptr; };
             for (const Waiter& waiter : batch)
@@ -1291,53 +1243,12 @@ private:
         return ran;
     }
 
-    // A write begun on the writer's own thread would wait for itself; the announcement it was to fulfil ends.
-    void RefuseInsideWrite(std::uint64_t ticket) {
-        if (std::this_thread::get_id() != thread_.get_id()) return;
-        if (ticket != 0) Withdraw(ticket);
-        throw std::logic_error("a write was begun inside another write");
-    }
-
-    // Called with the lock held: ends the announcement `ticket`, and wakes the syncer if it waits for it.
-    void Arrived(std::uint64_t ticket) {
-        const auto found = std::find(coming_.begin(), coming_.end(), ticket);
-        if (found != coming_.end()) coming_.erase(found);
-        if (holding_) syncWake_.notify_one();
-    }
-
-    // Called with the lock held, before a sync of the commits waiting for one: while writes announced before now
-    // have not run, and for a bounded moment, lets them commit first, so that they share this sync. The bound is
-    // half of what the last sync took: a write that arrives after the sync has started waits for the rest of it
-    // and then a sync of its own, so holding the sync for it saves it more than it costs the commits already
-    // waiting only while the wait is shorter than half a sync. It is never more than the store's `mostHeld`.
-    void HoldForAnnounced(std::unique_lock<std::mutex>& lock) {
-        const std::uint64_t through = announced_;
-        const auto arrived = [&] { return coming_.empty() || coming_.front() > through; };
-        if (arrived()) return;
-        const std::uint64_t synced = store_.durable_->Synced();
-        if (std::none_of(syncing_.begin(), syncing_.end(), [&](const Waiter& w) { return w.commit > synced; })) return;
-        const auto limit = std::min<std::chrono::steady_clock::duration>(lastSync_ / 2, store_.mostHeld_);
-        if (limit <= std::chrono::steady_clock::duration::zero()) return;
-        const auto began = std::chrono::steady_clock::now();
-        holding_ = true;
-        syncWake_.wait_until(lock, began + limit, [&] { return arrived() || syncerStopping_; });
-        holding_ = false;
-        ++heldSyncs_;
-        held_ += std::chrono::steady_clock::now() - began;
-    }
-
     const Store& store_;
     std::mutex mutex_;
     std::condition_variable wake_, syncWake_;
     std::deque<Job*> waiting_;     // for the writer
     std::vector<Waiter> syncing_;  // committed, for the syncer
     bool stopping_ = false, syncerStopping_ = false;
-    std::uint64_t announced_ = 0;        // the last ticket given
-    std::vector<std::uint64_t> coming_;  // tickets of writes announced and not yet run, in order
-    bool holding_ = false;               // the syncer waits for announced writes
-    std::uint64_t heldSyncs_ = 0;
-    std::chrono::steady_clock::duration held_{};
-    std::chrono::steady_clock::duration lastSync_{};  // how long the last sync took; the syncer's own
     std::thread syncer_;
     std::thread thread_;  // last: starts once the rest is ready
 };
@@ -1345,7 +1256,7 @@ private:
 void Store::Submit(const std::function<void(SQLite::Database&)>& work) const {
     RefuseOpenLooks();
     const bool early = deferred.store == id_;
-    const std::uint64_t commit = writer_->Submit(work, early, TakeTicket(id_));
+    const std::uint64_t commit = writer_->Submit(work, early);
     if (early) deferred.needed = std::max(deferred.needed, commit);
 }
 
@@ -1369,7 +1280,7 @@ void Store::Post(std::function<void(SQLite::Database&)> work) const {
     RefuseOpenLooks();
     auto posted = std::make_shared<Posting>();
     posted->work = std::move(work);
-    writer_->Post(posted, TakeTicket(id_));
+    writer_->Post(posted);
     deferred.posted = std::move(posted);
 }
 
@@ -1398,21 +1309,6 @@ void Store::WhenDurable(const Deferral::Held& held, std::function<void(std::exce
 void Store::WhenDurable(std::uint64_t commit, std::function<void(std::exception_ptr)> then) const {
     writer_->WhenDurable(commit, std::move(then));
 }
-
-Store::Intent::Intent(const Store& store) {
-    if (announced.store != 0) return;
-    store_ = &store;
-    announced = {.store = store.id_, .ticket = store.writer_->Announce()};
-}
-
-Store::Intent::~Intent() {
-    if (!store_) return;
-    if (announced.ticket != 0) store_->writer_->Withdraw(announced.ticket);
-    announced = {};
-}
-
-std::uint64_t Store::HeldSyncs() const { return writer_->HeldSyncs(); }
-std::uint64_t Store::HeldMicroseconds() const { return writer_->HeldMicroseconds(); }
 
 bool ClaimNonce(SQLite::Database& db, int account, const std::string& kind, const std::string& nonce, double now) {
     auto insert = Store::Prepare(db,
@@ -1477,11 +1373,8 @@ private:
     std::thread thread_;
 };
 
-Store::Store(std::string file, LogSync syncLog, std::chrono::microseconds mostHeld)
-    : file_(std::move(file)),
-      mostHeld_(mostHeld),
-      id_(nextStoreId++),
-      durable_(std::make_unique<Durability>(file_ + "-wal", std::move(syncLog))) {
+Store::Store(std::string file, LogSync syncLog)
+    : file_(std::move(file)), id_(nextStoreId++), durable_(std::make_unique<Durability>(file_ + "-wal", std::move(syncLog))) {
     StopMemoryCounts();
     writing_ = std::make_unique<Link>();
     writing_->db = OpenWritable(kWriterCacheKiB);

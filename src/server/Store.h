@@ -8,7 +8,6 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -52,12 +51,8 @@ public:
     // Flushes the write-ahead log file named to the disk.
     using LogSync = std::function<void(const std::string& log)>;
 
-    // The longest that a sync of the log waits for writes announced as on their way (see Intent).
-    static constexpr std::chrono::microseconds kMostHeld{500};
-
-    // Opens (creating) `file` and brings its schema up to date. Throws on failure. `mostHeld` bounds how long a
-    // sync waits for announced writes.
-    explicit Store(std::string file, LogSync syncLog = SyncLogFile, std::chrono::microseconds mostHeld = kMostHeld);
+    // Opens (creating) `file` and brings its schema up to date. Throws on failure.
+    explicit Store(std::string file, LogSync syncLog = SyncLogFile);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -134,24 +129,6 @@ public:
     };
     struct Posting;
 
-    // Announces, while it stands, that this thread is working out a write that it is about to make on this store.
-    // A sync of the log that is about to start while writes are announced waits for those announced before it
-    // until they have run, for half as long as the last sync took and never more than `mostHeld`, so that a
-    // write nearly ready shares this sync instead of waiting for it to end and then for one of its own. A write
-    // that nobody announced never holds a sync, nor does the thread's own write once it has run. The thread's
-    // next write or post on this store, once it has run (committed or failed), ends the announcement; so does the
-    // intent's end, when the thread made no write. One a thread: an inner one leaves the outer one in charge.
-    class Intent {
-    public:
-        explicit Intent(const Store& store);
-        ~Intent();
-        Intent(const Intent&) = delete;
-        Intent& operator=(const Intent&) = delete;
-
-    private:
-        const Store* store_ = nullptr;  // null for an inner intent
-    };
-
     // Under a deferral, hands `work` to the writer and returns at once, before it runs: the thread's reply waits for
     // it (WhenDurable of the deferral's Held), and what the thread reads next does not see it. Without a deferral,
     // or once the deferral has posted a write, it runs as Write does.
@@ -173,9 +150,6 @@ public:
     std::uint64_t Syncs() const { return durable_->Syncs(); }
     // Database pages that those commits wrote to the log.
     std::uint64_t PagesWritten() const { return durable_->Pages(); }
-    // Syncs that waited for announced writes, and the microseconds that they waited in all.
-    std::uint64_t HeldSyncs() const;
-    std::uint64_t HeldMicroseconds() const;
 
     // The default LogSync: fsync of the file.
     static void SyncLogFile(const std::string& log);
@@ -237,7 +211,6 @@ private:
 
     void Migrate() const;
     std::string file_;
-    std::chrono::microseconds mostHeld_;
     unsigned id_;
     std::shared_ptr<const bool> open_ = std::make_shared<const bool>(true);  // expires with the store
     std::unique_ptr<Durability> durable_;

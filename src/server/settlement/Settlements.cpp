@@ -441,8 +441,6 @@ void Settlements::Record(SQLite::Database& db, int account, const TalloryAction0
 HttpReply Settlements::Act(const Call& call) const {
     const auto action = call.Body<TalloryAction020>();
     if (action.nonce.empty() || action.nonce.size() > 64) throw ApiError(400, "The action has no nonce.");
-    // From here the action is on its way to the writer: the log's next sync may wait a moment for it.
-    const Store::Intent intent(store_);
     // The rules run on a snapshot, beside other requests; the writer's turn only checks that what they read still
     // reads the same, claims the nonce and stores the outcome. When something changed in between (another request
     // changed the settlement, or what it is entitled to), or the nonce is already taken, the turn works the action
