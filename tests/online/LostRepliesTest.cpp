@@ -125,6 +125,7 @@ protected:
     void OnTheRealm(Player& keeper) {
         Play(keeper);
         auto& realm = session->Get<online::RealmClient>();
+        ASSERT_TRUE(RunUntil([&] { return !realm.Busy; })) << realm.Status;  // one set out earlier answers first
         realm.Refresh();
         Frame();
         ASSERT_TRUE(RunUntil([&] { return realm.State.has_value() && !realm.Busy; })) << realm.Status;
@@ -271,6 +272,7 @@ TEST_F(LostRepliesTest, ARallyJoinResentAfterTheRallyFoughtIsAnsweredAsTheJoinWa
     ASSERT_TRUE(RunUntil([&] { return !chat.Busy && chat.InGuild(); })) << chat.GuildNotice;
     const std::string code = chat.Profile->guild->invite;
     auto& realm = session->Get<online::RealmClient>();
+    ASSERT_TRUE(RunUntil([&] { return !realm.Busy; })) << realm.Status;  // one set out earlier answers first
     realm.Refresh();
     Frame();
     ASSERT_TRUE(RunUntil([&] { return realm.State.has_value() && !realm.Busy; })) << realm.Status;
