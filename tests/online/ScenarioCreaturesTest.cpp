@@ -63,7 +63,7 @@ protected:
     ClimbClient& Climb() {
         auto& climb = session->Get<ClimbClient>();
         session->ui.Open("Climb");
-        climb.Refresh();
+        RefreshAfterChange(climb);
         Frame();
         EXPECT_TRUE(RunUntil([&] { return climb.State.has_value() && !climb.Busy; })) << climb.Status;
         return climb;

@@ -312,7 +312,7 @@ protected:
             change(edit.State());
             edit.Commit();
         });
-        if (session && current == &player) session->Get<online::AuthorityClient020>().Refresh();
+        if (session && current == &player) RefreshAfterChange(session->Get<online::AuthorityClient020>());
     }
 
     // Moves the realm's clock on and has the running session's clock read it again.
@@ -342,6 +342,13 @@ protected:
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) Frame();
+    }
+    // Has `client` read its state again after the test's last change. A read still in flight set out before that
+    // change and answers without it, and a refresh asked for meanwhile is not made, so that read ends first.
+    template <class Client>
+    void RefreshAfterChange(Client& client) {
+        EXPECT_TRUE(RunUntil([&] { return !client.Busy; })) << client.Status;
+        client.Refresh();
     }
 
     std::filesystem::path folder;

@@ -28,12 +28,9 @@ bool Idle(const Client& client) {
 
 class ScenarioRealmTest : public ScenarioTest {
 protected:
-    // The realm as the server has it now. A refresh still in flight set out before the last change and would answer
-    // without it, and a refresh asked for meanwhile is not made, so that one ends first.
     const protocol::RealmReply& Realm(Session& game) {
         auto& realm = game.Get<online::RealmClient>();
-        EXPECT_TRUE(RunUntil([&] { return !realm.Busy; })) << realm.Status;
-        realm.Refresh();
+        RefreshAfterChange(realm);
         Frame();
         EXPECT_TRUE(RunUntil([&] { return realm.State.has_value() && !realm.Busy; })) << realm.Status;
         return *realm.State;
@@ -42,11 +39,11 @@ protected:
     const protocol::RaidReply& Raids(Session& game) {
         auto& raids = game.Get<online::RaidClient>();
         auto& sync = game.Get<online::AuthorityClient020>();
-        raids.Refresh();
+        RefreshAfterChange(raids);
         Frame();
         EXPECT_TRUE(RunUntil([&] { return raids.State.has_value() && !raids.Busy && !raids.ActionBusy(); }))
             << raids.Status;
-        sync.Refresh();
+        RefreshAfterChange(sync);
         Frame();
         EXPECT_TRUE(RunUntil([&] { return !sync.Busy; })) << sync.Status;
         return *raids.State;
@@ -65,7 +62,7 @@ protected:
     void Settle(Session& game, Client& client) {
         ASSERT_TRUE(RunUntil([&] { return Idle(client); })) << client.Status;
         auto& sync = game.Get<online::AuthorityClient020>();
-        sync.Refresh();
+        RefreshAfterChange(sync);
         Frame();
         ASSERT_TRUE(RunUntil([&] { return !sync.Busy; })) << sync.Status;
     }

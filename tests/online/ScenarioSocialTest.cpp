@@ -79,12 +79,9 @@ protected:
         Frame();
         ASSERT_TRUE(RunUntil([&] { return !advancement.ActionBusy(); })) << advancement.Status;
     }
-    // The realm as the server has it now. A refresh still in flight set out before the last change and would answer
-    // without it, and a refresh asked for meanwhile is not made, so that one ends first.
     const protocol::RealmReply& Realm(Session& game) {
         auto& realm = game.Get<online::RealmClient>();
-        EXPECT_TRUE(RunUntil([&] { return !realm.Busy; })) << realm.Status;
-        realm.Refresh();
+        RefreshAfterChange(realm);
         EXPECT_TRUE(RunUntil([&] { return realm.State.has_value() && !realm.Busy; })) << realm.Status;
         return *realm.State;
     }

@@ -21,7 +21,7 @@ protected:
     online::CommerceClient& Store(Session& game) {
         auto& store = game.Get<online::CommerceClient>();
         game.ui.Open("Store");
-        store.Refresh();
+        RefreshAfterChange(store);
         Frame();
         EXPECT_TRUE(RunUntil([&] { return store.State.has_value() && !store.Busy && !store.ActionBusy(); }))
             << store.Status;
@@ -37,7 +37,7 @@ protected:
         const bool accepted = store.Status.empty();
         EXPECT_FALSE(current->settings->HasKey(store.Key())) << "the receipt is settled either way";
         auto& sync = game.Get<online::AuthorityClient020>();
-        sync.Refresh();
+        RefreshAfterChange(sync);
         Frame();
         EXPECT_TRUE(RunUntil([&] { return !sync.Busy; }));
         return accepted;
