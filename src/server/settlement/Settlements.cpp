@@ -56,11 +56,12 @@ ParsedSettlements::Kept ParsedSettlements::Find(int account, long long version) 
 }
 
 void ParsedSettlements::Keep(int account, std::string text, GameState state, long long version) {
-    Keep(account, std::move(text), nullptr, std::move(state), version);
+    const auto released = Keep(account, std::move(text), nullptr, std::move(state), version);
 }
 
-void ParsedSettlements::Keep(int account, std::shared_ptr<const Pieces> pieces, GameState state) {
-    Keep(account, {}, std::move(pieces), std::move(state), 0);
+ParsedSettlements::Released ParsedSettlements::Keep(int account, std::shared_ptr<const Pieces> pieces,
+                                                    GameState state) {
+    return Keep(account, {}, std::move(pieces), std::move(state), 0);
 }
 
 void ParsedSettlements::Stored(int account, const Pieces* pieces, long long version) {
@@ -71,12 +72,12 @@ void ParsedSettlements::Stored(int account, const Pieces* pieces, long long vers
     entry->second.version = version;
 }
 
-void ParsedSettlements::Keep(int account, std::string text, std::shared_ptr<const Pieces> pieces, GameState state,
-                             long long version) {
-    if (capacity_ == 0) return;
+ParsedSettlements::Released ParsedSettlements::Keep(int account, std::string text, std::shared_ptr<const Pieces> pieces,
+                                                    GameState state, long long version) {
+    // What the entry held goes once the lock is let go, or later still where the caller keeps it.
+    Released gone;
+    if (capacity_ == 0) return gone;
     auto kept = std::make_shared<const GameState>(std::move(state));
-    // What the entry held goes once the lock is let go.
-    Entry gone;
     const std::lock_guard lock(mutex_);
     if (const auto entry = entries_.find(account); entry != entries_.end()) {
         gone.text = std::exchange(entry->second.text, std::move(text));
@@ -85,17 +86,19 @@ void ParsedSettlements::Keep(int account, std::string text, std::shared_ptr<cons
         entry->second.version = version;
         gone.shown = std::exchange(entry->second.shown, nullptr);
         ages_.splice(ages_.begin(), ages_, entry->second.age);
-        return;
+        return gone;
     }
     if (entries_.size() >= capacity_) {
         const auto oldest = entries_.find(ages_.back());
-        gone = std::move(oldest->second);
+        auto& old = oldest->second;
+        gone = {std::move(old.text), std::move(old.pieces), std::move(old.state), std::move(old.shown)};
         entries_.erase(oldest);
         ages_.pop_back();
     }
     ages_.push_front(account);
     entries_.emplace(account,
                      Entry{std::move(text), std::move(pieces), std::move(kept), version, nullptr, ages_.begin()});
+    return gone;
 }
 
 void ParsedSettlements::Show(int account, long long version, std::shared_ptr<const ShownSettlement> shown) {
@@ -453,6 +456,9 @@ HttpReply Settlements::Act(const Call& call) const {
         TalloryAction020 action;
         Outcome outcome;
         std::optional<HttpReply> instead;
+        // The settlement that the kept one replaced, let go with the rest once the reply has left rather than
+        // inside the writer's turn.
+        ParsedSettlements::Released replaced;
     };
     auto posted = std::make_shared<Posted>();
     posted->action = action;
@@ -469,7 +475,7 @@ HttpReply Settlements::Act(const Call& call) const {
             SQLite::bind(*claim, account, action.nonce, outcome.revision);
             if (claim->exec() > 0) {
                 Record(db, account, action, now, outcome);
-                Keep(account, outcome);
+                posted->replaced = Keep(account, outcome);
                 return;
             }
             claim->reset();
@@ -480,7 +486,7 @@ HttpReply Settlements::Act(const Call& call) const {
         SQLite::bind(*claim, account, action.nonce, outcome.revision);
         claim->exec();
         Record(db, account, action, now, outcome);
-        Keep(account, outcome);
+        posted->replaced = Keep(account, outcome);
     });
     reply.hold = [this, posted, account = call.account](HttpReply& kept, const std::function<void()>& send) {
         // On disk now: the kept settlement is found by the version of its row from here on.
@@ -493,13 +499,14 @@ HttpReply Settlements::Act(const Call& call) const {
     return reply;
 }
 
-void Settlements::Keep(int account, Outcome& outcome) const {
+ParsedSettlements::Released Settlements::Keep(int account, Outcome& outcome) const {
     // The next action of this player finds its settlement parsed: the state just stored is what its text reads
     // as. A settlement made by this very action is not kept, as it never came from a stored text: reading its text
     // back gives defaults where it has nothing. Until its commit is known to be on disk it is found by its text
     // alone, as a commit that fails leaves the row as it was.
     if (!outcome.repeat && outcome.basis.stored.found)
-        parsed_->Keep(account, outcome.row.pieces, std::move(*outcome.envelope.tallory->state));
+        return parsed_->Keep(account, outcome.row.pieces, std::move(*outcome.envelope.tallory->state));
+    return {};
 }
 
 HttpReply Settlements::ReplyOf(const Outcome& outcome) {

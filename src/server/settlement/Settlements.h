@@ -66,11 +66,19 @@ public:
         std::shared_ptr<const Pieces> pieces;  // the text of `state` in pieces, where an action wrote it
     };
     Kept Find(int account, long long version);
+    // What the account's entry held before a Keep replaced it, or the entry that it let go to make room. Letting go
+    // of a whole settlement frees thousands of blocks, so a caller with a turn to keep short lets it go later.
+    struct Released {
+        std::string text;
+        std::shared_ptr<const Pieces> pieces;
+        std::shared_ptr<const core::GameState> state;
+        std::shared_ptr<const ShownSettlement> shown;
+    };
     // `version`: the version of the row that `text` was read from, 0 when it is not known.
     void Keep(int account, std::string text, core::GameState state, long long version = 0);
     // Keeps the state that `pieces` was written from, not yet known to be stored: only its text finds it until
     // Stored tells the version of the row that holds it.
-    void Keep(int account, std::shared_ptr<const Pieces> pieces, core::GameState state);
+    [[nodiscard]] Released Keep(int account, std::shared_ptr<const Pieces> pieces, core::GameState state);
     // Tells that the row at `version` holds the text of `pieces`, while the account's settlement is still the one
     // kept with it.
     void Stored(int account, const Pieces* pieces, long long version);
@@ -78,8 +86,8 @@ public:
     void Show(int account, long long version, std::shared_ptr<const ShownSettlement> shown);
 
 private:
-    void Keep(int account, std::string text, std::shared_ptr<const Pieces> pieces, core::GameState state,
-              long long version);
+    Released Keep(int account, std::string text, std::shared_ptr<const Pieces> pieces, core::GameState state,
+                  long long version);
 
     struct Entry {
         std::string text;  // empty where `pieces` holds it
@@ -231,8 +239,8 @@ private:
     // store, without reading it out.
     bool Stands(SQLite::Database& db, int account, const core::TalloryAction020& action, const Basis& basis) const;
     Outcome WorkOut(SQLite::Database& db, int account, double now, const core::TalloryAction020& action) const;
-    // Keeps the settlement that `outcome` stored parsed, for the player's next action.
-    void Keep(int account, Outcome& outcome) const;
+    // Keeps the settlement that `outcome` stored parsed, for the player's next action; returns what it replaced.
+    ParsedSettlements::Released Keep(int account, Outcome& outcome) const;
     void Record(SQLite::Database& db, int account, const core::TalloryAction020& action, double now,
                 const Outcome& outcome) const;
     // The row of a changed settlement, from the engine that changed it, entitled as at the state's time; throws
